@@ -1,0 +1,34 @@
+# One static library per subsystem folder. Sources are found by glob so that
+# a new file needs no edit here; EXCLUDE names sub-folders that are libraries
+# of their own.
+function(vurn_library name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${dir}/${ex}/")
+  endforeach()
+  if(NOT sources)
+    # Still a static library, so that libraries may name each other both ways.
+    set(sources "${PROJECT_BINARY_DIR}/empty_${name}.cpp")
+    file(WRITE "${sources}" "")
+  endif()
+  add_library(vurn_${name} STATIC ${sources})
+  target_include_directories(vurn_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(vurn_${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# One test program per subsystem: every tests/<name>/*.cpp file.
+function(vurn_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name}_tests ${sources})
+  target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} vurn_testsupport GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name}_tests PRIVATE
+    VURN_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
+    VURN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

@@ -1,0 +1,35 @@
+#include "core/version.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <regex>
+
+namespace core {
+
+const Version g_programVersion = gf_parseVersion("9.0.1");
+
+Version gf_parseVersion(std::string_view text) {
+    Version v;
+    if (text.empty()) return v;
+    try {
+        static const std::regex pattern(R"((\d+).(\d+).(\d+))");
+        std::match_results<std::string_view::const_iterator> m;
+        if (std::regex_search(text.begin(), text.end(), m, pattern)) {
+            v.major = std::stoi(m[1].str());
+            v.minor = std::stoi(m[2].str());
+            v.patch = std::stoi(m[3].str());
+            return v;
+        }
+        const auto json = nlohmann::json::parse(text);
+        v.major = json.at("major").get<int>();
+        v.minor = json.at("minor").get<int>();
+        v.patch = json.at("patch").get<int>();
+    } catch (const std::exception&) {
+        // What was read so far stands; the rest stays 0.
+    }
+    return v;
+}
+
+std::string gf_versionToText(const Version& v) { return fmt::format("{}.{}.{}", v.major, v.minor, v.patch); }
+
+}  // namespace core

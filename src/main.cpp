@@ -1,0 +1,3 @@
+#include "ui/application.h"
+
+int main() { return ui::gf_runProgram(); }

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "core/errors.h"
+#include "core/version.h"
+
+namespace {
+
+TEST(Errors, UserErrorMessageCarriesCodeExceptFor99) {
+    EXPECT_STREQ(nwk::UserErrorException(3, "abc").what(), "3: abc");
+    EXPECT_STREQ(nwk::UserErrorException(99, "abc").what(), "abc");
+    EXPECT_STREQ(nwk::UserErrorException(41, "").what(), "41: ");
+    EXPECT_STREQ(nwk::SysErrorException(40, "abc").what(), "sys error 40: abc");
+}
+
+TEST(Errors, ConversionErrorKeepsCodeAndDirection) {
+    const win32::Utf8ConversionException e("bad", 1113, 1);
+    EXPECT_STREQ(e.what(), "bad");
+    EXPECT_EQ(e.errorCode(), 1113u);
+    EXPECT_EQ(e.direction(), 1u);
+}
+
+struct VersionCase {
+    const char* text;
+    core::Version expected;
+};
+
+TEST(Version, ParsesTextAndJson) {
+    const VersionCase cases[] = {
+        {"9.0.1", {9, 0, 1}},
+        {"ver 10.2.33 beta", {10, 2, 33}},
+        {"1-2-3", {1, 2, 3}},
+        {R"({"major":9,"minor":1,"patch":0})", {9, 1, 0}},
+        {R"({"major":9,"minor":1})", {9, 1, 0}},
+        {R"({"major":"x"})", {0, 0, 0}},
+        {"", {0, 0, 0}},
+        {"abc", {0, 0, 0}},
+        {"99999999999.1.1", {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(core::gf_parseVersion(c.text), c.expected) << c.text;
+    }
+}
+
+TEST(Version, PrintsAndOrders) {
+    EXPECT_EQ(core::gf_versionToText(core::g_programVersion), "9.0.1");
+    EXPECT_GT((core::Version{9, 1, 0}), (core::Version{9, 0, 5}));
+    EXPECT_GT((core::Version{10, 0, 0}), (core::Version{9, 9, 9}));
+    EXPECT_FALSE((core::Version{9, 0, 1}) > (core::Version{9, 0, 1}));
+}
+
+}  // namespace
