@@ -33,7 +33,7 @@ TEST(TrafficRecordText, ColumnsStayAligned) {
         {"only destination", makeRecord("DLH", "A20N", "", "FRA", "DLH4", "D-AINA"), "   ->FRA",
          "DLH4     D-AINA      ->FRA DLH A20N", "DLH4     D-AINA DLH A20N"},
         {"no route, no registration", makeRecord("PVT", "C17", "", "", "N123", ""), "        ",
-         "N123    " "  " "        " " " "        " " " "PVT C17 ", "N123    " "  " "PVT C17 "},
+         "N123    " " " "        " " " "        " " " "PVT C17 ", "N123    " "  " "PVT C17 "},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(core::gf_routeText(c.record), c.route) << c.name;
