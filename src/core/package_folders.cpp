@@ -6,8 +6,10 @@
 
 #include "core/file_utils.h"
 #include "core/log.h"
+#include "core/parameter_catalogue.h"
 #include "core/paths.h"
 #include "core/text_split.h"
+#include "platform/os/known_folders.h"
 
 namespace core {
 
@@ -28,7 +30,18 @@ constexpr std::string_view kBoxedFolderName = "MSFSPackages";
 
 }  // namespace
 
+PackageSearch gf_userPackageSearch() {
+    return {platform::gf_knownFolderPath(platform::kCsidlAppData),
+            platform::gf_knownFolderPath(platform::kCsidlLocalAppData), MSFS_2020.value()};
+}
+
 fs::path gf_officialFolderName(bool msfs2020) { return msfs2020 ? "Official" : "Official2024"; }
+fs::path gf_officialFolderName() { return gf_officialFolderName(MSFS_2020.value()); }
+
+fs::path gf_packagesSubfolder(const fs::path& name) {
+    const std::string packages = MSFS_2020.value() ? MSFS_INSTALL_PATH.value() : MSFS_2024_INSTALL_PATH.value();
+    return fs::path(packages) / name;
+}
 
 bool lf_isPackagesFolder(const fs::path& folder, bool msfs2020) {
     return !folder.empty() && fs::exists(folder) && fs::exists(folder / g_communityFolderName) &&
@@ -100,5 +113,7 @@ fs::path gf_detectPackagesFolder(const PackageSearch& search) {
     if (lf_isPackagesFolder(packages, search.msfs2020)) return packages;
     return {};
 }
+
+fs::path gf_detectPackagesFolder() { return gf_detectPackagesFolder(gf_userPackageSearch()); }
 
 }  // namespace core

@@ -16,11 +16,20 @@ struct PackageSearch {
     bool msfs2020 = true;
 };
 
+// This user's application-data folders and the simulator selected by MSFS_2020.
+PackageSearch gf_userPackageSearch();
+
 // The packages folder of the selected simulator, or an empty path.
+std::filesystem::path gf_detectPackagesFolder();
 std::filesystem::path gf_detectPackagesFolder(const PackageSearch& search);
 
-// "Official" for MSFS 2020, "Official2024" for MSFS 2024.
+// "Official" for MSFS 2020, "Official2024" for MSFS 2024 (by MSFS_2020 without argument).
+std::filesystem::path gf_officialFolderName();
 std::filesystem::path gf_officialFolderName(bool msfs2020);
+
+// The configured packages folder of the selected simulator (MSFS_INSTALL_PATH or
+// MSFS_2024_INSTALL_PATH) joined with name, e.g. "Community".
+std::filesystem::path gf_packagesSubfolder(const std::filesystem::path& name);
 
 // Non-empty, exists, and holds "Community" and the simulator's official folder.
 bool lf_isPackagesFolder(const std::filesystem::path& folder, bool msfs2020);

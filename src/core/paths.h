@@ -37,7 +37,6 @@ inline const std::filesystem::path g_communityFolderName = "Community";
 inline const std::filesystem::path g_callsignObjectIdFileName = "Callsign2ObjectId.txt";
 inline const std::filesystem::path g_airportsMsfsFileName = "airports_msfs.xml";
 inline const std::filesystem::path g_airportsMsfsNamesFileName = "airports_msfs_names.xml";
-inline const std::filesystem::path g_parametersFileName = "parameters.xml";
 
 // Every folder of the working tree, in creation order (parents first).
 inline const std::filesystem::path g_workingFolders[] = {
@@ -65,13 +64,14 @@ inline const std::filesystem::path g_workingFolders[] = {
 // Throws std::filesystem::filesystem_error when one cannot be made.
 void gf_createWorkingFolders(const std::filesystem::path& base = {});
 
-// The per-user data folder (roaming application data / "Vurn") and parameters.xml in it.
-// Empty until gf_initDataFolder; read-only once threads run.
+// The per-user data folder: roaming application data / "Vurn". Empty until
+// gf_initDataFolder; read-only once threads run. parameters.xml lives in it
+// (gf_parametersXmlPath, core/parameters_xml.h).
 extern std::filesystem::path g_dataFolder;
-extern std::filesystem::path g_parametersXmlPath;
 
-// Sets g_dataFolder and g_parametersXmlPath from the roaming application-data folder.
-// An empty roaming folder would make the data folder relative: logged as an error.
+// Sets g_dataFolder (and the parameters.xml path) from the user's roaming folder, or from
+// the given one. An empty roaming folder would make the data folder relative: logged.
+void gf_initDataFolder();
 void gf_initDataFolder(const std::filesystem::path& roamingFolder);
 
 // The characters that trimming removes: blank, tab, line feed, carriage return.

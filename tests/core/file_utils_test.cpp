@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "core/file_utils.h"
+#include "core/parameters_xml.h"
 #include "core/paths.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
@@ -36,9 +37,11 @@ TEST(Paths, WorkingFolderTreeIsCreatedWithTheFixedNames) {
 
 TEST(Paths, DataFolderIsUnderTheRoamingFolder) {
     TempFolder roaming;
+    const fs::path previous = core::gf_parametersXmlPath();
     core::gf_initDataFolder(roaming.path());
     EXPECT_EQ(core::g_dataFolder, roaming / "Vurn");
-    EXPECT_EQ(core::g_parametersXmlPath, roaming / "Vurn" / "parameters.xml");
+    EXPECT_EQ(core::gf_parametersXmlPath(), roaming / "Vurn" / "parameters.xml");
+    core::gf_setParametersXmlPath(previous);
 }
 
 TEST(FileUtils, DirectoryHasEntriesCountsRegularFilesOnly) {

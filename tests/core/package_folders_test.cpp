@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "core/package_folders.h"
+#include "core/parameter_catalogue.h"
+#include "support/parameter_sandbox.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 
@@ -182,6 +186,44 @@ TEST(PackageFolders, ParseInstalledPackagesPathLine) {
         EXPECT_EQ(core::lf_parseInstalledPackagesPath(out, c.line), c.isKeyLine) << c.name;
         EXPECT_EQ(out, fs::path(c.out)) << c.name;
     }
+}
+
+// Points an environment variable elsewhere for the life of the object.
+class EnvOverride {
+public:
+    EnvOverride(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~EnvOverride() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(PackageFolders, SelectedSimulatorAndTheUsersFolders) {
+    testsupport::ParameterSandbox parameters;
+    FakeInstallation fake;
+    EnvOverride roaming("VURN_ROAMING_DIR", fake.roaming().string());
+    EnvOverride local("VURN_LOCAL_DIR", fake.local().string());
+    const fs::path packages2024 = fake.makePackages(fake.drive() / "P2024", {"Official2024"});
+    fake.writeUserCfg(fake.store2024Cfg(), quoted(packages2024));
+
+    core::MSFS_2020.setValue(false);
+    core::MSFS_INSTALL_PATH.setValue("/msfs2020/Packages");
+    core::MSFS_2024_INSTALL_PATH.setValue("/msfs2024/Packages");
+    EXPECT_EQ(core::gf_detectPackagesFolder(), packages2024);
+    EXPECT_EQ(core::gf_officialFolderName(), fs::path("Official2024"));
+    EXPECT_EQ(core::gf_packagesSubfolder("Community"), fs::path("/msfs2024/Packages/Community"));
+
+    core::MSFS_2020.setValue(true);
+    EXPECT_TRUE(core::gf_detectPackagesFolder().empty()) << "no 2020 installation";
+    EXPECT_EQ(core::gf_officialFolderName(), fs::path("Official"));
+    EXPECT_EQ(core::gf_packagesSubfolder("Official"), fs::path("/msfs2020/Packages/Official"));
 }
 
 }  // namespace

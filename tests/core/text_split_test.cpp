@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/random.h"
+#include "core/thread_random.h"
 #include "core/text_split.h"
 
 namespace {

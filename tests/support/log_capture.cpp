@@ -1,14 +1,10 @@
 #include "support/log_capture.h"
 
-#include <stdexcept>
-
 #include "core/log.h"
 
 namespace testsupport {
 
-LogCapture::LogCapture() {
-    if (!core::g_logger.open(folder_ / "Log.txt")) throw std::runtime_error("cannot open the test log");
-}
+LogCapture::LogCapture() { core::g_logger.open(folder_ / "Log.txt"); }
 
 LogCapture::~LogCapture() { core::g_logger.close(); }
 

@@ -1,12 +1,12 @@
 #pragma once
-// Opens the program's log on a temporary file for the life of the object, so that a
-// test can read what was logged.
+#include <filesystem>
 #include <string>
 
 #include "support/temp_folder.h"
 
 namespace testsupport {
 
+// Points the process log at a file of its own for the life of the object.
 class LogCapture {
 public:
     LogCapture();

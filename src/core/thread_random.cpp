@@ -1,4 +1,4 @@
-#include "core/random.h"
+#include "core/thread_random.h"
 
 namespace core {
 
@@ -8,9 +8,9 @@ std::mt19937& gf_threadRandomEngine() {
 }
 
 double gf_randomizePercent(double value, double percent) {
-    if (percent <= 0) return value;
+    if (percent <= 0.0) return value;
     const double change = value * percent / 100.0;
-    return gf_threadRandomEngine()() % 2 == 0 ? value + change : value - change;
+    return (gf_threadRandomEngine()() % 2 == 0) ? value + change : value - change;
 }
 
 }  // namespace core
