@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "core/log.h"
+#include "core/parameter_catalogue.h"
 
 namespace simlink {
 namespace {
@@ -23,7 +24,7 @@ LinkHost defaultHost() {
     host.countThread = [](int) {};
     host.raiseSimSecond = [] {};
     host.setFlightRunning = [](bool) {};
-    host.msfs2020Selected = [] { return true; };
+    host.msfs2020Selected = [] { return core::MSFS_2020.value(); };
     host.nearestStandName = [](double, double) { return std::string(); };
     host.tickUserGroundSpeed_kt = [] { return 0.0; };
     host.storeUserStand = [](const std::string&) {};
