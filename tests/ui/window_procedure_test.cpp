@@ -127,7 +127,7 @@ TEST_F(WindowProcedure, EndOfProgramStoresThePositionAndEndsTheLoop) {
         int y;
         const char* stored_x;
         const char* stored_y;
-    } const cases[] = {{640, 100, "640", "100"}, {40000, 50, "640", "50"}};
+    } const cases[] = {{640, 100, "640", "100"}, {40000, 50, "640", "50"}};  // x on the limit: the position held before
     for (const Case& c : cases) {
         recorder.moveWindow(c.x, c.y);
         gui::sendMessage(core::g_mainWindow.hwnd.load(), ui::kEndProgramMessage, 0, 0);
