@@ -1,0 +1,18 @@
+#pragma once
+// The clock and the services the run works with: the machine's clock and the
+// real modules in the program, a driven clock and a recording double in tests.
+#include "core/run/run_clock.h"
+#include "core/run/run_services.h"
+
+namespace core {
+
+RunClock& gf_runClock();
+RunServices& gf_runServices();
+
+// Binds both for the rest of the process (tests); the objects must outlive every run.
+void gf_setRunContext(RunClock& clock, RunServices& services);
+
+// The program's own binding to the real modules.
+RunServices& gf_liveRunServices();
+
+}  // namespace core

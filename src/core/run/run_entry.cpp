@@ -1,0 +1,25 @@
+#include "core/run/run_entry.h"
+
+#include "core/run/exit.h"
+#include "core/run/main_loop.h"
+#include "core/run/startup.h"
+
+namespace core {
+
+std::jthread g_startUpThread;
+std::jthread g_mainLoopThread;
+
+void gf_startRunThread() {
+    gf_installExitSequence();
+    if (g_startUpThread.joinable()) {
+        g_startUpThread.request_stop();
+        g_startUpThread.join();
+    }
+    g_startUpThread = std::jthread([] { lf_startUpVurn(); });
+}
+
+void gf_startMainLoopThread() {
+    g_mainLoopThread = std::jthread([](std::stop_token stop) { mainLoop(stop); });
+}
+
+}  // namespace core

@@ -1,0 +1,12 @@
+#include "core/run_flags.h"
+
+namespace core {
+
+std::atomic<std::int32_t> g_runningThreads{0};
+std::atomic<bool> g_exitRequested{false};
+std::atomic<bool> g_stopRequested{false};
+std::atomic<bool> g_simSecondFlag{false};
+std::atomic<bool> g_flightRunning{false};
+std::atomic<bool> g_readerStopped{false};
+
+}  // namespace core
