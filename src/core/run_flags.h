@@ -20,6 +20,10 @@ extern std::atomic<bool> g_flightRunning;
 // A traffic-service reader stopped with an error (turned into exit code 5).
 extern std::atomic<bool> g_readerStopped;
 
+// The current week slot (WeekSlot::packed), refreshed by the start-up and the main loop.
+extern std::atomic<std::uint64_t> g_currentWeekSlot;
+void gf_refreshCurrentWeekSlot();
+
 // True when an exit or a stop is under way: what every wait and loop of a run tests.
 inline bool gf_runEnding() {
     return g_exitRequested.load() || g_stopRequested.load();

@@ -3,15 +3,17 @@
 #include <chrono>
 #include <thread>
 
+#include "core/clock.h"
 #include "core/log.h"
+#include "core/parameter_catalogue.h"
+#include "core/parameter_registry.h"
 #include "core/product.h"
-#include "core/query_range.h"
 #include "core/request_flags.h"
 #include "core/run/main_loop.h"
-#include "core/run/query_range_rule.h"
 #include "core/run/run_context.h"
 #include "core/run/thread_report.h"
 #include "core/run_flags.h"
+#include "core/week_slot.h"
 
 namespace core {
 
@@ -21,12 +23,14 @@ namespace {
 
 // Step 13 when the run ends: settings that must not survive the program.
 void lf_settleSettingsForEnd(RunServices& s) {
-    s.setTextSetting("BLOCK_CALLSIGN", "", true);
-    s.clearTimeShiftActive();
-    if (!s.boolSetting("KEEP_SIM_TIME_PAR")) {
-        s.setBoolSetting("SIM_TIME", false, true);
+    BLOCK_CALLSIGN.setValue("");
+    BLOCK_CALLSIGN.save();
+    g_timeShiftActive.store(false);
+    if (!KEEP_SIM_TIME_PAR.value()) {
+        SIM_TIME.setValue(false);
+        SIM_TIME.save();
         lf_resetTimeShift();
-    } else if (s.boolSetting("SIM_TIME")) {
+    } else if (SIM_TIME.value()) {
         lf_resetTimeShift();
     }
     s.liveryMatchSummary();
@@ -47,10 +51,9 @@ int gf_zeroWithinRange(int min, int max) {
 }
 
 void lf_resetTimeShift() {
-    RunServices& s = gf_runServices();
-    for (std::string_view key : {"TIME_SHIFT_DAYS", "TIME_SHIFT_HOURS", "TIME_SHIFT_MINS"}) {
-        const IntRange range = s.intRange(key);
-        s.setIntSetting(key, gf_zeroWithinRange(range.min, range.max), true);
+    for (IntFieldParameter* field : {&TIME_SHIFT_DAYS, &TIME_SHIFT_HOURS, &TIME_SHIFT_MINS}) {
+        field->setValue(gf_zeroWithinRange(field->minValue, field->maxValue));
+        field->save();
     }
 }
 
@@ -74,8 +77,10 @@ void lf_resetRunState(ExitCode code) {
     s.clearStatusLine();
     s.resetTrafficFeed();
     if (code == kExitRestart) {
-        s.setBoolSetting("SCAN_LIVERIES", false, true);
-        s.setBoolSetting("SCAN_AIRPORTS", false, true);
+        SCAN_LIVERIES.setValue(false);
+        SCAN_LIVERIES.save();
+        SCAN_AIRPORTS.setValue(false);
+        SCAN_AIRPORTS.save();
     }
     // g_exitRequested stays set until the restart message is posted, and a pending
     // g_stopRequested (a close during the exit) is kept so that the program ends.
@@ -88,7 +93,10 @@ void lf_resetRunState(ExitCode code) {
     g_callsignQueryRequested.store(false);
     gf_resetMainLoopState();
     s.resetSimLink();
-    gf_setQueryRange(s.intSetting("LATERAL_RANGE"));
+    // The query uses the value as it stood; the field shows it clamped.
+    const std::int32_t range_nm = LATERAL_RANGE.value();
+    LATERAL_RANGE.setValue(LATERAL_RANGE.clamp(range_nm));
+    gf_setTrafficRange(range_nm);
     s.resetTrafficState();
     s.resetDisplayState();
 }
@@ -105,6 +113,9 @@ void FinalExit(int seconds) {
         if (s.hasServiceSession()) {
             clock.sleepFor(3s);
             s.deauthenticate();
+            // The last visit to the traffic service: the next start holds until 2 s have passed.
+            LAST_EPOCH_TIME.setValue(static_cast<std::int32_t>(gf_wallClockSeconds()));
+            LAST_EPOCH_TIME.save();
         }
         clock.sleepFor(500ms);
         s.takeTrafficOutOfSimulator();
@@ -119,7 +130,7 @@ void FinalExit(int seconds) {
         s.removeFlightPlanFolder();
         bool restart = gf_isRestartCode(code) && !g_stopRequested.load();
         if (restart) {
-            if (s.boolSetting("SIM_TIME")) lf_resetTimeShift();
+            if (SIM_TIME.value()) lf_resetTimeShift();
         } else {
             lf_settleSettingsForEnd(s);
         }

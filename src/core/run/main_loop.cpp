@@ -4,13 +4,19 @@
 #include <cmath>
 
 #include "core/exit_request.h"
+#include "core/clock.h"
 #include "core/log.h"
+#include "core/parameter_catalogue.h"
+#include "core/parameter_controls.h"
 #include "core/request_flags.h"
 #include "core/run/orchestrator.h"
+#include "core/run/query_range_rule.h"
+#include "core/time_text.h"
 #include "core/run/run_context.h"
 #include "core/run/thread_report.h"
 #include "core/run/timed_jobs.h"
 #include "core/run_flags.h"
+#include "platform/os/system.h"
 
 namespace core {
 
@@ -31,7 +37,7 @@ void lf_tickFlightNotRunning(RunServices& s) {
         g_flightStoppedNoted.store(true);
         g_idleRounds.store(100);
         s.discardPositionUpdates();
-        g_logger.logf("{} Flight not running", s.nowText());
+        g_logger.logf("{} Flight not running", gf_nowText());
     }
     s.processSimEvents();
     const std::int32_t rounds = g_idleRounds.fetch_sub(1) - 1;
@@ -42,15 +48,15 @@ void lf_tickFlightNotRunning(RunServices& s) {
     if (rounds <= 0) {
         g_idleRounds.store(100);
         s.updateLiveCounters();
-        s.refreshWeekSlot();
+        gf_refreshCurrentWeekSlot();
     }
 }
 
 // A jump of the simulator clock by 30 s or more shifts the traffic time to it.
-void lf_followSimulatorClock(RunServices& s, RunClock& clock) {
+void lf_followSimulatorClock(RunServices& s) {
     const double simTime_s = s.simulatorEpochTime();
-    if (s.boolSetting("SIM_TIME") && std::fabs(simTime_s - g_previousSimTime_s) >= 30.0) {
-        const double now_s = std::chrono::duration<double>(clock.utcNow().time_since_epoch()).count();
+    if (SIM_TIME.value() && std::fabs(simTime_s - g_previousSimTime_s) >= 30.0) {
+        const double now_s = static_cast<double>(gf_wallClockSeconds());
         const double minutes = std::trunc((now_s - simTime_s) / 60.0);
         s.applyTimeShift(minutes > 0.0 ? static_cast<int>(minutes) : 0, false);
     }
@@ -66,17 +72,14 @@ void lf_serveRequests(RunServices& s) {
     if (g_removeAllParkedRequested.load()) {
         s.removeAllStaticParked();
         g_removeAllParkedRequested.store(false);
-        if (!s.boolSetting("INITIAL_LOAD_ONLY")) {
-            s.setBoolSetting("INITIAL_LOAD_ONLY", true, false);
-            s.setCheckBox("INITIAL_LOAD_ONLY", true);
-        }
+        if (!INITIAL_LOAD_ONLY.value()) gf_showBoolParameter(INITIAL_LOAD_ONLY, true);  // not saved
     }
     const UserAircraftState user = s.userAircraft();
-    if (user.onGround && s.boolSetting("COLLISION_USER_GND")) s.avoidUserCollision();
-    if (!user.onGround && s.boolSetting("COLLISION_USER_AIR")) s.avoidAirborneUserCollision();
-    if (s.boolSetting("COLLISION_LIVE_PARKED_GND")) s.avoidLiveParkedCollisions();
+    if (user.onGround && COLLISION_USER_GND.value()) s.avoidUserCollision();
+    if (!user.onGround && COLLISION_USER_AIR.value()) s.avoidAirborneUserCollision();
+    if (COLLISION_LIVE_PARKED_GND.value()) s.avoidLiveParkedCollisions();
     if (g_blockCallsignRequested.load()) {
-        const std::string callsign = s.textSetting("BLOCK_CALLSIGN");
+        const std::string callsign = BLOCK_CALLSIGN.value();
         if (!callsign.empty()) s.blockCallsign(callsign);
         g_blockCallsignRequested.store(false);
     }
@@ -116,7 +119,7 @@ void lf_runTimedJobs(RunServices& s, const TimedJobs& jobs) {
                 s.clearNoMatchList();
             }
         }
-        if (s.boolSetting("AUTO_RANGE")) gf_computeQueryRange();
+        if (AUTO_RANGE.value()) gf_computeQueryRange();
         if (g_readerStopped.load()) {
             s.showError("1001: RT error");
             gf_requestExit(kExitSystemError, 0);
@@ -130,7 +133,7 @@ void lf_runTimedJobs(RunServices& s, const TimedJobs& jobs) {
     if (jobs.every1200) {
         s.logUnmatched();
         if (s.parkAirportActive() &&
-            (!s.boolSetting("INITIAL_LOAD_ONLY") || s.boolSetting("RT_PARKTRAFFIC_ONLY")) &&
+            (!INITIAL_LOAD_ONLY.value() || RT_PARKTRAFFIC_ONLY.value()) &&
             !g_parkingAdjustRequested.load())
             g_parkingAdjustRequested.store(true);
     }
@@ -143,18 +146,18 @@ void lf_runTimedJobs(RunServices& s, const TimedJobs& jobs) {
     if (jobs.every61 && !s.staticParkedListEmpty()) s.removeParkedTwinsOfLiveAircraft();
 }
 
-void lf_tickFlightRunning(RunServices& s, RunClock& clock) {
+void lf_tickFlightRunning(RunServices& s) {
     s.trafficSimTick();
     bool raised = true;
     if (!g_simSecondFlag.compare_exchange_strong(raised, false)) return;
     if (g_flightStoppedNoted.exchange(false)) {
-        g_logger.logf("{} Flight resumed", s.nowText());
+        g_logger.logf("{} Flight resumed", gf_nowText());
         s.setTrafficBuffering(true);
     }
     s.countStatusSecond();
     s.updateLiveCounters();
-    s.refreshWeekSlot();
-    lf_followSimulatorClock(s, clock);
+    gf_refreshCurrentWeekSlot();
+    lf_followSimulatorClock(s);
     const std::int32_t second = g_secondCounter.fetch_add(1) + 1;
     lf_serveRequests(s);
     lf_runTimedJobs(s, gf_timedJobsDue(second));
@@ -174,7 +177,7 @@ void gf_resetMainLoopState() {
 void lf_tickOnce() {
     RunServices& s = gf_runServices();
     if (g_flightRunning.load())
-        lf_tickFlightRunning(s, gf_runClock());
+        lf_tickFlightRunning(s);
     else
         lf_tickFlightNotRunning(s);
 }
@@ -188,9 +191,10 @@ void mainLoop(std::stop_token stop) {
         g_logger.flush();
         g_secondCounter.store(0);
         auto deadline = clock.steadyNow() + 10ms;
-        s.refreshWeekSlot();
+        gf_refreshCurrentWeekSlot();
         s.setTrafficBuffering(true);
-        s.enableControl("CALLSIGN_2_OBJECTID", true);
+        s.enableControl(CALLSIGN_2_OBJECTID, true);
+        const platform::TimerResolutionGuard timerResolution(1);
         // The exit flags are tested after every pass, so the loop ends even while
         // the simulator sends no seconds.
         while (!gf_runEnding() && !stop.stop_requested()) {

@@ -6,13 +6,16 @@
 #include <string>
 
 #include "core/exit_request.h"
+#include "core/geo.h"
 #include "core/log.h"
+#include "core/parameter_catalogue.h"
 #include "core/request_flags.h"
 #include "core/run/main_loop.h"
 #include "core/run/query_range_rule.h"
 #include "core/run/run_context.h"
 #include "core/run/run_entry.h"
 #include "core/run_flags.h"
+#include "core/week_slot.h"
 
 namespace core {
 
@@ -36,7 +39,7 @@ bool lf_boundedWait(RunClock& clock, int times, std::chrono::milliseconds period
 }
 
 bool lf_isRealPosition(const UserAircraftState& user) {
-    return user.dataReceived && !gf_isPlaceholderPosition(user.lat_deg, user.lon_deg);
+    return user.dataReceived && gf_outsideTolerance(user.position);
 }
 
 }  // namespace
@@ -46,7 +49,7 @@ void lf_handleRereadRequest() {
     if (!g_rereadRequested.load() || s.staticParkingBusy()) return;
     std::string message;
     if (s.checkReservedStand(true, message)) s.setStatusLine(message, true);
-    s.enableControl("Re-read", true);
+    s.enableControl(REREAD_BUTTON, true);
     g_rereadRequested.store(false);
 }
 
@@ -65,7 +68,7 @@ bool lf_waitForUserAircraft() {
         clock.sleepFor(500ms);
     }
     s.requestUserTitleAndModel();
-    while (gf_isPlaceholderPosition(user.lat_deg, user.lon_deg)) {
+    while (!gf_outsideTolerance(user.position)) {
         if (gf_runEnding()) return false;
         user = s.requestUserPosition();
         clock.sleepFor(200ms);
@@ -77,7 +80,7 @@ void lf_runTraffic() {
     RunServices& s = gf_runServices();
     RunClock& clock = gf_runClock();
     try {
-        s.setTopmost(s.boolSetting("ALWAYS_ON_TOP"));
+        s.setTopmost(ALWAYS_ON_TOP.value());
         s.initTrafficState();
         s.createFlightPlanFolder();
         s.setServiceOn(false);
@@ -87,11 +90,11 @@ void lf_runTraffic() {
         s.startSimClient();
         if (!lf_waitForUserAircraft()) return;
         s.readParkAirports(false);
-        s.enableControl("Re-read", true);
+        s.enableControl(REREAD_BUTTON, true);
         g_logger.flush();
-        if (s.boolSetting("AUTO_RANGE")) {
+        if (AUTO_RANGE.value()) {
             gf_computeQueryRange();
-            s.enableControl("LATERAL_RANGE", false);
+            s.enableControl(LATERAL_RANGE, false);
         }
         if (gf_runEnding()) return;
         s.setServiceIdle(false);
@@ -115,10 +118,10 @@ void lf_runTraffic() {
             gf_requestExit(kExitSystemError, 0);
             return;
         }
-        const auto noTraffic = [&] { return std::trunc(s.feedDataTime()) == 0.0; };
+        const auto noTraffic = [] { return std::trunc(g_feedDataTime.load()) == 0.0; };
         if (!lf_boundedWait(clock, 150, 100ms, noTraffic, [] {})) return;
         if (noTraffic()) g_logger.log("No traffic in this region?");
-        s.refreshWeekSlot();
+        gf_refreshCurrentWeekSlot();
         s.parkingTick(true);
         g_logger.flush();
         if (gf_runEnding()) return;

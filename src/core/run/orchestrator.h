@@ -13,9 +13,4 @@ bool lf_waitForUserAircraft();
 // Serves a pending re-read of the park airports.
 void lf_handleRereadRequest();
 
-// A position in the box [0, 0.0009] × [0, 0.05] means no position yet.
-inline bool gf_isPlaceholderPosition(double lat_deg, double lon_deg) {
-    return lat_deg >= 0.0 && lat_deg <= 0.0009 && lon_deg >= 0.0 && lon_deg <= 0.05;
-}
-
 }  // namespace core

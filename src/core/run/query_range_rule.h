@@ -1,5 +1,6 @@
 #pragma once
 // The traffic query range around the user aircraft.
+#include <cstdint>
 #include <optional>
 
 namespace core {
@@ -10,14 +11,11 @@ namespace core {
 int gf_wantedQueryRange(bool onGround, double alt_ft, int airportHeight_ft,
                         std::optional<double> parkAirportDistance_nm);
 
-// Great-circle distance in nautical miles (haversine, 6875.493541569878 nm = twice the earth radius).
-double gf_greatCircleNm(double lat1_deg, double lon1_deg, double lat2_deg, double lon2_deg);
-
 // Sets the range from the user's situation: LATERAL_RANGE shows the clamped value,
 // the query uses the wanted one; a changed field is shown and the query box updated.
 void gf_computeQueryRange();
 
-// LATERAL_RANGE := clamp(nm); the query uses nm.
-void gf_setQueryRange(int range_nm);
+// LATERAL_RANGE := clamp(nm); the query uses nm. Neither the field nor the query box is refreshed.
+void gf_setQueryRange(std::int32_t range_nm);
 
 }  // namespace core

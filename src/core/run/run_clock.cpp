@@ -9,7 +9,6 @@ namespace {
 class SystemRunClock final : public RunClock {
 public:
     SteadyTime steadyNow() override { return std::chrono::steady_clock::now(); }
-    UtcTime utcNow() override { return std::chrono::system_clock::now(); }
     void sleepUntil(SteadyTime deadline) override { std::this_thread::sleep_until(deadline); }
 };
 

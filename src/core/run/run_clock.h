@@ -1,6 +1,6 @@
 #pragma once
-// The clocks and the sleep of a run, behind one interface so that tests drive
-// time instead of sleeping: the 10 ms pacing of the main loop, the bounded waits
+// The steady clock and the sleep of a run, behind one interface so that tests
+// drive time instead of sleeping (the UTC time is core/clock.h): the 10 ms pacing of the main loop, the bounded waits
 // of the orchestrator, the 2-second hold of the start-up, FinalExit's waits and
 // the restart countdown all go through it.
 #include <chrono>
@@ -10,11 +10,9 @@ namespace core {
 class RunClock {
 public:
     using SteadyTime = std::chrono::steady_clock::time_point;
-    using UtcTime = std::chrono::system_clock::time_point;
 
     virtual ~RunClock() = default;
     virtual SteadyTime steadyNow() = 0;
-    virtual UtcTime utcNow() = 0;
     // Returns at the deadline (at once when it has passed).
     virtual void sleepUntil(SteadyTime deadline) = 0;
 

@@ -3,6 +3,7 @@
 // real modules in the program, a driven clock and a recording double in tests.
 #include "core/run/run_clock.h"
 #include "core/run/run_services.h"
+#include "platform/gui/types.h"
 
 namespace core {
 
@@ -14,5 +15,8 @@ void gf_setRunContext(RunClock& clock, RunServices& services);
 
 // The program's own binding to the real modules.
 RunServices& gf_liveRunServices();
+
+// The main window the run posts its messages to (set by the program before the first run).
+void gf_setRunWindow(platform::gui::WindowHandle window);
 
 }  // namespace core

@@ -8,6 +8,7 @@ namespace core {
 
 std::jthread g_startUpThread;
 std::jthread g_mainLoopThread;
+std::jthread g_simThread;
 
 void gf_startRunThread() {
     gf_installExitSequence();
@@ -16,6 +17,14 @@ void gf_startRunThread() {
         g_startUpThread.join();
     }
     g_startUpThread = std::jthread([] { lf_startUpVurn(); });
+}
+
+void gf_startSimThread(std::function<void(std::stop_token)> body) {
+    if (g_simThread.joinable()) {
+        g_simThread.request_stop();
+        g_simThread.join();
+    }
+    g_simThread = std::jthread(std::move(body));
 }
 
 void gf_startMainLoopThread() {

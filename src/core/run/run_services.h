@@ -1,19 +1,22 @@
 #pragma once
 // Everything the run (start-up, orchestrator, main loop, exit) asks of the rest
-// of the program: the main window, the settings, the time helpers and the
-// subsystems below. The program binds it to the real modules (live_services.cpp);
+// of the program besides the settings (core/parameter_catalogue.h): the main
+// window, the folders and time helpers, and the subsystems below. The program binds it to the real modules (live_services.cpp);
 // tests bind a recording double, so each step's order and effect is checked
 // without a simulator, a network or a window.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/geo.h"
+#include "core/parameters.h"
 
 namespace core {
 
 struct UserAircraftState {
-    double lat_deg = 0.0;
-    double lon_deg = 0.0;
+    Position position;
     double alt_ft = 0.0;
     bool onGround = false;
     bool dataReceived = false;
@@ -26,11 +29,6 @@ enum class WindowBand { Sources, Options };
 inline constexpr unsigned kStartRunMessage = 0x8001;    // WM_APP+1: start (or restart) the run
 inline constexpr unsigned kEndProgramMessage = 0x8002;  // WM_APP+2: store the position, end the loop
 
-struct IntRange {
-    int min = 0;
-    int max = 0;
-};
-
 class RunServices {
 public:
     virtual ~RunServices() = default;
@@ -42,11 +40,8 @@ public:
     virtual void postAppMessage(unsigned message) = 0;
     virtual void repaint(WindowBand band) = 0;
     virtual void setTopmost(bool topmost) = 0;
-    // Controls named by their parameter key or button text ("Re-read", "Flush static", "Check version").
-    virtual void enableControl(std::string_view name, bool enable) = 0;
-    virtual void setCheckBox(std::string_view key, bool checked) = 0;
-    virtual void showParameter(std::string_view key) = 0;
-    virtual void clearEditField(std::string_view key) = 0;
+    // A setting's control or a command button (core/parameter_catalogue.h).
+    virtual void enableControl(const Parameter& control, bool enable) = 0;
     virtual void enableControlGroups() = 0;
     virtual void setServiceOn(bool on) = 0;
     virtual void setSimConnected(bool connected) = 0;
@@ -59,29 +54,12 @@ public:
     virtual void resetDisplayState() = 0;
     virtual void clearListTexts() = 0;
 
-    // --- settings (parameters.xml), by key ----------------------------------------
-    virtual bool boolSetting(std::string_view key) = 0;
-    virtual void setBoolSetting(std::string_view key, bool value, bool save) = 0;
-    virtual int intSetting(std::string_view key) = 0;
-    virtual void setIntSetting(std::string_view key, int value, bool save) = 0;
-    virtual IntRange intRange(std::string_view key) = 0;
-    virtual double floatSetting(std::string_view key) = 0;
-    virtual void setFloatSetting(std::string_view key, double value, bool save) = 0;
-    virtual std::string textSetting(std::string_view key) = 0;
-    virtual std::string textDefault(std::string_view key) = 0;
-    virtual void setTextSetting(std::string_view key, std::string_view value, bool save) = 0;
-    virtual void removeParameter(std::string_view key) = 0;
-    virtual void buildParameterRegistry() = 0;
-
     // --- folders and time helpers -------------------------------------------------
     virtual std::filesystem::path workFolder() = 0;
-    virtual std::filesystem::path roamingFolder() = 0;
     virtual void createDataFolders() = 0;
     // The scan workers' limit (hardware threads, at least 1) and their count set to 0.
     virtual void prepareScanWorkers() = 0;
-    virtual void refreshWeekSlot() = 0;
     virtual std::string encodedDateStamp() = 0;
-    virtual std::string nowText() = 0;
     virtual void setWorkingMaximumLive(int maxLive) = 0;
     virtual void setRememberedStartUpRange(int range_nm) = 0;
 
@@ -97,8 +75,7 @@ public:
     virtual bool readParkAirports(bool fromFolderScan) = 0;
     virtual void stopParkAirport() = 0;
     virtual bool parkAirportActive() = 0;
-    // Latitude and longitude of the first park airport; false when there is none.
-    virtual bool firstParkAirport(double& lat_deg, double& lon_deg) = 0;
+    virtual std::optional<Position> firstParkAirport() = 0;
     virtual bool parkAirportHasStands() = 0;
 
     // --- simulator link -----------------------------------------------------------
@@ -121,7 +98,6 @@ public:
     virtual void loginToRt() = 0;
     virtual bool hasServiceSession() = 0;
     virtual bool weatherAnswered() = 0;
-    virtual double feedDataTime() = 0;
     virtual void startWeatherReader() = 0;
     virtual void startTrafficReader() = 0;
     virtual void stopReaders() = 0;
@@ -164,7 +140,6 @@ public:
     virtual void updateLiveCounters() = 0;
     virtual void applyTimeShift(int minutes, bool announce) = 0;
     virtual void enableTimeShiftControls(bool enable) = 0;
-    virtual void clearTimeShiftActive() = 0;
 
     // --- data and program updates ---------------------------------------------------
     virtual void updateDbase() = 0;

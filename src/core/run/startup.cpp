@@ -9,12 +9,19 @@
 
 #include "core/errors.h"
 #include "core/exit_request.h"
+#include "core/clock.h"
 #include "core/log.h"
+#include "core/parameter_catalogue.h"
+#include "core/parameter_controls.h"
+#include "core/parameter_registry.h"
+#include "core/parameters_xml.h"
 #include "core/product.h"
 #include "core/run/orchestrator.h"
 #include "core/run/run_context.h"
+#include "core/run/exit.h"
 #include "core/run/thread_report.h"
 #include "core/run_flags.h"
+#include "platform/os/known_folders.h"
 
 namespace core {
 
@@ -25,21 +32,17 @@ namespace {
 
 constexpr std::string_view kLicenseFileName = "RealTraffic.lic";
 constexpr std::string_view kInstallerFileName = "install_new_version.exe";
-constexpr std::string_view kObsoleteKeys[] = {"TIME_COMPRESSION_CHECK", "SECONDS_DELAY",      "FLIGHTPLANS_FOLDER",
-                                              "CALLSIGN_OBJECTID",      "DESTINATION_AIRPORT", "DESTINATION_GATE",
-                                              "MAX_FIT_WEEK"};
-constexpr std::string_view kControlsEnabledAtStart[] = {
-    "LIG_PRIORITIZE", "SCAN_LIVERIES",   "LIG_AUTOMATIC",    "MSFS_2020",
-    "SCAN_AIRPORTS",  "AFG_AUTOMATIC",   "LIGHT_AIRCRAFT",   "HELICOPTERS",
-    "HIGH_PERF_AIRCRAFT", "INITIAL_LOAD_ONLY", "PARK_SOFT",  "PARK_FAKE",
-    "WEEK",           "NAV_LIGHTS_WHILE_PARKED", "COLLISION_USER_GND", "AIRPORT_RANGE",
-    "AIRPORT_HEIGHT", "MAX_FIT_FL",      "MATCHING_DEPTH",   "LATERAL_RANGE"};
+constexpr const char* kObsoleteKeys[] = {"TIME_COMPRESSION_CHECK", "SECONDS_DELAY",      "FLIGHTPLANS_FOLDER",
+                                         "CALLSIGN_OBJECTID",      "DESTINATION_AIRPORT", "DESTINATION_GATE",
+                                         "MAX_FIT_WEEK"};
+const Parameter* const kControlsEnabledAtStart[] = {
+    &LIG_PRIORITIZE,     &SCAN_LIVERIES,     &LIG_AUTOMATIC,           &MSFS_2020,          &SCAN_AIRPORTS,
+    &AFG_AUTOMATIC,      &LIGHT_AIRCRAFT,    &HELICOPTERS,             &HIGH_PERF_AIRCRAFT, &INITIAL_LOAD_ONLY,
+    &PARK_SOFT,          &PARK_FAKE,         &WEEK,                    &NAV_LIGHTS_WHILE_PARKED,
+    &COLLISION_USER_GND, &AIRPORT_RANGE,     &AIRPORT_HEIGHT,          &MAX_FIT_FL,         &MATCHING_DEPTH,
+    &LATERAL_RANGE};
 
 std::atomic<bool> g_catalogueRead{false};
-
-std::int64_t lf_utcSeconds(RunClock& clock) {
-    return std::chrono::duration_cast<std::chrono::seconds>(clock.utcNow().time_since_epoch()).count();
-}
 
 fs::path lf_inputFolder(RunServices& s) { return s.workFolder() / "input"; }
 
@@ -52,8 +55,8 @@ int lf_countFiles(const fs::path& folder) {
 }
 
 void lf_switchAirportScanOn(RunServices& s) {
-    s.setBoolSetting("SCAN_AIRPORTS", true, true);
-    s.setCheckBox("SCAN_AIRPORTS", true);
+    gf_showBoolParameter(SCAN_AIRPORTS, true);
+    SCAN_AIRPORTS.save();
     s.repaint(WindowBand::Options);
 }
 
@@ -62,13 +65,13 @@ void lf_ensureLicenseFile(RunServices& s) {
 }
 
 void lf_setSimulatorPathFields(RunServices& s) {
-    const bool is2020 = s.boolSetting("MSFS_2020");
-    const std::string_view active = is2020 ? "MSFS_INSTALL_PATH" : "MSFS_2024_INSTALL_PATH";
-    const std::string_view other = is2020 ? "MSFS_2024_INSTALL_PATH" : "MSFS_INSTALL_PATH";
+    const bool is2020 = MSFS_2020.value();
+    StringFieldParameter& active = is2020 ? MSFS_INSTALL_PATH : MSFS_2024_INSTALL_PATH;
+    StringFieldParameter& other = is2020 ? MSFS_2024_INSTALL_PATH : MSFS_INSTALL_PATH;
     s.enableControl(active, true);
-    s.showParameter(active);
-    if (s.textSetting(active).empty()) s.promptCommunityFolder();
-    s.clearEditField(other);
+    gf_showTextParameter(active);
+    if (active.value().empty()) s.promptCommunityFolder();
+    gf_clearEditField(other.controlId);
     s.enableControl(other, false);
     s.repaint(WindowBand::Options);
 }
@@ -112,13 +115,14 @@ void lf_createRtCredentialTemplate() {
 void lf_migrateOnVersionUpdate() {
     RunServices& s = gf_runServices();
     const std::string ownText = gf_versionToText(g_programVersion);
-    const std::string stored = s.textSetting("PROGRAM_VERSION");
-    const VersionChange change = gf_classifyVersionChange(stored, s.textDefault("PROGRAM_VERSION"), g_programVersion);
+    const std::string stored = PROGRAM_VERSION.value();
+    const VersionChange change = gf_classifyVersionChange(stored, PROGRAM_VERSION.defaultValue, g_programVersion);
     if (change == VersionChange::FirstRun) {
-        s.setTextSetting("PROGRAM_VERSION", ownText, true);
+        PROGRAM_VERSION.setValue(ownText);
+        PROGRAM_VERSION.save();
         const fs::path here = s.workFolder() / kLicenseFileName;
         if (fs::exists(here)) return;
-        const fs::path userCopy = s.roamingFolder() / "InsideSystems" / kLicenseFileName;
+        const fs::path userCopy = platform::gf_knownFolderPath(platform::kCsidlAppData) / "InsideSystems" / kLicenseFileName;
         std::error_code ec;
         if (fs::exists(userCopy, ec) && fs::copy_file(userCopy, here, fs::copy_options::overwrite_existing, ec))
             g_logger.logf("copied your \"{}\" to here", userCopy.string());
@@ -127,7 +131,10 @@ void lf_migrateOnVersionUpdate() {
         return;
     }
     if (change == VersionChange::NotNewer) {
-        if (stored != ownText) s.setTextSetting("PROGRAM_VERSION", ownText, true);
+        if (gf_parseVersion(stored) != g_programVersion) {
+            PROGRAM_VERSION.setValue(ownText);
+            PROGRAM_VERSION.save();
+        }
         lf_ensureLicenseFile(s);
         return;
     }
@@ -135,59 +142,60 @@ void lf_migrateOnVersionUpdate() {
     g_logger.logf("This is a version update from {} -> {}", stored, ownText);
     const fs::path installer = s.workFolder() / kInstallerFileName;
     if (fs::exists(installer)) fs::remove(installer);
-    for (std::string_view key : kObsoleteKeys) s.removeParameter(key);
-    const IntRange fit = s.intRange("MAX_FIT");
-    const int maxFit = s.intSetting("MAX_FIT");
-    s.setIntSetting("MAX_FIT", maxFit < fit.min ? fit.min : (maxFit > fit.max ? fit.max : maxFit), true);
-    s.setTextSetting("DATA_CHECKED_AT_DATE", "", true);
-    const IntRange epoch = s.intRange("LAST_EPOCH_TIME");
-    s.setIntSetting("LAST_EPOCH_TIME", epoch.min >= 1 ? epoch.min : (epoch.max < 0 ? epoch.max : 0), true);
+    for (const char* key : kObsoleteKeys) gf_removeParameter(StringParameter(key, ""));
+    MAX_FIT.setValue(MAX_FIT.clamp(MAX_FIT.value()));
+    MAX_FIT.save();
+    DATA_CHECKED_AT_DATE.setValue("");
+    LAST_EPOCH_TIME.setValue(gf_zeroWithinRange(LAST_EPOCH_TIME.minValue, LAST_EPOCH_TIME.maxValue));
+    LAST_EPOCH_TIME.save();
     // Saved last, so that a migration that failed halfway runs again at the next start.
-    s.setTextSetting("PROGRAM_VERSION", ownText, true);
+    PROGRAM_VERSION.setValue(ownText);
+    PROGRAM_VERSION.save();
 }
 
 void lf_updateDbaseIfDue(std::string_view todayMarker) {
     RunServices& s = gf_runServices();
-    if (todayMarker != s.textSetting("DATA_CHECKED_AT_DATE") || !fs::exists(lf_inputFolder(s) / "dbase.xml"))
+    if (todayMarker != DATA_CHECKED_AT_DATE.value() || !fs::exists(lf_inputFolder(s) / "dbase.xml"))
         s.updateDbase();
 }
 
 void lf_runDailyUpdates(std::string_view todayMarker) {
     RunServices& s = gf_runServices();
-    if (todayMarker == s.textSetting("DATA_CHECKED_AT_DATE")) {
+    if (todayMarker == DATA_CHECKED_AT_DATE.value()) {
         const fs::path regcodes = lf_inputFolder(s) / "regcodesAIG";
         if (!fs::exists(regcodes) || !fs::exists(regcodes / "AIG-regcodes.xml")) s.updateAigRegcodes();
         if (s.archiveFoldersMissing() && s.updateArchive()) lf_switchAirportScanOn(s);
         return;
     }
-    s.offerProgramUpdate(fs::path(s.textSetting("PROGRAM_INSTALL_PATH")));
+    s.offerProgramUpdate(fs::path(PROGRAM_INSTALL_PATH.value()));
     s.updateAigRegcodes();
     if (s.updateArchive()) lf_switchAirportScanOn(s);
-    s.setTextSetting("DATA_CHECKED_AT_DATE", todayMarker, true);
-    s.enableControl("Check version", false);
+    DATA_CHECKED_AT_DATE.setValue(std::string(todayMarker));
+    DATA_CHECKED_AT_DATE.save();
+    s.enableControl(CHECK_VERSION_BUTTON, false);
 }
 
 void lf_initStartUp() {
     RunServices& s = gf_runServices();
     s.createDataFolders();
-    s.buildParameterRegistry();
-    lf_migrateOnVersionUpdate();
-    s.setWorkingMaximumLive(s.intSetting("MAX_LIVE"));
+    gf_buildParameterRegistry(lf_migrateOnVersionUpdate);
+    s.setWorkingMaximumLive(MAX_LIVE.value());
     s.locateRtKey();
     s.enableControlGroups();
-    s.setTextSetting("PROGRAM_INSTALL_PATH", s.workFolder().string(), true);
-    s.refreshWeekSlot();
+    PROGRAM_INSTALL_PATH.setValue(s.workFolder().string());
+    PROGRAM_INSTALL_PATH.save();
+    gf_refreshCurrentWeekSlot();
     const std::string today = s.encodedDateStamp();
     lf_updateDbaseIfDue(today);
     if (!g_catalogueRead.exchange(true)) s.readDbaseAndFixes();
     lf_runDailyUpdates(today);
     lf_setSimulatorPathFields(s);
-    for (std::string_view control : kControlsEnabledAtStart) s.enableControl(control, true);
-    s.enableControl("parking_percentage", false);
-    s.enableControl("Flush static", false);
-    s.setRememberedStartUpRange(s.intSetting("LATERAL_RANGE"));
-    s.setFloatSetting("MAX_FIT_FL", s.intSetting("MAX_FIT") * 0.5 + 0.5, false);
-    s.showParameter("MAX_FIT_FL");
+    for (const Parameter* control : kControlsEnabledAtStart) s.enableControl(*control, true);
+    s.enableControl(parking_percentage, false);
+    s.enableControl(FLUSH_STATIC_BUTTON, false);
+    s.setRememberedStartUpRange(LATERAL_RANGE.value());
+    MAX_FIT_FL.setValue(static_cast<float>(MAX_FIT.value() * 0.5 + 0.5));
+    gf_showFloatParameter(MAX_FIT_FL);
     s.readAirports();
     g_logger.flush();
 }
@@ -205,20 +213,20 @@ void lf_startUpVurn() {
             throw nwk::UserErrorException(
                 41, fmt::format("{} must be run from the {} folder!", kProductShortName, kProductShortName));
         lf_initStartUp();
-        const std::int64_t elapsed_s = lf_utcSeconds(clock) - s.intSetting("LAST_EPOCH_TIME");
+        const std::int64_t elapsed_s = static_cast<std::int64_t>(gf_wallClockSeconds()) - LAST_EPOCH_TIME.value();
         if (const auto text = gf_sinceLastRunText(elapsed_s)) g_logger.log(*text);
         fs::create_directory(lf_inputFolder(s) / "my_regcodes");
         s.prepareScanWorkers();
         const fs::path liveriesScanned = s.workFolder() / "output" / "LiveriesScanned.xml";
-        if (!fs::exists(liveriesScanned) && !s.boolSetting("SCAN_LIVERIES")) {
+        if (!fs::exists(liveriesScanned) && !SCAN_LIVERIES.value()) {
             s.setStatusLine(fmt::format("File {} is gone, rescan liveries", liveriesScanned.string()), true);
-            s.setBoolSetting("SCAN_LIVERIES", true, true);
-            s.setCheckBox("SCAN_LIVERIES", true);
+            gf_showBoolParameter(SCAN_LIVERIES, true);
+            SCAN_LIVERIES.save();
             s.repaint(WindowBand::Options);
         }
-        s.scanLiveries(s.boolSetting("SCAN_LIVERIES"));
+        s.scanLiveries(SCAN_LIVERIES.value());
         if (gf_runEnding()) return;
-        if (s.boolSetting("SCAN_AIRPORTS")) s.scanAddonAirports();
+        if (SCAN_AIRPORTS.value()) s.scanAddonAirports();
         if (const int hold_s = gf_holdSeconds(elapsed_s); hold_s > 0) {
             s.setStatusLine(
                 fmt::format("Holding for {} seconds... (RT API cannnot be revisited within 2 seconds)", hold_s), true);
