@@ -15,6 +15,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/gui/types.h"
+
 namespace pugi {
 class xml_document;
 }
@@ -125,9 +127,6 @@ public:
     void log() const;
 };
 
-// Opaque handle of a child control in the window layer; null until the control exists.
-using ControlHandle = void*;
-
 class WindowControl {
 public:
     WindowControl(std::uint16_t id, std::uint32_t rowY) : controlId(id), row(rowY) {}
@@ -137,8 +136,10 @@ public:
 
     const std::uint16_t controlId;  // 0x8000 + n: child window id and command id
     const std::uint32_t row;        // pixel y of the control's row in the client area
-    std::atomic<ControlHandle> hwnd{nullptr};
-    std::atomic<ControlHandle> previousProc{nullptr};  // edit fields only
+    // The child control; kNoWindow until it is created. Read by any thread.
+    std::atomic<platform::gui::WindowHandle> hwnd{platform::gui::kNoWindow};
+    // Edit fields: the procedure the field had before it was subclassed (window thread only).
+    platform::gui::WindowProc previousProc;
 };
 
 class CheckBoxParameter : public BoolParameter, public WindowControl {

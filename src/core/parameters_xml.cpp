@@ -1,7 +1,6 @@
 #include "core/parameters_xml.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -9,16 +8,10 @@
 #include "core/log.h"
 #include "core/parameter_registry.h"
 #include "core/product.h"
+#include "platform/os/known_folders.h"
 
 namespace core {
 namespace {
-
-std::filesystem::path lf_defaultRoamingFolder() {
-    if (const char* dir = std::getenv("VURN_ROAMING_DIR"); dir && *dir) return dir;
-    if (const char* dir = std::getenv("XDG_CONFIG_HOME"); dir && *dir) return dir;
-    if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".config";
-    return {};
-}
 
 std::mutex g_pathMutex;
 std::filesystem::path g_path;  // empty until first use or set
@@ -30,7 +23,7 @@ const char* lf_boolText(bool v) { return v ? "true" : "false"; }
 std::filesystem::path gf_parametersXmlPath() {
     std::lock_guard lock(g_pathMutex);
     if (g_path.empty()) {
-        g_path = lf_defaultRoamingFolder() / std::string(kProductShortName) / std::string(kParametersFileName);
+        g_path = platform::gf_knownFolderPath(platform::kCsidlAppData) / std::string(kProductShortName) / std::string(kParametersFileName);
     }
     return g_path;
 }

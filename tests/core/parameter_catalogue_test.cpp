@@ -24,7 +24,7 @@ TEST(ParameterCatalogue, ControlIdsAreUniqueAndExactlyTheIdsInUse) {
     std::set<unsigned> ids;
     for (const core::WindowControl* c : allControls()) {
         EXPECT_TRUE(ids.insert(c->controlId).second) << "id used twice: " << c->controlId;
-        EXPECT_EQ(c->hwnd.load(), nullptr);
+        EXPECT_EQ(c->hwnd.load(), platform::gui::kNoWindow);
     }
     std::set<unsigned> inUse = {32771, 32773, 32774, 32788, 32789, 32790, 32802, 32803, 32828, 32829};
     for (unsigned id : {32777u, 32778u, 32779u, 32780u, 32797u, 32798u, 32799u, 32800u}) inUse.insert(id);

@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/time_text.h"
 #include "core/week_slot.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -172,6 +173,16 @@ TEST(WallClock, FixedClockAdvancesAndReleases) {
         EXPECT_EQ(core::gf_currentHalfHourSlot(), 1);
     }
     EXPECT_GT(core::gf_wallClockSeconds(), kSat20261212_000000 - 400 * kDay) << "back on the system clock";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DayNames, UnknownDayIsLogged) {
+    testsupport::LogCapture log;
+    EXPECT_EQ(core::lf_decodeDay("mon"), 0u);
+    EXPECT_EQ(log.text(), "lf_decodeDay ?  mon\n");
 }
 
 }  // namespace
