@@ -3,19 +3,30 @@
 #include <filesystem>
 #include <string>
 
+#include "airports/addon_airports.h"
 #include "airports/airport_list.h"
+#include "airports/park_airport.h"
 #include "airports/park_airports.h"
+#include "airports/stand_list.h"
 #include "catalogue/dbase.h"
 #include "catalogue/regcode_scrambling.h"
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/run/run_context.h"
 #include "core/run/run_entry.h"
+#include "core/run_flags.h"
+#include "core/exit_request.h"
 #include "core/time_text.h"
 #include "feed/rt_session.h"
 #include "platform/gui/window.h"
 #include "platform/os/system.h"
-#include "simlink/sim_client.h"
+#include "simlink/flight_plan.h"
+#include "simlink/ids.h"
+#include "simlink/link_host.h"
+#include "simlink/sim_connection.h"
+#include "simlink/sim_events.h"
+#include "simlink/sim_queues.h"
+#include "simlink/user_aircraft.h"
 #include "traffic/traffic_services.h"
 #include "updates/update_checks.h"
 
@@ -25,8 +36,14 @@ namespace {
 
 std::atomic<platform::gui::WindowHandle> g_runWindow{platform::gui::kNoWindow};
 
-UserAircraftState lf_toState(const simlink::UserAircraft& user) {
-    return {user.position, user.alt_ft, user.onGround, user.dataReceived};
+UserAircraftState lf_toState(const simlink::UserAircraftState& user) {
+    UserAircraftState state;
+    state.position = {user.lat_deg, user.lon_deg};
+    state.alt_ft = user.alt_ft;
+    state.onGround = simlink::g_userOnGround.load();
+    // The block arrives whole: before the first answer its position lies in the placeholder box.
+    state.dataReceived = !simlink::gf_isNoPosition(user.lat_deg, user.lon_deg);
+    return state;
 }
 
 class LiveRunServices final : public RunServices {
@@ -85,24 +102,43 @@ public:
     void stopParkAirport() override { airports::gf_stopParkAirport(); }
     bool parkAirportActive() override { return airports::g_parkAirportActive.load(); }
     std::optional<Position> firstParkAirport() override { return airports::gf_firstParkAirport(); }
-    bool parkAirportHasStands() override { return airports::gf_parkAirportHasStands(); }
+    bool parkAirportHasStands() override {
+        return airports::g_parkAirportActive.load() &&
+               airports::g_stands.read([](const auto& stands, auto) { return !stands.empty(); });
+    }
 
     // --- simulator link
     void startSimClient() override {
-        simlink::gf_resetSimLink();
+        simlink::gf_resetSimConnection();  // the request errors of the last run are forgotten
         gf_startSimThread([](std::stop_token stop) { simlink::SimClient(stop); });
     }
     void stopSimClient() override { g_simThread.request_stop(); }
-    bool requestUserDataEverySecond() override { return simlink::gf_requestUserDataEverySecond(); }
-    void reportSimRequestError(std::string_view text) override { simlink::gf_reportSimRequestError(text); }
+    bool requestUserDataEverySecond() override {
+        std::lock_guard lock(simlink::g_simQueueMutex);
+        return SimConnect_RequestDataOnSimObject(simlink::g_simConnect, simlink::kReqUserOnGround,
+                                                          simlink::kDefUserOnGround, SIMCONNECT_OBJECT_ID_USER,
+                                                          SIMCONNECT_PERIOD_SECOND) >= 0;
+    }
+    void reportSimRequestError(std::string_view text) override {
+        g_logger.logError(text);
+        simlink::gf_reportSimRequestError();
+    }
     UserAircraftState requestUserPosition() override { return lf_toState(simlink::gf_requestUserPosition()); }
-    UserAircraftState userAircraft() override { return lf_toState(simlink::gf_userAircraft()); }
+    UserAircraftState userAircraft() override { return lf_toState(simlink::gf_userAircraftState()); }
     void requestUserTitleAndModel() override { simlink::gf_requestUserTitleAndModel(); }
     void createFlightPlanFolder() override { simlink::gf_createFlightPlanFolder(); }
     void removeFlightPlanFolder() override { simlink::gf_removeFlightPlanFolder(); }
-    void discardPositionUpdates() override { simlink::gf_discardPositionUpdates(); }
-    double simulatorEpochTime() override { return simlink::gf_simulatorEpochTime(); }
-    void resetSimLink() override { simlink::gf_resetSimLink(); }
+    void discardPositionUpdates() override {
+        std::lock_guard lock(simlink::g_simQueueMutex);
+        simlink::gf_clearPositionUpdates();
+    }
+    double simulatorEpochTime() override { return static_cast<double>(simlink::g_simEpochTime.load()); }
+    void resetSimLink() override {
+        simlink::gf_clearSimQueues();
+        simlink::gf_resetPendingObjects();
+        simlink::gf_resetSimConnection();
+        simlink::gf_resetUserAircraft();
+    }
 
     // --- traffic feed
     void locateRtKey() override { feed::gf_locateRtKey(); }
@@ -163,6 +199,18 @@ public:
 }  // namespace
 
 void gf_setRunWindow(platform::gui::WindowHandle window) { g_runWindow.store(window); }
+
+void gf_bindSubsystemsToRun() {
+    simlink::LinkHost& link = simlink::gf_linkHost();
+    link.setStatusLine = [](std::string_view text) { gf_liveRunServices().setStatusLine(text, true); };
+    link.showError = [](std::string_view text) { gf_liveRunServices().showError(text); };
+    link.requestExit = [](std::uint32_t reason, int seconds) { gf_requestExit(reason, seconds); };
+    link.exitRequested = [] { return g_exitRequested.load(); };
+    link.stopRequested = [] { return g_stopRequested.load(); };
+    link.countThread = [](int delta) { g_runningThreads.fetch_add(delta); };
+    link.raiseSimSecond = [] { g_simSecondFlag.store(true); };
+    link.setFlightRunning = [](bool running) { g_flightRunning.store(running); };
+}
 
 RunServices& gf_liveRunServices() {
     static LiveRunServices services;

@@ -19,4 +19,7 @@ RunServices& gf_liveRunServices();
 // The main window the run posts its messages to (set by the program before the first run).
 void gf_setRunWindow(platform::gui::WindowHandle window);
 
+// Points the subsystems' hooks (the simulator link's host) at the run's flags and exit.
+void gf_bindSubsystemsToRun();
+
 }  // namespace core

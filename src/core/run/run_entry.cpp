@@ -1,6 +1,7 @@
 #include "core/run/run_entry.h"
 
 #include "core/run/exit.h"
+#include "core/run/run_context.h"
 #include "core/run/main_loop.h"
 #include "core/run/startup.h"
 
@@ -12,6 +13,7 @@ std::jthread g_simThread;
 
 void gf_startRunThread() {
     gf_installExitSequence();
+    gf_bindSubsystemsToRun();
     if (g_startUpThread.joinable()) {
         g_startUpThread.request_stop();
         g_startUpThread.join();
