@@ -8,10 +8,32 @@ namespace core {
 
 const Version g_programVersion = gf_parseVersion("9.0.1");
 
+namespace {
+
+bool looksLikeJsonObject(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && text[first] == '{';
+}
+
+void readJson(std::string_view text, Version& v) {
+    const auto json = nlohmann::json::parse(text);
+    v.major = json.at("major").get<int>();
+    v.minor = json.at("minor").get<int>();
+    v.patch = json.at("patch").get<int>();
+}
+
+}  // namespace
+
 Version gf_parseVersion(std::string_view text) {
     Version v;
     if (text.empty()) return v;
     try {
+        // A JSON object is read as JSON: any date or long number in it would match the
+        // version pattern below and pass for a much newer version.
+        if (looksLikeJsonObject(text) && nlohmann::json::accept(text)) {
+            readJson(text, v);
+            return v;
+        }
         static const std::regex pattern(R"((\d+).(\d+).(\d+))");
         std::match_results<std::string_view::const_iterator> m;
         if (std::regex_search(text.begin(), text.end(), m, pattern)) {
@@ -20,10 +42,7 @@ Version gf_parseVersion(std::string_view text) {
             v.patch = std::stoi(m[3].str());
             return v;
         }
-        const auto json = nlohmann::json::parse(text);
-        v.major = json.at("major").get<int>();
-        v.minor = json.at("minor").get<int>();
-        v.patch = json.at("patch").get<int>();
+        readJson(text, v);
     } catch (const std::exception&) {
         // What was read so far stands; the rest stays 0.
     }

@@ -35,6 +35,10 @@ TEST(Version, ParsesTextAndJson) {
         {"", {0, 0, 0}},
         {"abc", {0, 0, 0}},
         {"99999999999.1.1", {0, 0, 0}},
+        {R"({"major":9,"minor":2,"patch":0,"date":"2024-06-01"})", {9, 2, 0}},
+        {R"( {"released":"2024-06-01"})", {0, 0, 0}},
+        {R"({"major":9,"minor":3)", {0, 0, 0}},
+        {R"({broken} 9.4.1)", {9, 4, 1}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(core::gf_parseVersion(c.text), c.expected) << c.text;

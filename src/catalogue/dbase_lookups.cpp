@@ -1,0 +1,106 @@
+// Look-ups in the aircraft database: registrations and scenery publishers.
+#include <optional>
+#include <regex>
+
+#include "catalogue/dbase.h"
+#include "catalogue/detail/publisher_patterns.h"
+#include "catalogue/regcode_scrambling.h"
+#include "core/log.h"
+
+namespace catalogue {
+
+namespace {
+
+const DbaseRegistrationRecord* lf_findExact(const std::string& key) {
+    auto it = g_dbaseRegistrations.find(key);
+    return it == g_dbaseRegistrations.end() ? nullptr : &it->second;
+}
+
+// Queries often lack the '-' of the stored form: "PHXBA" is stored "PH-XBA", "DAXNA" "D-AXNA".
+const DbaseRegistrationRecord* lf_findRegistration(std::string_view registration) {
+    if (registration.empty()) return nullptr;
+    const std::string query(registration);
+    if (const auto* found = lf_findExact(query)) return found;
+    if (query.size() < 5 || query.find('-') != std::string::npos) return nullptr;
+    if (const auto* found = lf_findExact(query.substr(0, 2) + '-' + query.substr(2))) return found;
+    return lf_findExact(query.substr(0, 1) + '-' + query.substr(1));
+}
+
+// One compiled expression per entry of g_publisherPatterns; none for an invalid pattern.
+std::vector<std::vector<std::optional<std::regex>>> g_compiledPublisherPatterns;
+
+std::optional<std::regex> lf_compile(std::string_view pattern) {
+    try {
+        return std::regex(pattern.begin(), pattern.end(), std::regex::ECMAScript | std::regex::icase);
+    } catch (const std::exception&) {
+        core::g_logger.log("EXCEPTION ");
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+namespace detail {
+
+void lf_compilePublisherPatterns() {
+    g_compiledPublisherPatterns.clear();
+    g_compiledPublisherPatterns.reserve(g_publisherPatterns.size());
+    for (const auto& group : g_publisherPatterns) {
+        auto& compiled = g_compiledPublisherPatterns.emplace_back();
+        for (const std::string& pattern : group) compiled.push_back(lf_compile(pattern));
+    }
+}
+
+}  // namespace detail
+
+std::optional<DbaseRegistrationRecord> gf_lookupRegistration(std::string_view registration) {
+    if (const auto* found = lf_findRegistration(registration)) return *found;
+    return std::nullopt;
+}
+
+bool gf_isKnownRegistration(std::string_view registration) { return lf_findRegistration(registration) != nullptr; }
+
+std::string gf_airlineOfRegistration(std::string_view registration) {
+    const auto* found = lf_findRegistration(registration);
+    return found ? found->airline : std::string();
+}
+
+std::string gf_modelOfRegistration(std::string_view registration) {
+    const auto* found = lf_findRegistration(registration);
+    return found ? found->model : std::string();
+}
+
+std::string gf_operatorOfRegistration(std::string_view registration) {
+    const auto* found = lf_findRegistration(registration);
+    return found ? found->operatorCode : std::string();
+}
+
+bool gf_matchPublisherPattern(std::string_view path, std::string_view pattern) {
+    // Searching for the pattern anywhere equals matching ".*pattern.*" against a one-line path.
+    const std::optional<std::regex> compiled = lf_compile(pattern);
+    return compiled && std::regex_search(path.begin(), path.end(), *compiled);
+}
+
+std::string gf_findPublisher(std::string_view path) {
+    if (g_compiledPublisherPatterns.size() != g_publisherPatterns.size()) detail::lf_compilePublisherPatterns();
+    for (std::size_t g = 0; g < g_publisherPatterns.size(); ++g) {
+        const auto& group = g_publisherPatterns[g];
+        for (std::size_t p = 0; p < group.size(); ++p) {
+            const auto& compiled = g_compiledPublisherPatterns[g][p];
+            if (path.find(group[p]) != std::string_view::npos ||
+                (compiled && std::regex_search(path.begin(), path.end(), *compiled)))
+                return group.front();
+        }
+    }
+    return "unknown";
+}
+
+std::string gf_xmlAttributeText(const pugi::xml_node& node, const char* name) {
+    return node.attribute(name).value();  // pugixml gives "" for a missing node or attribute
+}
+
+std::string lf_attributeText(const pugi::xml_node& node, const char* name) {
+    return lf_decryptTypeCode(gf_xmlAttributeText(node, name));
+}
+
+}  // namespace catalogue

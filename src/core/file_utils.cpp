@@ -1,0 +1,65 @@
+#include "core/file_utils.h"
+
+#include <fstream>
+
+#include <pugixml.hpp>
+
+#include "core/log.h"
+
+namespace core {
+
+namespace {
+
+template <typename Lines>
+bool lf_writeLines(const Lines& lines, const std::filesystem::path& file) {
+    std::ofstream out(file, std::ios::out | std::ios::trunc);
+    if (!out.is_open()) return false;
+    for (const std::string& line : lines) {
+        out << line << '\n';
+        out.flush();
+    }
+    out.close();
+    // A full disk shows only here; report it instead of claiming the list was written.
+    return !out.fail();
+}
+
+}  // namespace
+
+std::int32_t gf_directoryHasEntries(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) return 0;
+    std::int32_t count = 0;
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) break;
+        if (it->is_regular_file(ec)) ++count;
+    }
+    return count;
+}
+
+bool gf_writeListToFile(const std::list<std::string>& lines, const std::filesystem::path& file) {
+    return lf_writeLines(lines, file);
+}
+
+bool gf_writeLinesToFile(const std::vector<std::string>& lines, const std::filesystem::path& file) {
+    return lf_writeLines(lines, file);
+}
+
+void gf_readLines(std::istream& in, std::list<std::string>& lines) {
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    in.clear();
+}
+
+void gf_saveXmlDocument(const pugi::xml_document& document, const std::filesystem::path& file) {
+    if (document.save_file(file.c_str())) {
+        g_logger.logf("\"{}\" saved", file.string());
+    } else {
+        g_logger.logf("could not save to \"{}\"", file.string());
+    }
+}
+
+}  // namespace core

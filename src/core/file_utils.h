@@ -1,0 +1,32 @@
+#pragma once
+// Small file services: counting a folder's files, writing and reading lists of lines,
+// saving an XML document.
+#include <cstdint>
+#include <filesystem>
+#include <istream>
+#include <list>
+#include <string>
+#include <vector>
+
+namespace pugi {
+class xml_document;
+}
+
+namespace core {
+
+// Regular files directly in the folder (not recursive); 0 for a missing or unreadable folder.
+std::int32_t gf_directoryHasEntries(const std::filesystem::path& folder);
+
+// Replace the file's content with the texts, one per line. False when the file cannot be
+// opened or a write fails.
+bool gf_writeListToFile(const std::list<std::string>& lines, const std::filesystem::path& file);
+bool gf_writeLinesToFile(const std::vector<std::string>& lines, const std::filesystem::path& file);
+
+// Appends the stream's lines to the list (a carriage return before the line feed is dropped);
+// clears the stream's error state at the end.
+void gf_readLines(std::istream& in, std::list<std::string>& lines);
+
+// Saves with the XML library's default format; logs "\"{}\" saved" or "could not save to \"{}\"".
+void gf_saveXmlDocument(const pugi::xml_document& document, const std::filesystem::path& file);
+
+}  // namespace core

@@ -1,0 +1,16 @@
+#include "support/log_capture.h"
+
+#include "core/log.h"
+
+namespace testsupport {
+
+LogCapture::LogCapture() { core::g_logger.open(folder_ / "Log.txt"); }
+
+LogCapture::~LogCapture() { core::g_logger.close(); }
+
+std::string LogCapture::text() const {
+    core::g_logger.flush();
+    return readFile(folder_ / "Log.txt");
+}
+
+}  // namespace testsupport
