@@ -14,6 +14,7 @@
 #include "catalogue/livery_codes.h"
 #include "catalogue/livery_scan.h"
 #include "core/log.h"
+#include "core/run_flags.h"
 #include "core/worker_slots.h"
 
 namespace catalogue {
@@ -146,6 +147,7 @@ void lf_scanLiveryFolder(std::int32_t folderNumber, const std::filesystem::path&
     try {
         const std::filesystem::recursive_directory_iterator end;
         for (std::filesystem::recursive_directory_iterator it(folder); it != end; ++it) {
+            if (core::gf_runEnding()) break;  // no new task; those started are drained below
             const std::filesystem::directory_entry& entry = *it;
             const std::string pathText = entry.path().string();
             try {
