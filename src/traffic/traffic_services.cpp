@@ -1,18 +1,98 @@
 #include "traffic/traffic_services.h"
 
-#include <mutex>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "airports/park_airport.h"
+#include "airports/stand_list.h"
+#include "catalogue/livery_matching.h"
+#include "core/geo.h"
+#include "core/log.h"
+#include "core/main_window.h"
+#include "core/parameter_catalogue.h"
+#include "core/parameter_controls.h"
+#include "core/paths.h"
+#include "simlink/sim_queues.h"
+#include "traffic/live_lifecycle.h"
+#include "traffic/sim_event_handling.h"
+#include "traffic/traffic_state.h"
+#include "traffic/traffic_tick.h"
 
 namespace traffic {
 
 namespace {
 
-std::mutex g_trafficBufferMutex;
-bool g_trafficBuffering = false;
+void lf_deleteCallsignObjectIdFile() {
+    if (std::filesystem::exists(core::g_callsignObjectIdFileName))
+        std::filesystem::remove(core::g_callsignObjectIdFileName);
+}
+
+void lf_setShownCount(std::atomic<std::int32_t>& shown, std::int32_t value) {
+    if (shown.exchange(value) != value) core::g_mainWindow.invalidateBand(std::nullopt);
+}
 
 }  // namespace
 
-void gf_initTrafficState() {}
-void gf_resetTrafficState() {}
+void gf_initTrafficState() {
+    std::lock_guard lock(g_trafficMutex);
+    g_liveAircraft.reserve(512);
+    g_parkedAircraft.reserve(256);
+    airports::g_stands.reserve(512);
+    g_lightEvents.reserve(128);
+    g_createHexIds.reserve(64);
+    g_staticPositions.reserve(256);
+    g_ghostList.reserve(64);
+    for (auto& buffer : simlink::g_positionBuffers) buffer.reserve(512);
+    lf_deleteCallsignObjectIdFile();
+}
+
+void gf_resetTrafficState() {
+    std::lock_guard lock(g_trafficMutex);
+    airports::g_parkAirportCode.clear();
+    lf_setShownCount(core::g_mainWindow.liveCount, 0);
+    lf_setShownCount(core::g_mainWindow.parkedLive, 0);
+    lf_setShownCount(core::g_mainWindow.parkedStatic, 0);
+    {
+        std::lock_guard eventLock(simlink::g_simEventMutex);
+        simlink::g_simEvents.clear();
+    }
+    g_lightEvents.clear();
+    g_ghostList.clear();
+    g_staticPositions.clear();
+    g_liveryMemory.clear();
+    g_createHexIds.clear();
+    g_liveCreateQueue.clear();
+    g_parkedCreateQueue.clear();
+    g_removeQueue.clear();
+    g_parkedAircraft.clear();
+    g_identityCheckList.clear();
+    g_collectedCallsigns.clear();
+    g_collectedHexIds.clear();
+    g_queriedObjectId = 0;
+    g_pendingPositions->clear();
+    g_userState = {};
+    {
+        std::lock_guard bufferLock(g_trafficBufferMutex);
+        g_trafficBuffer.clear();
+        g_trafficBufferPending = 0;
+        g_trafficDrainCounter = 0;
+        g_trafficBufferFast = false;
+        g_handedBatches.clear();
+    }
+    lf_deleteCallsignObjectIdFile();
+    core::g_mainWindow.parkingBusy.store(false);
+    g_liveAircraft.clear();
+    airports::g_stands.clear();
+    airports::g_parkAirportName.clear();
+    airports::g_parkAirportPublisher.clear();
+    airports::g_parkAirportAltitude = -1;
+    airports::g_parkAirportUpdateCount.store(0);
+    g_unmatchedList.clear();
+    g_trafficTickCount.store(0);
+}
 
 void gf_setTrafficBuffering(bool on) {
     std::lock_guard lock(g_trafficBufferMutex);
@@ -24,29 +104,167 @@ bool gf_trafficBuffering() {
     return g_trafficBuffering;
 }
 
-void gf_trafficSimTick() {}
-void gf_processSimEvents() {}
-void gf_takeTrafficOutOfSimulator() {}
-void gf_clearMatchMemo() {}
-void gf_logUnmatched() {}
+void gf_trafficSimTick() {
+    std::lock_guard lock(g_trafficMutex);
+    lf_trafficSimTick();
+}
+
+void gf_processSimEvents() {
+    std::lock_guard lock(g_trafficMutex);
+    lf_processSimEvents();
+}
+
+void gf_takeTrafficOutOfSimulator() {
+    std::lock_guard lock(g_trafficMutex);
+    core::g_logger.log(gf_trafficSummaryText());
+    for (SimAircraft& aircraft : g_liveAircraft) {
+        if (aircraft.state == StateInSim || aircraft.state == StateLiveryChange) gf_markForRemoval(aircraft);
+        // Created meanwhile: removed as soon as the simulator reports it.
+        if (aircraft.state == StateCreateRequested) aircraft.removeWhenCreated = true;
+    }
+    for (ParkedAircraft& aircraft : g_parkedAircraft) {
+        if (aircraft.state == StateInSim) gf_markForRemoval(aircraft);
+        if (aircraft.state == StateCreateRequested) aircraft.removeWhenCreated = true;
+    }
+    g_createHexIds.clear();
+    g_liveCreateQueue.clear();
+    g_parkedCreateQueue.clear();
+    while (!g_removeQueue.empty()) {
+        simlink::gf_queueRemoveObject(g_removeQueue.front());
+        g_removeQueue.pop_front();
+    }
+}
+
+void gf_clearMatchMemo() {
+    std::lock_guard lock(g_trafficMutex);
+    g_liveryMemory.clear();
+}
+
+void gf_logUnmatched() {
+    std::lock_guard lock(g_trafficMutex);
+    if (g_unmatchedList.empty() || !core::g_logger.isOn()) return;
+    std::string text = "\nNo match found for: ";
+    for (const std::string& line : g_unmatchedList) text += "\n" + line;
+    text += "\n";
+    core::g_logger.log(text);
+}
+
+// The static parking and the stand rules come with the parking code; until then there is
+// no static parked aircraft and no reserved stand to serve.
 void gf_parkingTick(bool) {}
 bool gf_checkReservedStand(bool, std::string&) { return false; }
-bool gf_staticParkingBusy() { return false; }
+bool gf_staticParkingBusy() { return core::g_mainWindow.parkingBusy.load(); }
 void gf_clearReservedStand() {}
-void gf_serveCoupledSearch() {}
-void gf_reportCallsignQuery() {}
-void gf_removeAllStaticParked() {}
+void gf_serveCoupledSearch() {
+    std::lock_guard lock(g_trafficMutex);
+    if (!g_identityCheckList.empty()) g_identityCheckList.pop_front();
+}
+
+void gf_reportCallsignQuery() {
+    std::lock_guard lock(g_trafficMutex);
+    const std::string wanted = core::CALLSIGN_2_OBJECTID.value();
+    const auto it = std::find_if(g_liveAircraft.begin(), g_liveAircraft.end(), [&](const SimAircraft& a) {
+        return a.callsign == wanted && a.state == StateInSim;
+    });
+    if (it != g_liveAircraft.end()) {
+        g_queriedObjectId = it->objectId;
+        core::g_mainWindow.callsignQueryText.set(fmt::format("= {}", it->objectId));
+    } else {
+        core::g_mainWindow.callsignQueryText.set("");
+        core::g_mainWindow.setStatusLine(fmt::format("callsign \"{}\" is unknown", wanted), true);
+    }
+    core::g_mainWindow.invalidateBand(std::nullopt);
+}
+
+void gf_removeAllStaticParked() {
+    std::lock_guard lock(g_trafficMutex);
+    for (ParkedAircraft& aircraft : g_parkedAircraft) {
+        if (aircraft.state == StateInSim) gf_markForRemoval(aircraft);
+        if (aircraft.state == StateCreateRequested) aircraft.removeWhenCreated = true;
+    }
+}
+
 void gf_avoidUserCollision() {}
 void gf_avoidAirborneUserCollision() {}
 void gf_avoidLiveParkedCollisions() {}
-void gf_blockCallsign(std::string_view) {}
-void gf_disableParkingControls() {}
+
+void gf_blockCallsign(std::string_view callsign) {
+    std::lock_guard lock(g_trafficMutex);
+    for (SimAircraft& aircraft : g_liveAircraft)
+        if (aircraft.state == StateInSim && aircraft.callsign == callsign) gf_markForRemoval(aircraft);
+}
+
+void gf_disableParkingControls() { core::g_mainWindow.parkingBusy.store(true); }
 void gf_requestParkingCalculation() {}
 void gf_adjustParking(int) {}
-bool gf_staticParkedListEmpty() { return true; }
-void gf_removeParkedTwinsOfLiveAircraft() {}
-std::size_t gf_noMatchCount() { return 0; }
-void gf_clearNoMatchList() {}
+
+bool gf_staticParkedListEmpty() {
+    std::lock_guard lock(g_trafficMutex);
+    return g_parkedAircraft.empty();
+}
+
+void gf_removeParkedTwinsOfLiveAircraft() {
+    std::lock_guard lock(g_trafficMutex);
+    for (const SimAircraft& live : g_liveAircraft) {
+        if (live.state != StateInSim || !live.onGround) continue;
+        for (ParkedAircraft& parked : g_parkedAircraft) {
+            if (parked.state != StateInSim) continue;
+            if (parked.callsign == live.callsign + "*" ||
+                (!live.registration.empty() && parked.registration == live.registration))
+                gf_markForRemoval(parked);
+        }
+    }
+}
+
+std::size_t gf_noMatchCount() {
+    std::lock_guard lock(g_trafficMutex);
+    return g_unmatchedList.size();
+}
+
+void gf_clearNoMatchList() {
+    std::lock_guard lock(g_trafficMutex);
+    g_unmatchedList.clear();
+}
+
 void gf_setWorkingMaximumLive(int) {}
+
+void gf_syncLiveCount() {
+    std::lock_guard lock(g_trafficMutex);
+    if (core::MAX_LIVE.value() == core::MAX_LIVE.defaultValue) {
+        core::gf_showIntParameter(core::MAX_LIVE);
+        return;
+    }
+    auto inSim = std::count_if(g_liveAircraft.begin(), g_liveAircraft.end(),
+                               [](const SimAircraft& a) { return a.state == StateInSim; });
+    for (; inSim > core::MAX_LIVE.value(); --inSim)
+        if (lf_removeFarthestLive(-1.0)) break;
+}
+
+std::int64_t gf_wantedParkedCount() {
+    const auto stands = static_cast<std::int64_t>(airports::g_stands.size());
+    const std::int32_t percentage = core::parking_percentage.value();
+    const std::int64_t wanted = (stands != 1 && (stands > 3 || percentage >= 50))
+                                    ? std::llround(percentage * static_cast<double>(stands) / 100.0)
+                                    : 1;
+    core::g_mainWindow.maxPark.store(static_cast<std::int32_t>(wanted));
+    core::g_mainWindow.invalidateBand(std::nullopt);
+    return wanted;
+}
+
+bool gf_dropPendingLiveCreatesOf(std::string_view callsign) {
+    std::lock_guard lock(g_trafficMutex);
+    return gf_dropPendingLiveCreates(callsign);
+}
+
+std::string gf_trafficSummaryText() {
+    const auto& steps = catalogue::g_matchStepCounts;
+    return fmt::format(
+        "Traffic: {} live aircraft created, {} removed, {} refused by the simulator, {} without livery; "
+        "liveries by registration {}, airline and type {}, airline and similar type {}, generic {}, "
+        "any of the type {}, any of a similar type {}",
+        g_trafficCounts.created.load(), g_trafficCounts.removed.load(), g_trafficCounts.refused.load(),
+        g_trafficCounts.unmatched.load(), steps[0].load(), steps[1].load(), steps[2].load(), steps[3].load(),
+        steps[4].load(), steps[5].load());
+}
 
 }  // namespace traffic

@@ -1,23 +1,28 @@
 #pragma once
-// What the run calls in the traffic manager.
-// Stand-in until the traffic manager lands: it holds no aircraft, so every
-// operation over the aircraft lists has nothing to do.
+// The traffic manager's entry points for the run (start-up, main loop, exit) and the window.
+// Each takes g_trafficMutex: the tick, the window and the exit never meet in the lists.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace traffic {
 
+// Reserves the containers and deletes "Callsign2ObjectId.txt". Before the readers start.
 void gf_initTrafficState();
+// Empties every container, the park airport's texts and the window's counters.
 void gf_resetTrafficState();
-// Sets g_trafficBuffering under g_trafficBufferMutex.
+// Sets the buffering flag under g_trafficBufferMutex.
 void gf_setTrafficBuffering(bool on);
 bool gf_trafficBuffering();
+// One tick, every 10 ms while a flight runs.
 void gf_trafficSimTick();
+// The simulator's events alone, every pass while no flight runs.
 void gf_processSimEvents();
-// Exit: live aircraft out of the simulator (pending creations dropped), static
-// parked aircraft removed, the removal queue handed to the simulator link.
+// Exit: live aircraft out of the simulator (pending creations dropped), static parked
+// aircraft removed, the removal queue handed to the simulator link.
 void gf_takeTrafficOutOfSimulator();
+// The livery memory by 24-bit address is emptied.
 void gf_clearMatchMemo();
 void gf_logUnmatched();
 void gf_parkingTick(bool starting);
@@ -30,6 +35,7 @@ void gf_removeAllStaticParked();
 void gf_avoidUserCollision();
 void gf_avoidAirborneUserCollision();
 void gf_avoidLiveParkedCollisions();
+// Removes the live aircraft in the simulator with this callsign.
 void gf_blockCallsign(std::string_view callsign);
 void gf_disableParkingControls();
 void gf_requestParkingCalculation();
@@ -39,5 +45,14 @@ void gf_removeParkedTwinsOfLiveAircraft();
 std::size_t gf_noMatchCount();
 void gf_clearNoMatchList();
 void gf_setWorkingMaximumLive(int maxLive);
+// MAX_LIVE lowered: the farthest aircraft in the simulator above the limit are removed.
+void gf_syncLiveCount();
+// round(parking_percentage · stands / 100), 1 at airports with few stands.
+std::int64_t gf_wantedParkedCount();
+// Drops the queued creation of the aircraft with this callsign (the time shift).
+bool gf_dropPendingLiveCreatesOf(std::string_view callsign);
+
+// "Traffic: ... created, ... removed" and the livery ladder's counts, for the log's end.
+std::string gf_trafficSummaryText();
 
 }  // namespace traffic

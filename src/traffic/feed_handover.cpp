@@ -1,0 +1,75 @@
+#include "traffic/feed_handover.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/week_slot.h"
+#include "traffic/record_matching.h"
+#include "traffic/traffic_state.h"
+
+namespace traffic {
+
+void lf_stampDueTicks(std::vector<feed::LiveTrafficRecord>& records, std::int32_t tick, int delay_s) {
+    if (records.empty()) return;
+    std::vector<double> times;
+    times.reserve(records.size());
+    for (const auto& record : records) times.push_back(record.recordTime_s);
+    std::sort(times.begin(), times.end());
+    const double median_s = times[times.size() / 2];
+    for (auto& record : records) {
+        const auto tenths = static_cast<std::int32_t>(std::trunc(10.0 * (record.recordTime_s - median_s)));
+        record.dueTick = tick + 100 * delay_s + 10 * tenths;
+    }
+}
+
+void gf_updateFromTrafficRecords(std::vector<feed::LiveTrafficRecord>& records, int delay_s) {
+    if (records.empty()) {
+        core::g_feedDataTime.store(0.0);
+        return;
+    }
+    lf_stampDueTicks(records, g_trafficTickCount.load(), delay_s);
+    std::lock_guard lock(g_trafficBufferMutex);
+    if (delay_s > 0) {
+        g_handedBatches.push_back(std::exchange(records, {}));
+        return;
+    }
+    if (g_trafficBuffering && g_trafficBuffer.empty()) g_trafficBuffer = std::move(records);
+    records.clear();
+}
+
+void lf_matchHandedBatches() {
+    std::vector<std::vector<feed::LiveTrafficRecord>> batches;
+    {
+        std::lock_guard lock(g_trafficBufferMutex);
+        if (g_handedBatches.empty()) return;
+        batches.swap(g_handedBatches);
+    }
+    for (const auto& batch : batches)
+        for (const auto& record : batch) lf_matchTrafficRecord(record);
+}
+
+void lf_drainTrafficBuffer() {
+    // Taken out under the buffer's lock, matched after it: the reader never waits for a match.
+    feed::LiveTrafficRecord taken[2];
+    int count = 0;
+    {
+        std::lock_guard lock(g_trafficBufferMutex);
+        ++g_trafficDrainCounter;
+        if (g_trafficBufferPending > 0) {
+            const int wanted = g_trafficBufferFast ? 2 : 1;
+            while (count < wanted && g_trafficBufferPending > 0 && !g_trafficBuffer.empty()) {
+                taken[count++] = std::move(g_trafficBuffer.back());
+                g_trafficBuffer.pop_back();
+                --g_trafficBufferPending;
+            }
+        } else if (g_trafficDrainCounter > 200 && g_trafficDrainCounter % 10 == 0 && !g_trafficBuffer.empty()) {
+            g_trafficBufferPending = g_trafficBuffer.size();
+            g_trafficBufferFast = g_trafficBuffer.size() > 150;
+            g_trafficDrainCounter = 0;
+        }
+    }
+    for (int i = 0; i < count; ++i) lf_matchTrafficRecord(taken[i]);
+}
+
+}  // namespace traffic

@@ -1,0 +1,26 @@
+#pragma once
+// Where the traffic reader hands each batch of live records to the traffic manager.
+// Every record is stamped with the tick on which it is due; a batch with delay 0 waits in
+// the buffer that the tick drains record by record, a batch with a positive delay is
+// matched at the start of the next tick.
+#include <cstdint>
+#include <vector>
+
+#include "feed/live_traffic_record.h"
+
+namespace traffic {
+
+// Takes the records (the vector is emptied). Traffic reader thread.
+void gf_updateFromTrafficRecords(std::vector<feed::LiveTrafficRecord>& records, int delay_s);
+
+// Due tick of every record: tick + 100·delay + 10·trunc(10·(time − median time)), the
+// median being the element n/2 of the sorted record times.
+void lf_stampDueTicks(std::vector<feed::LiveTrafficRecord>& records, std::int32_t tick, int delay_s);
+
+// With g_trafficMutex held (the tick): matches the batches handed with a positive delay.
+void lf_matchHandedBatches();
+// With g_trafficMutex held (the tick): the buffer's step of one tick, one record taken
+// (two while more than 150 were pending), a new drain begun at most every 200 ticks.
+void lf_drainTrafficBuffer();
+
+}  // namespace traffic

@@ -1,0 +1,120 @@
+#include "traffic/record_matching.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "airports/park_airport.h"
+#include "catalogue/aircraft_types.h"
+#include "catalogue/dbase.h"
+#include "core/parameter_catalogue.h"
+#include "traffic/motion.h"
+#include "traffic/traffic_state.h"
+
+namespace traffic {
+
+namespace {
+
+constexpr double kCruiseSkip_nm = 0.2429805615550756;  // 450 m
+constexpr double kTaxiSkip_nm = 0.010799136069114472;  // 20 m
+constexpr double kMaxSkip_s = 15.0;
+
+// Seconds an aircraft needs for the distance at the speed; 15 s when it stands.
+double lf_secondsFor(double dist_nm, double speed_kt) {
+    return speed_kt == 0.0 ? kMaxSkip_s : 3600.0 * dist_nm / speed_kt;
+}
+
+// Records too close in time to the last one, or with a speed that cannot follow from it.
+bool lf_isRedundant(const feed::LiveTrafficRecord& record, const SimAircraft& aircraft) {
+    const double t = record.recordTime_s;
+    const double t0 = aircraft.lastUpdateTime_s;
+    const TrackSample& s = aircraft.samples.back();
+    const double v = record.groundSpeed_kt;
+    const double vS = s.groundSpeed_kt;
+    if (t == t0 || t - t0 <= 1.0) return true;
+    if (vS > 5.0 && v >= 10.0 * vS) return true;
+    if (v > 5.0 && vS >= 10.0 * v) return true;
+    if ((vS <= 5.0 && v >= 80.0) || (v <= 5.0 && vS >= 80.0)) return true;
+    if (aircraft.curveCounter < 1) {
+        const double trackChange = std::fabs(record.track_deg - s.track_deg);
+        if (record.airborne && v > 120.0 && trackChange <= 1.0 && t - t0 <= lf_secondsFor(kCruiseSkip_nm, v))
+            return true;
+        if (!record.airborne && v <= 30.0 && trackChange <= 2.0 &&
+            t - t0 <= std::min(lf_secondsFor(kTaxiSkip_nm, v), kMaxSkip_s))
+            return true;
+    }
+    return false;
+}
+
+bool lf_categoryWanted(std::uint32_t category) {
+    switch (category) {
+        case catalogue::Buzjets:
+        case catalogue::Large:
+        case catalogue::Heavy: return true;
+        case catalogue::Light: return core::LIGHT_AIRCRAFT.value();
+        case catalogue::HighPerf: return core::HIGH_PERF_AIRCRAFT.value();
+        case catalogue::Rotorcraft: return core::HELICOPTERS.value();
+        default: return false;
+    }
+}
+
+}  // namespace
+
+bool lf_passesAltitudeFilter(const feed::LiveTrafficRecord& record) {
+    if (record.alt_ft >= 10000.0 || record.alt_ft <= 0.0) return true;
+    const double reference_ft =
+        airports::g_parkAirportCode.empty() ? -1000.0 : airports::g_parkAirportAltitude_ft;
+    return std::fabs(record.alt_ft - reference_ft) > 120.0;
+}
+
+bool lf_isUsableUpdate(const feed::LiveTrafficRecord& record, SimAircraft& aircraft) {
+    if (record.hexId != aircraft.hexId) return false;
+    if (aircraft.state == StateLiveryChange || aircraft.state == StateRemoving) return true;
+    if (!aircraft.samples.empty() && lf_isRedundant(record, aircraft)) return true;
+    if (aircraft.state == StateNew && !lf_passesAltitudeFilter(record)) return true;
+    if (!lf_checkIdentityChange(record, aircraft)) return true;
+    aircraft.lastUpdateTime_s = record.recordTime_s;
+    lf_applyTrafficUpdate(record, aircraft);
+    return true;
+}
+
+void lf_matchTrafficRecord(const feed::LiveTrafficRecord& record) {
+    for (SimAircraft& aircraft : g_liveAircraft)
+        if (lf_isUsableUpdate(record, aircraft)) return;
+    if (!record.callsign.empty()) {
+        const bool twin = std::any_of(g_liveAircraft.begin(), g_liveAircraft.end(), [&](const SimAircraft& a) {
+            return a.callsign == record.callsign && a.model == record.model;
+        });
+        if (twin) return;
+    }
+    lf_resolveTypeAndAdd(record);
+}
+
+void lf_resolveTypeAndAdd(feed::LiveTrafficRecord record) {
+    if (record.model.empty() && !record.registration.empty()) {
+        if (const auto entry = catalogue::gf_lookupRegistration(record.registration)) record.model = entry->model;
+    }
+    if (!catalogue::gf_isValidModel(record.model)) {
+        record.model = catalogue::gf_modelOfRegistration(record.registration);
+        if (record.model.empty()) return;
+    }
+    if (!lf_categoryWanted(catalogue::gf_typeCategory(record.model))) return;
+    if (!lf_passesAltitudeFilter(record)) return;
+    lf_addLiveAircraft(record);
+}
+
+void lf_addLiveAircraft(feed::LiveTrafficRecord& record) {
+    record.coupleFirst = record.callsign;
+    record.coupleSecond.clear();
+    record.coupleSearched = false;
+    core::InjectedAircraft head(record);
+    const std::uint32_t category = catalogue::gf_typeCategory(head.model);
+    head.category = static_cast<catalogue::AircraftCategory>(category);
+    head.angleStepDefault = gf_categoryTurnStep(category);
+    head.angleStep = head.angleStepDefault;
+    head.motionFactor = gf_categoryClimbStep(category);
+    head.motionLimit = gf_categoryFactorB(category);
+    head.hexId = record.hexId;
+    g_liveAircraft.emplace_back(TrackSample::from(record), head, record.recordTime_s);
+}
+
+}  // namespace traffic

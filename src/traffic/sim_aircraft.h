@@ -1,0 +1,133 @@
+#pragma once
+// A live aircraft of the feed as the traffic manager sees it, from its first usable record
+// to its removal from the simulator: the injected-aircraft head, its simulator object, stand,
+// state and phase, the attitude sent to the simulator, the queue of track samples that feeds
+// its motion and the motion state.
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "core/traffic_record.h"
+#include "feed/live_traffic_record.h"
+
+namespace traffic {
+
+// One position of the feed, due on a tick of the traffic clock.
+struct TrackSample {
+    double lat_deg = 0.0;
+    double lon_deg = 0.0;
+    std::optional<double> bank_rad;
+    std::optional<double> trueHeading_rad;
+    double alt_ft = 0.0;
+    double groundSpeed_kt = 0.0;
+    double track_deg = 0.0;
+    double verticalRate_fpm = 0.0;
+    double airspeed_kt = 0.0;
+    std::int32_t dueTick = 0;
+    bool airborne = false;
+    bool stationary = false;  // repeats the previous position
+
+    static TrackSample from(const feed::LiveTrafficRecord& record);
+    core::Position position() const { return {lat_deg, lon_deg}; }
+};
+
+inline constexpr std::size_t kMaxTrackSamples = 200;
+
+enum AircraftState : std::uint32_t {
+    StateNew = 0,
+    StateCreateRequested = 1,
+    StateInSim = 2,
+    StateLiveryChange = 3,
+    StateRemoving = 4,
+};
+
+enum AircraftPhase : std::uint32_t {
+    PhasePushBack = 0,
+    PhasePushedBack = 1,
+    PhaseTaxi = 2,
+    PhaseTakeOff = 3,
+    PhaseAirborne = 4,
+    PhaseToStand = 5,
+    PhaseAtStand = 6,
+    PhaseNew = 7,
+};
+
+// What the motion code keeps per aircraft between ticks.
+struct MotionState {
+    double latStep_deg = 0.0;  // per tick
+    double lonStep_deg = 0.0;
+    double headingRate_rad = 0.0;
+    double pitchStep_rad = 0.0;
+    double bankStep_rad = 0.0;
+    double climbStep_ft = 0.0;
+    double targetHeading_rad = 0.0;
+    double signedGroundSpeed_kt = 0.0;
+    double verticalSpeed_fpm = 0.0;
+    std::int32_t takeOffCounter = 0;
+    double staticCgHeight_ft = 0.0;
+    double staticPitch_rad = 0.012217304763960306;  // 0.7°
+    double heightAboveGround_ft = 2500.0;
+    std::int32_t slackEarly = 1000;  // ticks
+    std::int32_t slackLate = 1000;
+    std::optional<double> fixedHeading_rad;
+    bool takeOffRoll = false;
+    bool landingRoll = false;
+    bool approach = false;
+    bool towed = false;
+    bool departing = false;
+    bool turning = false;
+    std::uint32_t lastFlapsStep = 0;
+    std::uint32_t lastThrottleStep = 0;
+};
+
+struct SimAircraft : core::InjectedAircraft {
+    // A new aircraft (state 0, phase 7) with the record's position as its one sample.
+    SimAircraft(const TrackSample& first, const core::InjectedAircraft& head, double recordTime_s);
+
+    const TrackSample& oldest() const { return samples.front(); }
+    void setPhase(std::uint32_t newPhase) {
+        previousPhase = phase;
+        phase = newPhase;
+    }
+    core::Position position() const { return {lat_deg, lon_deg}; }
+
+    std::uint32_t objectId = 0;  // 0 until the simulator reports it; below 3 invalid
+    double standLat_deg = 0.0;
+    double standLon_deg = 0.0;
+    double standHeading_rad = 0.0;
+    std::uint64_t parkedSince = 0;  // packed WeekSlot
+    std::uint32_t standId = 0;      // 0: none
+    std::uint32_t state = StateNew;
+    std::uint32_t smallCounterA = 5;
+    std::uint32_t smallCounterB = 4;
+    bool cargoStand = false;
+    bool addressKnown = false;
+    bool removeWhenCreated = false;
+    double lat_deg = 0.0;
+    double lon_deg = 0.0;
+    double pitch_rad = 0.0;  // negative is nose up
+    double bank_rad = 0.0;
+    double heading_rad = 0.0;
+    double alt_ft = 0.0;
+    double verticalSpeedToSend_fps = 0.0;
+    double airspeedToSend_kt = 0.0;
+    std::deque<TrackSample> samples;
+    double lastUpdateTime_s = 0.0;
+    core::Position lastCheckedPosition;
+    std::int64_t arrivalTime = 0;  // steady-clock ticks
+    std::int32_t curveCounter = 0;
+    std::uint32_t phase = PhaseNew;
+    std::uint32_t previousPhase = PhaseNew;
+    bool erase = false;
+    bool reportedAtStand = false;
+    bool onGround = false;
+    bool held = false;
+    bool recreated = false;
+    bool hasFlightPlan = false;
+    MotionState motion;
+};
+
+// Copies the injected-aircraft head into a live or parked record.
+void lf_copyInjectedAircraft(core::InjectedAircraft& target, const core::InjectedAircraft& source);
+
+}  // namespace traffic

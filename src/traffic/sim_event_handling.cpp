@@ -1,0 +1,236 @@
+#include "traffic/sim_event_handling.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+#include "core/errors.h"
+#include "core/exit_request.h"
+#include "core/log.h"
+#include "core/main_window.h"
+#include "core/parameter_catalogue.h"
+#include "core/week_slot.h"
+#include "simlink/flight_plan.h"
+#include "simlink/ids.h"
+#include "simlink/sim_connection.h"
+#include "simlink/sim_queues.h"
+#include "traffic/live_lifecycle.h"
+#include "traffic/motion.h"
+#include "traffic/removal_rules.h"
+#include "traffic/traffic_state.h"
+
+namespace traffic {
+
+namespace {
+
+constexpr double kMinStaticCg_ft = 1.0;
+constexpr double kMaxStaticCg_ft = 35.0;
+constexpr double kMinStaticPitch_rad = -0.017453292519943295;  // -1°
+constexpr double kMaxStaticPitch_rad = 0.04363323129985824;    // 2.5°
+constexpr double kDefaultStaticPitch_rad = 0.012217304763960306;  // 0.7°
+constexpr std::uint32_t kFirstLiveId = 10000;
+
+template <typename List, typename Pred>
+bool lf_eraseFirst(List& list, Pred pred) {
+    const auto it = std::find_if(list.begin(), list.end(), pred);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
+// A plan file that cannot be deleted is left behind: the simulator may hold it open.
+void lf_deleteFlightPlan(std::uint32_t objectId) {
+    const auto path = simlink::g_flightPlanFolder / simlink::gf_flightPlanFileName(objectId);
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (error) core::g_logger.logErrorf("{}: {}", path.string(), error.message());
+}
+
+void lf_liveRemovedBySim(SimAircraft& aircraft) {
+    if (aircraft.state == StateLiveryChange) {
+        aircraft.state = StateNew;
+        aircraft.objectId = 0;
+        aircraft.smallCounterA = 5;
+        aircraft.smallCounterB = 4;
+        aircraft.recreated = true;
+        return;
+    }
+    if (aircraft.hasFlightPlan) lf_deleteFlightPlan(aircraft.objectId);
+    lf_releaseStand(aircraft.standId);
+    if (aircraft.state == StateInSim || aircraft.state == StateRemoving) ++g_trafficCounts.removed;
+    const std::uint32_t objectId = aircraft.objectId;
+    lf_eraseFirst(g_liveAircraft, [&](const SimAircraft& a) { return a.objectId == objectId; });
+}
+
+void lf_refusedBySim(std::uint32_t id) {
+    try {
+        if (id > kFirstLiveId) {
+            SimAircraft* aircraft = lf_liveByHexId(id);
+            if (aircraft == nullptr) return;
+            // Erased first: a user error below must not leave it behind.
+            const SimAircraft refused = *aircraft;
+            lf_eraseFirst(g_liveAircraft, [&](const SimAircraft& a) { return &a == aircraft; });
+            lf_reportSimCreateFailure(refused);
+        } else {
+            ParkedAircraft* aircraft = lf_parkedById(id);
+            if (aircraft == nullptr) return;
+            const ParkedAircraft refused = *aircraft;
+            lf_releaseStand(refused.standId);
+            lf_eraseFirst(g_parkedAircraft, [&](const ParkedAircraft& a) { return &a == aircraft; });
+            lf_reportSimCreateFailure(refused);
+        }
+    } catch (const nwk::UserErrorException& error) {
+        // Too many refused liveries: the run ends in order, so the aircraft leave the simulator.
+        core::g_mainWindow.showError(error.what());
+        core::gf_requestExit(core::kExitSystemError, 0);
+    }
+}
+
+void lf_applyRestingAttitude(SimAircraft& aircraft, double cg_ft, double pitch_rad) {
+    if (cg_ft >= kMinStaticCg_ft && cg_ft <= kMaxStaticCg_ft)
+        aircraft.motion.staticCgHeight_ft = cg_ft;
+    else
+        core::g_logger.logErrorf("{}: static CG {:.1F}ft wrong?", core::gf_recordLine(aircraft), cg_ft);
+    aircraft.motion.staticPitch_rad =
+        (pitch_rad <= kMinStaticPitch_rad || pitch_rad > kMaxStaticPitch_rad) ? kDefaultStaticPitch_rad : pitch_rad;
+}
+
+void lf_sendAllLightsToggle(std::uint32_t objectId) {
+    std::lock_guard lock(simlink::g_simQueueMutex);
+    if (simlink::g_simConnect == nullptr ||
+        SimConnect_TransmitClientEvent(simlink::g_simConnect, objectId, simlink::kAllLightsToggle, 0,
+                                       simlink::kGroupAi, 0) < 0)
+        core::g_logger.logError("SimConnect gf_allLightsToggle fails");
+}
+
+// The aircraft's engines, lights, flaps and throttle as it appears.
+void lf_firstSetUp(SimAircraft& aircraft) {
+    const std::uint32_t id = aircraft.objectId;
+    const std::uint32_t category = aircraft.category;
+    const bool rotorcraft = category == catalogue::Rotorcraft;
+    std::array<std::uint32_t, 7> lights{};  // NAV, BEACON, LANDING, TAXI, STROBES, LOGO, CABIN
+    if (!aircraft.samples.empty() && !aircraft.oldest().airborne) {
+        const bool atStand = aircraft.phase == PhaseAtStand;
+        simlink::gf_queueSpoilers(id, category, false);
+        if (atStand)
+            simlink::gf_queueEngineShutdown(id);
+        else
+            simlink::gf_queueEngineStart(id);
+        lights = {atStand ? static_cast<std::uint32_t>(core::NAV_LIGHTS_WHILE_PARKED.value()) : 1u,
+                  atStand ? 0u : 1u,
+                  0u,
+                  aircraft.phase == PhaseTaxi ? 1u : 0u,
+                  0u,
+                  1u,
+                  1u};
+        simlink::gf_queueThrottle(id, aircraft.motion.lastThrottleStep, rotorcraft ? 4 : 0);
+        simlink::gf_queueFlaps(id, category, aircraft.motion.lastFlapsStep, aircraft.phase == PhaseTaxi ? 1 : 0);
+    } else {
+        const bool low = aircraft.alt_ft <= 10000.0;
+        simlink::gf_queueEngineStart(id);
+        simlink::gf_queueSpoilers(id, category, false);
+        lights = {1u, 1u, low ? 1u : 0u, 0u, 1u, low ? 1u : 0u,
+                  aircraft.motion.heightAboveGround_ft >= 2000.0 ? 1u : 0u};
+    }
+    simlink::gf_queueLights(id, lights);
+}
+
+}  // namespace
+
+void lf_handleSimEvent(const simlink::SimEvent& event) {
+    switch (event.kind) {
+        case simlink::kLiveCreated: {
+            SimAircraft* aircraft = lf_liveByHexId(event.id);
+            if (aircraft == nullptr) return;
+            liveAIAdded(*aircraft, event);
+            if (aircraft->objectId != event.objectId) return;  // refused as invalid
+            ++g_trafficCounts.created;
+            g_lightEvents.push_back(event);
+            g_lightEvents.back().counter = 0;
+            return;
+        }
+        case simlink::kParkedCreated:
+            g_lightEvents.push_back(event);
+            g_lightEvents.back().counter = 0;
+            return;
+        case simlink::kRemovedBySim:
+            if (SimAircraft* aircraft = lf_liveByObjectId(event.objectId)) {
+                lf_liveRemovedBySim(*aircraft);
+            } else if (ParkedAircraft* parked = lf_parkedByObjectId(event.objectId)) {
+                lf_releaseStand(parked->standId);
+                lf_eraseFirst(g_parkedAircraft, [&](const ParkedAircraft& a) { return &a == parked; });
+            }
+            return;
+        case simlink::kInRange: {
+            SimAircraft* aircraft = lf_liveByObjectId(event.objectId);
+            if (aircraft == nullptr) return;
+            if (event.id == 1 && !aircraft->onGround && aircraft->motion.takeOffCounter <= 1) lf_landed(*aircraft);
+            aircraft->motion.heightAboveGround_ft = event.v2;
+            if (aircraft->onGround || aircraft->motion.takeOffCounter >= 2)
+                aircraft->alt_ft = event.v1 + aircraft->motion.staticCgHeight_ft;
+            return;
+        }
+        case simlink::kRestingAttitude:
+            if (SimAircraft* aircraft = lf_liveByObjectId(event.objectId))
+                lf_applyRestingAttitude(*aircraft, event.v1, event.v2);
+            return;
+        case simlink::kCallsignBlocked:
+            for (SimAircraft& aircraft : g_liveAircraft)
+                if (lf_removeBlocked(event.id, aircraft)) break;
+            return;
+        case simlink::kCreateRefused: lf_refusedBySim(event.id); return;
+        default: return;
+    }
+}
+
+bool lf_setParkedInSim(simlink::SimEvent& entry, ParkedAircraft& aircraft) {
+    if (aircraft.id != entry.id || aircraft.state != StateCreateRequested) return false;
+    aircraft.state = StateInSim;
+    aircraft.objectId = entry.objectId;
+    entry.counter = kLightEventDone;
+    if (core::LOG.value())
+        core::g_logger.logf("{:8}: {:8} parked {}", core::gf_logTimePrefix(), aircraft.callsign,
+                            lf_standName(aircraft.standId));
+    if (aircraft.removeWhenCreated) gf_markForRemoval(aircraft);
+    return true;
+}
+
+void gf_allLightsToggle(bool& finished, simlink::SimEvent& entry) {
+    if (entry.counter < kLightWaitTicks) {
+        ++entry.counter;
+        if (entry.kind == simlink::kLiveCreated && (entry.counter == 50 || entry.counter == 100))
+            lf_sendAllLightsToggle(entry.objectId);
+        return;
+    }
+    // An entry is settled now, found or not: a stale entry would later match another aircraft.
+    entry.counter = kLightEventDone;
+    finished = true;
+    if (entry.kind == simlink::kParkedCreated) {
+        for (ParkedAircraft& aircraft : g_parkedAircraft)
+            if (lf_setParkedInSim(entry, aircraft)) break;
+        return;
+    }
+    SimAircraft* aircraft = lf_liveByHexId(entry.id);
+    if (aircraft == nullptr || aircraft->objectId != entry.objectId || aircraft->state != StateCreateRequested)
+        return;
+    aircraft->state = StateInSim;
+    lf_firstSetUp(*aircraft);
+    if (aircraft->removeWhenCreated) gf_markForRemoval(*aircraft);
+}
+
+void lf_processSimEvents() {
+    // Swapped out under the link's lock and handled without it: the link never waits for the drain.
+    static std::vector<simlink::SimEvent> drained;
+    drained.clear();
+    {
+        std::lock_guard lock(simlink::g_simEventMutex);
+        drained.swap(simlink::g_simEvents);
+    }
+    for (const simlink::SimEvent& event : drained) lf_handleSimEvent(event);
+    bool finished = false;
+    for (simlink::SimEvent& entry : g_lightEvents) gf_allLightsToggle(finished, entry);
+    if (finished) std::erase_if(g_lightEvents, [](const simlink::SimEvent& e) { return e.counter < 0; });
+}
+
+}  // namespace traffic

@@ -1,0 +1,143 @@
+#include "traffic/traffic_tick.h"
+
+#include <algorithm>
+
+#include "core/log.h"
+#include "core/main_window.h"
+#include "core/parameter_registry.h"
+#include "simlink/ids.h"
+#include "simlink/sim_connection.h"
+#include "simlink/sim_queues.h"
+#include "simlink/user_aircraft.h"
+#include "traffic/feed_handover.h"
+#include "traffic/live_lifecycle.h"
+#include "traffic/motion.h"
+#include "traffic/sim_event_handling.h"
+#include "traffic/traffic_state.h"
+
+namespace traffic {
+
+namespace {
+
+constexpr float kWaitForSwapAbove_fps = 50.0F;
+
+void lf_appendPosition(const SimAircraft& aircraft) {
+    simlink::PositionUpdate update;
+    update.block = {aircraft.lat_deg,  aircraft.lon_deg, aircraft.pitch_rad,
+                    aircraft.bank_rad, aircraft.heading_rad, aircraft.alt_ft,
+                    aircraft.verticalSpeedToSend_fps, aircraft.airspeedToSend_kt};
+    update.objectId = aircraft.objectId;
+    g_pendingPositions->push_back(update);
+}
+
+// The positions go to the link; when it is sending and the simulator runs slowly this
+// tick's positions are dropped rather than waited for.
+void lf_handOverPositions() {
+    std::unique_lock lock(simlink::g_simQueueMutex, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        if (simlink::g_frameRate.load() <= kWaitForSwapAbove_fps) {
+            g_pendingPositions->clear();
+            return;
+        }
+        lock.lock();
+    }
+    simlink::gf_swapPositionUpdates(g_pendingPositions);
+}
+
+void lf_releaseQueues(std::int32_t tick) {
+    if (tick % 10 != 0) return;
+    if (!g_removeQueue.empty()) {
+        simlink::gf_queueRemoveObject(g_removeQueue.front());
+        g_removeQueue.pop_front();
+    }
+    if (tick % 50 != 0) return;
+    if (!g_liveCreateQueue.empty()) {
+        simlink::gf_queueCreateRequest(g_liveCreateQueue.front());
+        g_liveCreateQueue.pop_front();
+        return;
+    }
+    if (!g_parkedCreateQueue.empty()) {
+        simlink::gf_queueCreateRequest(g_parkedCreateQueue.front());
+        g_parkedCreateQueue.pop_front();
+    }
+    // The filler of static parked aircraft joins here once the static parking places them.
+}
+
+void lf_requestAircraftInRange() {
+    if (simlink::g_simRequestsStopped.load()) return;
+    std::lock_guard lock(simlink::g_simQueueMutex);
+    if (simlink::g_simConnect == nullptr ||
+        SimConnect_RequestDataOnSimObjectType(simlink::g_simConnect, simlink::kReqAircraftInRange,
+                                              simlink::kDefInRange,
+                                              static_cast<DWORD>(core::g_rtRangeMetres.load()),
+                                              SIMCONNECT_SIMOBJECT_TYPE_AIRCRAFT) < 0) {
+        core::g_logger.logError("SimConnect request ac within range fails");
+        simlink::gf_reportSimRequestError();
+    }
+}
+
+}  // namespace
+
+void lf_updateAllAi(std::int32_t tick) {
+    bool anyErase = false;
+    for (SimAircraft& aircraft : g_liveAircraft) {
+        if (aircraft.state == StateInSim) {
+            if (aircraft.samples.empty()) {
+                gf_markForRemoval(aircraft);  // nothing left to follow
+            } else {
+                if (tick >= aircraft.oldest().dueTick) {
+                    lf_updateAircraft(aircraft, tick);
+                    aircraft.verticalSpeedToSend_fps = aircraft.motion.verticalSpeed_fpm / 60.0;
+                    aircraft.airspeedToSend_kt = !aircraft.samples.empty() && aircraft.oldest().stationary
+                                                     ? 0.0
+                                                     : aircraft.motion.signedGroundSpeed_kt;
+                }
+                if (aircraft.state == StateInSim && !aircraft.samples.empty()) {
+                    if (!aircraft.oldest().stationary) lf_followCurve(aircraft);
+                    lf_appendPosition(aircraft);
+                }
+            }
+        } else if (aircraft.state == StateNew) {
+            lf_reconcileWithTraffic(aircraft, tick);
+        }
+        anyErase = anyErase || aircraft.erase;
+    }
+    if (anyErase) std::erase_if(g_liveAircraft, [](const SimAircraft& a) { return a.erase; });
+    lf_handOverPositions();
+}
+
+void lf_buildCreateRequest() {
+    if (g_createHexIds.empty()) return;
+    const std::uint32_t hexId = g_createHexIds.back();
+    g_createHexIds.pop_back();
+    const SimAircraft* aircraft = lf_liveByHexId(hexId);
+    if (aircraft == nullptr) return;
+    simlink::CreateRequest request;
+    request.position.Latitude = aircraft->lat_deg;
+    request.position.Longitude = aircraft->lon_deg;
+    request.position.Altitude = aircraft->alt_ft;
+    request.position.Pitch = aircraft->pitch_rad * core::kDegreesPerRadian;
+    request.position.Bank = aircraft->bank_rad * core::kDegreesPerRadian;
+    request.position.Heading = aircraft->heading_rad * core::kDegreesPerRadian;
+    request.position.OnGround = 0;
+    request.position.Airspeed = 0;
+    request.tailNumber = aircraft->callsign;
+    request.title = aircraft->liveryTitle;
+    request.id = aircraft->hexId;
+    g_liveCreateQueue.push_back(std::move(request));
+}
+
+void lf_trafficSimTick() {
+    const std::int32_t tick = g_trafficTickCount.load();
+    lf_matchHandedBatches();
+    lf_processSimEvents();
+    lf_updateAllAi(tick);
+    lf_releaseQueues(tick);
+    lf_drainTrafficBuffer();
+    lf_buildCreateRequest();
+    if (tick % 20 == 0) lf_requestAircraftInRange();
+    if (tick % 100 == 0) g_userState = simlink::gf_requestUserPosition();
+    g_trafficTickCount.store(tick + 1);
+}
+
+}  // namespace traffic
