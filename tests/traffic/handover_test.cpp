@@ -1,0 +1,112 @@
+// The hand-over from the feed: due ticks, the delay-0 buffer and its drain.
+#include <gtest/gtest.h>
+
+#include "traffic/feed_handover.h"
+#include "traffic_fixture.h"
+
+namespace traffictest {
+namespace {
+
+std::vector<std::int32_t> dueTicks(const std::vector<double>& times, std::int32_t tick, int delay_s) {
+    std::vector<feed::LiveTrafficRecord> records;
+    for (double t : times) records.push_back(gf_record({.time_s = t}));
+    traffic::lf_stampDueTicks(records, tick, delay_s);
+    std::vector<std::int32_t> due;
+    for (const auto& r : records) due.push_back(r.dueTick);
+    return due;
+}
+
+TEST(DueTicks, MedianTimeAndDelayPlaceEveryRecord) {
+    struct Case {
+        std::vector<double> times;
+        std::int32_t tick;
+        int delay_s;
+        std::vector<std::int32_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {{100.0, 101.0, 104.0}, 5000, 30, {7900, 8000, 8300}},
+        {{104.0, 100.0, 101.0}, 5000, 30, {8300, 7900, 8000}},  // batch order kept, median sorted
+        {{55.5}, 123, 12, {1323}},                              // its own time is the median
+        {{10.0, 12.37}, 0, 0, {-230, 0}},                       // median index n/2: the later one
+        {{10.0, 10.05, 9.95}, 0, 6, {600, 600, 600}},           // tenths truncated toward zero
+        {{10.0, 10.19, 9.81}, 0, 6, {600, 610, 590}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dueTicks(c.times, c.tick, c.delay_s), c.expected);
+}
+
+TEST_F(TrafficTest, TheFiveBufferedSnapshotsAreDueSixSecondsApart) {
+    tickTo(400);
+    // The first answer's five snapshots, handed together at one tick.
+    const int delays[] = {0, 6, 12, 18, 24};
+    for (int delay : delays) hand({gf_record({.hexId = 0x400000u + static_cast<std::uint32_t>(delay),
+                                              .callsign = "KLM" + std::to_string(100 + delay)})},
+                                  delay);
+    // Delay 0 waits in the buffer; the others are matched on the next tick.
+    ASSERT_EQ(traffic::g_trafficBuffer.size(), 1u);
+    EXPECT_EQ(traffic::g_trafficBuffer[0].dueTick, 400);
+    tick();
+    ASSERT_EQ(traffic::g_liveAircraft.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(traffic::g_liveAircraft[i].oldest().dueTick, 400 + 600 * (int(i) + 1));
+}
+
+TEST_F(TrafficTest, ADelayZeroBatchEntersOnlyAnEmptyBufferWhileBuffering) {
+    hand({gf_record({.hexId = 1}), gf_record({.hexId = 2})}, 0);
+    hand({gf_record({.hexId = 3})}, 0);  // the buffer is occupied: dropped
+    {
+        std::lock_guard lock(traffic::g_trafficBufferMutex);
+        ASSERT_EQ(traffic::g_trafficBuffer.size(), 2u);
+        EXPECT_EQ(traffic::g_trafficBuffer[0].hexId, 1u);
+        traffic::g_trafficBuffer.clear();
+    }
+    traffic::gf_setTrafficBuffering(false);
+    hand({gf_record({.hexId = 4})}, 0);
+    EXPECT_TRUE(traffic::g_trafficBuffer.empty());
+    std::vector<feed::LiveTrafficRecord> batch{gf_record({.hexId = 5})};
+    traffic::gf_updateFromTrafficRecords(batch, 30);
+    EXPECT_TRUE(batch.empty()) << "the client's vector is emptied";
+}
+
+TEST_F(TrafficTest, TheBufferDrainsFromItsEndStartingAfterTwoHundredTicks) {
+    std::vector<feed::LiveTrafficRecord> batch;
+    for (std::uint32_t i = 1; i <= 3; ++i) batch.push_back(gf_record({.hexId = i, .callsign = "KLM10" + std::to_string(i)}));
+    hand(batch, 0);
+    // The drain counter passes 200 on the 201st tick; 210 is the first multiple of ten above.
+    tick(209);
+    EXPECT_EQ(traffic::g_trafficBufferPending, 0u);
+    tick();
+    EXPECT_EQ(traffic::g_trafficBufferPending, 3u);
+    tick();
+    ASSERT_EQ(traffic::g_trafficBuffer.size(), 2u);
+    EXPECT_EQ(traffic::g_trafficBuffer.back().hexId, 2u) << "taken from the end";
+    EXPECT_EQ(traffic::g_trafficBufferPending, 2u);
+    tick(2);
+    EXPECT_TRUE(traffic::g_trafficBuffer.empty());
+    EXPECT_EQ(traffic::g_trafficBufferPending, 0u);
+    // Drained, the buffer takes the next batch.
+    hand({gf_record({.hexId = 9})}, 0);
+    EXPECT_EQ(traffic::g_trafficBuffer.size(), 1u);
+}
+
+TEST_F(TrafficTest, MoreThanOneHundredFiftyPendingAreTakenTwoPerTick) {
+    struct Case {
+        std::uint32_t size;
+        std::uint32_t ticksToEmpty;
+    };
+    for (const Case c : {Case{150, 150}, Case{151, 76}}) {
+        traffic::gf_resetTrafficState();
+        traffic::gf_setTrafficBuffering(true);
+        std::vector<feed::LiveTrafficRecord> batch;
+        // Records of one aircraft: each is matched, none adds a second aircraft.
+        for (std::uint32_t i = 0; i < c.size; ++i) batch.push_back(gf_record({.hexId = 7, .time_s = 1000.0 + i}));
+        hand(batch, 0);
+        tick(210);
+        ASSERT_EQ(traffic::g_trafficBufferPending, c.size);
+        tick(c.ticksToEmpty - 1);
+        EXPECT_EQ(traffic::g_trafficBufferPending, 1u) << c.size;
+        tick();
+        EXPECT_EQ(traffic::g_trafficBufferPending, 0u) << c.size;
+    }
+}
+
+}  // namespace
+}  // namespace traffictest
