@@ -1,0 +1,47 @@
+#include "core/exit_request.h"
+
+#include <array>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+#include "core/log.h"
+
+namespace core {
+
+std::atomic<ExitCode> g_exitCode{kExitNotYetSet};
+
+namespace {
+
+constexpr std::array<std::string_view, 6> kExitTexts{
+    "NOT_YET_SET", "SIM WAS CLOSED", "RESTART", "RESTART_IPP", "USER CLOSED SIM", "SYSTEM ERROR"};
+
+std::atomic<bool> g_exitRequested{false};
+std::mutex g_exitSequenceMutex;
+std::function<void(int)> g_exitSequence;
+
+}  // namespace
+
+std::string_view gf_exitText(ExitCode code) {
+    if (code >= kExitTexts.size()) throw std::out_of_range("exit code " + std::to_string(code) + " unknown");
+    return kExitTexts[code];
+}
+
+void gf_setExitSequence(std::function<void(int)> startExitSequence) {
+    std::lock_guard lock(g_exitSequenceMutex);
+    g_exitSequence = std::move(startExitSequence);
+}
+
+void gf_requestExit(ExitCode code, int seconds) {
+    if (code >= kExitTexts.size()) code = kExitSystemError;
+    if (g_exitRequested.exchange(true)) return;  // the first request wins
+    g_exitCode.store(code);
+    std::function<void(int)> start;
+    {
+        std::lock_guard lock(g_exitSequenceMutex);
+        start = g_exitSequence;
+    }
+    if (start) start(seconds);
+}
+
+}  // namespace core

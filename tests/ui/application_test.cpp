@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/exit_request.h"
+#include "core/log.h"
+#include "core/main_window.h"
+#include "core/parameter_catalogue.h"
+#include "core/paths.h"
+#include "platform/gui/headless.h"
+#include "platform/gui/window.h"
+#include "support/parameter_sandbox.h"
+#include "support/temp_folder.h"
+#include "ui/application.h"
+#include "ui/window_procedure.h"
+
+namespace gui = platform::gui;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The whole road from the start to the close button, in this process, with the headless window.
+// (An exit request is granted once per process, so this is one test.)
+TEST(Application, StartsTheRunAndTheCloseButtonEndsTheProgramWithZero) {
+    testsupport::TempFolder t;
+    testsupport::ParameterSandbox parameters;
+    const fs::path previousFolder = fs::current_path();
+    fs::create_directories(t / "work");
+    fs::current_path(t / "work");
+    ::setenv("VURN_ROAMING_DIR", (t / "roaming").c_str(), 1);
+
+    gui::HeadlessRecorder& screen = gui::gf_useHeadlessBackend();
+    core::gf_initDataFolder();
+    core::gf_openLog("MSFS 2020");
+
+    int exitCode = -5;
+    ASSERT_TRUE(ui::lf_startApplication(exitCode));
+    EXPECT_EQ(screen.windowTitle(), "Vurn");
+    EXPECT_EQ(screen.windowRect(), (gui::Rect{400, 20, 1280, 536}));
+    EXPECT_TRUE(screen.windowVisible());
+    EXPECT_TRUE(fs::is_directory(t / "roaming" / "Vurn"));  // made before the run starts
+
+    // The user moves the window, then clicks the close button while the run starts.
+    screen.moveWindow(500, 60);
+    ASSERT_TRUE(gui::postMessage(core::g_mainWindow.hwnd.load(), gui::WM_CLOSE, 0, 0));
+    EXPECT_EQ(ui::lf_runUntilQuit(), 0);
+
+    const auto posted = screen.postedMessages();
+    ASSERT_GE(posted.size(), 3u);
+    EXPECT_EQ(posted[0].message, ui::kStartRunMessage);  // the run starts first
+    EXPECT_EQ(posted[1].message, gui::WM_CLOSE);
+    EXPECT_EQ(posted[2].message, ui::kEndProgramMessage);
+    EXPECT_EQ(core::g_exitCode.load(), core::kExitUserClosedSim);
+    EXPECT_EQ(core::g_mainWindow.statusText(), "Close window button clicked, closing Vurn ...");
+
+    // The position is kept for the next start, and the log is closed.
+    EXPECT_EQ(core::MAIN_WINDOW_X.value(), 500);
+    EXPECT_EQ(core::MAIN_WINDOW_Y.value(), 60);
+    const std::string settings = testsupport::readFile(t / "roaming" / "Vurn" / "parameters.xml");
+    EXPECT_NE(settings.find(R"(name="MAIN_WINDOW_X" value="500")"), std::string::npos) << settings;
+    EXPECT_FALSE(core::g_logger.isOn());
+    const std::string log = testsupport::readFile(t / "work" / "Log.txt");
+    EXPECT_NE(log.find("MAIN_WINDOW_X=500\n"), std::string::npos) << log;
+
+    ::unsetenv("VURN_ROAMING_DIR");
+    fs::current_path(previousFolder);
+}
+
+TEST(WindowProcedure, PaintDrawsTheMainWindow) {
+    gui::HeadlessRecorder& screen = gui::gf_useHeadlessBackend();
+    gui::registerClass({"Vurn", ui::gf_wndProc, core::kBlack});
+    ASSERT_NE(gui::createWindow("Vurn", "Vurn", 0, 0, 880, 516), gui::kNoWindow);
+    bool titleShown = false;
+    for (const auto& call : screen.paint())
+        if (call.kind == gui::PaintCall::Kind::Text && call.text == "Vurn") titleShown = true;
+    EXPECT_TRUE(titleShown);
+}
+
+}  // namespace
