@@ -13,6 +13,7 @@
 #include "catalogue/regcode_scrambling.h"
 #include "core/errors.h"
 #include "core/log.h"
+#include "core/paths.h"
 
 namespace catalogue {
 
@@ -185,6 +186,6 @@ bool gf_readDbaseFile(const std::filesystem::path& path) {
     return true;
 }
 
-bool gf_readDbase() { return gf_readDbaseFile(std::filesystem::path("input") / kDbaseFileName); }
+bool gf_readDbase() { return gf_readDbaseFile(core::g_inputFolder / kDbaseFileName); }
 
 }  // namespace catalogue

@@ -6,6 +6,7 @@
 #include "catalogue/aircraft_types.h"
 #include "core/errors.h"
 #include "core/log.h"
+#include "core/paths.h"
 
 namespace catalogue {
 
@@ -62,7 +63,7 @@ void gf_readFixesFile(const std::filesystem::path& path) {
     core::g_logger.logf("\"{}\" read", path.string());
 }
 
-void gf_readFixes() { gf_readFixesFile(std::filesystem::path("input") / kFixesFileName); }
+void gf_readFixes() { gf_readFixesFile(core::g_inputFolder / kFixesFileName); }
 
 void gf_clearFixes() {
     g_modelFixes.clear();

@@ -66,6 +66,28 @@ void MainWindow::countStatusTick() {
     if (setAt >= 1 && ticks - setAt >= kStatusLifetime_ticks) clearStatusLine();
 }
 
+void MainWindow::resetDisplayValues() {
+    for (DisplayText* t : {&userAircraftText, &parkingTextA, &parkingTextB, &parkingQfText, &simulatorText, &serviceText,
+                           &userStandText, &callsignQueryText, &parkAirportText, &reservedStandText})
+        t->set({});
+    parkingBusy = false;
+    parkAirportActive = false;
+    tbloAirportCount = 0;
+    staticAverageFit = -1.0F;
+    liveAverageFit = -1.0F;
+    liveryCount = -1;
+    parkingRowY = 399;
+    for (auto* counter : {&parkingUpdates, &liveCount, &simaddonCount, &thirdpCount, &maxPark, &parkedLive, &parkedStatic,
+                          &qnh, &standCount, &minutesToNextLoad})
+        counter->store(0);
+    for (auto* flag : {&helipadFlag, &serviceOn, &parkAirportOk, &simConnected, &simReady, &stubFlag, &reservedStandOk,
+                       &timeShiftShown})
+        flag->store(false);
+    for (auto* flag : {&serviceIdle, &userAircraftOk, &simaddonOk, &controlsEnabled, &parkingOk}) flag->store(true);
+    trafficLamp = 3;
+    weatherLamp = 3;
+}
+
 void MainWindow::invalidateBand(const std::optional<Rect>& band) const {
     gui::invalidateRect(hwnd.load(), band, true);
 }

@@ -89,6 +89,10 @@ public:
     // after 25 such passes.
     void countStatusTick();
 
+    // Empties the display texts and puts the counters, flags and lamps back to their start
+    // values (the status and error lines stay).
+    void resetDisplayValues();
+
     // ---- Window
     // Called when the window closes, after MAIN_WINDOW_X/Y took the window's position:
     // a position on a limit is replaced by the one given (the value held before).

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "catalogue/aircraft_category.h"
+#include "core/geo.h"  // kRadiansPerDegree
 
 namespace core {
 
@@ -62,7 +63,6 @@ struct CategoryMotion {
 };
 const CategoryMotion& gf_categoryMotion(std::uint32_t category);
 
-inline constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 // "{:3} {:4}" of airline and model: the key of an aircraft in log lines.
 std::string gf_keyText(const TrafficRecord& record);

@@ -1,10 +1,8 @@
 #include "ui/window_procedure.h"
 
-#include <algorithm>
-#include <ctime>
-
 #include <fmt/format.h>
 
+#include "core/clock.h"
 #include "core/exit_request.h"
 #include "core/log.h"
 #include "core/main_window.h"
@@ -13,54 +11,65 @@
 #include "core/run/run_entry.h"
 #include "core/time_text.h"
 #include "platform/gui/window.h"
+#include "ui/commands.h"
+#include "ui/window_controls.h"
 
 namespace ui {
 
 namespace gui = platform::gui;
 
+std::atomic<gui::WindowHandle> g_lastWindow{gui::kNoWindow};
+
 namespace {
 
-// WM_APP+2: the last message of the program.
-void lf_endProgram(gui::WindowHandle window) {
+// The window is closing for good: keep where it stands for the next start.
+void lf_storeWindowPosition(gui::WindowHandle window) {
     const gui::Rect rect = gui::getWindowRect(window);
     const std::int32_t previousX = core::MAIN_WINDOW_X.value();
     const std::int32_t previousY = core::MAIN_WINDOW_Y.value();
-    for (auto [parameter, edge] : {std::pair{&core::MAIN_WINDOW_X, rect.left}, std::pair{&core::MAIN_WINDOW_Y, rect.top}}) {
-        parameter->setValue(std::clamp(edge, parameter->minValue, parameter->maxValue));
-        parameter->save();
-    }
+    core::MAIN_WINDOW_X.setValue(core::MAIN_WINDOW_X.clamp(rect.left));
+    core::MAIN_WINDOW_X.save();
+    core::MAIN_WINDOW_Y.setValue(core::MAIN_WINDOW_Y.clamp(rect.top));
+    core::MAIN_WINDOW_Y.save();
     core::g_mainWindow.storeWindowPosition(previousX, previousY);
-    core::gf_logLine(core::gf_timeText(std::time(nullptr)));
-    core::g_logger.close();  // flushes; later writers find the log off
-    gui::postQuitMessage(0);
 }
 
 }  // namespace
 
 gui::LRESULT gf_wndProc(gui::WindowHandle window, gui::UINT message, gui::WPARAM wParam, gui::LPARAM lParam) {
+    g_lastWindow.store(window);
+    core::g_mainWindow.hwnd.store(window);
     switch (message) {
-        case gui::WM_DESTROY:
-            gui::postQuitMessage(0);
-            return 0;
-        case gui::WM_PAINT: {
-            gui::Painter& dc = gui::beginPaint(window);
-            core::g_mainWindow.paint(dc);
-            gui::endPaint(window);
-            return 0;
-        }
-        case gui::WM_CLOSE:
-            core::g_mainWindow.setStatusLine(
-                fmt::format("Close window button clicked, closing {} ...", core::kProductShortName), false);
-            core::gf_requestExit(core::kExitUserClosedSim, 0);
-            return 0;
-        case kStartRunMessage:
-            core::gf_startRunThread();
-            return 0;
-        case kEndProgramMessage:
-            lf_endProgram(window);
-            return 0;
-        default:
-            return gui::defWindowProc(window, message, wParam, lParam);
+    case gui::WM_CREATE:
+        gf_createControls(window);
+        return 0;
+    case gui::WM_DESTROY:
+        gui::postQuitMessage(0);
+        return 0;
+    case gui::WM_PAINT:
+        core::g_mainWindow.paint(gui::beginPaint(window));
+        gui::endPaint(window);
+        return 0;
+    case gui::WM_CLOSE:
+        // Only asks for the exit; the window stays until the exit sequence ends the program.
+        core::g_mainWindow.setStatusLine(
+            fmt::format("Close window button clicked, closing {} ...", core::kProductShortName), false);
+        core::gf_requestExit(core::kExitUserClosedSim, 0);
+        return 0;
+    case gui::WM_COMMAND:
+        gf_onCommand(window, wParam, lParam);
+        return 0;
+    case kStartRunMessage:
+        core::gf_startRunThread();
+        return 0;
+    case kEndProgramMessage:
+        lf_storeWindowPosition(window);
+        core::gf_logLine(core::gf_timeText(core::gf_wallClockSeconds()));
+        core::g_logger.close();  // flushes; writers still running later find the log off
+        gui::postQuitMessage(0);
+        return 0;
+    default:
+        return gui::defWindowProc(window, message, wParam, lParam);
     }
 }
 

@@ -1,0 +1,30 @@
+#include "airports/park_airport.h"
+
+#include "core/parameter_catalogue.h"
+#include "platform/gui/window.h"
+
+namespace airports {
+
+std::string g_parkAirportCode;
+std::string g_parkAirportName;
+std::string g_parkAirportPublisher;
+std::int32_t g_parkAirportAltitude = 0;
+double g_parkAirportAltitude_ft = 0.0;
+bool g_parkAirportHandmade = false;
+std::atomic<bool> g_parkAirportActive{false};
+std::atomic<bool> g_parkAirportSettingsChanged{false};
+std::atomic<std::int32_t> g_parkAirportUpdateCount{0};
+std::filesystem::path g_parkAirportFilePath;
+QualityFactors g_parkAirportQuality;
+
+void gf_stopParkAirport() {
+    // The learned file is not written yet: unsaved stand changes of the park airport are
+    // dropped here and the update count stays as it is.
+    g_parkAirportHandmade = false;
+    g_parkAirportActive.exchange(false);
+    platform::gui::enableWindow(core::FLUSH_STATIC_BUTTON.hwnd.load(), false);
+    g_parkAirportFilePath.clear();
+    platform::gui::enableWindow(core::parking_percentage.hwnd.load(), false);
+}
+
+}  // namespace airports

@@ -1,0 +1,199 @@
+// The walk of a livery folder and the scan tasks it starts.
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <deque>
+#include <future>
+#include <string_view>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "catalogue/detail/cfg_file.h"
+#include "catalogue/detail/cfg_text.h"
+#include "catalogue/fltsim_sections.h"
+#include "catalogue/livery_codes.h"
+#include "catalogue/livery_scan.h"
+#include "core/log.h"
+#include "core/worker_slots.h"
+
+namespace catalogue {
+
+namespace {
+
+// Gives the task's worker slot back however the task ends.
+class WorkerSlotRelease {
+public:
+    WorkerSlotRelease() = default;
+    ~WorkerSlotRelease() { core::gf_releaseWorkerSlot(); }
+    WorkerSlotRelease(const WorkerSlotRelease&) = delete;
+    WorkerSlotRelease& operator=(const WorkerSlotRelease&) = delete;
+};
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// The folder of a file: its path text up to the last separator.
+std::string folderOf(const std::string& pathText) {
+    const auto sep = pathText.find_last_of('/');
+    return sep == std::string::npos ? std::string{} : pathText.substr(0, sep);
+}
+
+// The file's lines in UTF-8; false when it cannot be read or decoded.
+bool readCfgLines(const std::filesystem::path& file, const std::string& pathText, std::vector<std::string>& lines,
+                  bool ivao) {
+    std::string bytes;
+    if (!detail::readFileBytes(file, bytes)) {
+        if (ivao)
+            core::g_logger.logErrorf("no character set found for {}", pathText);
+        else
+            core::g_logger.logf("cannot open file {} for character encoding, err: {}", pathText, errno);
+        return false;
+    }
+    std::string error;
+    if (!detail::decodeCfgLines(bytes, lines, error)) {
+        core::g_logger.logf("conversion from error from utf16 to utf8: {} in {}", error, pathText);
+        return false;
+    }
+    return true;
+}
+
+// Hands each [fltsim.N] section (header line first) to process. A standard section ends at
+// the next line with '[' among its first six characters, an IVAO section at any line with '['.
+template <typename Process>
+void forEachSection(const std::vector<std::string>& lines, bool ivao, Process process) {
+    std::vector<std::string> section;
+    section.reserve(48);
+    bool open = false;
+    for (const std::string& line : lines) {
+        if (!lf_fltsimNumber(line).empty()) {
+            if (!section.empty()) process(section);
+            section.clear();
+            section.push_back(line);
+            open = true;
+            continue;
+        }
+        const auto bracket = line.find('[');
+        if (bracket != std::string::npos && (ivao || bracket < 6)) {
+            if (open) process(section);
+            section.clear();
+            open = false;
+            continue;
+        }
+        if (open) section.push_back(line);
+    }
+    if (open) process(section);
+}
+
+// Skip words: the walk does not descend into an entry whose path holds one of them.
+constexpr std::array<std::string_view, 9> kSkipWords = {"airport",  "lvfr",      "mkstudios", "simwings", "fsdreamteam",
+                                                        "navigraph", "flytampa", "inibuilds", "_CVT_"};
+constexpr std::size_t kMaxDescendPathBytes = 250;
+
+bool isAircraftCfg(const std::filesystem::path& path) {
+    return detail::upperAscii(path.extension().string()) == ".CFG" && detail::upperAscii(path.stem().string()) == "AIRCRAFT";
+}
+
+// A started task: its result and its thread, joined when the entry goes.
+struct PendingTask {
+    std::future<std::list<LiveryData>> result;
+    std::jthread thread;
+};
+
+}  // namespace
+
+std::list<LiveryData> lf_searchLiveriesinFile(std::int32_t folderNumber, const std::filesystem::path& file) {
+    WorkerSlotRelease slot;
+    std::list<LiveryData> records;
+    const std::string pathText = file.string();
+    try {
+        const std::string folder = folderOf(pathText);
+        std::vector<std::string> lines;
+        if (!readCfgLines(file, pathText, lines, false)) return records;
+        if (!lf_checkFltsimNumbering(lines, pathText)) return records;
+        const std::string model = lf_fixTypeDesignator(pathText, lines);
+        if (model.empty()) return records;
+        forEachSection(lines, false, [&](std::vector<std::string>& section) {
+            std::list<LiveryData> sectionRecords;
+            lf_procesFltSimSection(sectionRecords, folderNumber, section, model, pathText, folder);
+            records.splice(records.end(), sectionRecords);
+        });
+    } catch (const std::exception& e) {
+        core::g_logger.logf("exception in lf_searchLiveriesinFile {}: {}", pathText, e.what());
+        throw;
+    }
+    return records;
+}
+
+std::list<LiveryData> lf_searchLiveriesInIvaoFile(std::int32_t folderNumber, const std::filesystem::path& file) {
+    WorkerSlotRelease slot;
+    std::list<LiveryData> records;
+    const std::string pathText = file.string();
+    const std::string model = lf_fixModelFromPath(pathText);
+    if (model.empty()) return records;
+    const std::string folder = folderOf(pathText);
+    std::vector<std::string> lines;
+    if (!readCfgLines(file, pathText, lines, true)) return records;
+    if (!lf_checkFltsimNumbering(lines, pathText)) return records;
+    forEachSection(lines, true, [&](std::vector<std::string>& section) {
+        LiveryData record = lf_procesIvaoFltSimSection(folderNumber, section, model, pathText, folder);
+        if (!record.airline.empty()) records.push_back(std::move(record));
+    });
+    return records;
+}
+
+void lf_scanLiveryFolder(std::int32_t folderNumber, const std::filesystem::path& folder,
+                         std::list<LiveryData>& liveries) {
+    // Whatever happens below, every started task is waited for (and its thread joined)
+    // before the walk returns, so no task outlives the scan and touches its tables later.
+    std::deque<PendingTask> pending;
+    const auto takeOldest = [&](std::string_view where) {
+        PendingTask task = std::move(pending.front());
+        pending.pop_front();
+        try {
+            liveries.splice(liveries.end(), task.result.get());
+        } catch (const std::exception& e) {
+            core::g_logger.logErrorf("liveries search aborted, {}, {}", where, e.what());
+        }
+    };
+    const auto startTask = [&](const std::filesystem::path& file, bool ivao) {
+        core::gf_waitForWorkerSlot();
+        std::packaged_task<std::list<LiveryData>()> task([folderNumber, file, ivao] {
+            return ivao ? lf_searchLiveriesInIvaoFile(folderNumber, file) : lf_searchLiveriesinFile(folderNumber, file);
+        });
+        PendingTask started{task.get_future(), {}};
+        // Counted before the start, so that the task's release can never come first.
+        core::g_activeWorkers.fetch_add(1);
+        try {
+            started.thread = std::jthread(std::move(task));
+        } catch (...) {
+            core::gf_releaseWorkerSlot();
+            throw;
+        }
+        pending.push_back(std::move(started));
+        const auto limit = static_cast<std::size_t>(std::max<std::int32_t>(1, core::g_maxWorkers.load()));
+        if (pending.size() > limit) takeOldest("futs inner");
+    };
+
+    try {
+        const std::filesystem::recursive_directory_iterator end;
+        for (std::filesystem::recursive_directory_iterator it(folder); it != end; ++it) {
+            const std::filesystem::directory_entry& entry = *it;
+            const std::string pathText = entry.path().string();
+            try {
+                bool skip = pathText.size() >= kMaxDescendPathBytes;
+                for (std::string_view word : kSkipWords) skip = skip || contains(pathText, word);
+                if (skip) it.disable_recursion_pending();
+                if (!entry.is_regular_file() || !isAircraftCfg(entry.path())) continue;
+                startTask(entry.path(), contains(pathText, "ivao_x-csl") || contains(pathText, "IVAO_MTL"));
+            } catch (const std::exception& e) {
+                core::g_logger.logErrorf("liveries search in {} aborted, cause: {}", pathText, e.what());
+            }
+        }
+    } catch (const std::exception& e) {
+        core::g_logger.logErrorf("liveries search in folder {} aborted because of iterator problem: {}",
+                                 folder.string(), e.what());
+    }
+    while (!pending.empty()) takeOldest("futs outer");
+}
+
+}  // namespace catalogue
