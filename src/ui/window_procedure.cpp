@@ -65,7 +65,7 @@ gui::LRESULT gf_wndProc(gui::WindowHandle window, gui::UINT message, gui::WPARAM
     case kEndProgramMessage:
         lf_storeWindowPosition(window);
         core::gf_logLine(core::gf_timeText(core::gf_wallClockSeconds()));
-        core::g_logger.close();  // flushes; writers still running later find the log off
+        core::g_logger.flush();
         gui::postQuitMessage(0);
         return 0;
     default:

@@ -2,7 +2,7 @@
 // The main window's procedure: creates the controls, paints, routes the commands of the
 // controls, and serves the program's own messages. It runs on the window thread.
 //   WM_APP+1  start (or restart) the run on the start-up thread
-//   WM_APP+2  store the window position, close the log, end the message loop with 0
+//   WM_APP+2  store the window position, flush the log, end the message loop with 0
 //   WM_CLOSE  ask for the exit ("USER CLOSED SIM"); the window stays until WM_APP+2
 #include <atomic>
 

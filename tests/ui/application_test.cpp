@@ -55,20 +55,20 @@ TEST(Application, StartsTheRunAndTheCloseButtonEndsTheProgramWithZero) {
     EXPECT_EQ(core::g_exitCode.load(), core::kExitUserClosedSim);
     EXPECT_EQ(core::g_mainWindow.statusText(), "Close window button clicked, closing Vurn ...");
 
-    // The position is kept for the next start, and the log is closed.
+    // The position is kept for the next start, and the log is on disk.
     EXPECT_EQ(core::MAIN_WINDOW_X.value(), 500);
     EXPECT_EQ(core::MAIN_WINDOW_Y.value(), 60);
     const std::string settings = testsupport::readFile(t / "roaming" / "Vurn" / "parameters.xml");
     EXPECT_NE(settings.find(R"(name="MAIN_WINDOW_X" value="500")"), std::string::npos) << settings;
-    EXPECT_FALSE(core::g_logger.isOn());
     const std::string log = testsupport::readFile(t / "work" / "Log.txt");
     EXPECT_NE(log.find("MAIN_WINDOW_X=500\n"), std::string::npos) << log;
 
+    core::g_logger.close();
     ::unsetenv("VURN_ROAMING_DIR");
     fs::current_path(previousFolder);
 }
 
-TEST(WindowProcedure, PaintDrawsTheMainWindow) {
+TEST(WindowPaint, PaintDrawsTheMainWindow) {
     gui::HeadlessRecorder& screen = gui::gf_useHeadlessBackend();
     gui::registerClass({"Vurn", ui::gf_wndProc, core::kBlack});
     ASSERT_NE(gui::createWindow("Vurn", "Vurn", 0, 0, 880, 516), gui::kNoWindow);
