@@ -3,9 +3,9 @@
 #include <array>
 #include <mutex>
 #include <stdexcept>
-#include <string>
 
 #include "core/log.h"
+#include "core/run_flags.h"
 
 namespace core {
 
@@ -16,7 +16,6 @@ namespace {
 constexpr std::array<std::string_view, 6> kExitTexts{
     "NOT_YET_SET", "SIM WAS CLOSED", "RESTART", "RESTART_IPP", "USER CLOSED SIM", "SYSTEM ERROR"};
 
-std::atomic<bool> g_exitRequested{false};
 std::mutex g_exitSequenceMutex;
 std::function<void(int)> g_exitSequence;
 
@@ -33,8 +32,14 @@ void gf_setExitSequence(std::function<void(int)> startExitSequence) {
 }
 
 void gf_requestExit(ExitCode code, int seconds) {
-    if (code >= kExitTexts.size()) code = kExitSystemError;
-    if (g_exitRequested.exchange(true)) return;  // the first request wins
+    if (code >= kExitTexts.size()) {
+        g_logger.logErrorf("Exit code {} unknown, exiting with {}", code, kExitTexts[kExitSystemError]);
+        code = kExitSystemError;
+    }
+    if (g_exitRequested.exchange(true)) {
+        if (code == kExitUserClosedSim) g_stopRequested.store(true);
+        return;
+    }
     g_exitCode.store(code);
     std::function<void(int)> start;
     {

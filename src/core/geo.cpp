@@ -86,6 +86,8 @@ double gf_angleDifference(double a_rad, double b_rad) {
 }
 
 bool gf_outsideTolerance(const Position& position) {
+    // A position that is not made of numbers was never reported either.
+    if (!std::isfinite(position.lat_deg) || !std::isfinite(position.lon_deg)) return false;
     const bool inPlaceholderBox = position.lat_deg >= 0.0 && position.lat_deg <= 0.0009 &&
                                   position.lon_deg >= 0.0 && position.lon_deg <= 0.05;
     return !inPlaceholderBox;

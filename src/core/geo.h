@@ -55,7 +55,7 @@ bool gf_curvePointAt(const GroundCurve& curve, Position& point, double& heading_
 double gf_angleDifference(double a_rad, double b_rad);
 
 // False for the placeholder box at 0°N 0°E (0 ≤ lat ≤ 0.0009, 0 ≤ lon ≤ 0.05) of a position
-// not reported yet, true for a real position.
+// not reported yet, true for a real position. False as well for NaN or infinite values.
 bool gf_outsideTolerance(const Position& position);
 
 // "1.500000,-2.250000"

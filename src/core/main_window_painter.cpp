@@ -26,7 +26,7 @@ void MainWindow::drawText(int x, int y, std::string_view utf8, Colour colour) {
 
 void MainWindow::paint(platform::gui::Painter& painter) {
     dc = &painter;
-    dc->setFont(platform::gui::Font{});
+    dc->setFont(platform::gui::Font{12, true});  // close to the system font the layout was made for
     dc->fillRect(kTitleBand, kBlack);
     dc->fillRect(kSourcesBand, kBlack);
     dc->fillRect(kOptionsBand, kLightBlue);

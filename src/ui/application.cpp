@@ -100,6 +100,7 @@ int lf_runUntilQuit() {
     // Before static destruction: the log and the window die then, and these threads may use them.
     lf_stopThread(core::g_startUpThread);
     lf_stopThread(core::g_mainLoopThread);
+    lf_stopThread(core::g_simThread);
     return exitCode;
 }
 

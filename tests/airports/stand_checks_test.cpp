@@ -10,6 +10,9 @@
 #include "airports/stand_list.h"
 #include "catalogue/dbase.h"
 #include "core/parameter_catalogue.h"
+#include "platform/gui/backend.h"
+#include "platform/gui/headless.h"
+#include "platform/gui/window.h"
 #include "support/log_capture.h"
 #include "support/parameter_sandbox.h"
 
@@ -239,7 +242,24 @@ TEST_F(Stands, IntParameterClamped) {
 }
 
 TEST_F(Stands, StopParkAirportClearsTheMode) {
+    namespace gui = platform::gui;
+    gui::gf_useHeadlessBackend();
+    gui::WindowClass wc;
+    wc.name = "StopParkAirport";
+    wc.procedure = [](gui::WindowHandle h, gui::UINT m, gui::WPARAM, gui::LPARAM) {
+        if (m == gui::WM_CREATE) {
+            core::FLUSH_STATIC_BUTTON.hwnd = gui::createButton(h, core::FLUSH_STATIC_BUTTON.controlId, "Flush static",
+                                                               {0, 0, 90, 20});
+            core::parking_percentage.hwnd = gui::createEdit(h, core::parking_percentage.controlId, {0, 30, 30, 50});
+        }
+        return gui::LRESULT{0};
+    };
+    ASSERT_TRUE(gui::registerClass(wc));
+    ASSERT_NE(gui::createWindow("StopParkAirport", "Vurn", 0, 0, 880, 516), gui::kNoWindow);
+
     for (const bool active : {true, false}) {
+        gui::enableWindow(core::FLUSH_STATIC_BUTTON.hwnd, true);
+        gui::enableWindow(core::parking_percentage.hwnd, true);
         airports::g_parkAirportActive = active;
         airports::g_parkAirportHandmade = true;
         airports::g_parkAirportFilePath = "airports/archive/stock/EHAM.xml";
@@ -247,7 +267,11 @@ TEST_F(Stands, StopParkAirportClearsTheMode) {
         EXPECT_FALSE(airports::g_parkAirportActive);
         EXPECT_FALSE(airports::g_parkAirportHandmade);
         EXPECT_TRUE(airports::g_parkAirportFilePath.empty());
+        EXPECT_FALSE(gui::isEnabled(core::FLUSH_STATIC_BUTTON.hwnd));
+        EXPECT_FALSE(gui::isEnabled(core::parking_percentage.hwnd));
     }
+    core::FLUSH_STATIC_BUTTON.hwnd = gui::kNoWindow;
+    core::parking_percentage.hwnd = gui::kNoWindow;
 }
 
 }  // namespace

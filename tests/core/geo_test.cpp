@@ -110,6 +110,9 @@ TEST(Geo, PlaceholderBoxAtZeroZero) {
     EXPECT_TRUE(core::gf_outsideTolerance({-0.0001, 0.0}));
     EXPECT_TRUE(core::gf_outsideTolerance({0.0, 0.06}));
     EXPECT_TRUE(core::gf_outsideTolerance({47.46, 8.55}));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(core::gf_outsideTolerance({nan, 8.55}));
+    EXPECT_FALSE(core::gf_outsideTolerance({47.46, std::numeric_limits<double>::infinity()}));
 }
 
 TEST(Geo, Texts) {

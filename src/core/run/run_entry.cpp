@@ -1,27 +1,36 @@
 #include "core/run/run_entry.h"
 
-#include "core/exit_request.h"
-#include "core/log.h"
-#include "core/main_window.h"
-#include "platform/gui/window.h"
+#include "core/run/exit.h"
+#include "core/run/run_context.h"
+#include "core/run/main_loop.h"
+#include "core/run/startup.h"
 
 namespace core {
 
 std::jthread g_startUpThread;
 std::jthread g_mainLoopThread;
+std::jthread g_simThread;
 
 void gf_startRunThread() {
-    // Until the run's own exit sequence is in: an exit ends the program at once.
-    gf_setExitSequence([](int) {
-        platform::gui::postMessage(g_mainWindow.hwnd.load(), platform::gui::WM_APP + 2, 0, 0);
-    });
+    gf_installExitSequence();
+    gf_bindSubsystemsToRun();
     if (g_startUpThread.joinable()) {
         g_startUpThread.request_stop();
         g_startUpThread.join();
     }
-    g_startUpThread = std::jthread([] { g_logger.log("start-up"); });
+    g_startUpThread = std::jthread([] { lf_startUpVurn(); });
 }
 
-void gf_startMainLoopThread() {}
+void gf_startSimThread(std::function<void(std::stop_token)> body) {
+    if (g_simThread.joinable()) {
+        g_simThread.request_stop();
+        g_simThread.join();
+    }
+    g_simThread = std::jthread(std::move(body));
+}
+
+void gf_startMainLoopThread() {
+    g_mainLoopThread = std::jthread([](std::stop_token stop) { mainLoop(stop); });
+}
 
 }  // namespace core

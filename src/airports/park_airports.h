@@ -1,0 +1,15 @@
+#pragma once
+// The park airports of my_park_airports.txt.
+// Stand-in until the park-airport list lands: no park airport is read.
+#include <optional>
+
+#include "core/geo.h"
+
+namespace airports {
+
+// Reads the park airports; true when some were read.
+bool gf_readParkAirports(bool fromFolderScan);
+// Position of the first park airport, nullopt without one.
+std::optional<core::Position> gf_firstParkAirport();
+
+}  // namespace airports

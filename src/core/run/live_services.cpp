@@ -1,0 +1,220 @@
+// The run's binding to the real modules of the program.
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+#include "airports/addon_airports.h"
+#include "airports/airport_list.h"
+#include "airports/park_airport.h"
+#include "airports/park_airports.h"
+#include "airports/stand_list.h"
+#include "catalogue/dbase.h"
+#include "catalogue/regcode_scrambling.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "core/run/run_context.h"
+#include "core/run/run_entry.h"
+#include "core/run_flags.h"
+#include "core/exit_request.h"
+#include "core/time_text.h"
+#include "feed/rt_session.h"
+#include "platform/gui/window.h"
+#include "platform/os/system.h"
+#include "simlink/flight_plan.h"
+#include "simlink/ids.h"
+#include "simlink/link_host.h"
+#include "simlink/sim_connection.h"
+#include "simlink/sim_events.h"
+#include "simlink/sim_queues.h"
+#include "simlink/user_aircraft.h"
+#include "traffic/traffic_services.h"
+#include "updates/update_checks.h"
+
+namespace core {
+
+namespace {
+
+std::atomic<platform::gui::WindowHandle> g_runWindow{platform::gui::kNoWindow};
+
+UserAircraftState lf_toState(const simlink::UserAircraftState& user) {
+    UserAircraftState state;
+    state.position = {user.lat_deg, user.lon_deg};
+    state.alt_ft = user.alt_ft;
+    state.onGround = simlink::g_userOnGround.load();
+    // The block arrives whole: before the first answer its position lies in the placeholder box.
+    state.dataReceived = !simlink::gf_isNoPosition(user.lat_deg, user.lon_deg);
+    return state;
+}
+
+class LiveRunServices final : public RunServices {
+public:
+    // --- main window
+    void setStatusLine(std::string_view text, bool alsoLog) override {
+        if (alsoLog && !text.empty()) g_logger.log(text);
+    }
+    void clearStatusLine() override {}
+    void showError(std::string_view text) override { g_logger.logf("Error {}", text); }
+    void postAppMessage(unsigned message) override {
+        platform::gui::postMessage(g_runWindow.load(), message, 0, 0);
+    }
+    void repaint(WindowBand) override { platform::gui::invalidateRect(g_runWindow.load(), std::nullopt, true); }
+    void setTopmost(bool topmost) override { platform::gui::setTopmost(g_runWindow.load(), topmost); }
+    void enableControl(const Parameter& control, bool enable) override {
+        if (const auto* windowControl = dynamic_cast<const WindowControl*>(&control))
+            platform::gui::enableWindow(platform::gui::getDlgItem(g_runWindow.load(), windowControl->controlId),
+                                        enable);
+    }
+    void enableControlGroups() override {}
+    void setServiceOn(bool) override {}
+    void setSimConnected(bool) override {}
+    void setServiceIdle(bool) override {}
+    void setReaderLamps(int, int) override {}
+    void setSourceCounts(int, int) override {}
+    void setMinutesToNextLoad(int) override {}
+    void countStatusSecond() override {}
+    void resetDisplayState() override {}
+    void clearListTexts() override {}
+
+    // --- folders and time helpers
+    std::filesystem::path workFolder() override { return std::filesystem::current_path(); }
+    void createDataFolders() override {}
+    void prepareScanWorkers() override {}
+    std::string encodedDateStamp() override {
+        // "Www Mmm dd hh:mm:ss yyyy": month upper case, day and year joined, then scrambled.
+        const std::string text = gf_timeText(gf_wallClockSeconds());
+        std::string marker = text.substr(4, 3) + text.substr(8, 2) + text.substr(20, 4);
+        for (char& c : marker) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return catalogue::gf_encryptRegcode(marker);
+    }
+    void setWorkingMaximumLive(int maxLive) override { traffic::gf_setWorkingMaximumLive(maxLive); }
+    void setRememberedStartUpRange(int) override {}
+
+    // --- catalogue
+    void readDbaseAndFixes() override { catalogue::gf_readDbase(); }
+    void scanLiveries(bool) override {}
+    void liveryMatchSummary() override {}
+
+    // --- airports
+    void readAirports() override { airports::gf_readAirports(); }
+    void scanAddonAirports() override { airports::lf_scanAddonAirports(); }
+    void promptCommunityFolder() override { airports::lf_promptCommunityFolder(); }
+    bool readParkAirports(bool fromFolderScan) override { return airports::gf_readParkAirports(fromFolderScan); }
+    void stopParkAirport() override { airports::gf_stopParkAirport(); }
+    bool parkAirportActive() override { return airports::g_parkAirportActive.load(); }
+    std::optional<Position> firstParkAirport() override { return airports::gf_firstParkAirport(); }
+    bool parkAirportHasStands() override {
+        return airports::g_parkAirportActive.load() &&
+               airports::g_stands.read([](const auto& stands, auto) { return !stands.empty(); });
+    }
+
+    // --- simulator link
+    void startSimClient() override {
+        simlink::gf_resetSimConnection();  // the request errors of the last run are forgotten
+        gf_startSimThread([](std::stop_token stop) { simlink::SimClient(stop); });
+    }
+    void stopSimClient() override { g_simThread.request_stop(); }
+    bool requestUserDataEverySecond() override {
+        std::lock_guard lock(simlink::g_simQueueMutex);
+        return SimConnect_RequestDataOnSimObject(simlink::g_simConnect, simlink::kReqUserOnGround,
+                                                          simlink::kDefUserOnGround, SIMCONNECT_OBJECT_ID_USER,
+                                                          SIMCONNECT_PERIOD_SECOND) >= 0;
+    }
+    void reportSimRequestError(std::string_view text) override {
+        g_logger.logError(text);
+        simlink::gf_reportSimRequestError();
+    }
+    UserAircraftState requestUserPosition() override { return lf_toState(simlink::gf_requestUserPosition()); }
+    UserAircraftState userAircraft() override { return lf_toState(simlink::gf_userAircraftState()); }
+    void requestUserTitleAndModel() override { simlink::gf_requestUserTitleAndModel(); }
+    void createFlightPlanFolder() override { simlink::gf_createFlightPlanFolder(); }
+    void removeFlightPlanFolder() override { simlink::gf_removeFlightPlanFolder(); }
+    void discardPositionUpdates() override {
+        std::lock_guard lock(simlink::g_simQueueMutex);
+        simlink::gf_clearPositionUpdates();
+    }
+    double simulatorEpochTime() override { return static_cast<double>(simlink::g_simEpochTime.load()); }
+    void resetSimLink() override {
+        simlink::gf_clearSimQueues();
+        simlink::gf_resetPendingObjects();
+        simlink::gf_resetSimConnection();
+        simlink::gf_resetUserAircraft();
+    }
+
+    // --- traffic feed
+    void locateRtKey() override { feed::gf_locateRtKey(); }
+    void loginToRt() override { feed::gf_loginToRt(); }
+    bool hasServiceSession() override { return feed::gf_hasSession(); }
+    bool weatherAnswered() override { return feed::gf_weatherAnswered(); }
+    void startWeatherReader() override { feed::gf_startWeatherReader(); }
+    void startTrafficReader() override { feed::gf_startTrafficReader(); }
+    void stopReaders() override { feed::gf_stopReaders(); }
+    void deauthenticate() override { feed::gf_deauthenticate(); }
+    void updateQueryBox() override { feed::gf_updateQueryBox(); }
+    void updateReaderLamps() override { feed::gf_updateReaderLamps(); }
+    void resetTrafficFeed() override { feed::gf_resetTrafficFeed(); }
+
+    // --- traffic manager
+    void initTrafficState() override { traffic::gf_initTrafficState(); }
+    void resetTrafficState() override { traffic::gf_resetTrafficState(); }
+    void setTrafficBuffering(bool on) override { traffic::gf_setTrafficBuffering(on); }
+    void trafficSimTick() override { traffic::gf_trafficSimTick(); }
+    void processSimEvents() override { traffic::gf_processSimEvents(); }
+    void takeTrafficOutOfSimulator() override { traffic::gf_takeTrafficOutOfSimulator(); }
+    void clearMatchMemo() override { traffic::gf_clearMatchMemo(); }
+    void logUnmatched() override { traffic::gf_logUnmatched(); }
+    void parkingTick(bool starting) override { traffic::gf_parkingTick(starting); }
+    bool checkReservedStand(bool reread, std::string& message) override {
+        return traffic::gf_checkReservedStand(reread, message);
+    }
+    bool staticParkingBusy() override { return traffic::gf_staticParkingBusy(); }
+    void clearReservedStand() override { traffic::gf_clearReservedStand(); }
+    void serveCoupledSearch() override { traffic::gf_serveCoupledSearch(); }
+    void reportCallsignQuery() override { traffic::gf_reportCallsignQuery(); }
+    void removeAllStaticParked() override { traffic::gf_removeAllStaticParked(); }
+    void avoidUserCollision() override { traffic::gf_avoidUserCollision(); }
+    void avoidAirborneUserCollision() override { traffic::gf_avoidAirborneUserCollision(); }
+    void avoidLiveParkedCollisions() override { traffic::gf_avoidLiveParkedCollisions(); }
+    void blockCallsign(std::string_view callsign) override { traffic::gf_blockCallsign(callsign); }
+    void disableParkingControls() override { traffic::gf_disableParkingControls(); }
+    void requestParkingCalculation() override { traffic::gf_requestParkingCalculation(); }
+    void adjustParking(int arg) override { traffic::gf_adjustParking(arg); }
+    bool staticParkedListEmpty() override { return traffic::gf_staticParkedListEmpty(); }
+    void removeParkedTwinsOfLiveAircraft() override { traffic::gf_removeParkedTwinsOfLiveAircraft(); }
+    std::size_t noMatchCount() override { return traffic::gf_noMatchCount(); }
+    void clearNoMatchList() override { traffic::gf_clearNoMatchList(); }
+    void updateLiveCounters() override {}
+    void applyTimeShift(int, bool) override {}
+    void enableTimeShiftControls(bool) override {}
+
+    // --- updates
+    void updateDbase() override { updates::gf_updateDbase(); }
+    void updateAigRegcodes() override { updates::gf_updateAigRegcodes(); }
+    void offerProgramUpdate(const std::filesystem::path& installFolder) override {
+        updates::gf_offerProgramUpdate(installFolder);
+    }
+    bool archiveFoldersMissing() override { return updates::gf_archiveFoldersMissing(); }
+    bool updateArchive() override { return updates::gf_updateArchive(); }
+};
+
+}  // namespace
+
+void gf_setRunWindow(platform::gui::WindowHandle window) { g_runWindow.store(window); }
+
+void gf_bindSubsystemsToRun() {
+    simlink::LinkHost& link = simlink::gf_linkHost();
+    link.setStatusLine = [](std::string_view text) { gf_liveRunServices().setStatusLine(text, true); };
+    link.showError = [](std::string_view text) { gf_liveRunServices().showError(text); };
+    link.requestExit = [](std::uint32_t reason, int seconds) { gf_requestExit(reason, seconds); };
+    link.exitRequested = [] { return g_exitRequested.load(); };
+    link.stopRequested = [] { return g_stopRequested.load(); };
+    link.countThread = [](int delta) { g_runningThreads.fetch_add(delta); };
+    link.raiseSimSecond = [] { g_simSecondFlag.store(true); };
+    link.setFlightRunning = [](bool running) { g_flightRunning.store(running); };
+}
+
+RunServices& gf_liveRunServices() {
+    static LiveRunServices services;
+    return services;
+}
+
+}  // namespace core

@@ -1,0 +1,33 @@
+#pragma once
+// The main loop: one tick every 10 ms while traffic runs, and the timed work
+// counted in simulator seconds (g_simSecondFlag, raised by the simulator link).
+#include <atomic>
+#include <cstdint>
+#include <stop_token>
+#include <string>
+
+namespace core {
+
+// Simulator seconds since the loop started; back to 0 every 86400.
+extern std::atomic<std::int32_t> g_secondCounter;
+// "Flight not running" has been logged for the current stop.
+extern std::atomic<bool> g_flightStoppedNoted;
+// Pass counter of the flight-not-running branch, 100 down to 0.
+extern std::atomic<std::int32_t> g_idleRounds;
+
+// The thread body; runs until an exit or a stop is requested (or its stop token).
+void mainLoop(std::stop_token stop);
+
+// One pass: the traffic tick and, once per simulator second, the timed work.
+void lf_tickOnce();
+
+// The main loop's state back to its start values (before a restart).
+void gf_resetMainLoopState();
+
+// The minutes shown until the next 20-minute job.
+inline int gf_minutesToNextLoad(std::int32_t secondCounter) { return 20 - ((secondCounter / 60) % 20); }
+
+// Writes one line to the log.
+void lf_logLine(const std::string& text);
+
+}  // namespace core

@@ -1,0 +1,137 @@
+#include "core/run/orchestrator.h"
+
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "core/exit_request.h"
+#include "core/geo.h"
+#include "core/log.h"
+#include "core/parameter_catalogue.h"
+#include "core/request_flags.h"
+#include "core/run/main_loop.h"
+#include "core/run/query_range_rule.h"
+#include "core/run/run_context.h"
+#include "core/run/run_entry.h"
+#include "core/run_flags.h"
+#include "core/week_slot.h"
+
+namespace core {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Up to `times` waits of `period` on absolute deadlines while `pending()` holds;
+// `afterEach` runs after every wait. False when the run is ending.
+template <typename Pending, typename AfterEach>
+bool lf_boundedWait(RunClock& clock, int times, std::chrono::milliseconds period, Pending pending,
+                    AfterEach afterEach) {
+    auto deadline = clock.steadyNow();
+    for (int i = 0; i < times && pending(); ++i) {
+        if (gf_runEnding()) return false;
+        deadline += period;
+        clock.sleepUntil(deadline);
+        afterEach();
+    }
+    return !gf_runEnding();
+}
+
+bool lf_isRealPosition(const UserAircraftState& user) {
+    return user.dataReceived && gf_outsideTolerance(user.position);
+}
+
+}  // namespace
+
+void lf_handleRereadRequest() {
+    RunServices& s = gf_runServices();
+    if (!g_rereadRequested.load() || s.staticParkingBusy()) return;
+    std::string message;
+    if (s.checkReservedStand(true, message)) s.setStatusLine(message, true);
+    s.enableControl(REREAD_BUTTON, true);
+    g_rereadRequested.store(false);
+}
+
+bool lf_waitForUserAircraft() {
+    RunServices& s = gf_runServices();
+    RunClock& clock = gf_runClock();
+    while (!g_flightRunning.load()) {
+        if (gf_runEnding()) return false;
+        clock.sleepFor(100ms);
+    }
+    if (!s.requestUserDataEverySecond()) s.reportSimRequestError("SimConnect request ac gnd/air fails");
+    UserAircraftState user = s.userAircraft();
+    while (!lf_isRealPosition(user)) {
+        if (gf_runEnding()) return false;
+        user = s.requestUserPosition();
+        clock.sleepFor(500ms);
+    }
+    s.requestUserTitleAndModel();
+    while (!gf_outsideTolerance(user.position)) {
+        if (gf_runEnding()) return false;
+        user = s.requestUserPosition();
+        clock.sleepFor(200ms);
+    }
+    return !gf_runEnding();
+}
+
+void lf_runTraffic() {
+    RunServices& s = gf_runServices();
+    RunClock& clock = gf_runClock();
+    try {
+        s.setTopmost(ALWAYS_ON_TOP.value());
+        s.initTrafficState();
+        s.createFlightPlanFolder();
+        s.setServiceOn(false);
+        s.repaint(WindowBand::Sources);
+        s.setSimConnected(false);
+        s.repaint(WindowBand::Sources);
+        s.startSimClient();
+        if (!lf_waitForUserAircraft()) return;
+        s.readParkAirports(false);
+        s.enableControl(REREAD_BUTTON, true);
+        g_logger.flush();
+        if (AUTO_RANGE.value()) {
+            gf_computeQueryRange();
+            s.enableControl(LATERAL_RANGE, false);
+        }
+        if (gf_runEnding()) return;
+        s.setServiceIdle(false);
+        s.repaint(WindowBand::Sources);
+        g_logger.flush();
+        if (gf_runEnding()) return;
+        s.setTrafficBuffering(false);
+        s.updateQueryBox();
+        s.loginToRt();
+        s.setReaderLamps(2, 2);
+        s.repaint(WindowBand::Sources);
+        s.enableTimeShiftControls(true);
+        if (!lf_boundedWait(clock, 10, 300ms, [&] { return !s.hasServiceSession(); }, [] {})) return;
+        s.startWeatherReader();
+        if (!lf_boundedWait(clock, 10, 300ms, [&] { return !s.weatherAnswered(); }, [] { lf_handleRereadRequest(); }))
+            return;
+        s.startTrafficReader();
+        if (g_readerStopped.load()) {
+            // No main loop for a run whose reader already failed: the exit takes over.
+            s.showError("Reader error");
+            gf_requestExit(kExitSystemError, 0);
+            return;
+        }
+        const auto noTraffic = [] { return std::trunc(g_feedDataTime.load()) == 0.0; };
+        if (!lf_boundedWait(clock, 150, 100ms, noTraffic, [] {})) return;
+        if (noTraffic()) g_logger.log("No traffic in this region?");
+        gf_refreshCurrentWeekSlot();
+        s.parkingTick(true);
+        g_logger.flush();
+        if (gf_runEnding()) return;
+        gf_startMainLoopThread();
+    } catch (const std::exception& e) {
+        s.setStatusLine(e.what(), true);
+        s.setServiceOn(false);
+        s.repaint(WindowBand::Sources);
+        gf_requestExit(kExitSystemError, 0);
+    }
+}
+
+}  // namespace core

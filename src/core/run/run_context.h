@@ -1,0 +1,25 @@
+#pragma once
+// The clock and the services the run works with: the machine's clock and the
+// real modules in the program, a driven clock and a recording double in tests.
+#include "core/run/run_clock.h"
+#include "core/run/run_services.h"
+#include "platform/gui/types.h"
+
+namespace core {
+
+RunClock& gf_runClock();
+RunServices& gf_runServices();
+
+// Binds both for the rest of the process (tests); the objects must outlive every run.
+void gf_setRunContext(RunClock& clock, RunServices& services);
+
+// The program's own binding to the real modules.
+RunServices& gf_liveRunServices();
+
+// The main window the run posts its messages to (set by the program before the first run).
+void gf_setRunWindow(platform::gui::WindowHandle window);
+
+// Points the subsystems' hooks (the simulator link's host) at the run's flags and exit.
+void gf_bindSubsystemsToRun();
+
+}  // namespace core

@@ -1,0 +1,20 @@
+#pragma once
+// The daily data and program update checks run by the start-up.
+// Stand-in until the updates subsystem lands: no download server is asked, so
+// nothing is downloaded and no newer version is ever reported.
+#include <filesystem>
+
+namespace updates {
+
+// Downloads dbase.xml when the server's version is newer or the file is missing.
+void gf_updateDbase();
+// Places the current AIG-regcodes.xml when the server's is newer or the file is missing.
+void gf_updateAigRegcodes();
+// Raises nwk::UserErrorException 99 when a newer program version was downloaded.
+void gf_offerProgramUpdate(const std::filesystem::path& installFolder);
+// True when airports/archive or one of its stock, simaddon and thirdparty folders is missing.
+bool gf_archiveFoldersMissing();
+// True when the airport archive was downloaded and extracted.
+bool gf_updateArchive();
+
+}  // namespace updates

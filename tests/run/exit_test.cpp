@@ -1,0 +1,229 @@
+#include <atomic>
+#include <barrier>
+#include <stdexcept>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "core/parameter_catalogue.h"
+#include "core/run/exit.h"
+#include "run_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::RunFixture;
+
+constexpr unsigned kStart = core::kStartRunMessage;
+constexpr unsigned kEnd = core::kEndProgramMessage;
+
+std::string posted(unsigned message) { return fmt::format("postAppMessage({})", message); }
+
+// Starts FinalExit as gf_requestExit would, but on the calling thread.
+void runExit(core::ExitCode code, int seconds) {
+    core::g_exitRequested.store(true);
+    core::g_exitCode.store(code);
+    core::FinalExit(seconds);
+}
+
+TEST(ExitText, EachCodeHasItsTextAndUnknownCodesThrow) {
+    const char* texts[] = {"NOT_YET_SET", "SIM WAS CLOSED", "RESTART", "RESTART_IPP", "USER CLOSED SIM", "SYSTEM ERROR"};
+    for (core::ExitCode code = 0; code < 6; ++code) EXPECT_EQ(core::gf_exitText(code), texts[code]);
+    EXPECT_THROW(core::gf_exitText(6), std::out_of_range);
+}
+
+using ExitRequest = RunFixture;
+
+TEST_F(ExitRequest, FirstRequestWinsWithItsCodeAndDelay) {
+    core::gf_requestExit(2, 45);
+    core::gf_requestExit(5, 0);
+    core::gf_requestExit(1, 3);
+    EXPECT_EQ(startedExits(), (std::vector<ExitStart>{{2, 45}}));
+    EXPECT_EQ(core::g_exitCode.load(), 2u);
+    EXPECT_FALSE(core::g_stopRequested.load());
+}
+
+TEST_F(ExitRequest, CloseDuringAnExitIsKeptAsAStop) {
+    core::gf_requestExit(2, 45);
+    core::gf_requestExit(4, 0);
+    EXPECT_EQ(startedExits().size(), 1u);
+    EXPECT_EQ(core::g_exitCode.load(), 2u);
+    EXPECT_TRUE(core::g_stopRequested.load());
+}
+
+TEST_F(ExitRequest, UnknownCodeIsCarriedOutAsSystemError) {
+    core::gf_requestExit(17, 3);
+    EXPECT_EQ(startedExits(), (std::vector<ExitStart>{{5, 3}}));
+}
+
+TEST_F(ExitRequest, TwoThreadsRacingStartExactlyOneExit) {
+    for (int round = 0; round < 200; ++round) {
+        core::g_exitRequested.store(false);
+        exitStarts.clear();
+        std::barrier start(2);
+        auto request = [&](core::ExitCode code) {
+            start.arrive_and_wait();
+            core::gf_requestExit(code, static_cast<int>(code));
+        };
+        std::thread a(request, 1), b(request, 5);
+        a.join();
+        b.join();
+        const auto exits = startedExits();
+        ASSERT_EQ(exits.size(), 1u) << "round " << round;
+        // The code carried out is the winner's, never overwritten by the loser.
+        EXPECT_EQ(core::g_exitCode.load(), exits[0].code) << "round " << round;
+    }
+}
+
+using FinalExitRun = RunFixture;
+
+TEST_F(FinalExitRun, StepsRunInOrderWithTheirWaits) {
+    services.trueAnswers.insert("hasServiceSession");
+    core::g_runningThreads.store(1);  // FinalExit itself
+    runExit(5, 0);
+    const std::vector<std::string> expected = {
+        "stopReaders",   "hasServiceSession", "deauthenticate",         "takeTrafficOutOfSimulator",
+        "stopSimClient", "clearMatchMemo",    "removeFlightPlanFolder", "liveryMatchSummary",
+        "logUnmatched",  "stopParkAirport",   "clearListTexts",         posted(kEnd)};
+    EXPECT_EQ(services.calls(), expected);
+    // 3 s before the logout, 500 ms, 1 s for the removals, 5 s more for a system error.
+    EXPECT_EQ(clock.sleeps(), (std::vector<testsupport::DrivenClock::Duration>{3s, 500ms, 1s, 5s}));
+    const std::string logged = log.text();
+    EXPECT_NE(logged.find("Exiting: SYSTEM ERROR"), std::string::npos);
+    EXPECT_TRUE(core::g_exitRequested.load()) << "the guard stays closed while the program ends";
+}
+
+TEST_F(FinalExitRun, WithoutSessionTheReadersStopButNoLogoutIsMade) {
+    runExit(1, 0);
+    EXPECT_EQ(services.count("stopReaders"), 1);
+    EXPECT_EQ(services.count("deauthenticate"), 0);
+    EXPECT_EQ(clock.sleeps().front(), 500ms);
+}
+
+TEST_F(FinalExitRun, WaitsForTheOtherThreadsAtMost61Times) {
+    core::g_runningThreads.store(3);  // FinalExit and two threads that end late
+    int waitsAfterStop = 0;
+    bool parkStopped = false;
+    services.onCall = [&](const std::string& call) { parkStopped |= call == "stopParkAirport"; };
+    clock.onSleep = [&](auto) {
+        if (!parkStopped) return;
+        if (++waitsAfterStop == 4) core::g_runningThreads.fetch_sub(1);
+        if (waitsAfterStop == 7) core::g_runningThreads.fetch_sub(1);
+    };
+    runExit(1, 0);
+    EXPECT_EQ(waitsAfterStop, 7);
+
+    // A thread that never ends holds the exit up for 61 waits of 100 ms, no longer.
+    core::g_runningThreads.store(2);
+    waitsAfterStop = 0;
+    parkStopped = false;
+    clock.onSleep = [&](auto) { waitsAfterStop += parkStopped; };
+    runExit(1, 0);
+    EXPECT_EQ(waitsAfterStop, 61);
+    EXPECT_EQ(services.calls().back(), posted(kEnd));
+}
+
+struct ExitCase {
+    core::ExitCode code;
+    bool keepSimTime;
+    unsigned message;
+    bool scansOn;        // SCAN_LIVERIES and SCAN_AIRPORTS afterwards
+    bool simTimeOn;      // SIM_TIME afterwards
+    bool blockKept;      // BLOCK_CALLSIGN kept
+    bool stopAfter;      // g_stopRequested afterwards
+};
+
+TEST_F(FinalExitRun, EachCodeRestartsOrEndsAndSettlesItsSettings) {
+    const ExitCase cases[] = {
+        {1, false, kEnd, true, false, false, false},
+        {2, false, kStart, false, true, true, false},
+        {3, false, kStart, true, true, true, false},
+        {4, false, kEnd, true, false, false, true},
+        {4, true, kEnd, true, true, false, true},
+        {5, true, kEnd, true, true, false, false},
+    };
+    for (const ExitCase& c : cases) {
+        testsupport::resetRunFlags();
+        services.clearCalls();
+        core::SCAN_LIVERIES.setValue(true);
+        core::SCAN_AIRPORTS.setValue(true);
+        core::SIM_TIME.setValue(true);
+        core::KEEP_SIM_TIME_PAR.setValue(c.keepSimTime);
+        core::BLOCK_CALLSIGN.setValue("DLH4");
+        core::TIME_SHIFT_HOURS.setValue(5);
+        core::g_readerStopped.store(true);
+        runExit(c.code, 0);
+        const std::string name = fmt::format("code {} keep {}", c.code, c.keepSimTime);
+        EXPECT_EQ(services.calls().back(), posted(c.message)) << name;
+        EXPECT_EQ(core::SCAN_LIVERIES.value(), c.scansOn) << name;
+        EXPECT_EQ(core::SCAN_AIRPORTS.value(), c.scansOn) << name;
+        EXPECT_EQ(core::SIM_TIME.value(), c.simTimeOn) << name;
+        EXPECT_EQ(core::BLOCK_CALLSIGN.value(), c.blockKept ? "DLH4" : "") << name;
+        EXPECT_EQ(core::TIME_SHIFT_HOURS.value(), 0) << name << ": SIM_TIME was on, the shift is reset";
+        EXPECT_EQ(core::g_stopRequested.load(), c.stopAfter) << name;
+        const bool restart = c.message == kStart;
+        // A restart reopens the guard, resets the run state and keeps no exit code.
+        EXPECT_EQ(core::g_exitRequested.load(), !restart) << name;
+        EXPECT_EQ(core::g_readerStopped.load(), !restart) << name;
+        EXPECT_EQ(services.count("resetTrafficState"), restart ? 1 : 0) << name;
+        EXPECT_EQ(services.count("resetSimLink"), restart ? 1 : 0) << name;
+        if (restart) EXPECT_EQ(core::g_exitCode.load(), core::kExitNotYetSet) << name;
+    }
+}
+
+TEST_F(FinalExitRun, RestartCountsDownEverySecond) {
+    runExit(2, 3);
+    const auto lines = services.callsStartingWith({"setStatusLine(Restarting"});
+    EXPECT_EQ(lines, (std::vector<std::string>{"setStatusLine(Restarting after 3 seconds, false)",
+                                               "setStatusLine(Restarting after 2 seconds, false)",
+                                               "setStatusLine(Restarting after 1 second, false)"}));
+    EXPECT_EQ(services.calls().back(), posted(kStart));
+    EXPECT_NE(log.text().find("Restarting after 3 seconds\n"), std::string::npos);
+}
+
+TEST_F(FinalExitRun, CloseDuringTheRestartCountdownEndsTheProgram) {
+    bool counting = false;
+    services.onCall = [&](const std::string& call) {
+        counting |= call.rfind("setStatusLine(Restarting", 0) == 0;
+    };
+    clock.onSleep = [&](auto) {
+        if (counting) core::gf_requestExit(4, 0);  // the window's close button
+    };
+    runExit(2, 45);
+    EXPECT_EQ(services.callsStartingWith({"setStatusLine(Restarting"}).size(), 1u);
+    EXPECT_EQ(services.calls().back(), posted(kEnd));
+    EXPECT_EQ(services.count(posted(kStart)), 0);
+    EXPECT_TRUE(startedExits().empty()) << "no second exit thread";
+    EXPECT_TRUE(core::g_stopRequested.load());
+    EXPECT_TRUE(core::g_exitRequested.load());
+}
+
+TEST_F(FinalExitRun, CloseBeforeTheCountdownEndsTheProgramToo) {
+    services.onCall = [&](const std::string& call) {
+        if (call == "takeTrafficOutOfSimulator") core::gf_requestExit(4, 0);
+    };
+    core::SCAN_LIVERIES.setValue(true);
+    runExit(2, 45);
+    EXPECT_EQ(services.calls().back(), posted(kEnd));
+    EXPECT_TRUE(services.callsStartingWith({"setStatusLine(Restarting"}).empty());
+    EXPECT_TRUE(core::SCAN_LIVERIES.value()) << "a run that ends keeps the scan options";
+}
+
+TEST_F(FinalExitRun, AnExceptionStillEndsTheProgramSoTheWindowCanClose) {
+    services.onCall = [](const std::string& call) {
+        if (call == "stopSimClient") throw std::runtime_error("link gone");
+    };
+    runExit(2, 10);
+    const auto calls = services.calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "showError(FinalExit: link gone)"), calls.end());
+    EXPECT_EQ(calls.back(), posted(kEnd));
+}
+
+TEST(TimeShiftReset, ZeroIsBroughtIntoTheRange) {
+    EXPECT_EQ(core::gf_zeroWithinRange(0, 59), 0);
+    EXPECT_EQ(core::gf_zeroWithinRange(1, 59), 1);
+    EXPECT_EQ(core::gf_zeroWithinRange(-10, -1), -1);
+    EXPECT_EQ(core::gf_zeroWithinRange(-10, 10), 0);
+}
+
+}  // namespace
