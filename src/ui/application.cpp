@@ -13,6 +13,7 @@
 #include "core/parameters_xml.h"
 #include "core/paths.h"
 #include "core/product.h"
+#include "core/run/run_context.h"
 #include "core/run/run_entry.h"
 #include "platform/gui/backend.h"
 #include "platform/gui/window.h"
@@ -91,6 +92,7 @@ bool lf_startApplication(int& exitCode) {
     }
 
     const gui::WindowHandle window = core::g_mainWindow.hwnd.load();
+    core::gf_setRunWindow(window);  // the run posts its restart and end messages there
     if (window != gui::kNoWindow) gui::postMessage(window, kStartRunMessage, 0, 0);
     return true;
 }

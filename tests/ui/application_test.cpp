@@ -8,6 +8,9 @@
 #include "core/main_window.h"
 #include "core/parameter_catalogue.h"
 #include "core/paths.h"
+#include "core/run/run_context.h"
+#include "run/driven_clock.h"
+#include "run/recording_services.h"
 #include "platform/gui/headless.h"
 #include "platform/gui/window.h"
 #include "support/parameter_sandbox.h"
@@ -32,6 +35,15 @@ TEST(Application, StartsTheRunAndTheCloseButtonEndsTheProgramWithZero) {
     ::setenv("VURN_ROAMING_DIR", (t / "roaming").c_str(), 1);
 
     gui::HeadlessRecorder& screen = gui::gf_useHeadlessBackend();
+    // The run works on a driven clock with recording services; what it posts reaches the window.
+    testsupport::DrivenClock clock;
+    testsupport::RecordingServices services;
+    services.work = t / "work";
+    services.onCall = [](const std::string& call) {
+        if (call == fmt::format("postAppMessage({})", ui::kEndProgramMessage))
+            gui::postMessage(core::g_mainWindow.hwnd.load(), ui::kEndProgramMessage, 0, 0);
+    };
+    core::gf_setRunContext(clock, services);
     core::gf_initDataFolder();
     core::gf_openLog("MSFS 2020");
 
@@ -47,11 +59,10 @@ TEST(Application, StartsTheRunAndTheCloseButtonEndsTheProgramWithZero) {
     ASSERT_TRUE(gui::postMessage(core::g_mainWindow.hwnd.load(), gui::WM_CLOSE, 0, 0));
     EXPECT_EQ(ui::lf_runUntilQuit(), 0);
 
-    const auto posted = screen.postedMessages();
-    ASSERT_GE(posted.size(), 3u);
-    EXPECT_EQ(posted[0].message, ui::kStartRunMessage);  // the run starts first
-    EXPECT_EQ(posted[1].message, gui::WM_CLOSE);
-    EXPECT_EQ(posted[2].message, ui::kEndProgramMessage);
+    std::vector<gui::UINT> posted;
+    for (const auto& m : screen.postedMessages()) posted.push_back(m.message);
+    // The run starts first; the close button's request ends in the run's end message.
+    EXPECT_EQ(posted, (std::vector<gui::UINT>{ui::kStartRunMessage, gui::WM_CLOSE, ui::kEndProgramMessage, gui::WM_QUIT}));
     EXPECT_EQ(core::g_exitCode.load(), core::kExitUserClosedSim);
     EXPECT_EQ(core::g_mainWindow.statusText(), "Close window button clicked, closing Vurn ...");
 
