@@ -188,3 +188,22 @@ TEST_F(WindowProcedure, ParkTrafficOnlyDisablesAndEmptiesTheGeneratedParkingCont
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowProcedure, ShownValuesAreFormattedAndBadTextKeepsTheFieldAsItWas) {
+    const std::pair<float, const char*> hours[] = {{24.0F, "24"}, {0.5F, "0.5"}, {3.5F, "3.5"}};
+    for (const auto& [value, shown] : hours) {
+        core::MAX_FIT_FL.setValue(value);
+        core::gf_showFloatParameter(core::MAX_FIT_FL);
+        EXPECT_EQ(control(core::MAX_FIT_FL).text, shown);
+    }
+    core::MSFS_INSTALL_PATH.setValue("D:/MSFS/Community");
+    core::gf_showTextParameter(core::MSFS_INSTALL_PATH);
+    core::MSFS_INSTALL_PATH.setValue("D:/\xFF");
+    core::gf_showTextParameter(core::MSFS_INSTALL_PATH);
+    EXPECT_EQ(control(core::MSFS_INSTALL_PATH).text, "D:/MSFS/Community");
+    EXPECT_NE(log.text().find("Invalid UTF-8 sequence found in input string.\n"), std::string::npos);
+}
+
+}  // namespace
