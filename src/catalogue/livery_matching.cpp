@@ -35,8 +35,12 @@ TitleView lf_draw(const std::vector<TitleView>& candidates) {
     return candidates[core::gf_threadRandomEngine()() % candidates.size()];
 }
 
-void lf_logTrace(const core::InjectedAircraft& aircraft, std::string_view mark, TitleView title) {
-    if (core::LOG.value()) core::g_logger.logf("          {} ={}= {}", core::gf_recordLine(aircraft), mark, title);
+bool lf_tracing() { return core::LOG.value() && core::g_logger.isOn(); }
+
+// mark: the step number, or "s" for a title the parked aircraft carried already.
+template <typename Mark>
+void lf_logTrace(const core::InjectedAircraft& aircraft, const Mark& mark) {
+    if (lf_tracing()) core::g_logger.logf("          {} ={}= {}", core::gf_recordLine(aircraft), mark, aircraft.liveryTitle);
 }
 
 // The ladder below the registration step, shared by both matchers. parked: an empty airline
@@ -149,13 +153,13 @@ void gf_matchLivery(core::InjectedAircraft& aircraft) {
         return;
     }
     g_matchStepCounts[step - 1].fetch_add(1, std::memory_order_relaxed);
-    lf_logTrace(aircraft, std::to_string(step), aircraft.liveryTitle);
+    lf_logTrace(aircraft, step);
     aircraft.fsltlLivery = aircraft.liveryTitle.find("FSLTL_") != std::string_view::npos ? 1 : 0;
 }
 
 bool gf_matchLiveryParked(core::InjectedAircraft& aircraft, std::string_view standId, bool standCargo) {
     if (lf_hasTitle(aircraft)) {
-        lf_logTrace(aircraft, "s", aircraft.liveryTitle);
+        lf_logTrace(aircraft, "s");
         return true;
     }
     std::uint32_t step = 0;
@@ -167,15 +171,14 @@ bool gf_matchLiveryParked(core::InjectedAircraft& aircraft, std::string_view sta
         if (depth >= 2) step = lf_matchBelowRegistration(aircraft, depth, true);
     }
     if (!lf_hasTitle(aircraft)) {
-        if (core::LOG.value())
-            core::g_logger.logf("{:8}: {} no livery match ...", standId, core::gf_keyPairText(aircraft));
+        if (lf_tracing()) core::g_logger.logf("{:8}: {} no livery match ...", standId, core::gf_keyPairText(aircraft));
         return false;
     }
     if (lf_isUncreatable(aircraft.liveryTitle)) {
         aircraft.liveryTitle = {};
         return false;
     }
-    lf_logTrace(aircraft, std::to_string(step), aircraft.liveryTitle);
+    lf_logTrace(aircraft, step);
     return true;
 }
 

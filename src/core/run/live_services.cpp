@@ -11,6 +11,8 @@
 #include "airports/park_airports.h"
 #include "airports/stand_list.h"
 #include "catalogue/dbase.h"
+#include "catalogue/livery_matching.h"
+#include "catalogue/model_fixes.h"
 #include "catalogue/regcode_scrambling.h"
 #include "core/clock.h"
 #include "core/log.h"
@@ -110,9 +112,12 @@ public:
     void setRememberedStartUpRange(int) override {}
 
     // --- catalogue
-    void readDbaseAndFixes() override { catalogue::gf_readDbase(); }
+    void readDbaseAndFixes() override {
+        catalogue::gf_readDbase();
+        catalogue::gf_readFixes();
+    }
     void scanLiveries(bool) override {}
-    void liveryMatchSummary() override {}
+    void liveryMatchSummary() override { catalogue::gf_liveryMatchSummary(); }
 
     // --- airports
     void readAirports() override { airports::gf_readAirports(); }
