@@ -212,6 +212,20 @@ TEST_F(DbaseTest, CategoryAndTypeLookups) {
     }
 }
 
+TEST_F(DbaseTest, ASecondReadReplacesTheFirst) {
+    gf_readDbaseFile(cattest::fixturePath("dbase.xml"));
+    gf_readDbaseFile(cattest::fixturePath("dbase.xml"));
+    EXPECT_EQ(g_similarGroups.size(), 2u);
+    EXPECT_EQ(g_publisherPatterns.size(), 3u);
+    EXPECT_EQ(gf_findPublisher("/x/smpw-y"), "SampleWorks");
+}
+
+TEST_F(DbaseTest, PublisherGroupsSetWithoutTheReaderAreSearchedToo) {
+    g_publisherPatterns = {{"Direct", "dir[0-9]"}};
+    EXPECT_EQ(gf_findPublisher("/x/DIR7/y"), "Direct");
+    EXPECT_EQ(gf_findPublisher("/x/dir/y"), "unknown");
+}
+
 TEST_F(DbaseTest, SourceAndGeneratedFixtureAgree) {
     // The committed fixture is what the generator writes from its source.
     std::mt19937 engine(20250105);
