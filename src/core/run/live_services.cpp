@@ -10,6 +10,7 @@
 #include "airports/stand_list.h"
 #include "catalogue/dbase.h"
 #include "catalogue/livery_matching.h"
+#include "catalogue/livery_scan.h"
 #include "catalogue/model_fixes.h"
 #include "catalogue/regcode_scrambling.h"
 #include "core/clock.h"
@@ -96,7 +97,7 @@ public:
         catalogue::gf_readDbase();
         catalogue::gf_readFixes();
     }
-    void scanLiveries(bool) override {}
+    void scanLiveries(bool rescan) override { catalogue::lf_scanLiveriesDriver(rescan); }
     void liveryMatchSummary() override { catalogue::gf_liveryMatchSummary(); }
 
     // --- airports
