@@ -10,6 +10,7 @@
 
 #include "core/errors.h"
 #include "core/log.h"
+#include "core/main_window.h"
 #include "core/product.h"
 #include "simlink/ids.h"
 #include "simlink/link_host.h"
@@ -44,6 +45,7 @@ std::string nowText() {
 void setRunning(bool running) {
     g_simRunning.exchange(running);
     g_simRunningShown = running;
+    core::g_mainWindow.simReady = running;
     gf_linkHost().setFlightRunning(running);
     gf_linkHost().repaintSources();
 }
@@ -64,6 +66,7 @@ void lf_leaveConnection() {
         g_removeObjectQueue.clear();
     }
     g_simConnected = false;
+    core::g_mainWindow.simConnected = false;
     gf_linkHost().repaintSources();
     for (DWORD def : {kDefUserTitle, kDefUserModel, kDefUserOnGround, kDefAiPosition, kDefUserState,
                       kDefEngineLevers, kDefInRange, kDefRestingAttitude})
@@ -222,6 +225,7 @@ void lf_onSimOpen(const SIMCONNECT_RECV_OPEN& open) {
         return;
     }
     g_simConnected = true;
+    core::g_mainWindow.simConnected = true;
     host.repaintSources();
     const std::string name = gf_filteredSimulatorName(open.szApplicationName);
     const bool selected2020 = host.msfs2020Selected();
@@ -247,6 +251,7 @@ void lf_onSimOpen(const SIMCONNECT_RECV_OPEN& open) {
         std::lock_guard lock(g_simulatorTextMutex);
         g_simulatorText = text;
     }
+    core::g_mainWindow.simulatorText.set(text);
     host.repaintSources();
     host.setStatusLine("");
 }

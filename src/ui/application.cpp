@@ -15,6 +15,7 @@
 #include "core/product.h"
 #include "core/run/run_context.h"
 #include "core/run/run_entry.h"
+#include "core/run/run_services.h"
 #include "platform/gui/backend.h"
 #include "platform/gui/window.h"
 #include "platform/os/instance_lock.h"
@@ -93,7 +94,7 @@ bool lf_startApplication(int& exitCode) {
 
     const gui::WindowHandle window = core::g_mainWindow.hwnd.load();
     core::gf_setRunWindow(window);  // the run posts its restart and end messages there
-    if (window != gui::kNoWindow) gui::postMessage(window, kStartRunMessage, 0, 0);
+    if (window != gui::kNoWindow) gui::postMessage(window, core::kStartRunMessage, 0, 0);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "core/parameter_catalogue.h"
 #include "core/product.h"
 #include "core/run/run_entry.h"
+#include "core/run/run_services.h"
 #include "core/time_text.h"
 #include "platform/gui/window.h"
 #include "ui/commands.h"
@@ -59,10 +60,10 @@ gui::LRESULT gf_wndProc(gui::WindowHandle window, gui::UINT message, gui::WPARAM
     case gui::WM_COMMAND:
         gf_onCommand(window, wParam, lParam);
         return 0;
-    case kStartRunMessage:
+    case core::kStartRunMessage:
         core::gf_startRunThread();
         return 0;
-    case kEndProgramMessage:
+    case core::kEndProgramMessage:
         lf_storeWindowPosition(window);
         core::gf_logLine(core::gf_timeText(core::gf_wallClockSeconds()));
         core::g_logger.flush();

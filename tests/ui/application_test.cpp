@@ -9,6 +9,7 @@
 #include "core/parameter_catalogue.h"
 #include "core/paths.h"
 #include "core/run/run_context.h"
+#include "core/run/run_services.h"
 #include "run/driven_clock.h"
 #include "run/recording_services.h"
 #include "platform/gui/headless.h"
@@ -40,8 +41,8 @@ TEST(Application, StartsTheRunAndTheCloseButtonEndsTheProgramWithZero) {
     testsupport::RecordingServices services;
     services.work = t / "work";
     services.onCall = [](const std::string& call) {
-        if (call == fmt::format("postAppMessage({})", ui::kEndProgramMessage))
-            gui::postMessage(core::g_mainWindow.hwnd.load(), ui::kEndProgramMessage, 0, 0);
+        if (call == fmt::format("postAppMessage({})", core::kEndProgramMessage))
+            gui::postMessage(core::g_mainWindow.hwnd.load(), core::kEndProgramMessage, 0, 0);
     };
     core::gf_setRunContext(clock, services);
     core::gf_initDataFolder();
@@ -62,7 +63,7 @@ TEST(Application, StartsTheRunAndTheCloseButtonEndsTheProgramWithZero) {
     std::vector<gui::UINT> posted;
     for (const auto& m : screen.postedMessages()) posted.push_back(m.message);
     // The run starts first; the close button's request ends in the run's end message.
-    EXPECT_EQ(posted, (std::vector<gui::UINT>{ui::kStartRunMessage, gui::WM_CLOSE, ui::kEndProgramMessage, gui::WM_QUIT}));
+    EXPECT_EQ(posted, (std::vector<gui::UINT>{core::kStartRunMessage, gui::WM_CLOSE, core::kEndProgramMessage, gui::WM_QUIT}));
     EXPECT_EQ(core::g_exitCode.load(), core::kExitUserClosedSim);
     EXPECT_EQ(core::g_mainWindow.statusText(), "Close window button clicked, closing Vurn ...");
 

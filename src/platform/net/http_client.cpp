@@ -1,0 +1,172 @@
+#include "platform/net/http_client.h"
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+#include <curl/curl.h>
+
+namespace platform {
+
+namespace {
+
+// libcurl's global state lives exactly as long as the program.
+struct CurlLibrary {
+    CurlLibrary() { curl_global_init(CURL_GLOBAL_ALL); }
+    ~CurlLibrary() { curl_global_cleanup(); }
+    CurlLibrary(const CurlLibrary&) = delete;
+    CurlLibrary& operator=(const CurlLibrary&) = delete;
+};
+
+struct EasyHandleDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyHandleDeleter>;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+size_t appendToString(char* data, size_t size, size_t count, void* target) {
+    if (target == nullptr) return 0;
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+size_t writeToFile(char* data, size_t size, size_t count, void* target) {
+    return std::fwrite(data, size, count, static_cast<std::FILE*>(target)) * size;
+}
+
+// Non-zero aborts the transfer; libcurl calls this at least about once a second.
+int checkCancel(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancel = static_cast<const std::atomic<bool>*>(flag);
+    return cancel != nullptr && cancel->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+enum class Method { Get, Post };
+
+struct Sink {
+    curl_write_callback function;
+    void* target;
+};
+
+HttpResult perform(const std::string& url, Method method, const std::string* body, Sink sink,
+                   const HttpTimeouts& timeouts, const std::atomic<bool>* cancel) {
+    gf_initNetwork();
+    HttpResult result;
+    EasyHandle handle{curl_easy_init()};
+    if (!handle) {
+        result.error = "curl init error";
+        return result;
+    }
+    CURL* h = handle.get();
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "deflate,gzip");
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // timeouts without signals: we run on many threads
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.total.count()));
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, sink.function);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, sink.target);
+    if (cancel != nullptr) {
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &checkCancel);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, cancel);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    }
+    if (method == Method::Post) {
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+        curl_easy_setopt(h, CURLOPT_COPYPOSTFIELDS, body->c_str());
+    }
+
+    const CURLcode code = curl_easy_perform(h);
+    if (code != CURLE_OK) {
+        result.error = curl_easy_strerror(code);
+        return result;
+    }
+    result.transferred = true;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
+    return result;
+}
+
+}  // namespace
+
+void gf_initNetwork() {
+    static CurlLibrary library;  // thread-safe initialisation, released at program end
+}
+
+std::string gf_urlEncode(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
+                                byte == '_' || byte == '~';
+        if (unreserved) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string gf_formBody(const std::vector<FormField>& fields) {
+    std::string body;
+    for (const auto& field : fields) {
+        if (!body.empty()) body += '&';
+        body += field.name;
+        body += '=';
+        body += gf_urlEncode(field.value);
+    }
+    return body;
+}
+
+HttpClient::HttpClient(HttpTimeouts timeouts) : timeouts_(timeouts) { gf_initNetwork(); }
+
+HttpResult HttpClient::postForm(const std::string& url, const std::vector<FormField>& fields) const {
+    return postBody(url, gf_formBody(fields));
+}
+
+HttpResult HttpClient::postBody(const std::string& url, const std::string& body) const {
+    std::string answer;
+    answer.reserve(16384);
+    HttpResult result = perform(url, Method::Post, &body, {&appendToString, &answer}, timeouts_, cancel_);
+    result.body = std::move(answer);
+    return result;
+}
+
+HttpResult HttpClient::get(const std::string& url) const {
+    std::string answer;
+    HttpResult result = perform(url, Method::Get, nullptr, {&appendToString, &answer}, timeouts_, cancel_);
+    result.body = std::move(answer);
+    return result;
+}
+
+HttpResult HttpClient::getToFile(const std::string& url, const std::filesystem::path& file) const {
+    HttpResult result;
+    {
+        std::unique_ptr<std::FILE, FileCloser> out{std::fopen(file.c_str(), "wb")};
+        if (!out) {
+            result.error = "cannot write " + file.string();
+            return result;
+        }
+        result = perform(url, Method::Get, nullptr, {&writeToFile, out.get()}, timeouts_, cancel_);
+        if (std::fflush(out.get()) != 0 && result.transferred) {
+            result.transferred = false;
+            result.error = "cannot write " + file.string();
+        }
+    }
+    if (!result.ok()) {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+    }
+    return result;
+}
+
+}  // namespace platform

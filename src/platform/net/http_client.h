@@ -1,0 +1,68 @@
+#pragma once
+// The one HTTP client of the program: every request to a web service goes through it.
+// It owns libcurl: the library's global set-up for the program's lifetime, one easy
+// handle per request, timeouts on every request, the accepted encodings, URL-encoded
+// form bodies, and the outcome as transport result, status, body and error text.
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// Sets libcurl up once (all features) and keeps it so until the program ends.
+// Safe to call from any thread, any number of times.
+void gf_initNetwork();
+
+// One name=value pair of a form body; the value is URL-encoded when the body is built.
+struct FormField {
+    std::string name;
+    std::string value;
+};
+
+struct HttpTimeouts {
+    std::chrono::milliseconds connect{10'000};
+    std::chrono::milliseconds total{30'000};
+};
+
+struct HttpResult {
+    bool transferred = false;  // false: no answer (no connection, timeout, cancelled, ...)
+    long status = 0;           // HTTP status of the answer; 0 without one
+    std::string body;
+    std::string error;         // libcurl's text when nothing was transferred
+
+    bool ok() const { return transferred && status >= 200 && status < 300; }
+};
+
+// Percent-encodes everything but the unreserved characters A-Z a-z 0-9 - . _ ~
+std::string gf_urlEncode(std::string_view text);
+// "name=value&..." with every value URL-encoded (names are the program's own and kept as they are).
+std::string gf_formBody(const std::vector<FormField>& fields);
+
+class HttpClient {
+public:
+    explicit HttpClient(HttpTimeouts timeouts = {});
+
+    // A request in progress ends (as not transferred) soon after *flag becomes true.
+    // The flag must outlive the requests; nullptr: never cancelled.
+    void setCancelFlag(const std::atomic<bool>* flag) { cancel_ = flag; }
+    const HttpTimeouts& timeouts() const { return timeouts_; }
+
+    // POST of a form body (Content-Type application/x-www-form-urlencoded).
+    HttpResult postForm(const std::string& url, const std::vector<FormField>& fields) const;
+    // POST of a body already form-encoded by the caller.
+    HttpResult postBody(const std::string& url, const std::string& body) const;
+    HttpResult get(const std::string& url) const;
+    // GET written straight into a file (created or replaced); body stays empty.
+    // A failed or non-2xx download removes the partial file.
+    HttpResult getToFile(const std::string& url, const std::filesystem::path& file) const;
+
+private:
+    HttpTimeouts timeouts_;
+    const std::atomic<bool>* cancel_ = nullptr;
+};
+
+}  // namespace platform
