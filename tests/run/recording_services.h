@@ -77,9 +77,6 @@ public:
     void enableControl(const core::Parameter& control, bool enable) override {
         record(fmt::format("enableControl({}, {})", control.name, enable));
     }
-    void enableControlGroups() override {
-        record("enableControlGroups");
-    }
     void setServiceOn(bool on) override {
         record(fmt::format("setServiceOn({})", on));
     }
@@ -109,12 +106,6 @@ public:
     }
     std::filesystem::path workFolder() override {
         return work;
-    }
-    void createDataFolders() override {
-        record("createDataFolders");
-    }
-    void prepareScanWorkers() override {
-        record("prepareScanWorkers");
     }
     std::string encodedDateStamp() override {
         record("encodedDateStamp");
