@@ -17,7 +17,7 @@
 
 namespace testsupport {
 
-class RecordingServices final : public core::RunServices {
+class RecordingServices : public core::RunServices {
 public:
     // Calls that answer true (by method name); the others answer false.
     std::set<std::string> trueAnswers;
