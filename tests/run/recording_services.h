@@ -108,7 +108,6 @@ public:
         record("clearListTexts");
     }
     std::filesystem::path workFolder() override {
-        record("workFolder");
         return work;
     }
     void createDataFolders() override {
