@@ -92,6 +92,7 @@ bool lf_startApplication(int& exitCode) {
         return false;
     }
 
+    // The run posts its restart and end messages to the main window.
     const gui::WindowHandle window = core::g_mainWindow.hwnd.load();
     if (window != gui::kNoWindow) gui::postMessage(window, core::kStartRunMessage, 0, 0);
     return true;
