@@ -1,6 +1,8 @@
 #include "ui/application.h"
 
 #include <filesystem>
+#include <mutex>
+#include <utility>
 #include <optional>
 #include <string>
 
@@ -50,6 +52,19 @@ void lf_openLog() {
     }
 }
 
+// A request from outside to end (a signal) is the close button's: it may come before the
+// run has started, when WM_CLOSE would find no exit sequence yet, so it waits for the start.
+std::mutex g_closeMutex;
+bool g_runStarted = false;  // WM_APP+1 is posted
+bool g_closeWaiting = false;
+
+bool lf_askToClose() {
+    std::lock_guard lock(g_closeMutex);
+    if (g_runStarted) return gui::postMessage(core::g_mainWindow.hwnd.load(), gui::WM_CLOSE, 0, 0);
+    g_closeWaiting = true;
+    return true;
+}
+
 void lf_stopThread(std::jthread& thread) {
     if (!thread.joinable()) return;
     thread.request_stop();
@@ -65,8 +80,7 @@ int gf_runProgram() {
 
     gui::gf_useBackendFromEnvironment();  // before any other thread starts
     // Asked from outside to end: close as the user would (the window's close button).
-    platform::gf_routeTerminationSignals(
-        [] { return gui::postMessage(core::g_mainWindow.hwnd.load(), gui::WM_CLOSE, 0, 0); });
+    platform::gf_routeTerminationSignals(lf_askToClose);
     core::gf_initDataFolder();
     lf_openLog();
     return gf_runApplication();
@@ -94,7 +108,12 @@ bool lf_startApplication(int& exitCode) {
 
     // The run posts its restart and end messages to the main window.
     const gui::WindowHandle window = core::g_mainWindow.hwnd.load();
-    if (window != gui::kNoWindow) gui::postMessage(window, core::kStartRunMessage, 0, 0);
+    if (window != gui::kNoWindow) {
+        std::lock_guard lock(g_closeMutex);
+        gui::postMessage(window, core::kStartRunMessage, 0, 0);
+        g_runStarted = true;
+        if (std::exchange(g_closeWaiting, false)) gui::postMessage(window, gui::WM_CLOSE, 0, 0);
+    }
     return true;
 }
 

@@ -148,6 +148,12 @@ private:
 class FltkBackend final : public detail::Backend {
 public:
     FltkBackend() { Fl::lock(); }  // once, before any other thread starts: enables Fl::awake
+    ~FltkBackend() override {
+        if (window_) {
+            window_->hide();
+            delete window_;  // with its widgets
+        }
+    }
 
     bool createMainWindow(const detail::MainWindowInfo& info) override {
         const char* display = std::getenv("DISPLAY");
