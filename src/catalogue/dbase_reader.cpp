@@ -170,6 +170,7 @@ bool gf_readDbaseFile(const std::filesystem::path& path) {
     if (!loaded)
         throw nwk::UserErrorException(60, fmt::format("\"{}\" not read because of {}", lf_pathText(path),
                                                       loaded.description()));
+    gf_clearDbase();  // a second read (a downloaded update) replaces, never adds to, the first
     lf_readTypeSection(doc, "aircrafts", "aircraft", g_validModels);
     lf_readTypeSection(doc, "high_performance", "hpf", g_highPerfTypes);
     lf_readTypeSection(doc, "heavy", "hvy", g_heavyTypes);
