@@ -82,6 +82,26 @@ TEST_F(LinkTest, RegistersEverythingInTheFixedOrder) {
     EXPECT_TRUE(logText().find("SIMCON EXCEP") == std::string::npos) << "every name is known to the simulator";
 }
 
+TEST_F(LinkTest, ANewRunRegistersEverythingAgainWithTheSameIds) {
+    auto registrations = [&] {
+        std::vector<std::string> out;
+        for (const auto& call : sim->calls())
+            if (call.function != "Open" && call.function != "Close" && call.function.find("Data") != 0 &&
+                call.function.find("Clear") != 0 && call.function.find("Unsubscribe") != 0)
+                out.push_back(call.function + std::to_string(call.id) + call.text + std::to_string(call.value));
+        sim->clearCalls();
+        return out;
+    };
+    DrivenClient first{*sim, 1, 2};
+    first.run();
+    const auto firstRegistrations = registrations();
+    DrivenClient second{*sim, 1, 2};
+    second.run();
+    EXPECT_EQ(sim->openCount(), 2);
+    EXPECT_FALSE(firstRegistrations.empty());
+    EXPECT_EQ(registrations(), firstRegistrations);
+}
+
 struct GenerationCase {
     const char* name;
     SimGeneration generation;
@@ -156,7 +176,11 @@ TEST_F(LinkTest, TheSimulatorClosingEndsTheRun) {
     int dispatches = 0;
     waits.beforeRetry = [](std::stop_token) { FAIL() << "the simulator runs"; };
     waits.betweenDispatches = [&](std::stop_token) {
-        if (++dispatches == 3) sim->quit();
+        if (++dispatches == 3) {
+            // Removals waiting for a frame must not turn into request errors of a dead connection.
+            for (std::uint32_t id : {5001u, 5002u, 5003u}) simlink::gf_queueRemoveObject(id);
+            sim->quit();
+        }
         ASSERT_LT(dispatches, 10) << "the loop must notice the closed simulator";
     };
     sim->start();
