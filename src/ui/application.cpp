@@ -22,6 +22,7 @@
 #include "platform/gui/window.h"
 #include "platform/os/instance_lock.h"
 #include "platform/os/termination.h"
+#include "platform/simconnect/sim_scenario.h"
 #include "ui/window_procedure.h"
 
 namespace ui {
@@ -127,6 +128,9 @@ int lf_runUntilQuit() {
 }
 
 int gf_runApplication() {
+    // The simulator the connection thread reaches, here the simulated one of the working
+    // folder's scenario; it outlives the connection thread, which lf_runUntilQuit stops.
+    const platform::SimulatedSimulatorSession simulator(std::filesystem::current_path());
     int exitCode = 0;
     if (!lf_startApplication(exitCode)) return exitCode;
     return lf_runUntilQuit();
