@@ -15,6 +15,7 @@
 #include "catalogue/livery_scan.h"
 #include "core/log.h"
 #include "core/run_flags.h"
+#include "core/text_split.h"
 #include "core/worker_slots.h"
 
 namespace catalogue {
@@ -82,7 +83,8 @@ constexpr std::array<std::string_view, 9> kSkipWords = {"airport",  "lvfr",     
 constexpr std::size_t kMaxDescendPathBytes = 250;
 
 bool isAircraftCfg(const std::filesystem::path& path) {
-    return detail::upperAscii(path.extension().string()) == ".CFG" && detail::upperAscii(path.stem().string()) == "AIRCRAFT";
+    return core::gf_equalsUpperCase(".CFG", path.extension().string()) &&
+           core::gf_equalsUpperCase("AIRCRAFT", path.stem().string());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "core/main_window.h"
 #include "core/product.h"
+#include "platform/os/system.h"
 #include "simlink/ids.h"
 #include "simlink/link_host.h"
 #include "simlink/sim_events.h"
@@ -35,6 +36,7 @@ std::mutex g_simulatorTextMutex;
 std::string g_simulatorText;
 // Set by the QUIT message: the dispatch loop then closes the connection.
 bool g_quitSeen = false;
+constexpr int kDeadConnectionDispatches = 1000;  // about a second of failed dispatch calls
 
 std::string nowText() {
     const auto now = std::chrono::system_clock::now();
@@ -124,10 +126,17 @@ void SimClient(std::stop_token stop, const SimClientWaits& waits) {
                 g_simConnect = handle;
             }
             lf_setupSimConnect();
-            while (!stop.stop_requested() && !g_quitSeen) {
-                SimConnect_CallDispatch(g_simConnect, lf_dispatch, nullptr);
-                if (g_quitSeen) break;
-                waits.betweenDispatches(stop);
+            {
+                const platform::TimerResolutionGuard resolution(1);  // the 1 ms dispatch cadence
+                int failedDispatches = 0;
+                while (!stop.stop_requested() && !g_quitSeen) {
+                    const bool dispatched = SimConnect_CallDispatch(g_simConnect, lf_dispatch, nullptr) == S_OK;
+                    // A connection that stays dead for a second is a closed simulator, QUIT or not.
+                    failedDispatches = dispatched ? 0 : failedDispatches + 1;
+                    if (failedDispatches >= kDeadConnectionDispatches) g_quitSeen = true;
+                    if (g_quitSeen) break;
+                    waits.betweenDispatches(stop);
+                }
             }
             if (g_quitSeen) {
                 // The simulator closed: end the run rather than dispatch a dead connection.

@@ -169,6 +169,21 @@ TEST_F(LinkTest, TheSimulatorClosingEndsTheRun) {
     EXPECT_NE(logText().find("Flight Simulator no longer connected, Vurn will stop ..."), std::string::npos);
 }
 
+TEST_F(LinkTest, AConnectionThatStaysDeadEndsTheRunLikeAClosedSimulator) {
+    std::stop_source stop;
+    simlink::SimClientWaits waits;
+    int dispatches = 0;
+    waits.beforeRetry = [](std::stop_token) { FAIL() << "the simulator runs"; };
+    waits.betweenDispatches = [&](std::stop_token) {
+        if (++dispatches == 2) platform::gf_installSimulator(nullptr);  // gone without a word
+        if (dispatches == 5000) stop.request_stop();
+    };
+    sim->start();
+    simlink::SimClient(stop.get_token(), waits);
+    EXPECT_LT(dispatches, 1100);
+    EXPECT_EQ(exits, (std::vector<ExitRequest>{{simlink::kExitSimWasClosed, 0}}));
+}
+
 TEST_F(LinkTest, RemovalsQueuedAtTheStopStillLeaveAndTheConnectionCloses) {
     sim->start();
     sim->setFlightRunning(true);

@@ -16,6 +16,7 @@
 #include "catalogue/model_fixes.h"
 #include "catalogue/regcode_scrambling.h"
 #include "core/clock.h"
+#include "core/control_groups.h"
 #include "core/log.h"
 #include "core/main_window.h"
 #include "core/run/run_context.h"
@@ -81,7 +82,6 @@ public:
             platform::gui::enableWindow(
                 platform::gui::getDlgItem(g_mainWindow.hwnd.load(), windowControl->controlId), enable);
     }
-    void enableControlGroups() override { lf_windowCommand(&WindowCommands::enableControlGroups); }
     void setServiceOn(bool on) override { g_mainWindow.serviceOn.store(on); }
     void setSimConnected(bool connected) override { g_mainWindow.simConnected.store(connected); }
     void setServiceIdle(bool idle) override { g_mainWindow.serviceIdle.store(idle); }
@@ -100,8 +100,6 @@ public:
 
     // --- folders and time helpers
     std::filesystem::path workFolder() override { return std::filesystem::current_path(); }
-    void createDataFolders() override {}
-    void prepareScanWorkers() override {}
     std::string encodedDateStamp() override {
         // "Www Mmm dd hh:mm:ss yyyy": month upper case, day and year joined, then scrambled.
         const std::string text = gf_timeText(gf_wallClockSeconds());
@@ -212,9 +210,7 @@ public:
     void applyTimeShift(int minutes, bool announce) override {
         lf_windowCommand(&WindowCommands::applyTimeShift, minutes, announce);
     }
-    void enableTimeShiftControls(bool enable) override {
-        lf_windowCommand(&WindowCommands::enableTimeShiftControls, enable);
-    }
+    void enableTimeShiftControls(bool enable) override { gf_enableTimeShiftControls(enable); }
 
     // --- updates
     void updateDbase() override { updates::gf_updateDbase(); }

@@ -19,8 +19,6 @@ RunServices& gf_liveRunServices();
 
 // The window commands the run calls; the window layer above installs them.
 struct WindowCommands {
-    std::function<void()> enableControlGroups;
-    std::function<void(bool enable)> enableTimeShiftControls;
     std::function<void()> updateLiveCounters;
     std::function<void(int minutes, bool announce)> applyTimeShift;
 };
