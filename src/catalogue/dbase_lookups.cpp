@@ -82,14 +82,17 @@ bool gf_matchPublisherPattern(std::string_view path, std::string_view pattern) {
 }
 
 std::string gf_findPublisher(std::string_view path) {
-    if (g_compiledPublisherPatterns.size() != g_publisherPatterns.size()) detail::lf_compilePublisherPatterns();
+    // Patterns set without the reader (no compiled form) are compiled per test instead;
+    // nothing here writes shared state, so any thread may search.
+    const bool compiledReady = g_compiledPublisherPatterns.size() == g_publisherPatterns.size();
     for (std::size_t g = 0; g < g_publisherPatterns.size(); ++g) {
         const auto& group = g_publisherPatterns[g];
         for (std::size_t p = 0; p < group.size(); ++p) {
-            const auto& compiled = g_compiledPublisherPatterns[g][p];
-            if (path.find(group[p]) != std::string_view::npos ||
-                (compiled && std::regex_search(path.begin(), path.end(), *compiled)))
-                return group.front();
+            if (path.find(group[p]) != std::string_view::npos) return group.front();
+            const bool matches = compiledReady ? (g_compiledPublisherPatterns[g][p] &&
+                                                  std::regex_search(path.begin(), path.end(), *g_compiledPublisherPatterns[g][p]))
+                                               : gf_matchPublisherPattern(path, group[p]);
+            if (matches) return group.front();
         }
     }
     return "unknown";

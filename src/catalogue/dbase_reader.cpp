@@ -13,6 +13,7 @@
 #include "catalogue/regcode_scrambling.h"
 #include "core/errors.h"
 #include "core/log.h"
+#include "core/parameters_xml.h"
 #include "core/paths.h"
 
 namespace catalogue {
@@ -117,7 +118,7 @@ void lf_readWingspans(const pugi::xml_document& doc, const std::filesystem::path
                 core::g_logger.logErrorf("wingspan model {} is no valid model, skipped", type);
                 continue;
             }
-            const double halfSpan_nm = detail::textAsDouble(node.attribute("meters").value()) * 0.5 / kMetresPerNm;
+            const double halfSpan_nm = core::gf_xmlAttributeAsDouble(node, "meters") * 0.5 / kMetresPerNm;
             g_wingspans.emplace(type, halfSpan_nm);  // the first entry of a type wins
             g_maxHalfSpan = std::max(g_maxHalfSpan, halfSpan_nm);
         }
@@ -142,7 +143,7 @@ void lf_readRegistrations(const pugi::xml_document& doc) {
             continue;
         }
         record.model = lf_attributeText(node, "type");
-        record.cargo = detail::textAsBool(node.attribute("cargo").value());
+        record.cargo = core::gf_xmlAttributeAsBool(node, "cargo");
         if (!g_dbaseRegistrations.emplace(key, std::move(record)).second)
             core::g_logger.logErrorf("regcode {} already exists", key);
     }
@@ -169,6 +170,7 @@ bool gf_readDbaseFile(const std::filesystem::path& path) {
     if (!loaded)
         throw nwk::UserErrorException(60, fmt::format("\"{}\" not read because of {}", lf_pathText(path),
                                                       loaded.description()));
+    gf_clearDbase();  // a second read (a downloaded update) replaces, never adds to, the first
     lf_readTypeSection(doc, "aircrafts", "aircraft", g_validModels);
     lf_readTypeSection(doc, "high_performance", "hpf", g_highPerfTypes);
     lf_readTypeSection(doc, "heavy", "hvy", g_heavyTypes);

@@ -9,6 +9,7 @@
 
 #include "catalogue/aircraft_types.h"
 #include "catalogue/detail/cfg_text.h"
+#include "core/text_split.h"
 #include "catalogue/livery_codes.h"
 #include "core/log.h"
 #include "core/parameter_catalogue.h"
@@ -75,7 +76,7 @@ std::string standardRegistration(const std::string& value, const std::string& ti
         core::g_logger.logf("invalid atc_id={} ==> in: {}", value, title);
         return {};
     }
-    const std::vector<std::string> codes = detail::splitCommaList(beforeComment);
+    const std::vector<std::string> codes = core::gf_splitCommaList(beforeComment);
     for (const std::string& code : codes) {
         if (code.empty()) {
             core::g_logger.logf("empty regcode in {} {}", title, value);
@@ -94,7 +95,7 @@ std::string standardRegistration(const std::string& value, const std::string& ti
 }
 
 std::string ivaoRegistration(const std::string& value, const std::string& title) {
-    const std::vector<std::string> codes = detail::splitCommaList(value);
+    const std::vector<std::string> codes = core::gf_splitCommaList(value);
     for (const std::string& code : codes) {
         if (code.empty()) {
             core::g_logger.logf(" empty regcode in: {}", value);
@@ -206,7 +207,7 @@ bool lf_readTexture(std::string_view line, std::string& texture) {
 bool lf_readAtcId(std::string_view line, std::string& atcId) {
     const auto raw = detail::keyLineValue(line, "atc_id");
     if (!raw) return false;
-    std::string value = detail::unquoted(*raw);
+    std::string value = core::gf_unquote(*raw);
     if (value.size() < 5) return false;
     atcId = std::move(value);
     return true;
@@ -215,7 +216,7 @@ bool lf_readAtcId(std::string_view line, std::string& atcId) {
 bool lf_readAtcParkingTypes(std::string_view line, std::string& parkingTypes) {
     const auto raw = detail::keyLineValue(line, "atc_parking_types");
     if (!raw) return false;
-    std::string value = detail::unquoted(*raw);
+    std::string value = core::gf_unquote(*raw);
     if (value.empty()) return false;
     parkingTypes = std::move(value);
     return true;
@@ -240,7 +241,7 @@ void lf_procesFltSimSection(std::list<LiveryData>& records, std::int32_t folderN
             const std::string& line = section[i];
             if (values.title.empty()) {
                 if (lf_readTitle(line, value)) {
-                    values.title = detail::trimmed(value);
+                    values.title = core::gf_trim(value);
                     if (isSkippedTitle(values.title)) return;
                     continue;
                 }
@@ -251,7 +252,7 @@ void lf_procesFltSimSection(std::list<LiveryData>& records, std::int32_t folderN
             if (airlines.empty()) {
                 if (lf_readIcaoAirline(line, value)) {
                     airlines = value;
-                    detail::normalizeCommaList(airlines);
+                    core::gf_normalizeCommaList(airlines);
                     if (lf_isHouseCode(airlines)) airlines = "ZZZ";
                     continue;
                 }
@@ -261,7 +262,7 @@ void lf_procesFltSimSection(std::list<LiveryData>& records, std::int32_t folderN
             }
             if (values.parkingTypes.empty()) {
                 if (lf_readAtcParkingTypes(line, value)) {
-                    detail::normalizeCommaList(value);
+                    core::gf_normalizeCommaList(value);
                     detail::toUpperAscii(value);
                     values.parkingTypes = value;
                     continue;
@@ -340,7 +341,7 @@ LiveryData lf_procesIvaoFltSimSection(std::int32_t folderNumber, std::vector<std
         }
         if (atcId.empty()) {
             if (lf_readAtcId(line, value)) {
-                atcId = ivaoRegistration(value, detail::trimmed(rawTitle));
+                atcId = ivaoRegistration(value, core::gf_trim(rawTitle));
                 continue;
             }
         } else if (contains(line, "atc_id=")) {
@@ -352,7 +353,7 @@ LiveryData lf_procesIvaoFltSimSection(std::int32_t folderNumber, std::vector<std
             texture = value;
         }
     }
-    std::string title = detail::trimmed(rawTitle);
+    std::string title = core::gf_trim(rawTitle);
     if (title.size() < rawTitle.size())
         core::g_logger.logf("removed spaces around title \"{}\" --> \"{}\"", rawTitle, title);
 

@@ -7,6 +7,7 @@
 
 #include "catalogue/aircraft_types.h"
 #include "catalogue/detail/cfg_text.h"
+#include "core/text_split.h"
 #include "catalogue/model_fixes.h"
 
 namespace catalogue {
@@ -39,7 +40,7 @@ bool lf_isHouseCode(std::string_view code) {
 std::string lf_readIcaoTypeDesignator(std::string_view line) {
     const auto raw = detail::keyLineValue(line, "icao_type_designator");
     if (!raw) return {};
-    std::string type = detail::unquoted(*raw);
+    std::string type = core::gf_unquote(*raw);
     if (type.size() > 4) type.resize(4);
     detail::toUpperAscii(type);
     return type;
@@ -48,7 +49,7 @@ std::string lf_readIcaoTypeDesignator(std::string_view line) {
 std::string lf_readBaseContainer(std::string_view line) {
     const auto raw = detail::keyLineValue(line, "base_container");
     if (!raw) return {};
-    const std::string value = detail::unquoted(*raw);
+    const std::string value = core::gf_unquote(*raw);
     // Usually "..\Name": the name follows the first three characters.
     if (value.size() < 3) throw std::out_of_range(fmt::format("base_container value \"{}\" too short", value));
     const auto found = g_modelConversionTable.find(value.substr(3));
@@ -59,7 +60,7 @@ std::string lf_readBaseContainer(std::string_view line) {
 bool lf_readIcaoAirline(std::string_view line, std::string& airline) {
     const auto raw = detail::keyLineValue(line, "icao_airline");
     if (!raw) return false;
-    std::string value = detail::unquoted(*raw);
+    std::string value = core::gf_unquote(*raw);
     if (value.empty() || value == "ZZZZecorder") {
         airline = "ZZZ";
     } else {

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "catalogue/detail/cfg_text.h"
+#include "core/text_split.h"
 
 namespace catalogue {
 
@@ -163,7 +164,7 @@ std::vector<std::string> lf_splitFields(std::string_view text) {
     std::vector<std::string> fields;
     std::istringstream stream{std::string(text)};
     std::string piece;
-    while (std::getline(stream, piece, ',')) fields.push_back(detail::trimmed(piece));
+    while (std::getline(stream, piece, ',')) fields.push_back(core::gf_trim(piece));
     return fields;
 }
 

@@ -3,32 +3,24 @@
 #include <array>
 #include <cerrno>
 #include <deque>
-#include <future>
 #include <string_view>
-#include <thread>
 
 #include <fmt/format.h>
 
 #include "catalogue/detail/cfg_file.h"
+#include "catalogue/detail/scan_task_pool.h"
 #include "catalogue/detail/cfg_text.h"
 #include "catalogue/fltsim_sections.h"
 #include "catalogue/livery_codes.h"
 #include "catalogue/livery_scan.h"
 #include "core/log.h"
+#include "core/run_flags.h"
+#include "core/text_split.h"
 #include "core/worker_slots.h"
 
 namespace catalogue {
 
 namespace {
-
-// Gives the task's worker slot back however the task ends.
-class WorkerSlotRelease {
-public:
-    WorkerSlotRelease() = default;
-    ~WorkerSlotRelease() { core::gf_releaseWorkerSlot(); }
-    WorkerSlotRelease(const WorkerSlotRelease&) = delete;
-    WorkerSlotRelease& operator=(const WorkerSlotRelease&) = delete;
-};
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -59,16 +51,17 @@ bool readCfgLines(const std::filesystem::path& file, const std::string& pathText
 
 // Hands each [fltsim.N] section (header line first) to process. A standard section ends at
 // the next line with '[' among its first six characters, an IVAO section at any line with '['.
+// The lines are moved into the sections.
 template <typename Process>
-void forEachSection(const std::vector<std::string>& lines, bool ivao, Process process) {
+void forEachSection(std::vector<std::string>& lines, bool ivao, Process process) {
     std::vector<std::string> section;
     section.reserve(48);
     bool open = false;
-    for (const std::string& line : lines) {
+    for (std::string& line : lines) {
         if (!lf_fltsimNumber(line).empty()) {
             if (!section.empty()) process(section);
             section.clear();
-            section.push_back(line);
+            section.push_back(std::move(line));
             open = true;
             continue;
         }
@@ -79,7 +72,7 @@ void forEachSection(const std::vector<std::string>& lines, bool ivao, Process pr
             open = false;
             continue;
         }
-        if (open) section.push_back(line);
+        if (open) section.push_back(std::move(line));
     }
     if (open) process(section);
 }
@@ -90,19 +83,13 @@ constexpr std::array<std::string_view, 9> kSkipWords = {"airport",  "lvfr",     
 constexpr std::size_t kMaxDescendPathBytes = 250;
 
 bool isAircraftCfg(const std::filesystem::path& path) {
-    return detail::upperAscii(path.extension().string()) == ".CFG" && detail::upperAscii(path.stem().string()) == "AIRCRAFT";
+    return core::gf_equalsUpperCase(".CFG", path.extension().string()) &&
+           core::gf_equalsUpperCase("AIRCRAFT", path.stem().string());
 }
-
-// A started task: its result and its thread, joined when the entry goes.
-struct PendingTask {
-    std::future<std::list<LiveryData>> result;
-    std::jthread thread;
-};
 
 }  // namespace
 
 std::list<LiveryData> lf_searchLiveriesinFile(std::int32_t folderNumber, const std::filesystem::path& file) {
-    WorkerSlotRelease slot;
     std::list<LiveryData> records;
     const std::string pathText = file.string();
     try {
@@ -125,7 +112,6 @@ std::list<LiveryData> lf_searchLiveriesinFile(std::int32_t folderNumber, const s
 }
 
 std::list<LiveryData> lf_searchLiveriesInIvaoFile(std::int32_t folderNumber, const std::filesystem::path& file) {
-    WorkerSlotRelease slot;
     std::list<LiveryData> records;
     const std::string pathText = file.string();
     const std::string model = lf_fixModelFromPath(pathText);
@@ -143,40 +129,27 @@ std::list<LiveryData> lf_searchLiveriesInIvaoFile(std::int32_t folderNumber, con
 
 void lf_scanLiveryFolder(std::int32_t folderNumber, const std::filesystem::path& folder,
                          std::list<LiveryData>& liveries) {
-    // Whatever happens below, every started task is waited for (and its thread joined)
-    // before the walk returns, so no task outlives the scan and touches its tables later.
-    std::deque<PendingTask> pending;
+    const std::int32_t workers = std::max<std::int32_t>(1, core::g_maxWorkers.load());
+    // Declared before the futures: whatever happens below, every task has ended and every
+    // thread is joined before the walk returns, so nothing touches the scan's tables later.
+    detail::ScanTaskPool pool(workers);
+    std::deque<std::future<std::list<LiveryData>>> pending;
+    // Results are taken in start order; the walk runs ahead of the tasks by this many files.
+    const std::size_t maxPending = 4 * static_cast<std::size_t>(workers) + 16;
     const auto takeOldest = [&](std::string_view where) {
-        PendingTask task = std::move(pending.front());
+        std::future<std::list<LiveryData>> result = std::move(pending.front());
         pending.pop_front();
         try {
-            liveries.splice(liveries.end(), task.result.get());
+            liveries.splice(liveries.end(), result.get());
         } catch (const std::exception& e) {
             core::g_logger.logErrorf("liveries search aborted, {}, {}", where, e.what());
         }
-    };
-    const auto startTask = [&](const std::filesystem::path& file, bool ivao) {
-        core::gf_waitForWorkerSlot();
-        std::packaged_task<std::list<LiveryData>()> task([folderNumber, file, ivao] {
-            return ivao ? lf_searchLiveriesInIvaoFile(folderNumber, file) : lf_searchLiveriesinFile(folderNumber, file);
-        });
-        PendingTask started{task.get_future(), {}};
-        // Counted before the start, so that the task's release can never come first.
-        core::g_activeWorkers.fetch_add(1);
-        try {
-            started.thread = std::jthread(std::move(task));
-        } catch (...) {
-            core::gf_releaseWorkerSlot();
-            throw;
-        }
-        pending.push_back(std::move(started));
-        const auto limit = static_cast<std::size_t>(std::max<std::int32_t>(1, core::g_maxWorkers.load()));
-        if (pending.size() > limit) takeOldest("futs inner");
     };
 
     try {
         const std::filesystem::recursive_directory_iterator end;
         for (std::filesystem::recursive_directory_iterator it(folder); it != end; ++it) {
+            if (core::gf_runEnding()) break;  // no new task; those started are drained below
             const std::filesystem::directory_entry& entry = *it;
             const std::string pathText = entry.path().string();
             try {
@@ -184,7 +157,12 @@ void lf_scanLiveryFolder(std::int32_t folderNumber, const std::filesystem::path&
                 for (std::string_view word : kSkipWords) skip = skip || contains(pathText, word);
                 if (skip) it.disable_recursion_pending();
                 if (!entry.is_regular_file() || !isAircraftCfg(entry.path())) continue;
-                startTask(entry.path(), contains(pathText, "ivao_x-csl") || contains(pathText, "IVAO_MTL"));
+                const bool ivao = contains(pathText, "ivao_x-csl") || contains(pathText, "IVAO_MTL");
+                pending.push_back(pool.submit([folderNumber, file = entry.path(), ivao] {
+                    return ivao ? lf_searchLiveriesInIvaoFile(folderNumber, file)
+                                : lf_searchLiveriesinFile(folderNumber, file);
+                }));
+                if (pending.size() > maxPending) takeOldest("futs inner");
             } catch (const std::exception& e) {
                 core::g_logger.logErrorf("liveries search in {} aborted, cause: {}", pathText, e.what());
             }

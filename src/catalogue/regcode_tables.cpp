@@ -13,6 +13,7 @@
 #include "catalogue/livery_index.h"
 #include "core/file_utils.h"
 #include "core/log.h"
+#include "core/parameters_xml.h"
 #include "core/paths.h"
 #include "core/text_split.h"
 
@@ -78,7 +79,7 @@ void lf_readAigRegcodes(const std::filesystem::path& file) {
             if (view.empty()) continue;
             const std::vector<std::string> regcodes = core::gf_splitCommaList(livery.attribute("reg").value());
             if (regcodes.empty()) continue;
-            const bool special = detail::textAsBool(livery.attribute("special").value());
+            const bool special = core::gf_xmlAttributeAsBool(livery, "special");
             for (const std::string& regcode : regcodes) lf_enterRegcode(regcode, view, special, title, counts);
         }
         g_regcodeMessages.push_back(lf_summaryLine(file, counts));

@@ -76,6 +76,7 @@ void gf_openLog(std::string_view simulatorName) {
     if (!g_logger.open(file)) throw nwk::SysErrorException(40, "Failed to write file " + file.string());
     g_logger.logf("{} (utc) {} version {} for {}", gf_timeText(std::time(nullptr)), kProductShortName,
                   gf_versionToText(g_programVersion), simulatorName);
+    g_logger.flush();  // the start is a milestone: the banner is on disk even if the process dies
 }
 
 }  // namespace core

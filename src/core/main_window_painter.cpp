@@ -1,10 +1,15 @@
 // The painted status panel: title, sources (simulator and traffic-service lamps), the labels of
 // the option controls, the parking counters and the status line.
+#include <stdexcept>
+
 #include <fmt/format.h>
 
+#include "core/errors.h"
+#include "core/log.h"
 #include "core/main_window.h"
 #include "core/parameter_catalogue.h"
 #include "core/product.h"
+#include "core/text_encoding.h"
 #include "core/time_text.h"
 #include "core/version.h"
 #include "platform/gui/window.h"
@@ -21,6 +26,16 @@ const char* lf_plural(std::int32_t count) { return count == 1 || count < 0 ? "" 
 }  // namespace
 
 void MainWindow::drawText(int x, int y, std::string_view utf8, Colour colour) {
+    // A text that is not valid UTF-8 is logged and left out rather than drawn garbled.
+    try {
+        (void)gf_utf8ToUtf16(utf8);
+    } catch (const win32::Utf8ConversionException& e) {
+        g_logger.logf("{} conversion exception {}, error code: {}", utf8, e.what(), e.errorCode());
+        return;
+    } catch (const std::overflow_error& e) {
+        g_logger.logf("{} {}", utf8, e.what());
+        return;
+    }
     if (dc != nullptr) dc->textOut({x, y}, utf8, colour);
 }
 

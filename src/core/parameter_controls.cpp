@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "core/errors.h"
+#include "core/log.h"
 #include "core/main_window.h"
 #include "core/parameter_catalogue.h"
+#include "core/text_encoding.h"
 #include "core/time_text.h"
 #include "platform/gui/window.h"
 
@@ -18,6 +21,12 @@ gui::WindowHandle lf_controlOf(std::uint16_t controlId) {
 }
 
 void lf_showText(std::uint16_t controlId, const std::string& text) {
+    try {
+        (void)gf_utf8ToUtf16(text);
+    } catch (const std::exception& e) {  // not valid UTF-8: the field keeps its text
+        g_logger.log(e.what());
+        return;
+    }
     gui::setWindowText(lf_controlOf(controlId), text);
     g_mainWindow.invalidateBand(kOptionsBand);
 }

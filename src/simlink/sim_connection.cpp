@@ -10,7 +10,9 @@
 
 #include "core/errors.h"
 #include "core/log.h"
+#include "core/main_window.h"
 #include "core/product.h"
+#include "platform/os/system.h"
 #include "simlink/ids.h"
 #include "simlink/link_host.h"
 #include "simlink/sim_events.h"
@@ -34,6 +36,7 @@ std::mutex g_simulatorTextMutex;
 std::string g_simulatorText;
 // Set by the QUIT message: the dispatch loop then closes the connection.
 bool g_quitSeen = false;
+constexpr int kDeadConnectionDispatches = 1000;  // about a second of failed dispatch calls
 
 std::string nowText() {
     const auto now = std::chrono::system_clock::now();
@@ -44,6 +47,7 @@ std::string nowText() {
 void setRunning(bool running) {
     g_simRunning.exchange(running);
     g_simRunningShown = running;
+    core::g_mainWindow.simReady = running;
     gf_linkHost().setFlightRunning(running);
     gf_linkHost().repaintSources();
 }
@@ -64,6 +68,7 @@ void lf_leaveConnection() {
         g_removeObjectQueue.clear();
     }
     g_simConnected = false;
+    core::g_mainWindow.simConnected = false;
     gf_linkHost().repaintSources();
     for (DWORD def : {kDefUserTitle, kDefUserModel, kDefUserOnGround, kDefAiPosition, kDefUserState,
                       kDefEngineLevers, kDefInRange, kDefRestingAttitude})
@@ -121,10 +126,17 @@ void SimClient(std::stop_token stop, const SimClientWaits& waits) {
                 g_simConnect = handle;
             }
             lf_setupSimConnect();
-            while (!stop.stop_requested() && !g_quitSeen) {
-                SimConnect_CallDispatch(g_simConnect, lf_dispatch, nullptr);
-                if (g_quitSeen) break;
-                waits.betweenDispatches(stop);
+            {
+                const platform::TimerResolutionGuard resolution(1);  // the 1 ms dispatch cadence
+                int failedDispatches = 0;
+                while (!stop.stop_requested() && !g_quitSeen) {
+                    const bool dispatched = SimConnect_CallDispatch(g_simConnect, lf_dispatch, nullptr) == S_OK;
+                    // A connection that stays dead for a second is a closed simulator, QUIT or not.
+                    failedDispatches = dispatched ? 0 : failedDispatches + 1;
+                    if (failedDispatches >= kDeadConnectionDispatches) g_quitSeen = true;
+                    if (g_quitSeen) break;
+                    waits.betweenDispatches(stop);
+                }
             }
             if (g_quitSeen) {
                 // The simulator closed: end the run rather than dispatch a dead connection.
@@ -222,6 +234,7 @@ void lf_onSimOpen(const SIMCONNECT_RECV_OPEN& open) {
         return;
     }
     g_simConnected = true;
+    core::g_mainWindow.simConnected = true;
     host.repaintSources();
     const std::string name = gf_filteredSimulatorName(open.szApplicationName);
     const bool selected2020 = host.msfs2020Selected();
@@ -247,6 +260,7 @@ void lf_onSimOpen(const SIMCONNECT_RECV_OPEN& open) {
         std::lock_guard lock(g_simulatorTextMutex);
         g_simulatorText = text;
     }
+    core::g_mainWindow.simulatorText.set(text);
     host.repaintSources();
     host.setStatusLine("");
 }

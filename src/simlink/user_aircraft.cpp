@@ -8,6 +8,7 @@
 #include "catalogue/dbase.h"
 #include "core/errors.h"
 #include "core/log.h"
+#include "core/main_window.h"
 #include "core/traffic_record.h"
 #include "simlink/ids.h"
 #include "simlink/link_host.h"
@@ -83,7 +84,10 @@ void onUserState(const SIMCONNECT_RECV_SIMOBJECT_DATA& message) {
         changed = stand != g_userStand;
         g_userStand = stand;
     }
-    if (changed) host.repaintSources();
+    if (changed) {
+        core::g_mainWindow.userStandText.set(stand);
+        host.repaintSources();
+    }
     g_simEpochTime.exchange(gf_simEpochSeconds(state.zuluYear, state.zuluDayOfYear, state.zuluTime_s));
     g_userObjectId = message.dwObjectID;
 }
@@ -110,6 +114,7 @@ void setAircraftText(const std::string& text) {
         std::lock_guard lock(g_userStateMutex);
         g_userAircraftText = text;
     }
+    core::g_mainWindow.userAircraftText.set(text);
     gf_linkHost().repaintSources();
 }
 
@@ -129,6 +134,7 @@ void deduceUserModel(const SIMCONNECT_RECV_SIMOBJECT_DATA& message) {
     std::string line = "SimConnect: User aircraft model: " + model;
     if (model.find("camerapod") != std::string::npos || model.find("Crew Vessel") != std::string::npos) {
         g_userModelShown = true;
+        core::g_mainWindow.userAircraftOk = true;
         host.repaintSources();
         g_userSize = catalogue::gf_wingspanOf("E190");
         return;
@@ -148,6 +154,7 @@ void deduceUserModel(const SIMCONNECT_RECV_SIMOBJECT_DATA& message) {
             }
         }
     }
+    core::g_mainWindow.userAircraftOk = known;
     if (known) {
         g_userModelShown = true;
         host.repaintSources();
@@ -222,6 +229,7 @@ void lf_onUserTitle(const SIMCONNECT_RECV_SIMOBJECT_DATA& message) {
         g_userTitle = title;
         g_userAircraftText = title;
     }
+    core::g_mainWindow.userAircraftText.set(title);
     gf_linkHost().repaintSources();
     core::g_logger.logIndented("SimConnect: User aircraft title: " + title);
 }

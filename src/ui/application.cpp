@@ -1,12 +1,116 @@
 #include "ui/application.h"
 
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "core/errors.h"
 #include "core/log.h"
+#include "core/main_window.h"
+#include "core/parameter_catalogue.h"
+#include "core/parameters_xml.h"
+#include "core/paths.h"
+#include "core/product.h"
+#include "core/run/run_context.h"
+#include "core/run/run_entry.h"
+#include "core/run/run_services.h"
+#include "platform/gui/backend.h"
+#include "platform/gui/window.h"
+#include "platform/os/instance_lock.h"
+#include "platform/os/termination.h"
+#include "ui/window_procedure.h"
 
 namespace ui {
 
+namespace gui = platform::gui;
+
+namespace {
+
+constexpr const char* kInstanceLockName = "Local\\$Vurnamo$";
+
+// Why the log could not be opened; shown on the error line once the window exists.
+std::optional<std::string> g_logOpenError;
+
+// The banner names the selected simulator, so take it from the settings file already.
+std::string lf_selectedSimulator() {
+    pugi::xml_document document;
+    if (document.load_file(core::gf_parametersXmlPath().c_str())) core::MSFS_2020.read(document);
+    return core::MSFS_2020.value() ? "MSFS 2020" : "MSFS 2024";
+}
+
+void lf_openLog() {
+    try {
+        core::gf_openLog(lf_selectedSimulator());
+    } catch (const nwk::SysErrorException& e) {
+        g_logOpenError = e.what();  // the program runs on with the log off
+    } catch (const std::filesystem::filesystem_error& e) {
+        g_logOpenError = e.what();
+    }
+}
+
+void lf_stopThread(std::jthread& thread) {
+    if (!thread.joinable()) return;
+    thread.request_stop();
+    thread.join();
+}
+
+}  // namespace
+
 int gf_runProgram() {
-    core::gf_openLog("MSFS 2020");
-    return 0;
+    // Held for the life of the process; the kernel releases it when the process ends.
+    static platform::InstanceLock instanceLock(kInstanceLockName);
+    if (instanceLock.heldElsewhere()) return -1;
+
+    gui::gf_useBackendFromEnvironment();  // before any other thread starts
+    // Asked from outside to end: close as the user would (the window's close button).
+    platform::gf_routeTerminationSignals(
+        [] { return gui::postMessage(core::g_mainWindow.hwnd.load(), gui::WM_CLOSE, 0, 0); });
+    core::gf_initDataFolder();
+    lf_openLog();
+    return gf_runApplication();
+}
+
+bool lf_startApplication(int& exitCode) {
+    const std::string name(core::kProductShortName);
+    gui::registerClass({name, gf_wndProc, core::kBlack});
+    if (core::g_dataFolder.empty()) core::gf_initDataFolder();
+
+    if (!core::initInstance(name)) {
+        core::g_logger.log("initInstance failed");
+        exitCode = 0;
+        return false;
+    }
+    if (g_logOpenError) core::g_mainWindow.showError(*g_logOpenError);
+
+    try {
+        if (!std::filesystem::exists(core::g_dataFolder)) std::filesystem::create_directory(core::g_dataFolder);
+    } catch (const std::filesystem::filesystem_error& e) {
+        core::g_logger.logError(e.what());  // names the operation and the path
+        exitCode = 1;
+        return false;
+    }
+
+    // The run posts its restart and end messages to the main window.
+    const gui::WindowHandle window = core::g_mainWindow.hwnd.load();
+    if (window != gui::kNoWindow) gui::postMessage(window, core::kStartRunMessage, 0, 0);
+    return true;
+}
+
+int lf_runUntilQuit() {
+    const int exitCode = gui::runMessageLoop();
+    // Before static destruction: the log and the window die then, and these threads may use them.
+    lf_stopThread(core::g_startUpThread);
+    lf_stopThread(core::g_mainLoopThread);
+    lf_stopThread(core::g_simThread);
+    return exitCode;
+}
+
+int gf_runApplication() {
+    int exitCode = 0;
+    if (!lf_startApplication(exitCode)) return exitCode;
+    return lf_runUntilQuit();
 }
 
 }  // namespace ui

@@ -3,10 +3,13 @@
 #include <fmt/format.h>
 
 #include "core/clock.h"
+#include "core/exit_request.h"
 #include "core/log.h"
 #include "core/main_window.h"
 #include "core/parameter_catalogue.h"
 #include "core/product.h"
+#include "core/run/run_entry.h"
+#include "core/run/run_services.h"
 #include "core/time_text.h"
 #include "platform/gui/window.h"
 #include "ui/commands.h"
@@ -52,11 +55,15 @@ gui::LRESULT gf_wndProc(gui::WindowHandle window, gui::UINT message, gui::WPARAM
         // Only asks for the exit; the window stays until the exit sequence ends the program.
         core::g_mainWindow.setStatusLine(
             fmt::format("Close window button clicked, closing {} ...", core::kProductShortName), false);
+        core::gf_requestExit(core::kExitUserClosedSim, 0);
         return 0;
     case gui::WM_COMMAND:
         gf_onCommand(window, wParam, lParam);
         return 0;
-    case kEndProgramMessage:
+    case core::kStartRunMessage:
+        core::gf_startRunThread();
+        return 0;
+    case core::kEndProgramMessage:
         lf_storeWindowPosition(window);
         core::gf_logLine(core::gf_timeText(core::gf_wallClockSeconds()));
         core::g_logger.flush();

@@ -1,14 +1,12 @@
 #pragma once
 // The main window's procedure: creates the controls, paints, routes the commands of the
-// controls, and serves the program's own messages.
+// controls, and serves the program's own messages (core/run/run_services.h: WM_APP+1 starts a
+// run, WM_APP+2 ends the program).
 #include <atomic>
 
 #include "platform/gui/types.h"
 
 namespace ui {
-
-inline constexpr platform::gui::UINT kStartRunMessage = platform::gui::WM_APP + 1;
-inline constexpr platform::gui::UINT kEndProgramMessage = platform::gui::WM_APP + 2;
 
 // The window the procedure was last called for; the command handlers use it.
 extern std::atomic<platform::gui::WindowHandle> g_lastWindow;

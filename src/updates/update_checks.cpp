@@ -1,5 +1,7 @@
 #include "updates/update_checks.h"
 
+#include "core/paths.h"
+
 namespace updates {
 
 namespace fs = std::filesystem;
@@ -9,8 +11,9 @@ void gf_updateAigRegcodes() {}
 void gf_offerProgramUpdate(const fs::path&) {}
 
 bool gf_archiveFoldersMissing() {
-    const fs::path archive = fs::path("airports") / "archive";
-    for (const fs::path& folder : {archive, archive / "stock", archive / "simaddon", archive / "thirdparty"})
+    const fs::path& archive = core::g_archiveAirportsFolder;
+    for (const fs::path& folder : {archive, archive / core::g_stockFolderName, archive / core::g_simaddonFolderName,
+                                   archive / core::g_thirdpartyFolderName})
         if (!fs::is_directory(folder)) return true;
     return false;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text_split.h"
+
 namespace catalogue::detail {
 namespace {
 
@@ -59,19 +61,19 @@ TEST(QuoteRules, UnquotedAndTitleRule) {
         {"a\"b\"c", "b", "b"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(unquoted(c.raw), c.unquotedText) << c.raw;
+        EXPECT_EQ(core::gf_unquote(c.raw), c.unquotedText) << c.raw;
         EXPECT_EQ(quotedOrRawValue(c.raw), c.titleValue) << c.raw;
     }
 }
 
 TEST(CommaLists, SplitAndNormalise) {
-    EXPECT_EQ(splitCommaList(" DLH ,CLH,, EWG,"), (std::vector<std::string>{"DLH", "CLH", "", "EWG"}));
-    EXPECT_TRUE(splitCommaList("").empty());
+    EXPECT_EQ(core::gf_splitCommaList(" DLH ,CLH,, EWG,"), (std::vector<std::string>{"DLH", "CLH", "", "EWG"}));
+    EXPECT_TRUE(core::gf_splitCommaList("").empty());
     std::string list = "GATE, RAMP_CARGO";
-    normalizeCommaList(list);
+    core::gf_normalizeCommaList(list);
     EXPECT_EQ(list, "GATE,RAMP_CARGO");
     std::string plain = "GATE,,RAMP";
-    normalizeCommaList(plain);
+    core::gf_normalizeCommaList(plain);
     EXPECT_EQ(plain, "GATE,,RAMP");
 }
 

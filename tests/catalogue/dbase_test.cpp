@@ -212,6 +212,20 @@ TEST_F(DbaseTest, CategoryAndTypeLookups) {
     }
 }
 
+TEST_F(DbaseTest, ASecondReadReplacesTheFirst) {
+    gf_readDbaseFile(cattest::fixturePath("dbase.xml"));
+    gf_readDbaseFile(cattest::fixturePath("dbase.xml"));
+    EXPECT_EQ(g_similarGroups.size(), 2u);
+    EXPECT_EQ(g_publisherPatterns.size(), 3u);
+    EXPECT_EQ(gf_findPublisher("/x/smpw-y"), "SampleWorks");
+}
+
+TEST_F(DbaseTest, PublisherGroupsSetWithoutTheReaderAreSearchedToo) {
+    g_publisherPatterns = {{"Direct", "dir[0-9]"}};
+    EXPECT_EQ(gf_findPublisher("/x/DIR7/y"), "Direct");
+    EXPECT_EQ(gf_findPublisher("/x/dir/y"), "unknown");
+}
+
 TEST_F(DbaseTest, SourceAndGeneratedFixtureAgree) {
     // The committed fixture is what the generator writes from its source.
     std::mt19937 engine(20250105);
@@ -236,6 +250,48 @@ TEST(DemoDbase, ReadsAndMatchesItsSource) {
     EXPECT_EQ(catalogue::gf_airlineOfRegistration("PHXBA"), "KLM");
     EXPECT_EQ(catalogue::gf_operatorOfRegistration("EIXRA"), "RUK");
     catalogue::gf_clearDbase();
+}
+
+}  // namespace
+
+namespace {
+
+// Every plain character at every position survives the stored file: the XML writer and
+// reader and the comma lists in between.
+TEST(DbaseScrambler, EveryCodeRoundTripsThroughTheStoredFile) {
+    using namespace catalogue;
+    const std::string chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-";
+    CodeSet types, airlines;
+    std::vector<std::string> registrations;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const char c = chars[i];
+        const char d = chars[(i * 7 + 3) % chars.size()];
+        for (std::string type : {std::string{c, d}, std::string{d, c, 'A'}, std::string{'Z', c, d, c}}) types.insert(type);
+        for (std::string airline : {std::string{c, d, 'K'}, std::string{'K', c, d}}) airlines.insert(airline);
+        registrations.push_back(std::string{c, '-', d} + std::string(i % 20, c));
+    }
+    std::string typeList, airlineList;
+    for (const auto& t : types) typeList += (typeList.empty() ? "" : ", ") + t;
+    for (const auto& a : airlines) airlineList += (airlineList.empty() ? "" : ",") + a;
+    std::string source = cattest::minimalDbaseSource();
+    source.replace(source.find("A320,B738,C172"), 0, typeList + ",");
+    source.replace(source.find("KLM,DLH"), 0, airlineList + ",");
+    source += "<dbase>";
+    for (const auto& reg : registrations) source += "<db reg=\"" + reg + "\" airl=\"" + *airlines.begin() + "\" type=\"" + *types.begin() + "\"/>";
+    source += "</dbase>";
+
+    testsupport::TempFolder folder;
+    cattest::writeStoredDbase(folder / "dbase.xml", source);
+    gf_clearDbase();
+    gf_readDbaseFile(folder / "dbase.xml");
+    for (const auto& t : types) EXPECT_TRUE(g_validModels.contains(t)) << t;
+    for (const auto& a : airlines) EXPECT_TRUE(g_icaoAirlines.contains(a)) << a;
+    for (const auto& reg : registrations) {
+        ASSERT_TRUE(g_dbaseRegistrations.contains(reg)) << reg;
+        EXPECT_EQ(g_dbaseRegistrations.at(reg).airline, *airlines.begin());
+        EXPECT_EQ(g_dbaseRegistrations.at(reg).model, *types.begin());
+    }
+    gf_clearDbase();
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "catalogue_scenario.h"
 #include "catalogue_test_support.h"
 #include "core/parameter_catalogue.h"
+#include "platform/gui/headless.h"
+#include "platform/gui/window.h"
 
 namespace {
 
@@ -169,6 +171,43 @@ TEST_F(LiveryIndexTest, SimilarTypeTables) {
     EXPECT_EQ(picked, (std::set<std::string>{"BE20", "C172"}));
     EXPECT_TRUE(gf_similarModelsOf("B744").empty());
     EXPECT_TRUE(gf_similarModelsForAirline("KLM", "A320").empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LiveryIndexTest, EmptyCategoryDisablesItsCheckBoxAndSavesTheOption) {
+    namespace gui = platform::gui;
+    gui::gf_useHeadlessBackend();
+    gui::WindowClass wc;
+    wc.name = "CategoryReport";
+    wc.procedure = [](gui::WindowHandle h, gui::UINT m, gui::WPARAM, gui::LPARAM) {
+        if (m == gui::WM_CREATE) {
+            core::LIGHT_AIRCRAFT.hwnd = gui::createCheckBox(h, core::LIGHT_AIRCRAFT.controlId, {0, 0, 20, 20});
+            core::HIGH_PERF_AIRCRAFT.hwnd = gui::createCheckBox(h, core::HIGH_PERF_AIRCRAFT.controlId, {0, 30, 20, 50});
+        }
+        return gui::LRESULT{0};
+    };
+    ASSERT_TRUE(gui::registerClass(wc));
+    ASSERT_NE(gui::createWindow("CategoryReport", "Vurn", 0, 0, 880, 516), gui::kNoWindow);
+
+    core::LIGHT_AIRCRAFT.setValue(true);
+    core::HIGH_PERF_AIRCRAFT.setValue(false);  // already off: only the box is disabled
+    cattest::LogCapture log;
+    install({{"DLH", "A320", "DLH A320", ""}});
+    EXPECT_FALSE(gui::isEnabled(core::LIGHT_AIRCRAFT.hwnd));
+    EXPECT_FALSE(gui::isEnabled(core::HIGH_PERF_AIRCRAFT.hwnd));
+    EXPECT_FALSE(core::LIGHT_AIRCRAFT.value());
+    const std::string saved = testsupport::readFile(parameters.file());
+    EXPECT_NE(saved.find("\"LIGHT_AIRCRAFT\" value=\"false\""), std::string::npos) << saved;
+    const std::string text = log.text();
+    const std::string line = "LIGHT_AIRCRAFT temporary switched off because you do not have light aircraft installed";
+    ASSERT_NE(text.find(line), std::string::npos);
+    EXPECT_EQ(text.find(line, text.find(line) + 1), std::string::npos);  // once
+    EXPECT_EQ(text.find("HIGH_PERF_AIRCRAFT temporary"), std::string::npos);
+    core::LIGHT_AIRCRAFT.hwnd = gui::kNoWindow;
+    core::HIGH_PERF_AIRCRAFT.hwnd = gui::kNoWindow;
 }
 
 }  // namespace

@@ -200,3 +200,25 @@ TEST_F(PainterTest, LabelColoursFollowTheirSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PainterTest, TextThatIsNotUtf8IsLoggedAndLeftOut) {
+    mw.setStatusLine("bad \xC0\x80 text", false);
+    const auto calls = paint();
+    for (const auto& c : calls) EXPECT_FALSE(c.kind == Kind::Text && c.at == (gui::Point{3, 455})) << c.text;
+    EXPECT_NE(log.text().find("bad \xC0\x80 text conversion exception Invalid UTF-8 sequence found in input string., "
+                              "error code: 1113\n"),
+              std::string::npos);
+}
+
+TEST_F(PainterTest, LiveryCountShowsDotsUntilLiveriesAreFound) {
+    for (const std::int64_t count : {-1, 0}) {
+        mw.liveryCount = count;
+        expectText(paint(), "# liveries: ...", 5, 91, core::kRed);
+    }
+    mw.liveryCount = 1;
+    expectText(paint(), "# liveries: 1", 5, 91, core::kGreen);
+}
+
+}  // namespace

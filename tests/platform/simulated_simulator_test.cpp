@@ -196,7 +196,44 @@ TEST_F(SimulatorTest, CreatedObjectsAreAnnouncedMovedObservedAndRemoved) {
     EXPECT_EQ(inbox.exceptions[0].dwException, SIMCONNECT_EXCEPTION_INVALID_DATA_SIZE);
     EXPECT_EQ(inbox.exceptions[1].dwException, SIMCONNECT_EXCEPTION_UNRECOGNIZED_ID);
     EXPECT_EQ(sim->removedObjects(), (std::vector<DWORD>{id}));
+    ASSERT_TRUE(sim->removedObject(id));
+    EXPECT_EQ(sim->removedObject(id)->track.size(), 3u) << "the track outlives the object";
     EXPECT_TRUE(sim->aiObjects().empty());
+}
+
+TEST_F(SimulatorTest, TabledTerrainGivesHeightAboveGroundAndGroundContact) {
+    sim->setTerrain(platform::gf_tabledTerrain({{47.0, 8.0, 2.0, 1400.0}}, 0.0));
+    open();
+    SimConnect_AddToDataDefinition(handle, 404, "Plane Alt Above Ground", "feet");
+    SimConnect_AddToDataDefinition(handle, 404, "Ground Altitude", "feet");
+    SimConnect_AddToDataDefinition(handle, 404, "SIM ON GROUND", "Bool", SIMCONNECT_DATATYPE_INT64);
+    struct Case {
+        double lat_deg, alt_ft, agl_ft, ground_ft;
+        std::int64_t onGround;
+    };
+    const Case cases[] = {{47.0, 1408.0, 8.0, 1400.0, 1},    // resting on the raised area
+                          {47.0, 1500.0, 100.0, 1400.0, 0},  // above it
+                          {47.1, 9.0, 9.0, 0.0, 1},          // 6 nm away: sea level, within CG + 1 ft
+                          {47.1, -5.0, -5.0, 0.0, 1}};       // below ground is accepted
+    for (const Case& c : cases) {
+        sim->updateUser([&](platform::SimObjectState& u) {
+            u.lat_deg = c.lat_deg;
+            u.lon_deg = 8.0;
+            u.alt_ft = c.alt_ft;
+        });
+        inbox.data.clear();
+        SimConnect_RequestDataOnSimObject(handle, 1, 404, 0, SIMCONNECT_PERIOD_ONCE);
+        dispatch();
+        ASSERT_EQ(inbox.data.size(), 1u);
+        double agl = 0, ground = 0;
+        std::int64_t onGround = 0;
+        std::memcpy(&agl, inbox.data[0].data(), 8);
+        std::memcpy(&ground, inbox.data[0].data() + 8, 8);
+        std::memcpy(&onGround, inbox.data[0].data() + 16, 8);
+        EXPECT_DOUBLE_EQ(agl, c.agl_ft) << c.lat_deg << " " << c.alt_ft;
+        EXPECT_DOUBLE_EQ(ground, c.ground_ft) << c.lat_deg << " " << c.alt_ft;
+        EXPECT_EQ(onGround, c.onGround) << c.lat_deg << " " << c.alt_ft;
+    }
 }
 
 TEST_F(SimulatorTest, FlightPlansAreReadFromTheirFiles) {

@@ -17,7 +17,7 @@
 
 namespace testsupport {
 
-class RecordingServices final : public core::RunServices {
+class RecordingServices : public core::RunServices {
 public:
     // Calls that answer true (by method name); the others answer false.
     std::set<std::string> trueAnswers;
@@ -77,9 +77,6 @@ public:
     void enableControl(const core::Parameter& control, bool enable) override {
         record(fmt::format("enableControl({}, {})", control.name, enable));
     }
-    void enableControlGroups() override {
-        record("enableControlGroups");
-    }
     void setServiceOn(bool on) override {
         record(fmt::format("setServiceOn({})", on));
     }
@@ -108,14 +105,7 @@ public:
         record("clearListTexts");
     }
     std::filesystem::path workFolder() override {
-        record("workFolder");
         return work;
-    }
-    void createDataFolders() override {
-        record("createDataFolders");
-    }
-    void prepareScanWorkers() override {
-        record("prepareScanWorkers");
     }
     std::string encodedDateStamp() override {
         record("encodedDateStamp");

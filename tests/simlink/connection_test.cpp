@@ -1,6 +1,8 @@
 // The connection thread, the simulator detection, exceptions and request errors.
 #include <stop_token>
 
+#include "core/main_window.h"
+
 #include "link_fixture.h"
 
 namespace linktest {
@@ -97,6 +99,7 @@ TEST_P(GenerationTest, TellsTheSimulatorFromTheOpenMessage) {
     DrivenClient client{*sim, 1, 3};
     client.run();
     EXPECT_EQ(simlink::gf_simulatorText(), c.simulatorText);
+    EXPECT_EQ(core::g_mainWindow.simulatorText.get(), c.simulatorText);
     if (c.error.empty()) {
         EXPECT_TRUE(errors.empty());
     } else {
@@ -164,6 +167,40 @@ TEST_F(LinkTest, TheSimulatorClosingEndsTheRun) {
     EXPECT_FALSE(simlink::g_simConnected);
     EXPECT_EQ(exits, (std::vector<ExitRequest>{{simlink::kExitSimWasClosed, 0}}));
     EXPECT_NE(logText().find("Flight Simulator no longer connected, Vurn will stop ..."), std::string::npos);
+}
+
+TEST_F(LinkTest, AConnectionThatStaysDeadEndsTheRunLikeAClosedSimulator) {
+    std::stop_source stop;
+    simlink::SimClientWaits waits;
+    int dispatches = 0;
+    waits.beforeRetry = [](std::stop_token) { FAIL() << "the simulator runs"; };
+    waits.betweenDispatches = [&](std::stop_token) {
+        if (++dispatches == 2) platform::gf_installSimulator(nullptr);  // gone without a word
+        if (dispatches == 5000) stop.request_stop();
+    };
+    sim->start();
+    simlink::SimClient(stop.get_token(), waits);
+    EXPECT_LT(dispatches, 1100);
+    EXPECT_EQ(exits, (std::vector<ExitRequest>{{simlink::kExitSimWasClosed, 0}}));
+}
+
+TEST_F(LinkTest, RemovalsQueuedAtTheStopStillLeaveAndTheConnectionCloses) {
+    sim->start();
+    sim->setFlightRunning(true);
+    const DWORD aircraft = sim->addForeignAircraft("Jet", "DLH1", 50.0, 8.5, 364);
+    std::stop_source stop;
+    simlink::SimClientWaits waits;
+    waits.beforeRetry = [](std::stop_token) { FAIL() << "the simulator runs"; };
+    waits.betweenDispatches = [&](std::stop_token) {
+        // As the exit does: queue the removal, then stop the thread before any frame.
+        simlink::gf_queueRemoveObject(aircraft);
+        stop.request_stop();
+    };
+    simlink::SimClient(stop.get_token(), waits);
+    EXPECT_EQ(sim->removedObjects(), (std::vector<DWORD>{aircraft}));
+    EXPECT_EQ(sim->liveConnections(), 0);
+    EXPECT_FALSE(simlink::g_simConnected);
+    EXPECT_TRUE(exits.empty()) << "a stop is no closed simulator";
 }
 
 TEST_F(LinkTest, SimStateFollowsTheSimEventIncludingTheStateAtSubscription) {

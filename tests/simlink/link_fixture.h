@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "core/main_window.h"
 #include "platform/simconnect/simulated_simulator.h"
 #include "simlink/link_host.h"
 #include "simlink/sim_connection.h"
@@ -43,6 +44,9 @@ protected:
         simlink::gf_clearSimQueues();
         simlink::gf_takeSimEvents();
         simlink::g_simConnect = nullptr;
+        core::g_mainWindow.simulatorText.set("");
+        core::g_mainWindow.userAircraftText.set("");
+        core::g_mainWindow.userStandText.set("");
 
         sim = std::make_shared<platform::SimulatedSimulator>();
         sim->setZuluTime({2025, 1, 0});

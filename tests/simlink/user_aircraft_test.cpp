@@ -31,6 +31,7 @@ TEST_F(LinkTest, TheUserStateIsCopiedFromTheAnswer) {
     EXPECT_EQ(simlink::g_simEpochTime, 1709208000);
     EXPECT_EQ(simlink::g_userObjectId, 1u);
     EXPECT_EQ(simlink::gf_userStand(), "A12");
+    EXPECT_EQ(core::g_mainWindow.userStandText.get(), "A12");
 }
 
 TEST_F(LinkTest, ANegativeAltitudeIsStoredAsZero) {
@@ -147,6 +148,7 @@ TEST_F(LinkTest, TheTitleAnswerIsShownOnceAndCut) {
     simlink::gf_requestUserTitleAndModel();
     dispatch();
     EXPECT_EQ(simlink::gf_userTitle(), title.substr(0, 48));
+    EXPECT_EQ(core::g_mainWindow.userAircraftText.get(), title.substr(0, 48));
     const std::string log = logText();
     const auto first = log.find("SimConnect: User aircraft title: " + title.substr(0, 48));
     ASSERT_NE(first, std::string::npos);

@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "core/exit_request.h"
 #include "core/main_window.h"
+#include "core/run/run_services.h"
+#include "core/run_flags.h"
 #include "core/parameter_catalogue.h"
 #include "core/parameter_controls.h"
 #include "platform/gui/headless.h"
@@ -10,6 +13,7 @@
 #include "support/headless_main_window.h"
 #include "support/log_capture.h"
 #include "support/parameter_sandbox.h"
+#include "core/control_groups.h"
 #include "ui/window_controls.h"
 #include "ui/window_procedure.h"
 
@@ -113,9 +117,15 @@ TEST_F(WindowProcedure, ButtonsAndFieldsRouteTheirCommandsOnlyWhenEnabled) {
     EXPECT_EQ(control(core::MATCHING_DEPTH).text, "3");  // Enter inserts nothing
 }
 
-TEST_F(WindowProcedure, CloseButtonOnlyAnnouncesTheExit) {
+TEST_F(WindowProcedure, CloseButtonOnlyRequestsTheExit) {
+    core::g_exitRequested.store(false);
     gui::showWindow(core::g_mainWindow.hwnd.load());
     recorder.pressCloseButton();
+    EXPECT_TRUE(core::g_exitRequested.load());
+    EXPECT_EQ(core::g_exitCode.load(), core::kExitUserClosedSim);
+    core::g_exitRequested.store(false);
+    core::g_exitCode.store(core::kExitNotYetSet);
+    core::g_stopRequested.store(false);
     EXPECT_TRUE(recorder.windowVisible());
     EXPECT_EQ(core::g_mainWindow.statusText(), "Close window button clicked, closing Vurn ...");
     EXPECT_FALSE(contains(log.text(), "Close window"));
@@ -130,7 +140,7 @@ TEST_F(WindowProcedure, EndOfProgramStoresThePositionAndEndsTheLoop) {
     } const cases[] = {{640, 100, "640", "100"}, {40000, 50, "640", "50"}};  // x on the limit: the position held before
     for (const Case& c : cases) {
         recorder.moveWindow(c.x, c.y);
-        gui::sendMessage(core::g_mainWindow.hwnd.load(), ui::kEndProgramMessage, 0, 0);
+        gui::sendMessage(core::g_mainWindow.hwnd.load(), core::kEndProgramMessage, 0, 0);
         const std::string file = testsupport::readFile(parameters.file());
         EXPECT_TRUE(contains(file, std::string("\"MAIN_WINDOW_X\" value=\"") + c.stored_x + "\"")) << c.x;
         EXPECT_TRUE(contains(file, std::string("\"MAIN_WINDOW_Y\" value=\"") + c.stored_y + "\"")) << c.x;
@@ -143,7 +153,7 @@ TEST_F(WindowProcedure, EndOfProgramStoresThePositionAndEndsTheLoop) {
 
 TEST_F(WindowProcedure, StartUpStatesOfTheControlGroups) {
     core::BLOCK_CALLSIGN.setValue("");
-    ui::gf_enableControlGroups();
+    core::gf_enableControlGroups();
     EXPECT_TRUE(control(core::CHECK_VERSION_BUTTON).enabled);
     EXPECT_FALSE(control(core::UNBLOCK_BUTTON).enabled);
     EXPECT_FALSE(control(core::LATERAL_RANGE).enabled);
@@ -175,6 +185,25 @@ TEST_F(WindowProcedure, ParkTrafficOnlyDisablesAndEmptiesTheGeneratedParkingCont
     EXPECT_TRUE(control(core::WEEK).enabled);
     EXPECT_EQ(control(core::parking_percentage).text, "30");
     EXPECT_EQ(control(core::MAX_FIT_FL).text, "3.5");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowProcedure, ShownValuesAreFormattedAndBadTextKeepsTheFieldAsItWas) {
+    const std::pair<float, const char*> hours[] = {{24.0F, "24"}, {0.5F, "0.5"}, {3.5F, "3.5"}};
+    for (const auto& [value, shown] : hours) {
+        core::MAX_FIT_FL.setValue(value);
+        core::gf_showFloatParameter(core::MAX_FIT_FL);
+        EXPECT_EQ(control(core::MAX_FIT_FL).text, shown);
+    }
+    core::MSFS_INSTALL_PATH.setValue("D:/MSFS/Community");
+    core::gf_showTextParameter(core::MSFS_INSTALL_PATH);
+    core::MSFS_INSTALL_PATH.setValue("D:/\xFF");
+    core::gf_showTextParameter(core::MSFS_INSTALL_PATH);
+    EXPECT_EQ(control(core::MSFS_INSTALL_PATH).text, "D:/MSFS/Community");
+    EXPECT_NE(log.text().find("Invalid UTF-8 sequence found in input string.\n"), std::string::npos);
 }
 
 }  // namespace

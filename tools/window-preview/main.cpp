@@ -11,6 +11,7 @@
 #include "core/parameter_registry.h"
 #include "platform/gui/backend.h"
 #include "platform/gui/window.h"
+#include "core/control_groups.h"
 #include "ui/window_controls.h"
 #include "ui/window_procedure.h"
 
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
     wc.procedure = ui::gf_wndProc;
     if (!gui::registerClass(wc) || !core::initInstance("Vurn")) return 1;
     core::gf_readParameters(core::gf_makeParameterRegistry());
-    ui::gf_enableControlGroups();
+    core::gf_enableControlGroups();
 
     core::MainWindow& w = core::g_mainWindow;
     w.simConnected = true;

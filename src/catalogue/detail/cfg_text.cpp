@@ -3,8 +3,6 @@
 namespace catalogue::detail {
 
 namespace {
-constexpr std::string_view kTrimChars = " \t\n\r";
-
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -18,48 +16,6 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 bool isRegexBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(kTrimChars);
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(kTrimChars);
-    return std::string(text.substr(first, last - first + 1));
-}
-
-std::string unquoted(std::string_view text) {
-    const auto open = text.find('"');
-    if (open == std::string_view::npos) return std::string(text);
-    const auto close = text.find('"', open + 1);
-    if (close == std::string_view::npos) return {};
-    return std::string(text.substr(open + 1, close - open - 1));
-}
-
-std::vector<std::string> splitCommaList(std::string_view text) {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const auto comma = text.find(',', start);
-        if (comma == std::string_view::npos) {
-            pieces.push_back(trimmed(text.substr(start)));
-            break;
-        }
-        pieces.push_back(trimmed(text.substr(start, comma - start)));
-        start = comma + 1;
-    }
-    return pieces;
-}
-
-void normalizeCommaList(std::string& text) {
-    if (text.find_first_of(kTrimChars) == std::string::npos) return;
-    std::string joined;
-    bool first = true;
-    for (const std::string& piece : splitCommaList(text)) {
-        if (!first) joined += ',';
-        joined += piece;
-        first = false;
-    }
-    text = std::move(joined);
-}
 
 void toUpperAscii(std::string& text) {
     for (char& c : text)

@@ -1,25 +1,12 @@
 #pragma once
-// Small text rules of the aircraft.cfg readers: trimming, the quote rule, comma lists and
-// the full-line key matcher. All pure functions of their arguments.
+// Small text rules of the aircraft.cfg readers: the full-line key matcher, the title quote
+// rule and ASCII upper case. All pure functions of their arguments.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace catalogue::detail {
-
-// Blanks, tabs, line feeds and carriage returns removed at both ends.
-std::string trimmed(std::string_view text);
-
-// The text between the first two double quotes; empty when the first quote is not closed
-// or the two enclose nothing; the whole text when it holds no double quote.
-std::string unquoted(std::string_view text);
-
-// Pieces between commas, each trimmed; empty pieces stay, a trailing comma adds none.
-std::vector<std::string> splitCommaList(std::string_view text);
-
-// When the text holds a blank, tab, CR or LF: its comma pieces joined by "," without blanks.
-void normalizeCommaList(std::string& text);
 
 void toUpperAscii(std::string& text);
 std::string upperAscii(std::string_view text);

@@ -1,6 +1,5 @@
 #pragma once
 // Small text helpers shared by the catalogue's readers.
-#include <charconv>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,20 +26,6 @@ inline std::vector<std::string> nonEmptyPieces(std::string_view text, char separ
         text.remove_prefix(end + 1);
     }
     return pieces;
-}
-
-// True when the text starts with 1, t, T, y or Y.
-inline bool textAsBool(std::string_view text) {
-    return !text.empty() && std::string_view("1tTyY").find(text.front()) != std::string_view::npos;
-}
-
-// A decimal number read without the locale; 0 when the text holds none.
-inline double textAsDouble(std::string_view text) {
-    text = trimmed(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    double value = 0.0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc() ? value : 0.0;
 }
 
 }  // namespace catalogue::detail

@@ -1,5 +1,7 @@
 // The run's binding to the real modules of the program.
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <filesystem>
 #include <string>
 
@@ -9,9 +11,14 @@
 #include "airports/park_airports.h"
 #include "airports/stand_list.h"
 #include "catalogue/dbase.h"
+#include "catalogue/livery_matching.h"
+#include "catalogue/livery_scan.h"
+#include "catalogue/model_fixes.h"
 #include "catalogue/regcode_scrambling.h"
 #include "core/clock.h"
+#include "core/control_groups.h"
 #include "core/log.h"
+#include "core/main_window.h"
 #include "core/run/run_context.h"
 #include "core/run/run_entry.h"
 #include "core/run_flags.h"
@@ -34,7 +41,18 @@ namespace core {
 
 namespace {
 
-std::atomic<platform::gui::WindowHandle> g_runWindow{platform::gui::kNoWindow};
+std::mutex g_windowCommandsMutex;
+WindowCommands g_windowCommands;
+
+// Runs one of the window commands the program installed (nothing before it did).
+template <typename Member, typename... Args>
+void lf_windowCommand(Member member, Args... args) {
+    std::function command = [&] {
+        std::lock_guard lock(g_windowCommandsMutex);
+        return g_windowCommands.*member;
+    }();
+    if (command) command(args...);
+}
 
 UserAircraftState lf_toState(const simlink::UserAircraftState& user) {
     UserAircraftState state;
@@ -49,36 +67,39 @@ UserAircraftState lf_toState(const simlink::UserAircraftState& user) {
 class LiveRunServices final : public RunServices {
 public:
     // --- main window
-    void setStatusLine(std::string_view text, bool alsoLog) override {
-        if (alsoLog && !text.empty()) g_logger.log(text);
-    }
-    void clearStatusLine() override {}
-    void showError(std::string_view text) override { g_logger.logf("Error {}", text); }
+    void setStatusLine(std::string_view text, bool alsoLog) override { g_mainWindow.setStatusLine(text, alsoLog); }
+    void clearStatusLine() override { g_mainWindow.clearStatusLine(); }
+    void showError(std::string_view text) override { g_mainWindow.showError(text); }
     void postAppMessage(unsigned message) override {
-        platform::gui::postMessage(g_runWindow.load(), message, 0, 0);
+        platform::gui::postMessage(g_mainWindow.hwnd.load(), message, 0, 0);
     }
-    void repaint(WindowBand) override { platform::gui::invalidateRect(g_runWindow.load(), std::nullopt, true); }
-    void setTopmost(bool topmost) override { platform::gui::setTopmost(g_runWindow.load(), topmost); }
+    void repaint(WindowBand band) override {
+        g_mainWindow.invalidateBand(band == WindowBand::Sources ? kSourcesBand : kOptionsBand);
+    }
+    void setTopmost(bool topmost) override { platform::gui::setTopmost(g_mainWindow.hwnd.load(), topmost); }
     void enableControl(const Parameter& control, bool enable) override {
         if (const auto* windowControl = dynamic_cast<const WindowControl*>(&control))
-            platform::gui::enableWindow(platform::gui::getDlgItem(g_runWindow.load(), windowControl->controlId),
-                                        enable);
+            platform::gui::enableWindow(
+                platform::gui::getDlgItem(g_mainWindow.hwnd.load(), windowControl->controlId), enable);
     }
-    void enableControlGroups() override {}
-    void setServiceOn(bool) override {}
-    void setSimConnected(bool) override {}
-    void setServiceIdle(bool) override {}
-    void setReaderLamps(int, int) override {}
-    void setSourceCounts(int, int) override {}
-    void setMinutesToNextLoad(int) override {}
-    void countStatusSecond() override {}
-    void resetDisplayState() override {}
-    void clearListTexts() override {}
+    void setServiceOn(bool on) override { g_mainWindow.serviceOn.store(on); }
+    void setSimConnected(bool connected) override { g_mainWindow.simConnected.store(connected); }
+    void setServiceIdle(bool idle) override { g_mainWindow.serviceIdle.store(idle); }
+    void setReaderLamps(int trafficLamp, int weatherLamp) override {
+        g_mainWindow.trafficLamp.store(trafficLamp);
+        g_mainWindow.weatherLamp.store(weatherLamp);
+    }
+    void setSourceCounts(int simaddonCount, int thirdpartyCount) override {
+        g_mainWindow.simaddonCount.store(simaddonCount);
+        g_mainWindow.thirdpCount.store(thirdpartyCount);
+    }
+    void setMinutesToNextLoad(int minutes) override { g_mainWindow.minutesToNextLoad.store(minutes); }
+    void countStatusSecond() override { g_mainWindow.countStatusTick(); }
+    void resetDisplayState() override { g_mainWindow.resetDisplayValues(); }
+    void clearListTexts() override {}  // the window keeps no list display
 
     // --- folders and time helpers
     std::filesystem::path workFolder() override { return std::filesystem::current_path(); }
-    void createDataFolders() override {}
-    void prepareScanWorkers() override {}
     std::string encodedDateStamp() override {
         // "Www Mmm dd hh:mm:ss yyyy": month upper case, day and year joined, then scrambled.
         const std::string text = gf_timeText(gf_wallClockSeconds());
@@ -90,9 +111,12 @@ public:
     void setRememberedStartUpRange(int) override {}
 
     // --- catalogue
-    void readDbaseAndFixes() override { catalogue::gf_readDbase(); }
-    void scanLiveries(bool) override {}
-    void liveryMatchSummary() override {}
+    void readDbaseAndFixes() override {
+        catalogue::gf_readDbase();
+        catalogue::gf_readFixes();
+    }
+    void scanLiveries(bool rescan) override { catalogue::lf_scanLiveriesDriver(rescan); }
+    void liveryMatchSummary() override { catalogue::gf_liveryMatchSummary(); }
 
     // --- airports
     void readAirports() override { airports::gf_readAirports(); }
@@ -182,9 +206,11 @@ public:
     void removeParkedTwinsOfLiveAircraft() override { traffic::gf_removeParkedTwinsOfLiveAircraft(); }
     std::size_t noMatchCount() override { return traffic::gf_noMatchCount(); }
     void clearNoMatchList() override { traffic::gf_clearNoMatchList(); }
-    void updateLiveCounters() override {}
-    void applyTimeShift(int, bool) override {}
-    void enableTimeShiftControls(bool) override {}
+    void updateLiveCounters() override { lf_windowCommand(&WindowCommands::updateLiveCounters); }
+    void applyTimeShift(int minutes, bool announce) override {
+        lf_windowCommand(&WindowCommands::applyTimeShift, minutes, announce);
+    }
+    void enableTimeShiftControls(bool enable) override { gf_enableTimeShiftControls(enable); }
 
     // --- updates
     void updateDbase() override { updates::gf_updateDbase(); }
@@ -198,7 +224,10 @@ public:
 
 }  // namespace
 
-void gf_setRunWindow(platform::gui::WindowHandle window) { g_runWindow.store(window); }
+void gf_setWindowCommands(WindowCommands commands) {
+    std::lock_guard lock(g_windowCommandsMutex);
+    g_windowCommands = std::move(commands);
+}
 
 void gf_bindSubsystemsToRun() {
     simlink::LinkHost& link = simlink::gf_linkHost();

@@ -1,9 +1,10 @@
 #pragma once
 // The clock and the services the run works with: the machine's clock and the
 // real modules in the program, a driven clock and a recording double in tests.
+#include <functional>
+
 #include "core/run/run_clock.h"
 #include "core/run/run_services.h"
-#include "platform/gui/types.h"
 
 namespace core {
 
@@ -16,8 +17,12 @@ void gf_setRunContext(RunClock& clock, RunServices& services);
 // The program's own binding to the real modules.
 RunServices& gf_liveRunServices();
 
-// The main window the run posts its messages to (set by the program before the first run).
-void gf_setRunWindow(platform::gui::WindowHandle window);
+// The window commands the run calls; the window layer above installs them.
+struct WindowCommands {
+    std::function<void()> updateLiveCounters;
+    std::function<void(int minutes, bool announce)> applyTimeShift;
+};
+void gf_setWindowCommands(WindowCommands commands);
 
 // Points the subsystems' hooks (the simulator link's host) at the run's flags and exit.
 void gf_bindSubsystemsToRun();

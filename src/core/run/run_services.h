@@ -42,7 +42,6 @@ public:
     virtual void setTopmost(bool topmost) = 0;
     // A setting's control or a command button (core/parameter_catalogue.h).
     virtual void enableControl(const Parameter& control, bool enable) = 0;
-    virtual void enableControlGroups() = 0;
     virtual void setServiceOn(bool on) = 0;
     virtual void setSimConnected(bool connected) = 0;
     virtual void setServiceIdle(bool idle) = 0;
@@ -56,9 +55,6 @@ public:
 
     // --- folders and time helpers -------------------------------------------------
     virtual std::filesystem::path workFolder() = 0;
-    virtual void createDataFolders() = 0;
-    // The scan workers' limit (hardware threads, at least 1) and their count set to 0.
-    virtual void prepareScanWorkers() = 0;
     virtual std::string encodedDateStamp() = 0;
     virtual void setWorkingMaximumLive(int maxLive) = 0;
     virtual void setRememberedStartUpRange(int range_nm) = 0;

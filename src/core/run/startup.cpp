@@ -10,18 +10,22 @@
 #include "core/errors.h"
 #include "core/exit_request.h"
 #include "core/clock.h"
+#include "core/control_groups.h"
 #include "core/log.h"
 #include "core/parameter_catalogue.h"
 #include "core/parameter_controls.h"
 #include "core/parameter_registry.h"
 #include "core/parameters_xml.h"
+#include "core/paths.h"
 #include "core/product.h"
 #include "core/run/orchestrator.h"
 #include "core/run/run_context.h"
 #include "core/run/exit.h"
 #include "core/run/thread_report.h"
 #include "core/run_flags.h"
+#include "core/worker_slots.h"
 #include "platform/os/known_folders.h"
+#include "platform/os/system.h"
 
 namespace core {
 
@@ -44,7 +48,7 @@ const Parameter* const kControlsEnabledAtStart[] = {
 
 std::atomic<bool> g_catalogueRead{false};
 
-fs::path lf_inputFolder(RunServices& s) { return s.workFolder() / "input"; }
+fs::path lf_inputFolder(RunServices& s) { return s.workFolder() / g_inputFolder; }
 
 int lf_countFiles(const fs::path& folder) {
     std::error_code ec;
@@ -98,6 +102,8 @@ std::optional<std::string> gf_sinceLastRunText(std::int64_t elapsed_s) {
 int gf_holdSeconds(std::int64_t elapsed_s) {
     return (elapsed_s >= 0 && elapsed_s < 2) ? static_cast<int>(2 - elapsed_s) : 0;
 }
+
+void lf_createDataFolders() { gf_createWorkingFolders(gf_runServices().workFolder()); }
 
 void lf_createRtCredentialTemplate() {
     const fs::path file = gf_runServices().workFolder() / kLicenseFileName;
@@ -162,8 +168,8 @@ void lf_updateDbaseIfDue(std::string_view todayMarker) {
 void lf_runDailyUpdates(std::string_view todayMarker) {
     RunServices& s = gf_runServices();
     if (todayMarker == DATA_CHECKED_AT_DATE.value()) {
-        const fs::path regcodes = lf_inputFolder(s) / "regcodesAIG";
-        if (!fs::exists(regcodes) || !fs::exists(regcodes / "AIG-regcodes.xml")) s.updateAigRegcodes();
+        const fs::path regcodes = s.workFolder() / g_aigRegcodesPath;
+        if (!fs::exists(regcodes.parent_path()) || !fs::exists(regcodes)) s.updateAigRegcodes();
         if (s.archiveFoldersMissing() && s.updateArchive()) lf_switchAirportScanOn(s);
         return;
     }
@@ -177,11 +183,11 @@ void lf_runDailyUpdates(std::string_view todayMarker) {
 
 void lf_initStartUp() {
     RunServices& s = gf_runServices();
-    s.createDataFolders();
+    lf_createDataFolders();
     gf_buildParameterRegistry(lf_migrateOnVersionUpdate);
     s.setWorkingMaximumLive(MAX_LIVE.value());
     s.locateRtKey();
-    s.enableControlGroups();
+    gf_enableControlGroups();
     PROGRAM_INSTALL_PATH.setValue(s.workFolder().string());
     PROGRAM_INSTALL_PATH.save();
     gf_refreshCurrentWeekSlot();
@@ -205,7 +211,7 @@ void lf_startUpVurn() {
     RunServices& s = gf_runServices();
     RunClock& clock = gf_runClock();
     try {
-        const fs::path docs = s.workFolder() / "docs";
+        const fs::path docs = s.workFolder() / g_docsFolder;
         std::error_code ec;
         const fs::file_status docsStatus = fs::status(docs, ec);
         if (ec && ec != std::errc::no_such_file_or_directory) throw fs::filesystem_error("status", docs, ec);
@@ -215,9 +221,10 @@ void lf_startUpVurn() {
         lf_initStartUp();
         const std::int64_t elapsed_s = static_cast<std::int64_t>(gf_wallClockSeconds()) - LAST_EPOCH_TIME.value();
         if (const auto text = gf_sinceLastRunText(elapsed_s)) g_logger.log(*text);
-        fs::create_directory(lf_inputFolder(s) / "my_regcodes");
-        s.prepareScanWorkers();
-        const fs::path liveriesScanned = s.workFolder() / "output" / "LiveriesScanned.xml";
+        fs::create_directory(s.workFolder() / g_myRegcodesFolder);
+        gf_setMaxWorkers(static_cast<std::int32_t>(platform::gf_hardwareThreadCount()));
+        g_activeWorkers.store(0);
+        const fs::path liveriesScanned = s.workFolder() / g_liveriesScannedPath;
         if (!fs::exists(liveriesScanned) && !SCAN_LIVERIES.value()) {
             s.setStatusLine(fmt::format("File {} is gone, rescan liveries", liveriesScanned.string()), true);
             gf_showBoolParameter(SCAN_LIVERIES, true);
@@ -232,8 +239,8 @@ void lf_startUpVurn() {
                 fmt::format("Holding for {} seconds... (RT API cannnot be revisited within 2 seconds)", hold_s), true);
             clock.sleepFor(std::chrono::seconds(hold_s));
         }
-        s.setSourceCounts(lf_countFiles(s.workFolder() / "airports" / "my_simaddon"),
-                          lf_countFiles(s.workFolder() / "airports" / "my_thirdparty"));
+        s.setSourceCounts(lf_countFiles(s.workFolder() / g_mySimaddonFolder),
+                          lf_countFiles(s.workFolder() / g_myThirdpartyFolder));
         s.repaint(WindowBand::Sources);
         if (!gf_runEnding())
             lf_runTraffic();

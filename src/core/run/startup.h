@@ -12,6 +12,8 @@ namespace core {
 void lf_startUpVurn();
 void lf_initStartUp();
 void lf_migrateOnVersionUpdate();
+// Every missing folder of the working tree, parents first.
+void lf_createDataFolders();
 void lf_createRtCredentialTemplate();
 
 // Daily checks, in start-up order around the once-per-process catalogue read:

@@ -58,7 +58,20 @@ public:
 class MainFlWindow final : public Fl_Double_Window {
 public:
     MainFlWindow(int x, int y, int w, int h, Colour background)
-        : Fl_Double_Window(x, y, w, h), background_(background) {}
+        : Fl_Double_Window(x, y, w, h), background_(background), requested_{x, y} {}
+
+    // How far the first placement on the screen landed from where the window was asked to
+    // be (window managers, or their absence, shift it a little). Taken off the position
+    // read back, so a stored and restored position does not drift from start to start.
+    Point placementOffset() const { return offset_; }
+
+    void resize(int x, int y, int w, int h) override {
+        if (shown() && !placed_) {
+            placed_ = true;
+            offset_ = {x - requested_.x, y - requested_.y};
+        }
+        Fl_Double_Window::resize(x, y, w, h);
+    }
 
 protected:
     void draw() override {
@@ -71,6 +84,9 @@ protected:
 
 private:
     Colour background_;
+    Point requested_;
+    Point offset_;
+    bool placed_ = false;
 };
 
 // A plain (not automatic) check box: a click reports, the program sets the state.
@@ -231,7 +247,8 @@ public:
     }
     std::optional<Point> position() override {
         if (!window_) return std::nullopt;
-        return Point{window_->x(), window_->y()};
+        const Point offset = window_->placementOffset();
+        return Point{window_->x() - offset.x, window_->y() - offset.y};
     }
     void waitForEvents() override { Fl::wait(1e20); }
     void wake() override { Fl::awake(); }

@@ -89,6 +89,10 @@ public:
         }
         wakeCondition_.notify_one();
     }
+    void notePosted(const Message& message) override {
+        std::lock_guard lock(recorder_.mutex_);
+        recorder_.posted_.push_back(message);
+    }
     void noteInvalidation(const std::optional<Rect>& area) override {
         std::lock_guard lock(recorder_.mutex_);
         recorder_.invalidations_.push_back(area);
@@ -173,10 +177,6 @@ std::vector<Message> HeadlessRecorder::postedMessages() const {
 bool HeadlessRecorder::pumpMessages() {
     if (quitCode()) return false;
     for (const Message& m : detail::takePostedMessages()) {
-        {
-            std::lock_guard lock(mutex_);
-            posted_.push_back(m);
-        }
         if (m.message == WM_QUIT) {
             std::lock_guard lock(mutex_);
             quitCode_ = static_cast<int>(m.wParam);

@@ -341,21 +341,27 @@ void setTopmost(WindowHandle window, bool onTop) {
 
 bool postMessage(WindowHandle window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto& s = sys();
+    detail::Backend* backend;
     {
         std::lock_guard lock(s.mutex);
         if (!exists(s, window)) return false;
         s.queue.push_back({window, message, wParam, lParam});
+        backend = s.backend.get();
     }
+    backend->notePosted({window, message, wParam, lParam});
     s.wakeUi();
     return true;
 }
 
 void postQuitMessage(int exitCode) {
     auto& s = sys();
+    detail::Backend* backend;
     {
         std::lock_guard lock(s.mutex);
         s.queue.push_back({kNoWindow, WM_QUIT, static_cast<WPARAM>(exitCode), 0});
+        backend = s.backend.get();
     }
+    if (backend) backend->notePosted({kNoWindow, WM_QUIT, static_cast<WPARAM>(exitCode), 0});
     s.wakeUi();
 }
 

@@ -134,6 +134,7 @@ void SimulatedSimulator::removeLocked(DWORD objectId) {
     const auto it = objects_.find(objectId);
     if (it == objects_.end()) return;
     const SIMCONNECT_SIMOBJECT_TYPE type = it->second.type;
+    removedStates_[objectId] = std::move(it->second);
     objects_.erase(it);
     removed_.push_back(objectId);
     queueSystemEvent("OBJECTREMOVED", [&](DWORD eventId) { return gf_makeAddRemove(eventId, objectId, type); });
@@ -276,6 +277,13 @@ std::vector<DWORD> SimulatedSimulator::removedObjects() const {
     return removed_;
 }
 
+std::optional<SimObjectState> SimulatedSimulator::removedObject(DWORD objectId) const {
+    std::lock_guard lock(mutex_);
+    const auto it = removedStates_.find(objectId);
+    if (it == removedStates_.end()) return std::nullopt;
+    return it->second;
+}
+
 std::vector<CallRecord> SimulatedSimulator::calls() const {
     std::lock_guard lock(mutex_);
     return calls_;
@@ -305,6 +313,18 @@ int SimulatedSimulator::liveConnections() const {
 bool SimulatedSimulator::flightRunning() const {
     std::lock_guard lock(mutex_);
     return flightRunning_;
+}
+
+SimulatedSimulator::Terrain gf_tabledTerrain(std::vector<TerrainArea> areas, double defaultElevation_ft) {
+    return [areas = std::move(areas), defaultElevation_ft](double lat_deg, double lon_deg) {
+        for (const TerrainArea& area : areas) {
+            // Small areas: a flat projection is close enough.
+            const double north_nm = (lat_deg - area.lat_deg) * 60.0;
+            const double east_nm = (lon_deg - area.lon_deg) * 60.0 * std::cos(area.lat_deg * 3.141592653589793 / 180.0);
+            if (north_nm * north_nm + east_nm * east_nm <= area.radius_nm * area.radius_nm) return area.elevation_ft;
+        }
+        return defaultElevation_ft;
+    };
 }
 
 // ---- The installed simulator ----

@@ -74,6 +74,8 @@ public:
     std::vector<SimObjectState> aiObjects() const;  // by object id
     std::optional<SimObjectState> object(DWORD objectId) const;
     std::vector<DWORD> removedObjects() const;  // in removal order
+    // The last state of a removed object, its track included.
+    std::optional<SimObjectState> removedObject(DWORD objectId) const;
     std::vector<CallRecord> calls() const;      // every call of every connection, in order
     void clearCalls();
     int openCount() const;        // successful opens
@@ -165,6 +167,7 @@ private:
     std::map<DWORD, SimObjectState> objects_;
     DWORD nextObjectId_ = 1000;
     std::vector<DWORD> removed_;
+    std::map<DWORD, SimObjectState> removedStates_;
 
     std::map<std::uintptr_t, Connection> connections_;
     std::vector<CallRecord> calls_;
@@ -172,6 +175,15 @@ private:
     int openCount_ = 0;
     int openAttempts_ = 0;
 };
+
+// Terrain of flat areas: inside a circle the area's elevation, elsewhere the default.
+struct TerrainArea {
+    double lat_deg = 0;
+    double lon_deg = 0;
+    double radius_nm = 0;
+    double elevation_ft = 0;
+};
+SimulatedSimulator::Terrain gf_tabledTerrain(std::vector<TerrainArea> areas, double defaultElevation_ft);
 
 // The simulator that SimConnect_Open reaches; none at start (Open fails).
 void gf_installSimulator(std::shared_ptr<SimulatedSimulator> simulator);

@@ -52,6 +52,8 @@ public:
     virtual void wake() = 0;
     // Any thread: an area was invalidated (the headless recorder keeps a list).
     virtual void noteInvalidation(const std::optional<Rect>& area) { (void)area; }
+    // Any thread: a message was posted (the headless recorder keeps a list).
+    virtual void notePosted(const Message& message) { (void)message; }
 };
 
 // Shared layer entry points for backends (UI thread).

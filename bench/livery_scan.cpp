@@ -1,0 +1,190 @@
+// The livery scan on a generated package tree (3,000 aircraft.cfg files, 30,000 liveries):
+// the full scan (walk, parse, sort, report, LiveriesScanned.xml), a bare read of the same
+// files (the I/O floor), and the walk with one worker and with all workers. The result must
+// be the same for every worker count; the run stops with an error when it is not.
+//
+// Goals: full scan <= 1.5 x the bare read; all workers >= 3 x faster than one (8 cores).
+// The page cache is warm after the first pass; the tree lives under the temporary folder.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include "catalogue/aircraft_types.h"
+#include "catalogue/dbase.h"
+#include "catalogue/livery_data.h"
+#include "catalogue/livery_scan.h"
+#include "catalogue/model_fixes.h"
+#include "catalogue/scan_report.h"
+#include "catalogue/scanned_liveries.h"
+#include "core/worker_slots.h"
+#include "livery_tree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using catalogue::LiveryData;
+
+constexpr int kPackages = 30, kFiles = 3000, kLiveries = 30000;
+
+struct BenchTree {
+    fs::path root;
+    fs::path community;
+    fs::path work;  // working folder for output/
+    livery_tree::TreeSummary summary;
+};
+
+const BenchTree& tree() {
+    static const BenchTree made = [] {
+        BenchTree t;
+        t.root = fs::temp_directory_path() / fmt::format("vurn-livery-bench-{}-{}-{}", kPackages, kFiles, kLiveries);
+        t.community = t.root / "Community";
+        t.work = t.root / "work";
+        const fs::path stamp = t.root / "complete";
+        livery_tree::TreeSpec spec;
+        spec.packages = kPackages;
+        spec.cfgFiles = kFiles;
+        spec.liveries = kLiveries;
+        if (!fs::exists(stamp)) {
+            fs::remove_all(t.root);
+            t.summary = livery_tree::writeTree(t.root, spec);
+            std::ofstream(stamp) << "done\n";
+        } else {
+            t.summary = {kFiles, kLiveries, 0};
+        }
+        fs::create_directories(t.work / "output" / "info");
+        fs::current_path(t.work);
+
+        catalogue::gf_clearDbase();
+        for (const std::string& type : livery_tree::knownTypes()) {
+            catalogue::g_validModels.insert(type);
+            catalogue::g_largeTypes.insert(type);
+        }
+        for (const std::string& airline : livery_tree::knownAirlines()) catalogue::g_icaoAirlines.insert(airline);
+        catalogue::g_icaoAirlines.insert("ZZZ");
+        catalogue::g_icaoAirlines.insert("PVT");
+        return t;
+    }();
+    return made;
+}
+
+std::int32_t allWorkers() { return static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency())); }
+
+// The walk and parse of the whole tree into g_liveries.
+void walkTree(std::int32_t workers) {
+    core::gf_setMaxWorkers(workers);
+    catalogue::g_liveries.clear();
+    catalogue::lf_clearLiveryTables();
+    catalogue::lf_scanLiveryFolder(1, tree().community, catalogue::g_liveries);
+}
+
+// What the scan does after the walk: report, sort, duplicate removal, LiveriesScanned.xml.
+void finishScan() {
+    for (LiveryData& livery : catalogue::g_liveries) catalogue::lf_updateLiveriesFromDbase(livery);
+    catalogue::lf_writeLiveryReport();
+    catalogue::g_liveries.sort();
+    catalogue::g_liveries.unique([](const LiveryData& a, const LiveryData& b) { return a.sameLivery(b); });
+    catalogue::lf_clearLiveryTables();
+    catalogue::lf_saveScannedLiveries();
+}
+
+std::uintmax_t bareRead() {
+    std::uintmax_t bytes = 0;
+    std::string buffer;
+    for (const auto& entry : fs::recursive_directory_iterator(tree().community)) {
+        if (!entry.is_regular_file() || entry.path().filename() != "aircraft.cfg") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        buffer.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        bytes += buffer.size();
+    }
+    return bytes;
+}
+
+std::vector<LiveryData> sortedResult(std::int32_t workers) {
+    walkTree(workers);
+    catalogue::g_liveries.sort();
+    std::vector<LiveryData> result(catalogue::g_liveries.begin(), catalogue::g_liveries.end());
+    catalogue::g_liveries.clear();
+    catalogue::lf_clearLiveryTables();
+    return result;
+}
+
+bool sameResult(const std::vector<LiveryData>& a, const std::vector<LiveryData>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const LiveryData& x, const LiveryData& y) {
+               return x.sameLivery(y) && x.folderNumber == y.folderNumber;
+           });
+}
+
+template <typename Work>
+double seconds(Work work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_BareRead(benchmark::State& state) {
+    tree();
+    for (auto _ : state) benchmark::DoNotOptimize(bareRead());
+}
+
+void BM_ScanWalk(benchmark::State& state) {
+    tree();
+    const auto workers = static_cast<std::int32_t>(state.range(0));
+    for (auto _ : state) {
+        walkTree(workers);
+        state.counters["liveries"] = static_cast<double>(catalogue::g_liveries.size());
+    }
+    catalogue::g_liveries.clear();
+}
+
+void BM_FullScan(benchmark::State& state) {
+    tree();
+    for (auto _ : state) {
+        walkTree(allWorkers());
+        finishScan();
+        state.counters["liveries"] = static_cast<double>(catalogue::g_liveries.size());
+    }
+    catalogue::g_liveries.clear();
+}
+
+// All phases measured the same way in one run, with their ratios, and the identity check.
+void BM_Ratios(benchmark::State& state) {
+    tree();
+    const std::vector<LiveryData> one = sortedResult(1);
+    const std::vector<LiveryData> all = sortedResult(allWorkers());
+    if (!sameResult(one, all)) {
+        state.SkipWithError("the scan's result depends on the number of workers");
+        return;
+    }
+    double floor = 1e9, full = 1e9, serial = 1e9, parallel = 1e9;
+    for (auto _ : state) {
+        floor = std::min(floor, seconds([] { benchmark::DoNotOptimize(bareRead()); }));
+        full = std::min(full, seconds([] {
+                            walkTree(allWorkers());
+                            finishScan();
+                        }));
+        serial = std::min(serial, seconds([] { walkTree(1); }));
+        parallel = std::min(parallel, seconds([] { walkTree(allWorkers()); }));
+    }
+    catalogue::g_liveries.clear();
+    state.counters["liveries"] = static_cast<double>(one.size());
+    state.counters["full_over_bare_read"] = full / floor;
+    state.counters["one_over_all_workers"] = serial / parallel;
+    std::cout << fmt::format(
+        "livery scan of {} files, {} records, {} workers: bare read {:.3f} s, full scan {:.3f} s ({:.2f} x read), "
+        "1 worker {:.3f} s, all workers {:.3f} s ({:.2f} x faster); results identical\n",
+        kFiles, one.size(), allWorkers(), floor, full, full / floor, serial, parallel, serial / parallel);
+}
+
+BENCHMARK(BM_BareRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScanWalk)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FullScan)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Ratios)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

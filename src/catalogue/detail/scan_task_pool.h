@@ -1,0 +1,45 @@
+#pragma once
+// The worker threads of one folder walk. Each thread holds one worker slot of the throttle
+// (core/worker_slots.h) for its life and runs the walk's file tasks one after another, so
+// that a task costs a queue hand-over instead of a thread start. At most maxThreads threads
+// run; they are started as tasks arrive and joined when the pool goes.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <future>
+#include <list>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+#include "catalogue/livery_data.h"
+
+namespace catalogue::detail {
+
+class ScanTaskPool {
+public:
+    using Result = std::list<LiveryData>;
+
+    explicit ScanTaskPool(std::int32_t maxThreads);
+    // Runs what is queued to its end, then stops and joins the threads.
+    ~ScanTaskPool();
+    ScanTaskPool(const ScanTaskPool&) = delete;
+    ScanTaskPool& operator=(const ScanTaskPool&) = delete;
+
+    // Queues the task; its future gives the records or the task's exception.
+    std::future<Result> submit(std::function<Result()> task);
+
+private:
+    void run(std::stop_token stop);
+
+    const std::size_t maxThreads_;
+    std::mutex mutex_;
+    std::condition_variable_any queued_;
+    std::deque<std::packaged_task<Result()>> queue_;
+    std::size_t idleThreads_ = 0;
+    std::vector<std::jthread> threads_;
+};
+
+}  // namespace catalogue::detail

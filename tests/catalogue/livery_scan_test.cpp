@@ -1,0 +1,198 @@
+// The whole scan on the demo's sample Community folder and on small manual setups: the
+// liveries found, the report files with their log lines, LiveriesScanned.xml, and the
+// scan switched off afterwards.
+#include "catalogue/livery_scan.h"
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "catalogue/dbase.h"
+#include "catalogue/model_fixes.h"
+#include "catalogue/scan_report.h"
+#include "core/errors.h"
+#include "core/main_window.h"
+#include "core/parameter_catalogue.h"
+#include "core/paths.h"
+#include "core/worker_slots.h"
+#include "livery_reference.h"
+#include "support/log_capture.h"
+#include "support/parameter_sandbox.h"
+#include "support/working_folder.h"
+
+namespace catalogue {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDemo = fs::path(VURN_FIXTURES) / ".." / ".." / "demo";
+const fs::path kPackages = kDemo / "local" / "MSFSPackages" / "Packages";
+const fs::path kCommunity = kPackages / "Community";
+
+std::vector<std::string> fileLines(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+class LiveryScanTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_liveries.clear();
+        lf_clearLiveryTables();
+        gf_clearDbase();
+        gf_clearFixes();
+        gf_readDbaseFile(kDemo / "work" / "input" / "dbase.xml");
+        gf_readFixesFile(kDemo / "work" / "input" / "fixes.xml");
+        core::gf_setMaxWorkers(4);
+        core::MSFS_2020.setValue(true);
+        core::MSFS_INSTALL_PATH.setValue(kPackages.string());
+    }
+    void TearDown() override {
+        EXPECT_EQ(core::g_activeWorkers.load(), 0);
+        testing::clearLiveryReference();
+        gf_clearFixes();
+    }
+    testsupport::ParameterSandbox parameters;
+    testsupport::WorkingFolder work;
+    testsupport::LogCapture log;
+};
+
+TEST_F(LiveryScanTest, SampleCommunityFolderEndToEnd) {
+    core::SCAN_LIVERIES.setValue(true);
+    core::LIG_AUTOMATIC.setValue(true);
+    lf_scanLiveriesDriver(true);
+
+    EXPECT_FALSE(core::SCAN_LIVERIES.value());
+    EXPECT_TRUE(g_liveries.empty());
+    EXPECT_EQ(core::g_mainWindow.liveryCount.load(), 22);
+    const std::string xml = testsupport::readFile(core::g_liveriesScannedPath);
+    EXPECT_EQ(count(xml, "<liv "), 22u);
+    EXPECT_NE(xml.find("<liv airl=\"CLX\" type=\"B744\" cargo=\"true\" title=\"FSLTL B744F Cargolux LX-XCA\" "
+                       "atcid=\"LX-XCA\" />"),
+              std::string::npos);
+    EXPECT_NE(xml.find("<liv airl=\"ZZZ\" type=\"A320\" title=\"FSLTL A320 Airbus house colours\" atcid=\"\" />"),
+              std::string::npos);
+    EXPECT_NE(xml.find("<liv airl=\"PVT\" type=\"C172\" title=\"FSLTL C172 private white\" atcid=\"N172VR\" />"),
+              std::string::npos);
+    // From the database: EI-XRA is flown by RUK, G-XEZA is an A320.
+    EXPECT_NE(xml.find("<liv airl=\"RUK\" type=\"B38M\" title=\"AIG B38M Ryanair EI-XRA\""), std::string::npos);
+    EXPECT_NE(xml.find("<liv airl=\"EZY\" type=\"A320\" title=\"FSLTL A20N easyJet G-XEZA\""), std::string::npos);
+    // Neither the converted copy, nor the airport, nor the user's own aircraft are read.
+    for (const char* absent : {"CVT A320 converted", "EDDF pushback tug", "My own A320", "base-STUB"})
+        EXPECT_EQ(xml.find(absent), std::string::npos) << absent;
+
+    const std::string aig = (kCommunity / "aig-aitraffic-oci-beta").string();
+    const std::string airplanes = aig + "/SimObjects/Airplanes/";
+    EXPECT_EQ(fileLines(g_invalidAirlineCodesPath),
+              std::vector<std::string>{"ABCD         in " + airplanes + "AIG_A359_Unknown/aircraft.cfg [FLTSIM.0]"});
+    EXPECT_EQ(fileLines(g_invalidModelCodesPath),
+              std::vector<std::string>{"XT76             in " + airplanes + "AIG_AT76_Unknown/aircraft.cfg"});
+    EXPECT_EQ(fileLines(g_fixMessagesPath), std::vector<std::string>{"Fix: B3XM found in " + airplanes +
+                                                                     "AIG_B38M_RYR/aircraft.cfg changed into B38M"});
+    EXPECT_EQ(fileLines(g_invalidCfgFilesPath),
+              (std::vector<std::string>{
+                  airplanes + "AIG_CRJ9_Gap/aircraft.cfg contains non-consecutive [fltsim.x] numbers at .x=2",
+                  "Line icao_type_designator= is missing in [General] section of " + airplanes +
+                      "AIG_NoType/aircraft.cfg"}));
+    EXPECT_EQ(fileLines(g_incompleteSectionsPath),
+              std::vector<std::string>{airplanes + "AIG_B789_UAE [FLTSIM.1] title \"AIG B789 Emirates\" already exists"});
+    EXPECT_EQ(fileLines(g_emptyCfgFilesPath), std::vector<std::string>{airplanes + "AIG_Empty/aircraft.cfg"});
+    EXPECT_EQ(fileLines(g_dbaseConversionsPath).size(), 2u);
+    EXPECT_FALSE(fs::exists(g_skippedOnPriorityPath));
+
+    const std::string text = log.text();
+    for (const std::string& line : std::vector<std::string>{
+             std::string("\n++++++++++++++++++++++++ liveries scan automatic starts ++++++++++++++++++++++++++++++++"),
+             "Automatic scan found: \"" + aig + "\"",
+             "Automatic scan found: \"" + (kCommunity / "fsltl-traffic-base").string() + "\"",
+             "22 in total",
+             "\nErrors:",
+             "1 invalid airline code, see " + g_invalidAirlineCodesPath.string(),
+             "1 invalid model code, see " + g_invalidModelCodesPath.string(),
+             "1 code fixes, see " + g_fixMessagesPath.string(),
+             "2 invalid aircraft.cfg files, see " + g_invalidCfgFilesPath.string(),
+             "1 incomplete [fltsim.x] sections, see " + g_incompleteSectionsPath.string(),
+             "\nInformation:",
+             "1 empty aircraft.cfg files, see " + g_emptyCfgFilesPath.string(),
+             "2 liveries updated with real live data from dbase, see " + g_dbaseConversionsPath.string(),
+             "22 liveries in " + core::g_liveriesScannedPath.string(),
+             "-------------------------- liveries scan ends   --------------------------------\n",
+         })
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_EQ(text.find("Automatic scan found: \"" + aig + "_CVT_x\""), std::string::npos);
+
+    // The next start reads the stored scan instead.
+    lf_scanLiveriesDriver(false);
+    EXPECT_NE(log.text().find("No scan done, 22 liveries read from " + core::g_liveriesScannedPath.string()),
+              std::string::npos);
+    EXPECT_TRUE(g_liveries.empty());
+}
+
+TEST_F(LiveryScanTest, ManualFoldersWithPriority) {
+    testsupport::writeFile(work / "plain-file.txt", "not a folder");
+    fs::create_directories(core::g_outputErrorsFolder);
+    testsupport::writeFile(g_fixMessagesPath, "an old report\n");
+    core::LIG_AUTOMATIC.setValue(false);
+    core::LIG_PRIORITIZE.setValue(true);
+    core::lfolder[1].setValue((kCommunity / "userpkg-aircraft-a320").string());
+    core::lfolder[3].setValue((work / "missing").string());
+    core::lfolder[4].setValue((work / "plain-file.txt").string());
+    core::lfolder[6].setValue((kCommunity / "fsltl-traffic-base").string());
+    lf_scanLiveriesDriver(true);
+
+    // The user's A320 of DLH in folder 1 outranks the two DLH A320 liveries of folder 2.
+    EXPECT_EQ(fileLines(g_skippedOnPriorityPath),
+              (std::vector<std::string>{"DLH A320 \"FSLTL A320 Lufthansa D-AIZA\"",
+                                        "DLH A320 \"FSLTL A320 Lufthansa Star Alliance\""}));
+    EXPECT_EQ(core::g_mainWindow.liveryCount.load(), 14);
+    // No errors: the old reports and their folder are gone and nothing new is there.
+    EXPECT_FALSE(fs::exists(core::g_outputErrorsFolder));
+    const std::string text = log.text();
+    for (const std::string& line : std::vector<std::string>{
+             std::string("liveries scan manual starts"),
+             "1 liverie found in " + core::lfolder[1].value(),
+             (work / "missing").string() + " does not exist, skipped!",
+             (work / "plain-file.txt").string() + " is not a folder name, skipped!",
+             "15 liveries found in " + core::lfolder[6].value(),
+             "16 in total",
+             "\nNo errors",
+             "2 liveries skipped on priority, see " + g_skippedOnPriorityPath.string(),
+         })
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST_F(LiveryScanTest, UserErrorsOfTheScan) {
+    core::LIG_AUTOMATIC.setValue(false);
+    try {
+        lf_scanLiveriesDriver(true);
+        ADD_FAILURE() << "no error 48";
+    } catch (const nwk::UserErrorException& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "48: Set lfolder parameter(-s) to your liveries first, see Manual 5.1 (or check Liveries automatic)");
+    }
+
+    fs::create_directories(work / "empty");
+    core::lfolder[0].setValue((work / "empty").string());
+    core::SCAN_LIVERIES.setValue(true);
+    try {
+        lf_scanLiveriesDriver(true);
+        ADD_FAILURE() << "no error 53";
+    } catch (const nwk::UserErrorException& e) {
+        EXPECT_EQ(std::string(e.what()), "53: no liveries found");
+    }
+    EXPECT_TRUE(core::SCAN_LIVERIES.value());
+    EXPECT_FALSE(fs::exists(core::g_liveriesScannedPath));
+    EXPECT_EQ(core::g_mainWindow.liveryCount.load(), 0);
+    EXPECT_NE(log.text().find("No liveries found in " + (work / "empty").string()), std::string::npos);
+}
+
+}  // namespace
+}  // namespace catalogue

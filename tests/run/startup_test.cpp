@@ -1,0 +1,218 @@
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "core/errors.h"
+#include "core/parameter_catalogue.h"
+#include "core/run/startup.h"
+#include "run_fixture.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using core::VersionChange;
+using testsupport::RunFixture;
+
+TEST(StartUpRules, VersionChangeIsClassifiedAgainstTheOwnVersion) {
+    struct Case {
+        const char* stored;
+        VersionChange expected;
+    };
+    const Case cases[] = {
+        {"", VersionChange::FirstRun},     {"9.0.1", VersionChange::NotNewer}, {"10.0.0", VersionChange::NotNewer},
+        {"9.1.0", VersionChange::NotNewer}, {"9.0.0", VersionChange::Update},   {"8.9.9", VersionChange::Update},
+        {"no version", VersionChange::Update},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::gf_classifyVersionChange(c.stored, "", core::Version{9, 0, 1}), c.expected) << c.stored;
+}
+
+TEST(StartUpRules, SinceLastRunTextAndHold) {
+    struct Case {
+        std::int64_t elapsed_s;
+        std::optional<std::string> text;
+        int hold_s;
+    };
+    const Case cases[] = {
+        {0, "0 seconds since last run", 2},
+        {1, "1 second since last run", 1},
+        {2, "2 seconds since last run", 0},
+        {61, "1 minute and 1 second since last run", 0},
+        {150, "2 minutes and 30 seconds since last run", 0},
+        {524159LL * 60, "524159 minutes and 0 seconds since last run", 0},
+        {524160LL * 60, std::nullopt, 0},
+        {1'765'000'000, std::nullopt, 0},  // LAST_EPOCH_TIME still 0
+        {-5, "-5 second since last run", 0},  // a last run in the future holds nothing
+        {-4'000'000'000LL, "-40 second since last run", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(core::gf_sinceLastRunText(c.elapsed_s), c.text) << c.elapsed_s;
+        EXPECT_EQ(core::gf_holdSeconds(c.elapsed_s), c.hold_s) << c.elapsed_s;
+    }
+}
+
+class StartUp : public RunFixture {
+protected:
+    StartUp() {
+        services.work = work.path();
+        ::setenv("VURN_ROAMING_DIR", roaming.path().c_str(), 1);
+    }
+    ~StartUp() override { ::unsetenv("VURN_ROAMING_DIR"); }
+
+    bool called(std::string_view call) const { return services.count(call) > 0; }
+
+    testsupport::TempFolder work;
+    testsupport::TempFolder roaming;
+};
+
+TEST_F(StartUp, OutsideTheProgramFolderItShowsErrorFortyOneAndStays) {
+    core::lf_startUpVurn();
+    EXPECT_EQ(services.calls(), std::vector<std::string>{"showError(41: Vurn must be run from the Vurn folder!)"});
+    EXPECT_TRUE(startedExits().empty());
+    EXPECT_EQ(core::g_runningThreads.load(), 0);
+}
+
+TEST_F(StartUp, VersionUpdateRemovesObsoleteKeysAndRunsTheChecksAgain) {
+    testsupport::writeFile(parameters.file(),
+                           "<parameters>\n"
+                           "<parameter name=\"PROGRAM_VERSION\" value=\"8.9.9\"/>\n"
+                           "<parameter name=\"SECONDS_DELAY\" value=\"3\"/>\n"
+                           "<parameter name=\"MAX_FIT_WEEK\" value=\"1\"/>\n"
+                           "<parameter name=\"MAX_LIVE\" value=\"120\"/>\n"
+                           "</parameters>\n");
+    testsupport::writeFile(work / "install_new_version.exe", "MZ");
+    core::PROGRAM_VERSION.setValue("8.9.9");
+    core::DATA_CHECKED_AT_DATE.setValue("DEC112026");
+    core::LAST_EPOCH_TIME.setValue(1'700'000'000);
+    core::lf_migrateOnVersionUpdate();
+    const std::string file = testsupport::readFile(parameters.file());
+    EXPECT_EQ(file.find("SECONDS_DELAY"), std::string::npos);
+    EXPECT_EQ(file.find("MAX_FIT_WEEK"), std::string::npos);
+    EXPECT_NE(file.find("MAX_LIVE"), std::string::npos);
+    EXPECT_NE(file.find("\"9.0.1\""), std::string::npos);
+    EXPECT_EQ(core::PROGRAM_VERSION.value(), "9.0.1");
+    EXPECT_EQ(core::DATA_CHECKED_AT_DATE.value(), "");
+    EXPECT_EQ(core::LAST_EPOCH_TIME.value(), 0);
+    EXPECT_FALSE(fs::exists(work / "install_new_version.exe"));
+    EXPECT_EQ(testsupport::readFile(work / "RealTraffic.lic"),
+              R"({"License":"fill in your license here","Name":"not relevant"})");
+    EXPECT_NE(log.text().find("This is a version update from 8.9.9 -> 9.0.1"), std::string::npos);
+}
+
+TEST_F(StartUp, SameOrNewerVersionKeepsTheSettings) {
+    for (const char* stored : {"9.0.1", "10.0.0"}) {
+        core::PROGRAM_VERSION.setValue(stored);
+        core::DATA_CHECKED_AT_DATE.setValue("DEC112026");
+        testsupport::writeFile(work / "install_new_version.exe", "MZ");
+        core::lf_migrateOnVersionUpdate();
+        EXPECT_EQ(core::DATA_CHECKED_AT_DATE.value(), "DEC112026") << stored;
+        EXPECT_TRUE(fs::exists(work / "install_new_version.exe")) << stored;
+        EXPECT_EQ(core::PROGRAM_VERSION.value(), "9.0.1") << stored;
+        EXPECT_TRUE(fs::exists(work / "RealTraffic.lic")) << stored;
+    }
+}
+
+TEST_F(StartUp, FirstRunCopiesTheUsersKeyFile) {
+    testsupport::writeFile(roaming / "InsideSystems" / "RealTraffic.lic", R"({"License":"abc","Name":"me"})");
+    core::lf_migrateOnVersionUpdate();
+    EXPECT_EQ(core::PROGRAM_VERSION.value(), "9.0.1");
+    EXPECT_EQ(testsupport::readFile(work / "RealTraffic.lic"), R"({"License":"abc","Name":"me"})");
+    EXPECT_NE(log.text().find("copied your"), std::string::npos);
+}
+
+TEST_F(StartUp, DailyChecksRunOncePerDayAndWhenFilesAreMissing) {
+    struct Case {
+        const char* name;
+        bool sameDay, dbasePresent, regcodesPresent, archiveMissing, archiveUpdated;
+        std::vector<std::string> calls;
+        bool airportScan;
+    };
+    const std::string offer = "offerProgramUpdate(/install)";
+    const Case cases[] = {
+        {"new day", false, true, true, false, true,
+         {"updateDbase", offer, "updateAigRegcodes", "updateArchive", "repaint(Options)",
+          "enableControl(Check version, false)"},
+         true},
+        {"new day, no archive update", false, true, true, false, false,
+         {"updateDbase", offer, "updateAigRegcodes", "updateArchive", "enableControl(Check version, false)"}, false},
+        {"same day, all there", true, true, true, false, false, {"archiveFoldersMissing"}, false},
+        {"same day, files missing", true, false, false, true, true,
+         {"updateDbase", "updateAigRegcodes", "archiveFoldersMissing", "updateArchive", "repaint(Options)"}, true},
+        {"same day, archive missing but not updated", true, true, true, true, false,
+         {"archiveFoldersMissing", "updateArchive"}, false},
+    };
+    for (const Case& c : cases) {
+        services.clearCalls();
+        fs::remove_all(work / "input");
+        if (c.dbasePresent) testsupport::writeFile(work / "input" / "dbase.xml", "<dbase/>");
+        if (c.regcodesPresent) testsupport::writeFile(work / "input" / "regcodesAIG" / "AIG-regcodes.xml", "<x/>");
+        services.trueAnswers.clear();
+        if (c.archiveMissing) services.trueAnswers.insert("archiveFoldersMissing");
+        if (c.archiveUpdated) services.trueAnswers.insert("updateArchive");
+        core::SCAN_AIRPORTS.setValue(false);
+        core::PROGRAM_INSTALL_PATH.setValue("/install");
+        core::DATA_CHECKED_AT_DATE.setValue(c.sameDay ? "DEC122026" : "DEC112026");
+        core::lf_updateDbaseIfDue("DEC122026");
+        core::lf_runDailyUpdates("DEC122026");
+        EXPECT_EQ(services.calls(), c.calls) << c.name;
+        EXPECT_EQ(core::SCAN_AIRPORTS.value(), c.airportScan) << c.name;
+        EXPECT_EQ(core::DATA_CHECKED_AT_DATE.value(), "DEC122026") << c.name;
+    }
+}
+
+TEST_F(StartUp, ProgramUpdateOfferEndsTheStartUpWithItsText) {
+    fs::create_directory(work / "docs");
+    services.onCall = [](const std::string& call) {
+        if (call.rfind("offerProgramUpdate", 0) == 0)
+            throw nwk::UserErrorException(99, "New version 9.1.0 available. Exit here, and run as administrator");
+    };
+    core::lf_startUpVurn();
+    EXPECT_EQ(services.calls().back(), "showError(New version 9.1.0 available. Exit here, and run as administrator)");
+    EXPECT_FALSE(called("startSimClient"));
+    EXPECT_TRUE(startedExits().empty());
+}
+
+TEST_F(StartUp, HoldsSoThatTwoVisitsAreTwoSecondsApartThenRunsTheTraffic) {
+    fs::create_directory(work / "docs");
+    fs::create_directory(work / "input");
+    testsupport::writeFile(work / "airports" / "my_simaddon" / "a.xml", "x");
+    testsupport::writeFile(work / "airports" / "my_simaddon" / "b.xml", "x");
+    fs::create_directories(work / "airports" / "my_simaddon" / "sub");
+    const core::FixedWallClock wall(1'765'000'000);
+    testsupport::writeFile(parameters.file(),
+                           "<parameters><parameter name=\"PROGRAM_VERSION\" value=\"9.0.1\"/>"
+                           "<parameter name=\"LAST_EPOCH_TIME\" value=\"1764999999\"/></parameters>");
+    // No flight ever runs: the program is closed while the orchestrator waits.
+    clock.onSleep = [](auto elapsed) {
+        if (elapsed >= 2s) core::g_stopRequested.store(true);
+    };
+    core::lf_startUpVurn();
+    EXPECT_TRUE(called("setStatusLine(Holding for 1 seconds... (RT API cannnot be revisited within 2 seconds), true)"));
+    EXPECT_EQ(clock.sleeps().front(), 1s);
+    EXPECT_TRUE(called("setSourceCounts(2, 0)")) << "files are counted, folders are not";
+    // The stored livery scan is gone: the scan runs and stays switched on.
+    EXPECT_TRUE(called("scanLiveries(true)"));
+    EXPECT_TRUE(core::SCAN_LIVERIES.value());
+    EXPECT_TRUE(called("startSimClient"));
+    EXPECT_EQ(core::PROGRAM_INSTALL_PATH.value(), work.path().string());
+    EXPECT_TRUE(called("promptCommunityFolder")) << "the simulator path is empty";
+    EXPECT_NE(log.text().find("1 second since last run"), std::string::npos);
+    EXPECT_EQ(core::g_runningThreads.load(), 0);
+}
+
+TEST_F(StartUp, AStopBeforeTheTrafficRequestsTheExitOfAClosedProgram) {
+    fs::create_directory(work / "docs");
+    fs::create_directory(work / "input");
+    services.onCall = [](const std::string& call) {
+        if (call.rfind("setSourceCounts", 0) == 0) core::g_stopRequested.store(true);
+    };
+    core::lf_startUpVurn();
+    EXPECT_EQ(startedExits(), (std::vector<ExitStart>{{4, 1}}));
+    EXPECT_FALSE(called("startSimClient"));
+}
+
+}  // namespace
