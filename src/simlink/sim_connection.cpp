@@ -57,13 +57,14 @@ bool runEnding(const std::stop_token& stop) {
     return stop.stop_requested() || host.exitRequested() || host.stopRequested();
 }
 
-// Sends the removals still queued, so that no frozen aircraft is left behind, then closes
-// the connection without an exit request.
-void lf_leaveConnection() {
+// Clears the registrations and closes the connection, without an exit request. On a stop the
+// removals still queued are sent first, so that no frozen aircraft stays behind; a closed
+// simulator takes its objects with it.
+void lf_leaveConnection(bool sendQueuedRemovals) {
     {
         std::lock_guard lock(g_simQueueMutex);
         if (g_simConnect == nullptr) return;
-        if (!g_simRequestsStopped)
+        if (sendQueuedRemovals && !g_simRequestsStopped)
             for (std::uint32_t objectId : g_removeObjectQueue) lf_removeAiObject(objectId);
         g_removeObjectQueue.clear();
     }
@@ -143,7 +144,7 @@ void SimClient(std::stop_token stop, const SimClientWaits& waits) {
                 lf_closeSimConnect();
                 break;
             }
-            lf_leaveConnection();
+            lf_leaveConnection(/*sendQueuedRemovals=*/true);
         }
     } catch (const nwk::UserErrorException& e) {
         host.showError(e.what());
@@ -293,7 +294,7 @@ void lf_onSimException(const SIMCONNECT_RECV_EXCEPTION& exception) {
 }
 
 void lf_closeSimConnect() {
-    lf_leaveConnection();
+    lf_leaveConnection(/*sendQueuedRemovals=*/false);
     LinkHost& host = gf_linkHost();
     if (!host.exitRequested()) {
         core::g_logger.logf("{} Flight Simulator no longer connected, {} will stop ...", nowText(),

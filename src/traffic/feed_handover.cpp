@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/week_slot.h"
+#include "feed/rt_client.h"
 #include "traffic/record_matching.h"
 #include "traffic/traffic_state.h"
 
@@ -25,6 +26,7 @@ void lf_stampDueTicks(std::vector<feed::LiveTrafficRecord>& records, std::int32_
 
 void gf_updateFromTrafficRecords(std::vector<feed::LiveTrafficRecord>& records, int delay_s) {
     if (records.empty()) {
+        feed::g_rtTrafficClient.feedTime_s.store(0.0);
         core::g_feedDataTime.store(0.0);
         return;
     }

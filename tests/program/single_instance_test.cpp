@@ -25,7 +25,8 @@ int runProgram(const fs::path& workFolder, const std::vector<std::string>& extra
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("XDG_RUNTIME_DIR=", 0) == 0 || entry.rfind("VURN_", 0) == 0) continue;
+        if (entry.rfind("XDG_RUNTIME_DIR=", 0) == 0 || entry.rfind("VURN_", 0) == 0 || entry.rfind("DISPLAY=", 0) == 0)
+            continue;
         env.push_back(entry);
     }
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
@@ -100,6 +101,36 @@ TEST(ProgramRun, AskedToEndItClosesThroughTheExitWithZero) {
     ASSERT_NE(firstLineEnd, std::string::npos) << log;
     EXPECT_TRUE(log.substr(0, firstLineEnd).ends_with(" (utc) Vurn version 9.0.1 for MSFS 2024")) << log;
     EXPECT_NE(log.find("Exiting: USER CLOSED SIM\n"), std::string::npos) << log;
+}
+
+// Without a display the window cannot be made: the log says so and the program ends with 0
+// before any run starts.
+TEST(ProgramRun, NoWindowEndsWithZeroBeforeTheRun) {
+    testsupport::TempFolder t;
+    fs::create_directories(t / "runtime");
+    fs::create_directories(t / "work");
+    const int status = runProgram(t / "work", {"XDG_RUNTIME_DIR=" + (t / "runtime").string(),
+                                               "VURN_ROAMING_DIR=" + (t / "roaming").string(),
+                                               "VURN_LOCAL_DIR=" + (t / "local").string()});
+    EXPECT_EQ(status, 0);
+    const std::string log = testsupport::readFile(t / "work" / "Log.txt");
+    EXPECT_TRUE(log.ends_with(" for MSFS 2020\ninitInstance failed\n")) << log;
+}
+
+// A working folder where Log.txt cannot be written does not stop the program: it runs with
+// the log off (the error line tells the user) and still closes normally.
+TEST(ProgramRun, UnwritableLogDoesNotStopTheProgram) {
+    testsupport::TempFolder t;
+    fs::create_directories(t / "runtime");
+    fs::create_directories(t / "work");
+    fs::create_symlink(t / "nowhere" / "Log.txt", t / "work" / "Log.txt");
+    const int status = runProgram(t / "work",
+                                  {"XDG_RUNTIME_DIR=" + (t / "runtime").string(), "VURN_HEADLESS=1",
+                                   "VURN_ROAMING_DIR=" + (t / "roaming").string(),
+                                   "VURN_LOCAL_DIR=" + (t / "local").string()},
+                                  true);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(fs::exists(t / "nowhere"));
 }
 
 }  // namespace

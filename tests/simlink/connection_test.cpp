@@ -2,6 +2,7 @@
 #include <stop_token>
 
 #include "core/main_window.h"
+#include "core/run_flags.h"
 
 #include "link_fixture.h"
 
@@ -82,6 +83,26 @@ TEST_F(LinkTest, RegistersEverythingInTheFixedOrder) {
     EXPECT_TRUE(logText().find("SIMCON EXCEP") == std::string::npos) << "every name is known to the simulator";
 }
 
+TEST_F(LinkTest, ANewRunRegistersEverythingAgainWithTheSameIds) {
+    auto registrations = [&] {
+        std::vector<std::string> out;
+        for (const auto& call : sim->calls())
+            if (call.function != "Open" && call.function != "Close" && call.function.find("Data") != 0 &&
+                call.function.find("Clear") != 0 && call.function.find("Unsubscribe") != 0)
+                out.push_back(call.function + std::to_string(call.id) + call.text + std::to_string(call.value));
+        sim->clearCalls();
+        return out;
+    };
+    DrivenClient first{*sim, 1, 2};
+    first.run();
+    const auto firstRegistrations = registrations();
+    DrivenClient second{*sim, 1, 2};
+    second.run();
+    EXPECT_EQ(sim->openCount(), 2);
+    EXPECT_FALSE(firstRegistrations.empty());
+    EXPECT_EQ(registrations(), firstRegistrations);
+}
+
 struct GenerationCase {
     const char* name;
     SimGeneration generation;
@@ -156,7 +177,11 @@ TEST_F(LinkTest, TheSimulatorClosingEndsTheRun) {
     int dispatches = 0;
     waits.beforeRetry = [](std::stop_token) { FAIL() << "the simulator runs"; };
     waits.betweenDispatches = [&](std::stop_token) {
-        if (++dispatches == 3) sim->quit();
+        if (++dispatches == 3) {
+            // Removals waiting for a frame must not turn into request errors of a dead connection.
+            for (std::uint32_t id : {5001u, 5002u, 5003u}) simlink::gf_queueRemoveObject(id);
+            sim->quit();
+        }
         ASSERT_LT(dispatches, 10) << "the loop must notice the closed simulator";
     };
     sim->start();
@@ -261,6 +286,35 @@ TEST_F(LinkTest, UnrecognizedIdIsSilentBeforeTheFirstUserPosition) {
     sim->injectException(SIMCONNECT_EXCEPTION_UNRECOGNIZED_ID);
     dispatch();
     EXPECT_EQ(logText().find("UNRECOGNIZED_ID"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace linktest
+
+namespace linktest {
+namespace {
+
+// Without a test's hooks the link drives the program's own flags.
+TEST_F(LinkTest, TheDefaultHostDrivesTheRunFlags) {
+    simlink::gf_resetLinkHost();
+    core::g_simSecondFlag = false;
+    core::g_flightRunning = false;
+    connect(/*flightRunning=*/true);
+    EXPECT_TRUE(core::g_flightRunning);
+    {
+        std::lock_guard lock(simlink::g_simQueueMutex);
+        SimConnect_RequestDataOnSimObject(simlink::g_simConnect, 108, 409, 0, SIMCONNECT_PERIOD_SECOND);
+    }
+    dispatch();
+    EXPECT_TRUE(core::g_simSecondFlag.exchange(false));
+    sim->advanceMs(1000);
+    dispatch();
+    EXPECT_TRUE(core::g_simSecondFlag.exchange(false)) << "again a simulator second later";
+    sim->setFlightRunning(false);
+    dispatch();
+    EXPECT_FALSE(core::g_flightRunning);
+    EXPECT_FALSE(core::g_mainWindow.simReady);
+    EXPECT_TRUE(core::g_mainWindow.simConnected);
 }
 
 }  // namespace

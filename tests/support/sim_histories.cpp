@@ -1,0 +1,83 @@
+#include "support/sim_histories.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include <fmt/format.h>
+
+namespace testsupport {
+
+namespace {
+
+ObjectHistory historyOf(const platform::SimObjectState& object) {
+    ObjectHistory history;
+    history.objectId = object.objectId;
+    history.atcId = object.atcId;
+    history.staticCg_ft = object.staticCg_ft;
+    history.createdOnGround = object.initPosition.OnGround != 0;
+    history.points.reserve(object.track.size());
+    for (const platform::TrackSample& s : object.track)
+        history.points.push_back({s.simTime_us, s.lat_deg, s.lon_deg, s.alt_ft, s.pitch_rad, s.bank_rad, s.heading_rad});
+    return history;
+}
+
+// The calls whose first id is an object id, and those that carry it as their value.
+bool objectIsId(const std::string& function) {
+    return function == "TransmitClientEvent" || function == "AIRemoveObject" || function == "AIReleaseControl" ||
+           function == "AISetAircraftFlightPlan";
+}
+
+}  // namespace
+
+std::vector<ObjectHistory> gf_objectHistories(const platform::SimulatedSimulator& simulator) {
+    std::vector<ObjectHistory> histories;
+    for (const platform::SimObjectState& object : simulator.aiObjects())
+        if (object.createdByClient) histories.push_back(historyOf(object));
+    for (const DWORD id : simulator.removedObjects()) {
+        const auto object = simulator.removedObject(id);
+        if (object && object->createdByClient) histories.push_back(historyOf(*object));
+    }
+    std::sort(histories.begin(), histories.end(),
+              [](const ObjectHistory& a, const ObjectHistory& b) { return a.objectId < b.objectId; });
+    return histories;
+}
+
+std::vector<Violation> gf_lifeCycleViolations(const platform::SimulatedSimulator& simulator, bool expectAllRemoved) {
+    std::set<DWORD> known{0, 1};  // the user aircraft
+    std::map<DWORD, std::string> atcIds;
+    for (const platform::SimObjectState& object : simulator.aiObjects()) {
+        known.insert(object.objectId);
+        atcIds[object.objectId] = object.atcId;
+    }
+    for (const DWORD id : simulator.removedObjects()) {
+        known.insert(id);
+        if (const auto object = simulator.removedObject(id)) atcIds[id] = object->atcId;
+    }
+    std::vector<Violation> out;
+    auto add = [&](DWORD id, std::string rule, std::string detail) {
+        out.push_back({id, atcIds[id], 0, std::move(rule), std::move(detail)});
+    };
+    std::set<DWORD> removedByProgram;
+    for (const platform::CallRecord& call : simulator.calls()) {
+        DWORD objectId = 0;
+        if (call.function == "SetDataOnSimObject")
+            objectId = call.value;
+        else if (objectIsId(call.function))
+            objectId = call.id;
+        else
+            continue;
+        if (!known.contains(objectId)) {
+            add(objectId, "life cycle", fmt::format("{} for an object that never existed", call.function));
+        } else if (removedByProgram.contains(objectId)) {
+            add(objectId, "life cycle", fmt::format("{} after the object was removed", call.function));
+        }
+        if (call.function == "AIRemoveObject") removedByProgram.insert(objectId);
+    }
+    if (expectAllRemoved)
+        for (const platform::SimObjectState& object : simulator.aiObjects())
+            if (object.createdByClient) add(object.objectId, "life cycle", "still in the simulator at the end");
+    return out;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,227 @@
+#include "support/trajectory_checker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "core/geo.h"
+
+namespace testsupport {
+
+namespace {
+
+constexpr double kMetresPerKt_s = 1852.0 / 3600.0;  // metres per second at one knot
+constexpr double kMetresPerDegreeLat = 60.0 * 1852.0;
+constexpr double kDeg = core::kDegreesPerRadian;
+
+double seconds(std::int64_t us) { return static_cast<double>(us) * 1e-6; }
+
+double horizontal_m(const TrajectoryPoint& a, const TrajectoryPoint& b) {
+    return core::gf_distanceNm({a.lat_deg, a.lon_deg}, {b.lat_deg, b.lon_deg}) * core::kMetresPerNm;
+}
+
+double course_rad(const TrajectoryPoint& from, const TrajectoryPoint& to) {
+    return core::gf_initialBearing({from.lat_deg, from.lon_deg}, {to.lat_deg, to.lon_deg});
+}
+
+double angleBetween(double a_rad, double b_rad) {
+    double d = std::fmod(std::fabs(a_rad - b_rad), core::kTwoPi);
+    return d > core::kPi ? core::kTwoPi - d : d;
+}
+
+// Flat metres around a reference latitude: good enough over the few miles a scenario covers.
+struct Flat {
+    double cosLat;
+    double north(double lat_deg) const { return lat_deg * kMetresPerDegreeLat; }
+    double east(double lon_deg) const { return lon_deg * kMetresPerDegreeLat * cosLat; }
+};
+
+double distanceToSegment_m(double px, double py, double ax, double ay, double bx, double by) {
+    const double dx = bx - ax;
+    const double dy = by - ay;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0.0 ? ((px - ax) * dx + (py - ay) * dy) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+double distanceToPolyline_m(const TrajectoryPoint& point, const std::vector<ReportedPoint>& track) {
+    const Flat flat{std::cos(point.lat_deg * core::kRadiansPerDegree)};
+    const double px = flat.east(point.lon_deg);
+    const double py = flat.north(point.lat_deg);
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < track.size(); ++i) {
+        const ReportedPoint& a = track[i];
+        const ReportedPoint& b = track[i + 1 < track.size() ? i + 1 : i];
+        best = std::min(best, distanceToSegment_m(px, py, flat.east(a.lon_deg), flat.north(a.lat_deg),
+                                                  flat.east(b.lon_deg), flat.north(b.lat_deg)));
+    }
+    return best;
+}
+
+void add(std::vector<Violation>& out, const ObjectHistory& history, const TrajectoryPoint& point,
+         std::string rule, std::string detail) {
+    out.push_back({history.objectId, history.atcId, point.time_us, std::move(rule), std::move(detail)});
+}
+
+}  // namespace
+
+TrajectoryChecker::TrajectoryChecker(TerrainFt terrain, TrajectoryLimits limits)
+    : terrain_(std::move(terrain)), limits_(limits) {}
+
+void TrajectoryChecker::setReportedTrack(const std::string& atcId, std::vector<ReportedPoint> track) {
+    reported_[atcId] = std::move(track);
+}
+
+TrajectoryChecker::PhaseSpeeds TrajectoryChecker::speedsFor(const std::string& atcId) const {
+    const auto it = reported_.find(atcId);
+    if (it == reported_.end()) return {limits_.rollSpeed_kt, limits_.airSpeed_kt};
+    double ground_kt = 0.0;
+    double air_kt = 0.0;
+    for (const ReportedPoint& point : it->second)
+        (point.airborne ? air_kt : ground_kt) = std::max(point.airborne ? air_kt : ground_kt, point.groundSpeed_kt);
+    // A departure reported only on the ground still rolls up to its lift-off speed.
+    if (air_kt > 0.0) ground_kt = std::max(ground_kt, std::min(air_kt, limits_.rollSpeed_kt));
+    const double ground = ground_kt * limits_.reportedSpeedFactor;
+    return {std::clamp(ground, limits_.taxiSpeed_kt, limits_.rollSpeed_kt),
+            air_kt > 0.0 ? air_kt * limits_.reportedSpeedFactor : limits_.airSpeed_kt};
+}
+
+bool TrajectoryChecker::onGround(const ObjectHistory& history, const TrajectoryPoint& point) const {
+    return point.alt_ft - terrain_(point.lat_deg, point.lon_deg) - history.staticCg_ft <= limits_.groundTolerance_ft;
+}
+
+void TrajectoryChecker::checkCreation(const ObjectHistory& history, std::vector<Violation>& out) const {
+    if (history.points.size() < 2) return;
+    const double jump_m = horizontal_m(history.points[0], history.points[1]);
+    if (jump_m > 1.0)
+        add(out, history, history.points[1], "creation", fmt::format("first update {:.1f} m from the creation", jump_m));
+}
+
+void TrajectoryChecker::checkSteps(const ObjectHistory& history, std::vector<Violation>& out) const {
+    const PhaseSpeeds speeds = speedsFor(history.atcId);
+    int snaps = 0;
+    for (std::size_t i = 2; i < history.points.size(); ++i) {
+        const TrajectoryPoint& a = history.points[i - 1];
+        const TrajectoryPoint& b = history.points[i];
+        const double dt_s = std::max(seconds(b.time_us - a.time_us), limits_.tick_s);
+        const bool ground = onGround(history, a) && onGround(history, b);
+        const double limit_kt = ground ? speeds.ground_kt : speeds.air_kt;
+        const double allowed_m = limit_kt * kMetresPerKt_s * dt_s * limits_.speedFactor + limits_.speedMargin_m;
+        const double moved_m = horizontal_m(a, b);
+        if (moved_m > allowed_m) {
+            if (ground && moved_m <= limits_.snap_m && snaps == 0) {
+                ++snaps;
+                continue;  // the stand snap may also set the stand's heading
+            }
+            add(out, history, b, "speed",
+                fmt::format("{:.2f} m in {:.3f} s, allowed {:.2f} m ({:.0f} kt)", moved_m, dt_s, allowed_m, limit_kt));
+        }
+        const double turn_rad = angleBetween(a.heading_rad, b.heading_rad);
+        const double allowedTurn_rad = limits_.turnStep_rad * (dt_s / limits_.tick_s) + limits_.turnEpsilon_rad;
+        if (turn_rad > allowedTurn_rad)
+            add(out, history, b, "turn",
+                fmt::format("{:.2f}° in {:.3f} s, allowed {:.2f}°", turn_rad * kDeg, dt_s, allowedTurn_rad * kDeg));
+    }
+}
+
+void TrajectoryChecker::checkAttitudeAndHeight(const ObjectHistory& history, std::vector<Violation>& out) const {
+    // The creation point of an aircraft created in the air carries the feed's altitude, which
+    // the first on-ground answer corrects; its updates are checked from the first one on.
+    const std::size_t first = history.createdOnGround ? 0 : 1;
+    for (std::size_t i = first; i < history.points.size(); ++i) {
+        const TrajectoryPoint& p = history.points[i];
+        const double floor_ft = terrain_(p.lat_deg, p.lon_deg) + history.staticCg_ft - limits_.groundTolerance_ft;
+        if (p.alt_ft < floor_ft)
+            add(out, history, p, "vertical", fmt::format("altitude {:.1f} ft below {:.1f} ft", p.alt_ft, floor_ft));
+        if (p.pitch_rad < limits_.pitchNoseUp_rad || p.pitch_rad > limits_.pitchNoseDown_rad)
+            add(out, history, p, "attitude", fmt::format("pitch {:.1f}°", p.pitch_rad * kDeg));
+        const double bankLimit_rad = onGround(history, p) ? limits_.groundBank_rad : limits_.airBank_rad;
+        if (std::fabs(p.bank_rad) > bankLimit_rad)
+            add(out, history, p, "attitude",
+                fmt::format("bank {:.1f}° {}", p.bank_rad * kDeg, onGround(history, p) ? "on the ground" : "in the air"));
+    }
+}
+
+// Rates over windows of about a second: vertical speed, touchdown, lift-off, ground heading.
+void TrajectoryChecker::checkWindows(const ObjectHistory& history, std::vector<Violation>& out) const {
+    const auto& points = history.points;
+    const std::int64_t window_us = static_cast<std::int64_t>(limits_.window_s * 1e6);
+    std::size_t start = 1;
+    for (std::size_t i = 2; i < points.size(); ++i) {
+        while (start + 1 < i && points[i].time_us - points[start + 1].time_us >= window_us) ++start;
+        const TrajectoryPoint& a = points[start];
+        const TrajectoryPoint& b = points[i];
+        const double dt_s = seconds(b.time_us - a.time_us);
+        if (dt_s <= 0.0) continue;
+        const double vs_fpm = (b.alt_ft - a.alt_ft) / dt_s * 60.0;
+        const double speed_kt = horizontal_m(a, b) / dt_s / kMetresPerKt_s;
+        const bool groundA = onGround(history, a);
+        const bool groundB = onGround(history, b);
+        const bool wasGround = onGround(history, points[i - 1]);
+        // Touchdown and lift-off are judged over the time there is, up to a window.
+        if (!wasGround && groundB && vs_fpm < -limits_.touchdownSink_fpm)
+            add(out, history, b, "vertical", fmt::format("touchdown sinking {:.0f} ft/min", -vs_fpm));
+        if (wasGround && !groundB && speed_kt < limits_.liftOff_kt)
+            add(out, history, b, "vertical", fmt::format("lift-off at {:.1f} kt", speed_kt));
+        if (dt_s < limits_.window_s) continue;
+        if (!groundA && !groundB && (vs_fpm > limits_.climb_fpm || vs_fpm < -limits_.descent_fpm))
+            add(out, history, b, "vertical", fmt::format("vertical speed {:.0f} ft/min", vs_fpm));
+        if (groundA && groundB && speed_kt > limits_.movingSpeed_kt) {
+            const double course = course_rad(a, b);
+            const double offCourse = angleBetween(b.heading_rad, course);
+            if (offCourse > limits_.headingToCourse_rad) {
+                const bool reverse = core::kPi - offCourse <= limits_.headingToCourse_rad;
+                if (!reverse)
+                    add(out, history, b, "heading",
+                        fmt::format("heading {:.0f}° while moving {:.0f}°", b.heading_rad * kDeg, course * kDeg));
+                else if (speed_kt > limits_.pushBackSpeed_kt)
+                    add(out, history, b, "heading", fmt::format("moving backwards at {:.1f} kt", speed_kt));
+            }
+        }
+    }
+}
+
+void TrajectoryChecker::checkTrack(const ObjectHistory& history, std::vector<Violation>& out) const {
+    const auto it = reported_.find(history.atcId);
+    if (it == reported_.end() || it->second.empty()) return;
+    for (std::size_t i = 1; i < history.points.size(); ++i) {
+        const TrajectoryPoint& p = history.points[i];
+        const double off_m = distanceToPolyline_m(p, it->second);
+        const double limit_m =
+            onGround(history, p) ? limits_.groundCrossTrack_m : limits_.airCrossTrack_nm * core::kMetresPerNm;
+        if (off_m > limit_m)
+            add(out, history, p, "track", fmt::format("{:.1f} m off the reported track (limit {:.1f} m)", off_m, limit_m));
+    }
+}
+
+std::vector<Violation> TrajectoryChecker::check(const ObjectHistory& history) const {
+    std::vector<Violation> out;
+    checkCreation(history, out);
+    checkSteps(history, out);
+    checkAttitudeAndHeight(history, out);
+    checkWindows(history, out);
+    checkTrack(history, out);
+    return out;
+}
+
+std::vector<Violation> TrajectoryChecker::check(const std::vector<ObjectHistory>& histories) const {
+    std::vector<Violation> out;
+    for (const ObjectHistory& history : histories) {
+        std::vector<Violation> found = check(history);
+        out.insert(out.end(), found.begin(), found.end());
+    }
+    return out;
+}
+
+std::string gf_violationText(const std::vector<Violation>& violations) {
+    std::string text;
+    for (const Violation& v : violations)
+        text += fmt::format("object {} ({}) at {:.3f} s: {}: {}\n", v.objectId, v.atcId, seconds(v.time_us), v.rule,
+                            v.detail);
+    return text;
+}
+
+}  // namespace testsupport

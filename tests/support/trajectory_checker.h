@@ -1,0 +1,129 @@
+#pragma once
+// A property check of the motion the program gives its AI objects, over the positions the
+// simulator received. It knows nothing of the program's phases: it tells ground from air by
+// the height above the terrain, and takes the speed limits of a phase from the positions the
+// feed reported for the aircraft (when the test gives them). A violation names the object,
+// the simulator time and the rule; an empty list is a pass.
+//
+// Rules:
+//   creation   the first update is within 1 m of the creation position
+//   speed      distance per update within the phase's speed over the time (one tick at
+//              least) × 1.2 + 0.05 m; one stand snap of at most 2 m is allowed
+//   turn       heading change within the turn step per tick over the time
+//   attitude   pitch in [-30°, +10°] (negative nose up), bank within 35° in the air and
+//              about 0 on the ground
+//   vertical   never below the terrain plus the static CG height; vertical speed in the air
+//              within [-4000, +6000] ft/min; touchdown sink 300 ft/min at most; no lift-off
+//              below the lift-off speed
+//   heading    on the ground above 3 kt the heading lies within 30° of the direction of
+//              motion, or of its reverse at push-back speed (6 kt at most)
+//   track      cross-track distance to the reported track within 25 m on the ground and
+//              0.3 nm in the air
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// One position the simulator received, stamped with the simulator's clock.
+struct TrajectoryPoint {
+    std::int64_t time_us = 0;
+    double lat_deg = 0.0;
+    double lon_deg = 0.0;
+    double alt_ft = 0.0;
+    double pitch_rad = 0.0;  // negative is nose up
+    double bank_rad = 0.0;
+    double heading_rad = 0.0;
+};
+
+// An AI object from its creation (the first point is the creation position) to its removal.
+struct ObjectHistory {
+    std::uint32_t objectId = 0;
+    std::string atcId;  // the tail number it was created with
+    double staticCg_ft = 0.0;
+    bool createdOnGround = false;  // created with the on-ground flag: its altitude is real
+    std::vector<TrajectoryPoint> points;
+};
+
+// One position the feed reported for an aircraft.
+struct ReportedPoint {
+    double lat_deg = 0.0;
+    double lon_deg = 0.0;
+    double groundSpeed_kt = 0.0;
+    bool airborne = false;
+};
+
+struct TrajectoryLimits {
+    double tick_s = 0.01;
+    double taxiSpeed_kt = 60.0;   // on the ground when the feed never reported more
+    double rollSpeed_kt = 200.0;  // take-off and landing roll
+    double airSpeed_kt = 650.0;   // in the air without a reported track
+    double reportedSpeedFactor = 1.3;
+    double speedFactor = 1.2;
+    double speedMargin_m = 0.05;
+    double snap_m = 2.0;  // the one jump allowed on the ground (arrival at a stand)
+    double turnStep_rad = 0.2 * 0.017453292519943295;  // per tick, the largest category's
+    double turnEpsilon_rad = 0.001;
+    double pitchNoseUp_rad = -30.0 * 0.017453292519943295;
+    double pitchNoseDown_rad = 10.0 * 0.017453292519943295;
+    double airBank_rad = 35.0 * 0.017453292519943295;
+    double groundBank_rad = 3.0 * 0.017453292519943295;  // what a touchdown may carry for a moment
+    double groundTolerance_ft = 1.0;
+    double climb_fpm = 6000.0;
+    double descent_fpm = 4000.0;
+    double touchdownSink_fpm = 300.0;
+    double liftOff_kt = 43.0 * 0.8;  // the take-off rule's 43 kt, less the rate of a 1 s window
+    double headingToCourse_rad = 30.0 * 0.017453292519943295;
+    double movingSpeed_kt = 3.0;
+    double pushBackSpeed_kt = 6.0;
+    double groundCrossTrack_m = 25.0;
+    double airCrossTrack_nm = 0.3;
+    double window_s = 1.0;  // for the rates measured over time
+};
+
+struct Violation {
+    std::uint32_t objectId = 0;
+    std::string atcId;
+    std::int64_t time_us = 0;
+    std::string rule;
+    std::string detail;
+};
+
+// Terrain elevation in feet.
+using TerrainFt = std::function<double(double lat_deg, double lon_deg)>;
+
+class TrajectoryChecker {
+public:
+    TrajectoryChecker(TerrainFt terrain, TrajectoryLimits limits = {});
+
+    // The positions the feed reported for the aircraft with this tail number, oldest first.
+    void setReportedTrack(const std::string& atcId, std::vector<ReportedPoint> track);
+
+    std::vector<Violation> check(const ObjectHistory& history) const;
+    std::vector<Violation> check(const std::vector<ObjectHistory>& histories) const;
+
+private:
+    struct PhaseSpeeds {
+        double ground_kt;
+        double air_kt;
+    };
+    PhaseSpeeds speedsFor(const std::string& atcId) const;
+    bool onGround(const ObjectHistory& history, const TrajectoryPoint& point) const;
+
+    void checkCreation(const ObjectHistory& history, std::vector<Violation>& out) const;
+    void checkSteps(const ObjectHistory& history, std::vector<Violation>& out) const;
+    void checkAttitudeAndHeight(const ObjectHistory& history, std::vector<Violation>& out) const;
+    void checkWindows(const ObjectHistory& history, std::vector<Violation>& out) const;
+    void checkTrack(const ObjectHistory& history, std::vector<Violation>& out) const;
+
+    TerrainFt terrain_;
+    TrajectoryLimits limits_;
+    std::map<std::string, std::vector<ReportedPoint>> reported_;
+};
+
+// "object 1001 (DLH4AB) at 12.340 s: speed: ..." one a line; empty for none.
+std::string gf_violationText(const std::vector<Violation>& violations);
+
+}  // namespace testsupport

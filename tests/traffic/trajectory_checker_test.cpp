@@ -1,0 +1,300 @@
+// The trajectory checker finds each kind of implausible motion, and passes plausible motion.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/geo.h"
+#include "platform/simconnect/simconnect.h"
+#include "platform/simconnect/simulated_simulator.h"
+#include "support/sim_histories.h"
+#include "support/trajectory_checker.h"
+
+namespace {
+
+using testsupport::ObjectHistory;
+using testsupport::ReportedPoint;
+using testsupport::TrajectoryChecker;
+using testsupport::TrajectoryPoint;
+
+constexpr double kTerrain_ft = 100.0;
+constexpr double kCg_ft = 8.0;
+constexpr double kGround_ft = kTerrain_ft + kCg_ft;
+constexpr double kRad = core::kRadiansPerDegree;
+constexpr std::int64_t kTick_us = 10'000;
+
+// Writes a history tick by tick: creation point, then one update per 10 ms.
+struct Flight {
+    ObjectHistory history;
+    TrajectoryPoint now;
+
+    Flight(double alt_ft, double heading_deg) {
+        history.objectId = 1000;
+        history.atcId = "TST1";
+        history.staticCg_ft = kCg_ft;
+        history.createdOnGround = alt_ft <= kGround_ft;
+        now = {0, 50.0, 8.0, alt_ft, 0.0, 0.0, heading_deg * kRad};
+        history.points.push_back(now);
+        tick();
+    }
+    void tick() {
+        now.time_us += kTick_us;
+        history.points.push_back(now);
+    }
+    // Moves for the time along the heading (or its reverse), turning and climbing evenly.
+    Flight& fly(double speed_kt, double seconds, double turn_degps = 0.0, double vs_fpm = 0.0, bool backwards = false) {
+        const int ticks = static_cast<int>(std::lround(seconds * 100));
+        for (int i = 0; i < ticks; ++i) {
+            now.heading_rad = std::fmod(now.heading_rad + turn_degps * 0.01 * kRad + core::kTwoPi, core::kTwoPi);
+            const double course = backwards ? now.heading_rad + core::kPi : now.heading_rad;
+            const core::Position next = core::gf_destinationPoint({now.lat_deg, now.lon_deg}, course,
+                                                                  speed_kt * core::kFeetPerNm / 3600.0 * 0.01);
+            now.lat_deg = next.lat_deg;
+            now.lon_deg = next.lon_deg;
+            now.alt_ft += vs_fpm / 60.0 * 0.01;
+            tick();
+        }
+        return *this;
+    }
+    Flight& jump(double course_deg, double dist_m) {
+        const core::Position next =
+            core::gf_destinationPoint({now.lat_deg, now.lon_deg}, course_deg * kRad, dist_m / 0.3048);
+        now.lat_deg = next.lat_deg;
+        now.lon_deg = next.lon_deg;
+        tick();
+        return *this;
+    }
+    Flight& set(const std::function<void(TrajectoryPoint&)>& change) {
+        change(now);
+        tick();
+        return *this;
+    }
+};
+
+TrajectoryChecker checker() {
+    return TrajectoryChecker([](double, double) { return kTerrain_ft; });
+}
+
+std::vector<std::string> rulesOf(const std::vector<testsupport::Violation>& violations) {
+    std::vector<std::string> rules;
+    for (const auto& v : violations)
+        if (std::find(rules.begin(), rules.end(), v.rule) == rules.end()) rules.push_back(v.rule);
+    return rules;
+}
+
+struct MotionCase {
+    std::string name;
+    std::function<ObjectHistory()> history;
+    std::vector<std::string> rules;  // the rules it breaks; empty for a pass
+};
+
+ObjectHistory taxi(const std::function<void(Flight&)>& more = {}) {
+    Flight f(kGround_ft, 90);
+    f.fly(15, 10);
+    if (more) more(f);
+    f.fly(15, 5);
+    return f.history;
+}
+
+ObjectHistory cruise(const std::function<void(Flight&)>& more = {}) {
+    Flight f(5000, 90);
+    f.fly(250, 10);
+    if (more) more(f);
+    f.fly(250, 5);
+    return f.history;
+}
+
+const std::vector<MotionCase>& motionCases() {
+    static const std::vector<MotionCase> cases{
+        {"PlainTaxi", [] { return taxi(); }, {}},
+        {"TaxiTurningAtTenDegreesPerSecond", [] { return taxi([](Flight& f) { f.fly(15, 9, 10); }); }, {}},
+        {"PlainCruiseWithTurnAndClimb", [] { return cruise([](Flight& f) { f.fly(250, 20, 3, 1500); }); }, {}},
+        {"TeleportAtCreation",
+         [] {
+             Flight f(kGround_ft, 90);
+             f.history.points.back().lat_deg += 0.0001;  // 11 m
+             f.now = f.history.points.back();
+             f.fly(15, 5);
+             return f.history;
+         },
+         {"creation"}},
+        {"JumpOnTheTaxiway", [] { return taxi([](Flight& f) { f.jump(90, 10); }); }, {"speed"}},
+        {"OneStandSnapIsAllowed", [] { return taxi([](Flight& f) { f.jump(0, 1.5); }); }, {}},
+        {"SecondSnapIsAJump", [] { return taxi([](Flight& f) { f.jump(0, 1.5).fly(15, 1).jump(0, 1.5); }); }, {"speed"}},
+        {"CatchUpBurstInTheAir",
+         [] {
+             return cruise([](Flight& f) {
+                 for (int i = 0; i < 5; ++i) f.jump(90, 20);  // 20 m a tick: about 3900 kt
+             });
+         },
+         {"speed"}},
+        {"HeadingSnapsFiveDegrees",
+         [] { return taxi([](Flight& f) { f.set([](TrajectoryPoint& p) { p.heading_rad += 5 * kRad; }); }); },
+         {"turn"}},
+        {"BankOnTheGround",
+         [] { return taxi([](Flight& f) { f.set([](TrajectoryPoint& p) { p.bank_rad = 10 * kRad; }); }); },
+         {"attitude"}},
+        {"PitchBeyondThirtyDegrees",
+         [] { return cruise([](Flight& f) { f.set([](TrajectoryPoint& p) { p.pitch_rad = -40 * kRad; }); }); },
+         {"attitude"}},
+        {"BankBeyondThirtyFiveDegrees",
+         [] { return cruise([](Flight& f) { f.set([](TrajectoryPoint& p) { p.bank_rad = 40 * kRad; }); }); },
+         {"attitude"}},
+        {"BelowTheTerrain",
+         [] { return taxi([](Flight& f) { f.set([](TrajectoryPoint& p) { p.alt_ft = kTerrain_ft; }); }); },
+         {"vertical"}},
+        {"ClimbAtEightThousandFeetPerMinute", [] { return cruise([](Flight& f) { f.fly(250, 3, 0, 8000); }); },
+         {"vertical"}},
+        {"SlidingSideways", [] { return taxi([](Flight& f) { f.set([](TrajectoryPoint& p) { p.heading_rad = 0; }).fly(15, 0); }); }, {"turn", "heading"}},
+        {"PushBackAtFourKnots",
+         [] {
+             Flight f(kGround_ft, 90);
+             f.fly(4, 10, 0, 0, true);
+             return f.history;
+         },
+         {}},
+        {"BackwardsAtFifteenKnots",
+         [] {
+             Flight f(kGround_ft, 90);
+             f.fly(15, 10, 0, 0, true);
+             return f.history;
+         },
+         {"heading"}},
+    };
+    return cases;
+}
+
+class MotionRules : public ::testing::TestWithParam<MotionCase> {};
+
+TEST_P(MotionRules, FindsWhatTheMotionBreaks) {
+    const auto violations = checker().check(GetParam().history());
+    EXPECT_EQ(rulesOf(violations), GetParam().rules) << testsupport::gf_violationText(violations);
+}
+
+INSTANTIATE_TEST_SUITE_P(Trajectories, MotionRules, ::testing::ValuesIn(motionCases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(TrajectoryLanding, SoftTouchdownPassesAndAHardOneOrASlowLiftOffDoesNot) {
+    struct Case {
+        const char* name;
+        double sink_fpm;
+        double speed_kt;
+        bool descend;  // landing, else a take-off
+        bool passes;
+    };
+    const Case cases[]{
+        {"flare at 150 ft/min", 150, 130, true, true},
+        {"touchdown at 600 ft/min", 600, 130, true, false},
+        {"lift-off at 140 kt", 800, 140, false, true},
+        {"lift-off at 20 kt", 800, 20, false, false},
+    };
+    for (const Case& c : cases) {
+        Flight f(c.descend ? kGround_ft + 30 : kGround_ft, 90);
+        if (c.descend) {
+            f.fly(c.speed_kt, 30.0 / c.sink_fpm * 60.0, 0, -c.sink_fpm);
+            f.set([](TrajectoryPoint& p) { p.alt_ft = kGround_ft; });
+            f.fly(c.speed_kt, 3);
+        } else {
+            f.fly(c.speed_kt, 3);
+            f.fly(c.speed_kt, 3, 0, c.sink_fpm);
+        }
+        const auto violations = checker().check(f.history);
+        EXPECT_EQ(violations.empty(), c.passes) << c.name << "\n" << testsupport::gf_violationText(violations);
+    }
+}
+
+TEST(TrajectoryTrack, GroundAndAirStayNearTheReportedTrackAndItsSpeed) {
+    const ObjectHistory plain = taxi();
+    const TrajectoryPoint start = plain.points.front();
+    const TrajectoryPoint end = plain.points.back();
+    auto reported = [&](double offsetNorth_deg, double speed_kt) {
+        return std::vector<ReportedPoint>{{start.lat_deg + offsetNorth_deg, start.lon_deg, speed_kt, false},
+                                          {end.lat_deg + offsetNorth_deg, end.lon_deg, speed_kt, false}};
+    };
+    TrajectoryChecker onTrack = checker();
+    onTrack.setReportedTrack("TST1", reported(0.0001, 15));  // 11 m off: curves cut corners
+    EXPECT_TRUE(onTrack.check(plain).empty()) << testsupport::gf_violationText(onTrack.check(plain));
+
+    TrajectoryChecker offTrack = checker();
+    offTrack.setReportedTrack("TST1", reported(0.0004, 15));  // 44 m off
+    EXPECT_EQ(rulesOf(offTrack.check(plain)), std::vector<std::string>{"track"});
+
+    // A reported taxi of 15 kt keeps the limit at 60 kt; a reported cruise of 150 kt caps it at 195 kt.
+    EXPECT_THAT(rulesOf(onTrack.check(taxi([](Flight& f) { f.fly(100, 3); }))), ::testing::Contains("speed"));
+    TrajectoryChecker slowCruise = checker();
+    slowCruise.setReportedTrack("TST1", {{50.0, 8.0, 150, true}, {50.0, 9.0, 150, true}});
+    EXPECT_EQ(rulesOf(slowCruise.check(cruise())), std::vector<std::string>{"speed"});
+}
+
+// The life cycle is read from the calls the simulated simulator received.
+class TrajectoryLifeCycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sim = std::make_shared<platform::SimulatedSimulator>();
+        platform::gf_installSimulator(sim);
+        sim->start();
+        ASSERT_EQ(SimConnect_Open(&handle, "Test", nullptr, 0, nullptr, 0), S_OK);
+        SimConnect_AddToDataDefinition(handle, 402, "PLANE LATITUDE", "degrees", SIMCONNECT_DATATYPE_FLOAT64);
+        SimConnect_AddToDataDefinition(handle, 402, "PLANE LONGITUDE", "degrees", SIMCONNECT_DATATYPE_FLOAT64);
+    }
+    void TearDown() override {
+        SimConnect_Close(handle);
+        platform::gf_installSimulator(nullptr);
+    }
+    DWORD create() {
+        SIMCONNECT_DATA_INITPOSITION at{};
+        at.Latitude = 50.0;
+        at.Longitude = 8.0;
+        at.OnGround = 1;
+        EXPECT_EQ(SimConnect_AICreateNonATCAircraft(handle, "Airliner", "TST1", at, 7), S_OK);
+        return sim->aiObjects().back().objectId;
+    }
+    void move(DWORD objectId, double lon_deg) {
+        const double block[2]{50.0, lon_deg};
+        SimConnect_SetDataOnSimObject(handle, 402, objectId, 0, 0, sizeof block, const_cast<double*>(block));
+    }
+
+    std::shared_ptr<platform::SimulatedSimulator> sim;
+    HANDLE handle = nullptr;
+};
+
+TEST_F(TrajectoryLifeCycle, CreatedMovedRemovedPassesAndTheHistoryHoldsEveryPosition) {
+    const DWORD id = create();
+    move(id, 8.00001);
+    sim->advanceMs(10);
+    move(id, 8.00002);
+    SimConnect_AIRemoveObject(handle, id, 8);
+    EXPECT_TRUE(testsupport::gf_lifeCycleViolations(*sim, true).empty());
+    const auto histories = testsupport::gf_objectHistories(*sim);
+    ASSERT_EQ(histories.size(), 1U);
+    EXPECT_EQ(histories[0].atcId, "TST1");
+    EXPECT_TRUE(histories[0].createdOnGround);
+    ASSERT_EQ(histories[0].points.size(), 3U);
+    EXPECT_EQ(histories[0].points[2].time_us, 10'000);
+    EXPECT_DOUBLE_EQ(histories[0].points[2].lon_deg, 8.00002);
+}
+
+TEST_F(TrajectoryLifeCycle, FindsUpdatesAfterRemovalToUnknownObjectsAndLeftovers) {
+    const DWORD removed = create();
+    const DWORD left = create();
+    SimConnect_AIRemoveObject(handle, removed, 8);
+    move(removed, 8.1);
+    SimConnect_AIRemoveObject(handle, removed, 9);
+    move(4242, 8.1);
+    const auto violations = testsupport::gf_lifeCycleViolations(*sim, true);
+    std::vector<std::pair<std::uint32_t, std::string>> found;
+    for (const auto& v : violations) found.emplace_back(v.objectId, v.detail);
+    const std::vector<std::pair<std::uint32_t, std::string>> expected{
+        {removed, "SetDataOnSimObject after the object was removed"},
+        {removed, "AIRemoveObject after the object was removed"},
+        {4242, "SetDataOnSimObject for an object that never existed"},
+        {left, "still in the simulator at the end"},
+    };
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(testsupport::gf_lifeCycleViolations(*sim, false).size(), 3U);
+}
+
+}  // namespace
