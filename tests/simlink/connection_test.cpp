@@ -2,6 +2,7 @@
 #include <stop_token>
 
 #include "core/main_window.h"
+#include "core/run_flags.h"
 
 #include "link_fixture.h"
 
@@ -285,6 +286,35 @@ TEST_F(LinkTest, UnrecognizedIdIsSilentBeforeTheFirstUserPosition) {
     sim->injectException(SIMCONNECT_EXCEPTION_UNRECOGNIZED_ID);
     dispatch();
     EXPECT_EQ(logText().find("UNRECOGNIZED_ID"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace linktest
+
+namespace linktest {
+namespace {
+
+// Without a test's hooks the link drives the program's own flags.
+TEST_F(LinkTest, TheDefaultHostDrivesTheRunFlags) {
+    simlink::gf_resetLinkHost();
+    core::g_simSecondFlag = false;
+    core::g_flightRunning = false;
+    connect(/*flightRunning=*/true);
+    EXPECT_TRUE(core::g_flightRunning);
+    {
+        std::lock_guard lock(simlink::g_simQueueMutex);
+        SimConnect_RequestDataOnSimObject(simlink::g_simConnect, 108, 409, 0, SIMCONNECT_PERIOD_SECOND);
+    }
+    dispatch();
+    EXPECT_TRUE(core::g_simSecondFlag.exchange(false));
+    sim->advanceMs(1000);
+    dispatch();
+    EXPECT_TRUE(core::g_simSecondFlag.exchange(false)) << "again a simulator second later";
+    sim->setFlightRunning(false);
+    dispatch();
+    EXPECT_FALSE(core::g_flightRunning);
+    EXPECT_FALSE(core::g_mainWindow.simReady);
+    EXPECT_TRUE(core::g_mainWindow.simConnected);
 }
 
 }  // namespace

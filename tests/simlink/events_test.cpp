@@ -27,14 +27,6 @@ protected:
         simlink::gf_queueCreateRequest(request);
     }
 
-    // The traffic tick's in-range request (every 200 ms).
-    void askInRange() {
-        std::lock_guard lock(simlink::g_simQueueMutex);
-        SimConnect_RequestDataOnSimObjectType(simlink::g_simConnect, simlink::kReqAircraftInRange,
-                                              simlink::kDefInRange, 40 * 1852 + 10000,
-                                              SIMCONNECT_SIMOBJECT_TYPE_AIRCRAFT);
-    }
-
     DWORD objectWithTail(const std::string& tail) {
         for (const auto& o : sim->aiObjects())
             if (o.atcId == tail) return o.objectId;
