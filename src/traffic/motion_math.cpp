@@ -1,0 +1,226 @@
+#include "traffic/motion_math.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace traffic {
+
+namespace {
+
+constexpr double kSecondsPerTick = 0.01;
+
+// Offsets in the curve's metres from an origin, as gf_curvePointAt reads them back.
+struct Offset {
+    double north_m;
+    double east_m;
+};
+Offset offsetFrom(const core::Position& origin, const core::Position& point) {
+    const double cosLat = std::cos(origin.lat_deg * core::kRadiansPerDegree);
+    return {(point.lat_deg - origin.lat_deg) * core::kCurveMetresPerDegree,
+            (point.lon_deg - origin.lon_deg) * core::kCurveMetresPerDegree * cosLat};
+}
+
+core::Position along(const core::Position& from, double course_rad, double dist_nm) {
+    return core::gf_destinationPoint(from, lf_wrapHeading(course_rad), dist_nm * core::kFeetPerNm);
+}
+
+}  // namespace
+
+double lf_wrapHeading(double heading_rad) {
+    heading_rad = std::fmod(heading_rad, core::kTwoPi);
+    return heading_rad < 0.0 ? heading_rad + core::kTwoPi : heading_rad;
+}
+
+double lf_wrapLongitude(double lon_deg) {
+    if (lon_deg > 180.0) return lon_deg - 360.0;
+    if (lon_deg < -180.0) return lon_deg + 360.0;
+    return lon_deg;
+}
+
+double lf_turnToward(double heading_rad, double target_rad, double step_rad) {
+    const double diff = core::gf_angleDifference(lf_wrapHeading(heading_rad), lf_wrapHeading(target_rad));
+    if (std::fabs(diff) <= kTurnDeadBand_rad) return heading_rad;
+    return lf_wrapHeading(heading_rad + std::clamp(diff, -step_rad, step_rad));
+}
+
+double lf_airPitch(double verticalRate_fpm) {
+    double halved = verticalRate_fpm / 2.0;
+    halved = halved < 0.0 ? std::max(halved, -3000.0) : std::min(halved, 2400.0);
+    return -0.05235987755982989 - halved / 600.0 * 2.2 * core::kRadiansPerDegree;
+}
+
+std::uint32_t lf_takeOffThrottle(double first_kt, double second_kt, bool rotorcraft) {
+    if (rotorcraft || first_kt >= 25.0 || second_kt >= 30.0) return 4;
+    if (first_kt >= 20.0 || second_kt >= 25.0) return 2;
+    if (first_kt >= 15.0 || second_kt >= 20.0) return 1;
+    return 0;
+}
+
+double lf_takeOffSpeed_kt(std::uint32_t category) {
+    static constexpr double kSpeeds_kt[] = {90.0, 110.0, 140.0, 150.0, 220.0, 0.0};
+    return category < std::size(kSpeeds_kt) ? kSpeeds_kt[category] : 0.0;
+}
+
+ProlongedSpeed lf_prolongTakeOffRoll(double speed_kt) {
+    if (speed_kt <= 30.0) return {40.0, 0.0};
+    if (speed_kt <= 60.0) return {80.0, 0.0};
+    if (speed_kt <= 100.0) return {110.0, 0.0};
+    if (speed_kt <= 140.0) return {150.0, 600.0};
+    if (speed_kt <= 160.0) return {170.0, 1200.0};
+    return {180.0, 2400.0};
+}
+
+double lf_prolongLandingRoll(double speed_kt) {
+    if (speed_kt >= 140.0) return 100.0;
+    if (speed_kt >= 100.0) return 80.0;
+    if (speed_kt >= 80.0) return 60.0;
+    if (speed_kt >= 60.0) return 30.0;
+    return 20.0;
+}
+
+double lf_prolongAir(double speed_kt, bool approach) {
+    return std::max(1.0, speed_kt * (approach ? 0.9 : 0.95));
+}
+
+double lf_trackSpeed(double firstSpeed_kt, double secondSpeed_kt, double dist_nm, std::int32_t ticks) {
+    if (firstSpeed_kt == 0.0 && secondSpeed_kt == 0.0)
+        return std::max(1.0, dist_nm * kTicksPerHour / std::max(ticks, kMinLegTicks));
+    return std::max(1.0, (firstSpeed_kt + secondSpeed_kt) / 2.0);
+}
+
+std::int32_t lf_planAirDueTick(std::int32_t tick, double dist_nm, double speed_kt, std::int32_t feedDue,
+                               std::int32_t slackEarly, std::int32_t slackLate) {
+    const double ticks = dist_nm * kTicksPerHour / std::max(speed_kt, 1.0);
+    const std::int32_t n = std::max(kMinLegTicks, static_cast<std::int32_t>(std::lround(std::min(ticks, 1e9))));
+    const std::int32_t planned = std::clamp(tick + n, feedDue - slackEarly, feedDue + slackLate);
+    return std::max(planned, tick);
+}
+
+SampleVerdict lf_checkSample(const SampleView& newest, const SampleView& candidate, const SampleContext& context) {
+    if (context.rotorcraft) return SampleVerdict::Pass;
+    const bool repeat = candidate.lat_deg == newest.lat_deg && candidate.lon_deg == newest.lon_deg;
+    const bool near = std::fabs(candidate.lat_deg - newest.lat_deg) < kStationaryNear_deg &&
+                      std::fabs(candidate.lon_deg - newest.lon_deg) < kStationaryNear_deg;
+    if (repeat || near) {
+        if (candidate.airborne || context.flyingInSim) return SampleVerdict::Refuse;
+        const double rollLimit_kt = repeat ? 30.0 : 50.0;
+        if (context.takeOffRoll && candidate.groundSpeed_kt > 0.0 && newest.groundSpeed_kt >= rollLimit_kt)
+            return SampleVerdict::Refuse;
+        return SampleVerdict::Stationary;
+    }
+    // A stop far from the last position while fast is a glitch of the feed.
+    if (candidate.groundSpeed_kt == 0.0 && newest.groundSpeed_kt >= 50.0 &&
+        (context.takeOffRoll || candidate.airborne || context.flyingInSim))
+        return SampleVerdict::Refuse;
+    return SampleVerdict::Pass;
+}
+
+DepartureVerdict lf_departureTest(DepartureWatch& watch, double dist_nm, double size_nm, bool goingToStand) {
+    const double limit_nm = goingToStand ? 2.0 * kDepartureLimit_nm : kDepartureLimit_nm;
+    if (dist_nm > limit_nm) {
+        if (goingToStand) return DepartureVerdict::TaxisAgain;
+        return dist_nm > kStandRemoval_nm ? DepartureVerdict::Remove : DepartureVerdict::Departs;
+    }
+    if (watch.firstDist_nm < 0.0) {
+        watch.firstDist_nm = dist_nm;
+        watch.lastDist_nm = dist_nm;
+        return DepartureVerdict::Stays;
+    }
+    const double step_nm = dist_nm - watch.lastDist_nm;
+    if (step_nm >= kDepartureStep_nm) {
+        ++watch.moves;
+        watch.lastDist_nm = dist_nm;
+    } else if (step_nm <= -kDepartureStep_nm) {
+        watch.moves = 0;
+        watch.lastDist_nm = dist_nm;
+    }
+    const double moved_nm = dist_nm - watch.firstDist_nm;
+    if ((watch.moves >= 3 && moved_nm >= size_nm / 2.0) || moved_nm > size_nm) return DepartureVerdict::Departs;
+    return DepartureVerdict::Stays;
+}
+
+bool lf_pullsOut(const core::Position& stand, double standHeading_rad, const core::Position& firstTaxi) {
+    const double bearing = core::gf_initialBearing(stand, firstTaxi);
+    return std::fabs(core::gf_angleDifference(lf_wrapHeading(standHeading_rad), bearing)) < core::kPi / 2.0;
+}
+
+std::vector<PushBackPoint> lf_pushBackTrack(const core::Position& stand, double standHeading_rad, double standRadius_nm,
+                                            double size_nm, bool turnRight) {
+    const double back = lf_wrapHeading(standHeading_rad + core::kPi);
+    // Turning the nose to the right swings the tail to the left.
+    const double tailSide = lf_wrapHeading(standHeading_rad + (turnRight ? -core::kPi / 2.0 : core::kPi / 2.0));
+    const double straight_nm = 2.5 * standRadius_nm;
+    const core::Position turnStart = along(stand, back, straight_nm);
+    const core::Position turnEnd = along(along(turnStart, back, size_nm), tailSide, size_nm);
+    return {{stand, lf_wrapHeading(standHeading_rad), 0.0},
+            {turnStart, lf_wrapHeading(standHeading_rad), straight_nm},
+            {turnEnd, lf_wrapHeading(tailSide + core::kPi), straight_nm + size_nm * core::kPi / 2.0}};
+}
+
+std::int32_t lf_ticksFor(double dist_nm, double speed_kt) {
+    if (speed_kt <= 0.0) return 1;
+    return std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(dist_nm / speed_kt * kTicksPerHour)));
+}
+
+double lf_turnAngle(const core::Position& a, const core::Position& b, const core::Position& c) {
+    return core::gf_angleDifference(core::gf_initialBearing(a, b), core::gf_initialBearing(b, c));
+}
+
+TurnPlan lf_planTurn(const core::Position& from, const core::Position& corner, const core::Position& after,
+                     double speed_kt, double turnStep_rad) {
+    TurnPlan plan;
+    plan.turn_rad = lf_turnAngle(from, corner, after);
+    const double leg1_nm = core::gf_distanceNm(from, corner);
+    const double leg2_nm = core::gf_distanceNm(corner, after);
+    // The radius the aircraft turns on at its speed and turn rate, and where it meets the next leg.
+    const double rate_radps = std::max(turnStep_rad, 1e-6) / kSecondsPerTick;
+    const double radius_nm = speed_kt / 3600.0 / rate_radps;
+    const double lead_nm = std::min({radius_nm * std::tan(std::fabs(plan.turn_rad) / 2.0), leg2_nm / 2.0, leg1_nm});
+    const core::Position end = along(corner, core::gf_initialBearing(corner, after), lead_nm);
+
+    const Offset control = offsetFrom(from, corner);
+    const Offset finish = offsetFrom(from, end);
+    plan.curve = {from.lat_deg, from.lon_deg, 0.0, finish.north_m, finish.east_m, 1.0, control.east_m, control.north_m};
+    // The length from chords: the ticks of the curve follow from it.
+    core::Position previous = from;
+    double length_nm = 0.0;
+    for (int i = 1; i <= 16; ++i) {
+        core::Position point;
+        double heading = 0.0;
+        if (!core::gf_curvePointAt(plan.curve, point, heading, i / 16.0)) break;
+        length_nm += core::gf_distanceNm(previous, point);
+        previous = point;
+    }
+    plan.length_nm = length_nm;
+    return plan;
+}
+
+std::uint32_t lf_flareStage(double height_ft, double staticCg_ft, bool approach, std::uint32_t current) {
+    std::uint32_t stage = current;
+    if (stage < 1 && height_ft <= staticCg_ft + 30.0) stage = 1;
+    if (!approach) return stage;
+    if (stage < 2 && height_ft <= staticCg_ft + 20.0) stage = 2;
+    if (stage < 3 && height_ft <= staticCg_ft + 10.0) stage = 3;
+    if (stage < 4 && height_ft <= staticCg_ft + 3.0) stage = 4;
+    return stage;
+}
+
+double lf_flareSink_ft(std::uint32_t stage) {
+    static constexpr double kSink_ft[] = {0.0, 0.1, 0.075, 0.05, 0.025};
+    return stage < std::size(kSink_ft) ? kSink_ft[stage] : 0.0;
+}
+
+double lf_flareVerticalRate_fpm(std::uint32_t stage) {
+    static constexpr double kRate_fpm[] = {0.0, -601.0, -450.0, -300.0, -150.0};
+    return stage < std::size(kRate_fpm) ? kRate_fpm[stage] : 0.0;
+}
+
+double lf_climbShare(std::int32_t takeOffCounter) {
+    if (takeOffCounter >= 1) return 0.0;
+    if (takeOffCounter > -99) return 0.1;
+    if (takeOffCounter > -199) return 0.2;
+    if (takeOffCounter > -300) return 0.5;
+    return 1.0;
+}
+
+}  // namespace traffic

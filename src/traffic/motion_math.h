@@ -1,0 +1,130 @@
+#pragma once
+// The arithmetic of the motion of live aircraft, free of any aircraft list: headings and
+// turns, the pitch of a vertical rate, throttle and speed bands, the plausibility of a new
+// track sample, the departure test at a stand, the push-back track and the ground curves.
+#include <cstdint>
+#include <vector>
+
+#include "core/geo.h"
+
+namespace traffic {
+
+inline constexpr std::int32_t kMinLegTicks = 25;               // a sample is reached over 25 ticks at least
+inline constexpr double kTakeOffRollSpeed_kt = 43.0;           // both samples at this: the roll begins
+inline constexpr double kStationaryNear_deg = 0.00015;         // closer than this repeats the position
+inline constexpr double kDepartureLimit_nm = 0.0458963282937365;       // 85 m from the stand
+inline constexpr double kDepartureStep_nm = 0.0016198704103671706;     // 3 m
+inline constexpr double kStandRemoval_nm = 0.10799136069114472;        // 200 m
+inline constexpr double kReturnToStop_nm = 0.011879049676025918;       // 22 m
+inline constexpr double kWideTurnLeg_nm = 0.02699784017278618;         // 50 m
+inline constexpr double kKeepTaxiing_nm = 0.018898488120950324;        // 35 m
+inline constexpr double kStandSearch_nm = 0.010799136069114472;        // 20 m
+inline constexpr double kStandSearchLanded_nm = 0.029697624190064796;  // 55 m
+inline constexpr double kAtStand_nm = 0.0010799136069114472;           // 2 m
+inline constexpr double kFlarePitch_rad = -0.06981317007977318;        // 4° nose up
+inline constexpr double kTurnDeadBand_rad = 0.5 * core::kRadiansPerDegree;
+inline constexpr double kTurningFlag_rad = 3.0 * core::kRadiansPerDegree;
+inline constexpr double kPushBackSpeed_kt = 3.0;
+inline constexpr std::int32_t kTicksPerHour = 360000;
+
+// Heading within [0, 2π).
+double lf_wrapHeading(double heading_rad);
+// Longitude within [-180, 180].
+double lf_wrapLongitude(double lon_deg);
+// One tick's turn from heading toward target by at most step, the shorter way round; no turn
+// within half a degree.
+double lf_turnToward(double heading_rad, double target_rad, double step_rad);
+
+// The pitch an airborne aircraft steers to for the vertical rate of its next sample:
+// -3° minus v'/600 × 2.2°, v' the rate halved, not below -3000 nor above 2400 (negative is nose up).
+double lf_airPitch(double verticalRate_fpm);
+
+// Throttle step of the take-off roll from the speeds of the oldest and the next sample.
+std::uint32_t lf_takeOffThrottle(double first_kt, double second_kt, bool rotorcraft);
+// The speed all later samples must reach in the air before a slow climb counts as a take-off.
+double lf_takeOffSpeed_kt(std::uint32_t category);
+
+// A prolonged sample's speed (and vertical rate) while the track is silent.
+struct ProlongedSpeed {
+    double groundSpeed_kt = 0.0;
+    double verticalRate_fpm = 0.0;
+};
+ProlongedSpeed lf_prolongTakeOffRoll(double speed_kt);
+double lf_prolongLandingRoll(double speed_kt);
+// In the air: 5 % less per prolonged sample, 10 % on approach, not below 1 kt.
+double lf_prolongAir(double speed_kt, bool approach);
+
+// The aircraft's own speed from its two oldest samples: their mean ground speed, or when both
+// are 0 the distance over the ticks between them (25 at least), not below 1 kt.
+double lf_trackSpeed(double firstSpeed_kt, double secondSpeed_kt, double dist_nm, std::int32_t ticks);
+
+// The due tick of an airborne sample planned from the aircraft's own speed: n = distance ×
+// 360000 / speed, 25 at least; T + n is kept no earlier than the feed's due tick less the
+// early slack when it does not pass the feed's due tick plus the late slack, and never before T.
+std::int32_t lf_planAirDueTick(std::int32_t tick, double dist_nm, double speed_kt, std::int32_t feedDue,
+                               std::int32_t slackEarly, std::int32_t slackLate);
+
+// What becomes of a new sample N after the newest queued sample M.
+enum class SampleVerdict { Pass, Stationary, Refuse };
+struct SampleView {
+    double lat_deg = 0.0;
+    double lon_deg = 0.0;
+    double groundSpeed_kt = 0.0;
+    bool airborne = false;
+};
+struct SampleContext {
+    bool rotorcraft = false;
+    bool flyingInSim = false;  // in the simulator and not on the ground
+    bool takeOffRoll = false;
+};
+SampleVerdict lf_checkSample(const SampleView& newest, const SampleView& candidate, const SampleContext& context);
+
+// The departure test at a stand: records are watched moving away from the stand.
+struct DepartureWatch {
+    double firstDist_nm = -1.0;  // the first distance seen; -1: none yet
+    double lastDist_nm = 0.0;
+    std::uint32_t moves = 0;
+};
+enum class DepartureVerdict { Stays, Departs, TaxisAgain, Remove };
+// dist_nm: the record's distance from the stand; size_nm: the aircraft's size.
+DepartureVerdict lf_departureTest(DepartureWatch& watch, double dist_nm, double size_nm, bool goingToStand);
+
+// Pull out forward when the first taxi position lies less than 90° off the stand heading.
+bool lf_pullsOut(const core::Position& stand, double standHeading_rad, const core::Position& firstTaxi);
+
+// The track of a push back: back from the stand along its heading plus π for 2.5 times the
+// stand radius, then a quarter turn to the side over the aircraft's size; each point with
+// its distance from the stand along the track.
+struct PushBackPoint {
+    core::Position position;
+    double heading_rad = 0.0;  // the nose, pointing away from the motion
+    double along_nm = 0.0;
+};
+std::vector<PushBackPoint> lf_pushBackTrack(const core::Position& stand, double standHeading_rad, double standRadius_nm,
+                                            double size_nm, bool turnRight);
+// Ticks to cover a distance at a speed, 1 at least.
+std::int32_t lf_ticksFor(double dist_nm, double speed_kt);
+
+// A ground turn at a corner: from the aircraft's position past the corner onto the next leg,
+// with the corner as control point. The curve covers parameter 0 to 1.
+struct TurnPlan {
+    core::GroundCurve curve;
+    double turn_rad = 0.0;    // signed turn between the legs
+    double length_nm = 0.0;   // about the path's length
+};
+TurnPlan lf_planTurn(const core::Position& from, const core::Position& corner, const core::Position& after,
+                     double speed_kt, double turnStep_rad);
+// The signed turn between the legs a→b and b→c.
+double lf_turnAngle(const core::Position& a, const core::Position& b, const core::Position& c);
+
+// The flare stage a descending aircraft enters at its height over ground: 1 at CG + 30 ft,
+// 2 at + 20, 3 at + 10, 4 at + 3 (2 and up only on approach); the sink per tick of a stage.
+std::uint32_t lf_flareStage(double height_ft, double staticCg_ft, bool approach, std::uint32_t current);
+double lf_flareSink_ft(std::uint32_t stage);
+double lf_flareVerticalRate_fpm(std::uint32_t stage);
+
+// The share of the climb step the climb-out takes at a take-off counter below 1: a tenth for
+// the first 99 ticks, a fifth for the next 100, a half for the next 100, then all of it.
+double lf_climbShare(std::int32_t takeOffCounter);
+
+}  // namespace traffic
