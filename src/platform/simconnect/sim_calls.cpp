@@ -464,9 +464,10 @@ HRESULT SimulatedSimulator::setFlightPlan(HANDLE handle, DWORD objectId, const c
         queueException(*connection, SIMCONNECT_EXCEPTION_UNRECOGNIZED_ID, 1);
         return S_OK;
     }
+    // The extension may be left out.
     pugi::xml_document document;
-    const auto plan = document.load_file(pathText.c_str()) ? document.child("SimBase.Document").child("FlightPlan.FlightPlan")
-                                                            : pugi::xml_node{};
+    const bool loaded = document.load_file(pathText.c_str()) || document.load_file((pathText + ".pln").c_str());
+    const auto plan = loaded ? document.child("SimBase.Document").child("FlightPlan.FlightPlan") : pugi::xml_node{};
     if (!plan) {
         queueException(*connection, SIMCONNECT_EXCEPTION_LOAD_FLIGHTPLAN_FAILED, 2);
         return S_OK;
