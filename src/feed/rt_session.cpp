@@ -1,19 +1,159 @@
 #include "feed/rt_session.h"
 
+#include <chrono>
+#include <thread>
+
+#include <fmt/format.h>
+
 #include "core/errors.h"
+#include "core/log.h"
+#include "core/main_window.h"
+#include "core/product.h"
+#include "core/version.h"
+#include "feed/feed_steps.h"
+#include "feed/rt_request.h"
 
 namespace feed {
 
-void gf_locateRtKey() {}
-void gf_loginToRt() { throw nwk::SysErrorException(1, "no traffic service client in this build"); }
-bool gf_hasSession() { return false; }
-bool gf_weatherAnswered() { return false; }
-void gf_startWeatherReader() {}
-void gf_startTrafficReader() {}
-void gf_stopReaders() {}
-void gf_deauthenticate() {}
-void gf_updateQueryBox() {}
-void gf_updateReaderLamps() {}
-void gf_resetTrafficFeed() {}
+namespace {
+
+constexpr std::string_view kTwoSessionsText =
+    "More than one RealTraffic session is not possible, do not run the RealTraffic app";
+
+void setServiceConnected(bool connected) {
+    core::g_mainWindow.serviceOn = connected;
+    core::g_mainWindow.invalidateBand(core::kSourcesBand);
+}
+
+std::int32_t intervalOrDefault(const nlohmann::json& answer, std::string_view key) {
+    const auto member = answer.find(key);
+    return member != answer.end() && member->is_number() ? member->get<std::int32_t>() : kDefaultInterval_ms;
+}
+
+// The part of the login between the request and the sleep; true when a session opened.
+bool lf_readLoginAnswer(RtWeatherClient& client, int& status) {
+    const ServiceAnswer answer = lf_requestRt(
+        client, "/v4/auth",
+        {{"license", g_rtKey},
+         {"software", fmt::format("{}_{}", core::kProductShortName, core::gf_versionToText(core::g_programVersion))}},
+        client.answerText, false);
+    if (!answer.transferred) {
+        core::g_logger.logf("{} Authentication code: {}", gf_nowTimeText(), answer.error);
+        return false;
+    }
+    if (answer.empty) {
+        core::g_logger.logError("Authentication failed: empty content");
+        return false;
+    }
+    // A refused login is a failure whatever the status, and a session needs its GUID.
+    if (answer.status != 200) {
+        status = answer.status;
+        core::g_logger.logErrorf("Authentication failed, status: {} {}", answer.status,
+                                 gf_jsonText(answer.json, "message"));
+        return false;
+    }
+    client.trafficInterval_ms = intervalOrDefault(answer.json, "rrl");
+    client.weatherInterval_ms = intervalOrDefault(answer.json, "wrrl");
+    const auto server = answer.json.find("server");
+    const std::string serverText = server != answer.json.end() && server->is_string() ? server->get<std::string>() : "?";
+    core::g_logger.logf("Authenticated at RT server \"{}\"", serverText);
+    const std::string guid = gf_jsonText(answer.json, "GUID");
+    if (guid.empty()) {
+        core::g_logger.logError("Authentication failed: the service sent no GUID");
+        return false;
+    }
+    client.setGuid(guid);
+    core::g_mainWindow.serviceText.set(serverText);
+    setServiceConnected(true);
+    return true;
+}
+
+}  // namespace
+
+bool lf_authenticate(RtWeatherClient& client, int& status) {
+    bool opened = false;
+    try {
+        opened = lf_readLoginAnswer(client, status);
+    } catch (const std::exception& e) {
+        core::g_logger.logErrorf("authentication exception: {}", e.what());
+        opened = client.hasSession();
+    }
+    client.sleepFor(client.weatherInterval_ms.load());
+    return opened;
+}
+
+void gf_loginToRt() {
+    int status = 0;
+    if (!lf_authenticate(g_rtWeatherClient, status)) {
+        if (status == 405) {
+            core::g_mainWindow.setStatusLine(kTwoSessionsText, true);
+            g_rtWeatherClient.sleepFor(std::chrono::seconds(10));
+            throw nwk::UserErrorException(405, std::string(kTwoSessionsText));
+        }
+        if (status == 500) throw nwk::SysErrorException(500, "No RT database connection");
+    }
+    g_rtTrafficClient.setGuid(g_rtWeatherClient.guid());
+}
+
+bool gf_hasSession() { return g_rtWeatherClient.hasSession(); }
+
+bool gf_weatherAnswered() { return core::g_mainWindow.qnh.load() != 0; }
+
+void gf_deauthenticate() {
+    RtTrafficClient& client = g_rtTrafficClient;
+    const std::string guid = client.guid();
+    if (guid.empty()) return;
+    try {
+        // A local answer text: a reader that has not left its request yet keeps its own.
+        std::string answerText;
+        const ServiceAnswer answer = lf_requestRt(client, "/v4/deauth", {{"GUID", guid}}, answerText, false, kLogoutTimeouts);
+        if (!answer.transferred) {
+            core::g_logger.logf("{} Deauthentication code: {}", gf_nowTimeText(), answer.error);
+        } else if (answer.status == 200) {
+            setServiceConnected(false);
+            client.setGuid({});
+            core::g_logger.logf("{} RT server \"{}\"", gf_jsonText(answer.json, "message"),
+                                gf_jsonText(answer.json, "server"));
+        } else {
+            core::g_logger.logErrorf("Deauthentication failed, status: {}", answer.empty ? 0 : answer.status);
+        }
+    } catch (const std::exception& e) {
+        core::g_logger.logErrorf("deauthentication exception: {} ", e.what());
+    }
+}
+
+void gf_resetTrafficFeed() {
+    g_rtTrafficClient.resetFeed();
+    g_rtWeatherClient.resetWeather();
+}
+
+void lf_logConnected(std::string_view threadName) { core::g_logger.logIndented(fmt::format("{} connected", threadName)); }
+
+void gf_updateReaderLamps() {
+    core::MainWindow& window = core::g_mainWindow;
+    if (!window.serviceOn.load()) return;
+    bool changed = false;
+    const bool weatherValid = g_rtWeatherClient.weatherValid.load();
+    if (!weatherValid && g_rtWeatherClient.weatherLampShown.load()) {
+        window.weatherLamp = 2;
+        g_rtWeatherClient.weatherLampShown = false;
+        changed = true;
+    } else if (weatherValid && !g_rtWeatherClient.weatherLampShown.load()) {
+        g_rtWeatherClient.weatherLampShown = true;
+        window.weatherLamp = 1;
+        changed = true;
+    }
+    const bool hasTraffic = g_rtTrafficClient.liveCount.load() >= 1;
+    if (!hasTraffic && g_rtTrafficClient.trafficLampShown.load()) {
+        window.trafficLamp = 2;
+        g_rtTrafficClient.trafficLampShown = false;
+        changed = true;
+    } else if (hasTraffic && !g_rtTrafficClient.trafficLampShown.load()) {
+        g_rtTrafficClient.trafficLampShown = true;
+        window.trafficLamp = 1;
+        changed = true;
+    }
+    if (changed) window.invalidateBand(core::kSourcesBand);
+}
 
 }  // namespace feed

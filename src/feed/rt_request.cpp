@@ -1,0 +1,40 @@
+#include "feed/rt_request.h"
+
+#include <ctime>
+
+#include "core/time_text.h"
+#include "feed/rt_client.h"
+
+namespace feed {
+
+ServiceAnswer lf_requestRt(RtClient& client, std::string_view path, const std::vector<platform::FormField>& fields,
+                           std::string& answerText, bool cancellable, const platform::HttpTimeouts& timeouts) {
+    answerText.clear();
+    platform::HttpClient http(timeouts);
+    if (cancellable) http.setCancelFlag(client.stop.flag());
+    platform::HttpResult result = http.postForm(gf_rtServiceHost() + std::string(path), fields);
+
+    ServiceAnswer answer;
+    answer.transferred = result.transferred;
+    answer.error = std::move(result.error);
+    if (!answer.transferred) return answer;
+    answerText = std::move(result.body);
+    if (answerText.empty()) {
+        answer.empty = true;
+        return answer;
+    }
+    answer.json = nlohmann::json::parse(answerText);
+    const auto status = answer.json.is_object() ? answer.json.find("status") : answer.json.end();
+    answer.status = status != answer.json.end() && status->is_number() ? status->get<int>() : kStatusNotANumber;
+    return answer;
+}
+
+std::string gf_jsonText(const nlohmann::json& json, std::string_view key) {
+    if (!json.is_object()) return {};
+    const auto member = json.find(key);
+    return member != json.end() && member->is_string() ? member->get<std::string>() : std::string();
+}
+
+std::string gf_nowTimeText() { return core::gf_timeText(std::time(nullptr)); }
+
+}  // namespace feed

@@ -1,0 +1,46 @@
+#pragma once
+// How every request to the traffic service is made: a form POST to the service host
+// with one of its paths, a JSON answer whose "status" member (not the HTTP status)
+// tells how it went.
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/net/http_client.h"
+
+namespace feed {
+
+class RtClient;
+
+// Transport limits: a hung service must free a reader and the exit in bounded time.
+inline constexpr platform::HttpTimeouts kServiceTimeouts{std::chrono::seconds(10), std::chrono::seconds(20)};
+inline constexpr platform::HttpTimeouts kLogoutTimeouts{std::chrono::seconds(2), std::chrono::seconds(3)};
+
+// "status" when it is not a number.
+inline constexpr int kStatusNotANumber = 100;
+
+struct ServiceAnswer {
+    bool transferred = false;  // false: see error
+    std::string error;         // libcurl's text
+    bool empty = false;        // transferred, but no content
+    int status = 0;            // the answer's "status"; kStatusNotANumber when not a number
+    nlohmann::json json;       // the parsed answer
+};
+
+// POSTs the fields to host + path. The answer text lands in `answerText`; a non-empty one
+// is parsed (a parse error is thrown as nlohmann::json::parse_error). A request in progress
+// is cancelled when the client's stop is requested (when `cancellable`).
+ServiceAnswer lf_requestRt(RtClient& client, std::string_view path, const std::vector<platform::FormField>& fields,
+                           std::string& answerText, bool cancellable = true,
+                           const platform::HttpTimeouts& timeouts = kServiceTimeouts);
+
+// The member's text, or "" when it is missing or not a text.
+std::string gf_jsonText(const nlohmann::json& json, std::string_view key);
+
+// "Www Mmm dd hh:mm:ss yyyy" of now (UTC): the time of the failure lines.
+std::string gf_nowTimeText();
+
+}  // namespace feed

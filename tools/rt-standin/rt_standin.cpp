@@ -1,0 +1,237 @@
+#include "rt_standin.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <httplib.h>
+
+namespace standin {
+
+namespace {
+
+using nlohmann::json;
+
+double field(const ReceivedRequest& request, const std::string& name, double fallback) {
+    const auto it = request.fields.find(name);
+    if (it == request.fields.end()) return fallback;
+    double value = fallback;
+    const auto [end, error] = std::from_chars(it->second.data(), it->second.data() + it->second.size(), value);
+    (void)end;
+    return error == std::errc() ? value : fallback;
+}
+
+std::string text(const ReceivedRequest& request, const std::string& name) {
+    const auto it = request.fields.find(name);
+    return it == request.fields.end() ? std::string() : it->second;
+}
+
+std::string errorAnswer(int status, const std::string& message) {
+    return json{{"status", status}, {"message", message}}.dump();
+}
+
+double systemNow_s() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+RtStandIn::RtStandIn(Scenario scenario)
+    : scenario_(std::move(scenario)), server_(std::make_unique<httplib::Server>()), now_s_(&systemNow_s) {
+    const auto handle = [this](const httplib::Request& req, httplib::Response& res) {
+        ReceivedRequest request{req.path, req.body, {}};
+        for (const auto& [name, value] : req.params) request.fields[name] = value;
+        {
+            std::lock_guard lock(mutex_);
+            received_.push_back(request);
+        }
+        ScriptedAnswer scripted;
+        const bool isScripted = takeScripted(req.path, scripted);
+        if (isScripted && scripted.delay.count() > 0 && !waitOrStopped(scripted.delay)) {
+            res.status = 503;
+            return;
+        }
+        if (isScripted && scripted.dropConnection) {
+            res.set_content_provider(100, "application/json",
+                                     [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+            return;
+        }
+        std::string body;
+        if (isScripted && !scripted.rawBody.empty()) {
+            body = scripted.rawBody;
+        } else if (isScripted && scripted.emptyBody) {
+            body.clear();
+        } else if (isScripted && scripted.statusNotANumber) {
+            body = json{{"status", "fine"}, {"message", scripted.message}}.dump();
+        } else if (isScripted && scripted.status != 200) {
+            body = errorAnswer(scripted.status, scripted.message);
+        } else {
+            body = answerFor(request);
+        }
+        res.set_content(body, "application/json");
+    };
+    for (const char* path : {"/v4/auth", "/v4/deauth", "/v4/traffic", "/v4/weather", "/v4/nearestmetar"}) {
+        server_->Post(path, handle);
+    }
+}
+
+RtStandIn::~RtStandIn() { stop(); }
+
+int RtStandIn::start(int port) {
+    port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
+    if (port_ <= 0) throw std::runtime_error(fmt::format("cannot listen on 127.0.0.1:{}", port));
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    while (!server_->is_running()) std::this_thread::yield();  // stop() reaches only a running server
+    return port_;
+}
+
+void RtStandIn::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+    }
+    stopping_.notify_all();
+    if (thread_.joinable()) {
+        server_->stop();
+        thread_.join();
+    }
+}
+
+void RtStandIn::script(const std::string& path, ScriptedAnswer answer) {
+    std::lock_guard lock(mutex_);
+    scripted_[path].push_back(std::move(answer));
+}
+
+void RtStandIn::setClock(std::function<double()> now_s) {
+    std::lock_guard lock(mutex_);
+    now_s_ = std::move(now_s);
+}
+
+void RtStandIn::setIntervals(int rrl_ms, int wrrl_ms) {
+    std::lock_guard lock(mutex_);
+    rrl_ms_ = rrl_ms;
+    wrrl_ms_ = wrrl_ms;
+}
+
+void RtStandIn::setAcceptedKey(std::string key) {
+    std::lock_guard lock(mutex_);
+    acceptedKey_ = std::move(key);
+}
+
+std::vector<ReceivedRequest> RtStandIn::requests() const {
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
+std::size_t RtStandIn::count(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    std::size_t n = 0;
+    for (const auto& r : received_) n += r.path == path ? 1 : 0;
+    return n;
+}
+
+std::set<std::string> RtStandIn::activeSessions() const {
+    std::lock_guard lock(mutex_);
+    return sessions_;
+}
+
+bool RtStandIn::takeScripted(const std::string& path, ScriptedAnswer& answer) {
+    std::lock_guard lock(mutex_);
+    auto it = scripted_.find(path);
+    if (it == scripted_.end() || it->second.empty()) return false;
+    answer = std::move(it->second.front());
+    it->second.pop_front();
+    return true;
+}
+
+bool RtStandIn::waitOrStopped(std::chrono::milliseconds delay) {
+    std::unique_lock lock(mutex_);
+    return !stopping_.wait_for(lock, delay, [this] { return stopped_; });
+}
+
+std::string RtStandIn::answerFor(const ReceivedRequest& request) {
+    std::unique_lock lock(mutex_);
+    const double now_s = now_s_();
+    const int rrl = rrl_ms_, wrrl = wrrl_ms_;
+    if (request.path == "/v4/auth") {
+        const std::string key = text(request, "license");
+        if (key.empty() || (!acceptedKey_.empty() && key != acceptedKey_))
+            return errorAnswer(401, "License not valid");
+        const std::string guid = fmt::format("5f3c2a10-7d4e-4b8a-9c21-{:012x}", ++sessionCounter_);
+        sessions_.insert(guid);
+        return json{{"status", 200}, {"GUID", guid}, {"server", "standin-1"}, {"rrl", rrl}, {"wrrl", wrrl}}.dump();
+    }
+    const std::string guid = text(request, "GUID");
+    if (sessions_.count(guid) == 0) return errorAnswer(401, "GUID not valid");
+    if (request.path == "/v4/deauth") {
+        sessions_.erase(guid);
+        return json{{"status", 200}, {"message", "Session ended"}, {"server", "standin-1"}}.dump();
+    }
+    lock.unlock();
+    const double snapshot_s = now_s - field(request, "toffset", 0.0) * 60.0;
+    const ScenarioAirport& airport = scenario_.airport;
+    if (request.path == "/v4/nearestmetar") {
+        const double dist_nm = std::hypot(field(request, "lat", 0.0) - airport.lat_deg,
+                                          (field(request, "lon", 0.0) - airport.lon_deg) *
+                                              std::cos(airport.lat_deg * 3.141592653589793 / 180.0)) * 60.0;
+        return json{{"status", 200}, {"data", json::array({{{"ICAO", airport.icao}, {"Dist", dist_nm}}})}}.dump();
+    }
+    if (request.path == "/v4/weather") {
+        return json{{"status", 200},
+                    {"wrrl", wrrl},
+                    {"data", {{"QNH", airport.qnh_hPa}, {"METAR", airport.metar}}}}
+            .dump();
+    }
+    const std::string queryType = text(request, "querytype");
+    std::string data;
+    if (queryType == "parkedtraffic") return parkedTraffic(request, snapshot_s);
+    if (request.fields.count("buffercount") != 0) return bufferedTraffic(request, snapshot_s);
+    json answer = json::parse(liveTraffic(request, snapshot_s));
+    answer["status"] = 200;
+    answer["rrl"] = rrl;
+    return answer.dump();
+}
+
+std::string RtStandIn::liveTraffic(const ReceivedRequest& request, double snapshot_s) const {
+    const double top = field(request, "top", 90.0), bottom = field(request, "bottom", -90.0);
+    const double left = field(request, "left", -180.0), right = field(request, "right", 180.0);
+    json data = json::object();
+    for (const auto& aircraft : scenario_.aircraft) {
+        const AircraftState state = gf_stateAt(scenario_.airport, aircraft, snapshot_s);
+        if (state.lat_deg > top || state.lat_deg < bottom || state.lon_deg < left || state.lon_deg > right) continue;
+        data[aircraft.hexId] = gf_liveTrafficArray(aircraft, state, snapshot_s);
+    }
+    return json{{"data", data}}.dump();
+}
+
+std::string RtStandIn::bufferedTraffic(const ReceivedRequest& request, double snapshot_s) const {
+    const int count = static_cast<int>(field(request, "buffercount", 5.0));
+    const double step_s = field(request, "buffertime", 6.0);
+    json data = json::object();
+    for (int k = 0; k < count; ++k) {
+        data[fmt::format("buffer_{}", k)] = json::parse(liveTraffic(request, snapshot_s - step_s * k))["data"];
+    }
+    int rrl = 2000;
+    {
+        std::lock_guard lock(mutex_);
+        rrl = rrl_ms_;
+    }
+    return json{{"status", 200}, {"rrl", rrl}, {"data", data}}.dump();
+}
+
+std::string RtStandIn::parkedTraffic(const ReceivedRequest& request, double snapshot_s) const {
+    const double top = field(request, "top", 90.0), bottom = field(request, "bottom", -90.0);
+    const double left = field(request, "left", -180.0), right = field(request, "right", 180.0);
+    json data = json::object();
+    for (const auto& aircraft : scenario_.aircraft) {
+        if (aircraft.kind != FlightKind::Parked || aircraft.stand.empty()) continue;
+        const AircraftState state = gf_stateAt(scenario_.airport, aircraft, snapshot_s);
+        if (state.lat_deg > top || state.lat_deg < bottom || state.lon_deg < left || state.lon_deg > right) continue;
+        data[aircraft.hexId] = json::array({state.lat_deg, state.lon_deg, aircraft.stand, aircraft.type,
+                                            aircraft.registration, std::floor(snapshot_s - 1800.0), aircraft.callsign});
+    }
+    return json{{"status", 200}, {"data", data}}.dump();
+}
+
+}  // namespace standin

@@ -1,0 +1,95 @@
+#pragma once
+// A stand-in of the traffic web service on 127.0.0.1: /v4/auth, /v4/deauth, /v4/traffic
+// (live, buffered and parked), /v4/weather and /v4/nearestmetar, answering from a scenario.
+// Tests script its answers (a status, an empty body, a slow answer, a dropped connection)
+// and read back every request it received.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "scenario.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace standin {
+
+struct ReceivedRequest {
+    std::string path;
+    std::string body;
+    std::map<std::string, std::string> fields;  // the decoded form fields
+};
+
+// One scripted answer, used once by the next request to its path.
+struct ScriptedAnswer {
+    int status = 200;            // the JSON "status"
+    std::string message;         // the JSON "message"
+    bool statusNotANumber = false;
+    bool emptyBody = false;
+    bool dropConnection = false;  // close without an answer
+    std::chrono::milliseconds delay{0};  // answer late (ends early when the server stops)
+    std::string rawBody;         // answer exactly this text
+};
+
+class RtStandIn {
+public:
+    explicit RtStandIn(Scenario scenario);
+    ~RtStandIn();
+    RtStandIn(const RtStandIn&) = delete;
+    RtStandIn& operator=(const RtStandIn&) = delete;
+
+    // Listens on 127.0.0.1 (port 0: a free one) and answers on a thread of its own.
+    int start(int port = 0);
+    void stop();
+    int port() const { return port_; }
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+    // Scripted answers, per path ("/v4/traffic" ...), used in order.
+    void script(const std::string& path, ScriptedAnswer answer);
+    // The time of the snapshots, seconds since 1970 (default: the system clock).
+    void setClock(std::function<double()> now_s);
+    void setIntervals(int rrl_ms, int wrrl_ms);
+    // The key the login accepts; empty: any key but an empty one.
+    void setAcceptedKey(std::string key);
+
+    std::vector<ReceivedRequest> requests() const;
+    std::size_t count(const std::string& path) const;
+    std::set<std::string> activeSessions() const;
+
+private:
+    bool takeScripted(const std::string& path, ScriptedAnswer& answer);
+    std::string answerFor(const ReceivedRequest& request);
+    std::string liveTraffic(const ReceivedRequest& request, double snapshot_s) const;
+    std::string bufferedTraffic(const ReceivedRequest& request, double snapshot_s) const;
+    std::string parkedTraffic(const ReceivedRequest& request, double snapshot_s) const;
+    bool waitOrStopped(std::chrono::milliseconds delay);
+
+    Scenario scenario_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+
+    mutable std::mutex mutex_;
+    std::condition_variable stopping_;
+    bool stopped_ = false;
+    std::map<std::string, std::deque<ScriptedAnswer>> scripted_;
+    std::vector<ReceivedRequest> received_;
+    std::set<std::string> sessions_;
+    std::function<double()> now_s_;
+    int rrl_ms_ = 2000;
+    int wrrl_ms_ = 2000;
+    std::string acceptedKey_;
+    int sessionCounter_ = 0;
+};
+
+}  // namespace standin

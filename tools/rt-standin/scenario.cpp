@@ -1,0 +1,215 @@
+#include "scenario.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace standin {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kDegToRad = kPi / 180.0;
+
+struct Point {
+    double lat_deg;
+    double lon_deg;
+};
+
+// Flat-earth offset: good enough within a few dozen nautical miles of the airport.
+Point offset(Point from, double bearing_deg, double dist_nm) {
+    const double b = bearing_deg * kDegToRad;
+    return {from.lat_deg + dist_nm / 60.0 * std::cos(b),
+            from.lon_deg + dist_nm / 60.0 * std::sin(b) / std::cos(from.lat_deg * kDegToRad)};
+}
+
+double wrap360(double deg) {
+    deg = std::fmod(deg, 360.0);
+    return deg < 0.0 ? deg + 360.0 : deg;
+}
+
+FlightKind kindOf(const std::string& text) {
+    if (text == "arrival") return FlightKind::Arrival;
+    if (text == "departure") return FlightKind::Departure;
+    if (text == "overflight") return FlightKind::Overflight;
+    if (text == "taxi") return FlightKind::Taxi;
+    if (text == "parked") return FlightKind::Parked;
+    throw std::runtime_error("unknown kind \"" + text + "\"");
+}
+
+// Arrival: final approach from 12 nm at 150 kt, roll-out, taxi in, parked.
+AircraftState arrival(const ScenarioAirport& ap, const ScenarioAircraft& ac, double t) {
+    const Point airport{ap.lat_deg, ap.lon_deg};
+    const double rwy = ap.runwayHeading_deg;
+    constexpr double kApproach_s = 288.0, kRollout_s = 60.0, kTaxi_s = 180.0;
+    AircraftState s;
+    s.track_deg = rwy;
+    if (t < kApproach_s) {
+        const double dist_nm = 12.0 - 150.0 * t / 3600.0;
+        const Point p = offset(airport, rwy + 180.0, dist_nm);
+        s = {p.lat_deg, p.lon_deg, ap.elevation_ft + dist_nm * 318.0, 150.0, rwy, -800.0, 145.0, 0.0, false};
+        return s;
+    }
+    t -= kApproach_s;
+    if (t < kRollout_s) {
+        const double gs = 130.0 - 110.0 * t / kRollout_s;
+        const Point p = offset(airport, rwy, (130.0 + gs) / 2.0 * t / 3600.0);
+        return {p.lat_deg, p.lon_deg, ap.elevation_ft, gs, rwy, 0.0, gs, 0.0, true};
+    }
+    const Point runwayExit = offset(airport, rwy, 75.0 * kRollout_s / 3600.0);
+    t -= kRollout_s;
+    const double taxiTrack = wrap360(rwy + 90.0);
+    const double taxied_nm = 15.0 * std::min(t, kTaxi_s) / 3600.0;
+    const Point p = offset(runwayExit, taxiTrack, taxied_nm);
+    const bool taxiing = t < kTaxi_s;
+    return {p.lat_deg, p.lon_deg, ap.elevation_ft, taxiing ? 15.0 : 0.0, taxiTrack, 0.0, 0.0, 0.0, true};
+}
+
+// Departure: parked, taxi out, take-off roll, climb out on the runway heading.
+AircraftState departure(const ScenarioAirport& ap, const ScenarioAircraft& ac, double t) {
+    const Point airport{ap.lat_deg, ap.lon_deg};
+    const double rwy = ap.runwayHeading_deg;
+    constexpr double kParked_s = 120.0, kTaxi_s = 180.0, kRoll_s = 40.0;
+    const Point stand = offset(airport, rwy - 90.0, 0.75);
+    if (t < kParked_s) return {stand.lat_deg, stand.lon_deg, ap.elevation_ft, 0.0, wrap360(rwy + 90.0), 0.0, 0.0, 0.0, true};
+    t -= kParked_s;
+    if (t < kTaxi_s) {
+        const Point p = offset(stand, rwy + 90.0, 0.75 * t / kTaxi_s);
+        return {p.lat_deg, p.lon_deg, ap.elevation_ft, 15.0, wrap360(rwy + 90.0), 0.0, 0.0, 0.0, true};
+    }
+    t -= kTaxi_s;
+    if (t < kRoll_s) {
+        const double gs = 150.0 * t / kRoll_s;
+        const Point p = offset(airport, rwy, gs / 2.0 * t / 3600.0);
+        return {p.lat_deg, p.lon_deg, ap.elevation_ft, gs, rwy, 0.0, gs, 0.0, true};
+    }
+    t -= kRoll_s;
+    const Point liftOff = offset(airport, rwy, 75.0 * kRoll_s / 3600.0);
+    const double gs = std::min(280.0, 160.0 + t * 0.5);
+    const Point p = offset(liftOff, rwy, (160.0 + gs) / 2.0 * t / 3600.0);
+    const double alt = std::min(ap.elevation_ft + 2500.0 * t / 60.0, 15000.0);
+    const double vs = alt < 15000.0 ? 2500.0 : 0.0;
+    (void)ac;
+    return {p.lat_deg, p.lon_deg, std::max(alt, ap.elevation_ft + 50.0), gs, rwy, vs, gs + 5.0, 0.0, false};
+}
+
+AircraftState overflight(const ScenarioAirport& ap, const ScenarioAircraft& ac, double t) {
+    const Point start = offset({ap.lat_deg, ap.lon_deg}, ac.bearing_deg, ac.distance_nm);
+    const Point p = offset(start, ac.track_deg, ac.speed_kt * t / 3600.0);
+    return {p.lat_deg, p.lon_deg, ac.alt_ft, ac.speed_kt, wrap360(ac.track_deg), 0.0, ac.speed_kt - 20.0, 0.0, false};
+}
+
+// Taxi: to and fro along a 0.4 nm line at 12 kt.
+AircraftState taxi(const ScenarioAirport& ap, const ScenarioAircraft& ac, double t) {
+    const Point start = offset({ap.lat_deg, ap.lon_deg}, ac.bearing_deg, ac.distance_nm);
+    constexpr double kLeg_s = 0.4 / 12.0 * 3600.0;
+    const double leg = std::fmod(t, 2.0 * kLeg_s);
+    const bool back = leg >= kLeg_s;
+    const double along_nm = 12.0 * (back ? 2.0 * kLeg_s - leg : leg) / 3600.0;
+    const Point p = offset(start, ac.track_deg, along_nm);
+    return {p.lat_deg, p.lon_deg, ap.elevation_ft, 12.0, wrap360(ac.track_deg + (back ? 180.0 : 0.0)), 0.0, 0.0, 0.0, true};
+}
+
+AircraftState parked(const ScenarioAirport& ap, const ScenarioAircraft& ac) {
+    const Point p = offset({ap.lat_deg, ap.lon_deg}, ac.bearing_deg, ac.distance_nm);
+    return {p.lat_deg, p.lon_deg, ap.elevation_ft, 0.0, wrap360(ac.track_deg), 0.0, 0.0, 0.0, true};
+}
+
+std::string text(const nlohmann::json& j, const char* key, const std::string& fallback = {}) {
+    return j.contains(key) ? j.at(key).get<std::string>() : fallback;
+}
+
+double number(const nlohmann::json& j, const char* key, double fallback = 0.0) {
+    return j.contains(key) ? j.at(key).get<double>() : fallback;
+}
+
+}  // namespace
+
+Scenario gf_parseScenario(const nlohmann::json& json) {
+    Scenario scenario;
+    if (json.contains("airport")) {
+        const auto& a = json.at("airport");
+        scenario.airport.icao = text(a, "icao", scenario.airport.icao);
+        scenario.airport.lat_deg = number(a, "lat", scenario.airport.lat_deg);
+        scenario.airport.lon_deg = number(a, "lon", scenario.airport.lon_deg);
+        scenario.airport.elevation_ft = number(a, "elevation_ft", scenario.airport.elevation_ft);
+        scenario.airport.runwayHeading_deg = number(a, "runway_heading", scenario.airport.runwayHeading_deg);
+        scenario.airport.qnh_hPa = static_cast<int>(number(a, "qnh", scenario.airport.qnh_hPa));
+        scenario.airport.metar = text(a, "metar");
+    }
+    for (const auto& j : json.value("aircraft", nlohmann::json::array())) {
+        ScenarioAircraft ac;
+        ac.hexId = text(j, "hex");
+        ac.callsign = text(j, "callsign");
+        ac.type = text(j, "type");
+        ac.registration = text(j, "reg");
+        ac.origin = text(j, "from");
+        ac.destination = text(j, "to");
+        ac.category = text(j, "category", ac.category);
+        ac.stand = text(j, "stand");
+        ac.kind = kindOf(text(j, "kind", "overflight"));
+        ac.period_s = number(j, "period_s", ac.period_s);
+        ac.phase_s = number(j, "phase_s");
+        ac.bearing_deg = number(j, "bearing");
+        ac.distance_nm = number(j, "distance_nm");
+        ac.track_deg = number(j, "track");
+        ac.alt_ft = number(j, "alt_ft");
+        ac.speed_kt = number(j, "speed_kt");
+        if (ac.hexId.empty() || ac.period_s <= 0.0) throw std::runtime_error("aircraft without hex or period");
+        scenario.aircraft.push_back(std::move(ac));
+    }
+    return scenario;
+}
+
+Scenario gf_loadScenario(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot read scenario " + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return gf_parseScenario(nlohmann::json::parse(text.str()));
+}
+
+AircraftState gf_stateAt(const ScenarioAirport& airport, const ScenarioAircraft& aircraft, double time_s) {
+    const double t = std::fmod(std::fmod(time_s + aircraft.phase_s, aircraft.period_s) + aircraft.period_s,
+                               aircraft.period_s);
+    switch (aircraft.kind) {
+        case FlightKind::Arrival: return arrival(airport, aircraft, t);
+        case FlightKind::Departure: return departure(airport, aircraft, t);
+        case FlightKind::Overflight: return overflight(airport, aircraft, t);
+        case FlightKind::Taxi: return taxi(airport, aircraft, t);
+        case FlightKind::Parked: return parked(airport, aircraft);
+    }
+    return {};
+}
+
+nlohmann::json gf_liveTrafficArray(const ScenarioAircraft& ac, const AircraftState& s, double time_s) {
+    using nlohmann::json;
+    json a = json::array();
+    for (int i = 0; i < 29; ++i) a.push_back(nullptr);
+    a[0] = ac.hexId;
+    a[1] = s.lat_deg;
+    a[2] = s.lon_deg;
+    a[3] = s.track_deg;
+    a[4] = std::round(s.alt_ft);
+    a[5] = s.groundSpeed_kt;
+    a[6] = 0;
+    a[7] = "";
+    a[8] = ac.type;
+    a[9] = ac.registration;
+    a[10] = time_s;
+    a[11] = ac.origin.empty() ? json("null") : json(ac.origin);
+    a[12] = ac.destination.empty() ? json("null") : json(ac.destination);
+    a[13] = ac.callsign;
+    a[15] = s.verticalRate_fpm;
+    a[17] = "adsb_icao";
+    a[18] = std::round(s.alt_ft);
+    a[20] = s.airspeed_kt;
+    a[23] = s.bank_deg;
+    a[25] = s.track_deg;
+    a[28] = ac.category;
+    return a;
+}
+
+}  // namespace standin

@@ -1,0 +1,70 @@
+#pragma once
+// The traffic around one airport, as a function of time: every aircraft follows a
+// repeating plan (arrival, departure, overflight, taxi, parked), so two answers a few
+// seconds apart show it moved consistently.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace standin {
+
+struct ScenarioAirport {
+    std::string icao = "EHAM";
+    double lat_deg = 52.3086;
+    double lon_deg = 4.7639;
+    double elevation_ft = -11.0;
+    double runwayHeading_deg = 240.0;
+    int qnh_hPa = 1013;
+    std::string metar;
+};
+
+enum class FlightKind { Arrival, Departure, Overflight, Taxi, Parked };
+
+struct ScenarioAircraft {
+    std::string hexId;  // lower-case hex
+    std::string callsign;
+    std::string type;
+    std::string registration;
+    std::string origin;
+    std::string destination;
+    std::string category = "A3";  // ADS-B emitter category
+    std::string stand;            // parked aircraft
+    FlightKind kind = FlightKind::Overflight;
+    double period_s = 900.0;      // the plan repeats after this time
+    double phase_s = 0.0;         // where in the plan the aircraft is at time 0
+    double bearing_deg = 0.0;     // overflight: start bearing from the airport; parked/taxi: offset bearing
+    double distance_nm = 0.0;     // overflight: start distance; parked/taxi: offset distance
+    double track_deg = 0.0;       // overflight track
+    double alt_ft = 0.0;          // overflight altitude
+    double speed_kt = 0.0;        // overflight ground speed
+};
+
+struct AircraftState {
+    double lat_deg = 0.0;
+    double lon_deg = 0.0;
+    double alt_ft = 0.0;         // pressure altitude
+    double groundSpeed_kt = 0.0;
+    double track_deg = 0.0;
+    double verticalRate_fpm = 0.0;
+    double airspeed_kt = 0.0;
+    double bank_deg = 0.0;
+    bool onGround = false;
+};
+
+struct Scenario {
+    ScenarioAirport airport;
+    std::vector<ScenarioAircraft> aircraft;
+};
+
+// Reads a scenario file (JSON); throws std::runtime_error with the reason.
+Scenario gf_loadScenario(const std::string& path);
+Scenario gf_parseScenario(const nlohmann::json& json);
+
+AircraftState gf_stateAt(const ScenarioAirport& airport, const ScenarioAircraft& aircraft, double time_s);
+
+// The live-traffic array of one aircraft at a time, indexed as the service sends it.
+nlohmann::json gf_liveTrafficArray(const ScenarioAircraft& aircraft, const AircraftState& state, double time_s);
+
+}  // namespace standin
