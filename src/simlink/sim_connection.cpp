@@ -10,6 +10,7 @@
 
 #include "core/errors.h"
 #include "core/log.h"
+#include "core/time_text.h"
 #include "core/main_window.h"
 #include "core/product.h"
 #include "platform/os/system.h"
@@ -37,12 +38,6 @@ std::string g_simulatorText;
 // Set by the QUIT message: the dispatch loop then closes the connection.
 bool g_quitSeen = false;
 constexpr int kDeadConnectionDispatches = 1000;  // about a second of failed dispatch calls
-
-std::string nowText() {
-    const auto now = std::chrono::system_clock::now();
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count() % 86400;
-    return fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
-}
 
 void setRunning(bool running) {
     g_simRunning.exchange(running);
@@ -297,7 +292,7 @@ void lf_closeSimConnect() {
     lf_leaveConnection(/*sendQueuedRemovals=*/false);
     LinkHost& host = gf_linkHost();
     if (!host.exitRequested()) {
-        core::g_logger.logf("{} Flight Simulator no longer connected, {} will stop ...", nowText(),
+        core::g_logger.logf("{} Flight Simulator no longer connected, {} will stop ...", core::gf_nowText(),
                             core::kProductShortName);
         host.requestExit(kExitSimWasClosed, 0);
     }

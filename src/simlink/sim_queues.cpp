@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "core/log.h"
+#include "core/time_text.h"
 #include "simlink/ids.h"
 #include "simlink/link_host.h"
 #include "simlink/sim_connection.h"
@@ -21,12 +22,6 @@ std::vector<ClientEventEntry> g_clientEventQueue;
 std::vector<std::uint32_t> g_removeObjectQueue;
 
 namespace {
-
-std::string nowText() {
-    const auto now = std::chrono::system_clock::now();
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count() % 86400;
-    return fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
-}
 
 void queueEvent(std::uint32_t objectId, std::uint32_t eventId, std::uint32_t value) {
     std::lock_guard lock(g_simQueueMutex);
@@ -171,11 +166,11 @@ void lf_createAiAircraft(const CreateRequest& request) {
 
 void lf_removeAiObject(std::uint32_t objectId) {
     if (objectId <= g_userObjectId) {
-        core::g_logger.logf("{}!Simconnect call to remove AI ac with objectId {}", nowText(), objectId);
+        core::g_logger.logf("{}!Simconnect call to remove AI ac with objectId {}", core::gf_nowText(), objectId);
         return;
     }
     if (SimConnect_AIRemoveObject(g_simConnect, objectId, kReqRemove) != S_OK) {
-        core::g_logger.logf("{}!Simconnect call to remove AI ac from sim failed, id {}?", nowText(), objectId);
+        core::g_logger.logf("{}!Simconnect call to remove AI ac from sim failed, id {}?", core::gf_nowText(), objectId);
         gf_reportSimRequestError();
     }
 }

@@ -1,5 +1,6 @@
 #include "simlink/user_aircraft.h"
 
+#include <chrono>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -257,12 +258,10 @@ bool gf_isNoPosition(double lat_deg, double lon_deg) {
 }
 
 std::int64_t gf_simEpochSeconds(std::int64_t zuluYear, std::int64_t dayOfYear, std::int64_t zuluTime_s) {
-    // Days from 1970-01-01 to 1 January of the year (proleptic Gregorian calendar).
-    const std::int64_t y = zuluYear - 1;
-    const std::int64_t daysBefore = [](std::int64_t years) {
-        return years * 365 + years / 4 - years / 100 + years / 400;
-    }(y) - [](std::int64_t years) { return years * 365 + years / 4 - years / 100 + years / 400; }(1969);
-    return (daysBefore + dayOfYear - 1) * 86400 + zuluTime_s;
+    using namespace std::chrono;
+    const sys_days newYear{year{static_cast<int>(zuluYear)} / January / 1};
+    const std::int64_t days = newYear.time_since_epoch().count() + dayOfYear - 1;
+    return days * 86400 + zuluTime_s;
 }
 
 std::string gf_cutTitle(std::string_view title) {

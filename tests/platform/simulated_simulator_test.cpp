@@ -269,6 +269,20 @@ TEST_F(SimulatorTest, UnknownNamesAndInjectedFailuresAreReported) {
     EXPECT_EQ(inbox.exceptions[0].dwException, SIMCONNECT_EXCEPTION_NAME_UNRECOGNIZED);
 }
 
+TEST_F(SimulatorTest, AClientThatStopsDispatchingDoesNotGrowTheSimulatorWithoutBound) {
+    open();
+    SimConnect_SubscribeToSystemEvent(handle, 2, "Frame");
+    sim->setFlightRunning(true);
+    sim->stepFrames(70000);
+    sim->quit();
+    dispatch();
+    const auto frames = std::count_if(inbox.seen.begin(), inbox.seen.end(),
+                                      [](auto& p) { return p.first == SIMCONNECT_RECV_ID_EVENT_FRAME; });
+    EXPECT_LT(frames, 70000);
+    EXPECT_GT(frames, 60000);
+    EXPECT_EQ(inbox.seen.back().first, static_cast<DWORD>(SIMCONNECT_RECV_ID_QUIT)) << "the end is always told";
+}
+
 TEST_F(SimulatorTest, QuitIsDeliveredAndTheConnectionIsDeadAfterwards) {
     open();
     sim->quit();

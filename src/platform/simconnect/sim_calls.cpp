@@ -87,6 +87,10 @@ bool touchesPosition(const std::vector<Datum>& definition) {
 
 }  // namespace
 
+void SimulatedSimulator::deliver(Connection& connection, Message message) {
+    if (connection.inbox.size() < kMaxInbox) connection.inbox.push_back(std::move(message));
+}
+
 SimulatedSimulator::Connection* SimulatedSimulator::beginCall(HANDLE handle, const char* function, DWORD id,
                                                               const std::string& text, DWORD value) {
     CallRecord record{function, id, text, value, false};
@@ -112,7 +116,7 @@ void SimulatedSimulator::queueException(Connection& connection, DWORD exception,
     message->dwException = exception;
     message->dwSendID = connection.packetId;
     message->dwIndex = index;
-    connection.inbox.push_back(std::move(message));
+    deliver(connection, std::move(message));
 }
 
 void SimulatedSimulator::queueSystemEvent(const std::string& eventName,
@@ -120,7 +124,7 @@ void SimulatedSimulator::queueSystemEvent(const std::string& eventName,
     for (auto& [token, connection] : connections_) {
         if (!connection.alive) continue;
         for (const auto& [eventId, name] : connection.systemEvents)
-            if (name == eventName) connection.inbox.push_back(make(eventId));
+            if (name == eventName) deliver(connection, make(eventId));
     }
 }
 
@@ -128,7 +132,7 @@ void SimulatedSimulator::queueSimState(Connection& connection, DWORD eventId) {
     auto message = gf_makeMessage<SIMCONNECT_RECV_EVENT>(SIMCONNECT_RECV_ID_EVENT);
     message->uEventID = eventId;
     message->dwData = flightRunning_ ? 1 : 0;
-    connection.inbox.push_back(std::move(message));
+    deliver(connection, std::move(message));
 }
 
 void SimulatedSimulator::queueDataAnswer(Connection& connection, const PeriodicRequest& request, bool byType,
@@ -149,7 +153,7 @@ void SimulatedSimulator::queueDataAnswer(Connection& connection, const PeriodicR
     const DatumContext context = contextAt(object);
     for (const Datum& datum : definition->second) gf_appendDatum(message->data, datum, object, context);
     message->dwSize += static_cast<DWORD>(message->data.size());
-    connection.inbox.push_back(std::move(message));
+    deliver(connection, std::move(message));
 }
 
 SimObjectState* SimulatedSimulator::findObject(DWORD objectId) {
@@ -186,7 +190,7 @@ HRESULT SimulatedSimulator::open(HANDLE* handle, const char* name) {
     message->dwApplicationBuildMajor = generation_.buildMajor;
     message->dwApplicationBuildMinor = generation_.buildMinor;
     message->dwSimConnectVersionMajor = generation_.versionMajor;
-    connection.inbox.push_back(std::move(message));
+    deliver(connection, std::move(message));
     ++openCount_;
     *handle = reinterpret_cast<HANDLE>(token);
     calls_.push_back({"Open", 0, connection.name, 0, false});
@@ -422,7 +426,7 @@ HRESULT SimulatedSimulator::createAircraft(HANDLE handle, const char* title, con
     auto assigned = gf_makeMessage<SIMCONNECT_RECV_ASSIGNED_OBJECT_ID>(SIMCONNECT_RECV_ID_ASSIGNED_OBJECT_ID);
     assigned->dwRequestID = requestId;
     assigned->dwObjectID = id;
-    connection->inbox.push_back(std::move(assigned));
+    deliver(*connection, std::move(assigned));
     queueSystemEvent("OBJECTADDED",
                      [&](DWORD eventId) { return gf_makeAddRemove(eventId, id, SIMCONNECT_SIMOBJECT_TYPE_AIRCRAFT); });
     return S_OK;
@@ -464,9 +468,10 @@ HRESULT SimulatedSimulator::setFlightPlan(HANDLE handle, DWORD objectId, const c
         queueException(*connection, SIMCONNECT_EXCEPTION_UNRECOGNIZED_ID, 1);
         return S_OK;
     }
+    // The extension may be left out.
     pugi::xml_document document;
-    const auto plan = document.load_file(pathText.c_str()) ? document.child("SimBase.Document").child("FlightPlan.FlightPlan")
-                                                            : pugi::xml_node{};
+    const bool loaded = document.load_file(pathText.c_str()) || document.load_file((pathText + ".pln").c_str());
+    const auto plan = loaded ? document.child("SimBase.Document").child("FlightPlan.FlightPlan") : pugi::xml_node{};
     if (!plan) {
         queueException(*connection, SIMCONNECT_EXCEPTION_LOAD_FLIGHTPLAN_FAILED, 2);
         return S_OK;

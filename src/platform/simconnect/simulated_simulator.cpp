@@ -35,7 +35,7 @@ void SimulatedSimulator::quit() {
     flightRunning_ = false;
     for (auto& [token, connection] : connections_) {
         if (!connection.alive) continue;
-        connection.inbox.push_back(gf_makeMessage<SIMCONNECT_RECV_QUIT>(SIMCONNECT_RECV_ID_QUIT));
+        connection.inbox.push_back(gf_makeMessage<SIMCONNECT_RECV_QUIT>(SIMCONNECT_RECV_ID_QUIT));  // always told
         connection.alive = false;
     }
 }
@@ -148,7 +148,7 @@ void SimulatedSimulator::injectException(DWORD exception, DWORD sendId, DWORD in
         message->dwException = exception;
         message->dwSendID = sendId;
         message->dwIndex = index;
-        connection.inbox.push_back(std::move(message));
+        deliver(connection, std::move(message));
     }
 }
 
@@ -203,7 +203,7 @@ void SimulatedSimulator::runFrame() {
             auto message = gf_makeMessage<SIMCONNECT_RECV_EVENT_FRAME>(SIMCONNECT_RECV_ID_EVENT_FRAME);
             message->uEventID = eventId;
             message->fFrameRate = static_cast<float>(frameRate_);
-            connection.inbox.push_back(std::move(message));
+            deliver(connection, std::move(message));
         }
         for (const auto& request : connection.periodic) {
             if (request.period != SIMCONNECT_PERIOD_VISUAL_FRAME && request.period != SIMCONNECT_PERIOD_SIM_FRAME)

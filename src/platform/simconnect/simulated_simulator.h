@@ -131,6 +131,11 @@ private:
         std::vector<PeriodicRequest> periodic;
     };
 
+    // Queues a message for the connection's next dispatch. A client that stops dispatching
+    // loses the newest messages beyond kMaxInbox instead of growing without bound.
+    static void deliver(Connection& connection, Message message);
+    static constexpr std::size_t kMaxInbox = 65536;
+
     // Finds a live connection, records the call and counts its packet; nullptr when the call
     // fails (unknown or dead connection, injected failure).
     Connection* beginCall(HANDLE handle, const char* function, DWORD id, const std::string& text = {},
