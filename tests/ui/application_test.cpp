@@ -2,12 +2,14 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "core/exit_request.h"
 #include "core/log.h"
 #include "core/main_window.h"
 #include "core/parameter_catalogue.h"
 #include "core/paths.h"
+#include "core/run_flags.h"
 #include "core/run/run_context.h"
 #include "core/run/run_services.h"
 #include "run/driven_clock.h"
@@ -75,6 +77,11 @@ TEST(Application, StartsTheRunAndTheCloseButtonEndsTheProgramWithZero) {
     const std::string log = testsupport::readFile(t / "work" / "Log.txt");
     EXPECT_NE(log.find("MAIN_WINDOW_X=500\n"), std::string::npos) << log;
 
+    // The exit is granted once per run: leave the flags as a new process has them.
+    while (core::g_runningThreads.load() > 0) std::this_thread::yield();
+    core::g_exitRequested.store(false);
+    core::g_stopRequested.store(false);
+    core::g_exitCode.store(core::kExitNotYetSet);
     core::g_logger.close();
     ::unsetenv("VURN_ROAMING_DIR");
     fs::current_path(previousFolder);
