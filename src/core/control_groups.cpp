@@ -1,6 +1,8 @@
 #include "core/control_groups.h"
 
 #include <initializer_list>
+#include <mutex>
+#include <utility>
 
 #include "core/main_window.h"
 #include "core/parameter_catalogue.h"
@@ -10,8 +12,28 @@
 namespace core {
 
 namespace {
+
 void lf_enable(const WindowControl& control, bool enable) { platform::gui::enableWindow(control.hwnd.load(), enable); }
+
+std::mutex g_timeShiftCommandsMutex;
+TimeShiftCommands g_timeShiftCommands;
+
+TimeShiftCommands lf_timeShiftCommands() {
+    std::lock_guard lock(g_timeShiftCommandsMutex);
+    return g_timeShiftCommands;
+}
+
+// The stored shift in minutes: (days x 24 + hours) x 60 + minutes.
+int lf_storedTimeShift_min() {
+    return (TIME_SHIFT_DAYS.value() * 24 + TIME_SHIFT_HOURS.value()) * 60 + TIME_SHIFT_MINS.value();
+}
+
 }  // namespace
+
+void gf_setTimeShiftCommands(TimeShiftCommands commands) {
+    std::lock_guard lock(g_timeShiftCommandsMutex);
+    g_timeShiftCommands = std::move(commands);
+}
 
 void gf_enableControlGroups() {
     lf_enable(RT_PARKTRAFFIC_ONLY, true);
@@ -32,16 +54,21 @@ void gf_enableControlGroups() {
     lf_enable(CALLSIGN_2_OBJECTID, false);
     lf_enable(KEEP_SIM_TIME_PAR, true);
 
-    // Time shift: the stored shift is shown; applying it to the traffic is the time-shift command's.
     const bool shifted = TIME_SHIFT_DAYS.value() != TIME_SHIFT_DAYS.defaultValue ||
                          TIME_SHIFT_HOURS.value() != TIME_SHIFT_HOURS.defaultValue ||
                          TIME_SHIFT_MINS.value() != TIME_SHIFT_MINS.defaultValue;
+    const TimeShiftCommands commands = lf_timeShiftCommands();
     if (SIM_TIME.value()) {
+        if (commands.applySimTimeOption) commands.applySimTimeOption();
         lf_enable(SIM_TIME, true);
     } else if (shifted) {
-        gf_showIntParameter(TIME_SHIFT_DAYS);
-        gf_showIntParameter(TIME_SHIFT_HOURS);
-        gf_showIntParameter(TIME_SHIFT_MINS);
+        if (commands.applyTimeShift) {
+            commands.applyTimeShift(lf_storedTimeShift_min(), true);
+        } else {  // no command layer yet: the stored shift is at least shown
+            gf_showIntParameter(TIME_SHIFT_DAYS);
+            gf_showIntParameter(TIME_SHIFT_HOURS);
+            gf_showIntParameter(TIME_SHIFT_MINS);
+        }
     } else {
         gf_clearEditField(TIME_SHIFT_DAYS.controlId);
         gf_clearEditField(TIME_SHIFT_HOURS.controlId);

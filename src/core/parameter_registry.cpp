@@ -9,6 +9,7 @@
 #include "core/parameter_catalogue.h"
 #include "core/parameter_controls.h"
 #include "core/parameters_xml.h"
+#include "core/text_split.h"
 
 namespace core {
 
@@ -21,15 +22,6 @@ void gf_setTrafficRange(std::int32_t range_nm) {
 }
 
 namespace {
-
-// A row of stars with the text in the middle ("**** parameters ****"), 80 wide for width 70.
-std::string lf_banner(int width, std::string_view text) {
-    if (width % 2 != 0) ++width;
-    if (text.empty()) return std::string(static_cast<size_t>(width), '*');
-    if (width <= static_cast<int>(text.size()) + 2) return std::string(text);
-    const std::string stars(static_cast<size_t>(width / 2 - 1), '*');
-    return fmt::format("{} {} {}", stars, text, stars);
-}
 
 const char* lf_boolText(bool v) { return v ? "true" : "false"; }
 
@@ -171,7 +163,7 @@ void gf_appendAllParameters(pugi::xml_node root) {
 }
 
 void gf_readParameters(const ParameterRegistry& registry) {
-    gf_logLine("\n" + lf_banner(70, "parameters"));
+    gf_logLine(gf_bannerLine(70, 0, true, false, "parameters"));
     // Held up to the final save, so that a setting saved meanwhile by another thread is not
     // overwritten by this load's older document.
     std::lock_guard lock(gf_parametersFileMutex());
@@ -187,7 +179,7 @@ void gf_readParameters(const ParameterRegistry& registry) {
         lf_writeDefaults(registry, document);
     }
     lf_saveStartupDocument(document, path);
-    gf_logLine(lf_banner(80, "") + "\n");
+    gf_logLine(gf_bannerLine(70, 10, false, true, ""));
 }
 
 void gf_buildParameterRegistry(const std::function<void()>& versionUpdateStep) {

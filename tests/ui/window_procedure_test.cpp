@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "core/exit_request.h"
 #include "core/main_window.h"
@@ -79,7 +82,9 @@ TEST_F(WindowProcedure, EveryControlStandsAtItsPlaceInItsStartingState) {
     }
     for (const gui::ControlSnapshot& s : controls) {
         EXPECT_EQ(s.enabled, s.kind == Kind::CheckBox) << s.id;  // fields and buttons start disabled
-        if (s.kind == Kind::Edit) EXPECT_EQ(s.text, "") << s.id;
+        if (s.kind == Kind::Edit) {
+            EXPECT_EQ(s.text, "") << s.id;
+        }
     }
     EXPECT_TRUE(control(core::MSFS_2020).checked);
     EXPECT_FALSE(control(core::LOG).checked);
@@ -166,6 +171,38 @@ TEST_F(WindowProcedure, StartUpStatesOfTheControlGroups) {
     EXPECT_EQ(control(core::parking_percentage).text, "30");
     EXPECT_EQ(control(core::MAX_FIT_FL).text, "24");
     EXPECT_TRUE(core::g_mainWindow.controlsEnabled.load());
+}
+
+TEST_F(WindowProcedure, StartUpAppliesTheStoredTimeShiftQuietlyOrTheSimulatorTime) {
+    std::vector<std::string> calls;
+    core::gf_setTimeShiftCommands({[&] { calls.push_back("sim time"); },
+                                   [&](int minutes, bool quiet) {
+                                       calls.push_back(fmt::format("shift {} quiet {}", minutes, quiet));
+                                   }});
+    struct Case {
+        bool simTime;
+        int days, hours, minutes;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {false, 1, 2, 3, {"shift 1563 quiet true"}},  // (1 x 24 + 2) x 60 + 3
+        {false, 0, 0, 0, {}},                         // nothing stored: the fields are emptied
+        {true, 0, 5, 0, {"sim time"}},                // the simulator's time wins over a stored shift
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        core::SIM_TIME.setValue(c.simTime);
+        core::TIME_SHIFT_DAYS.setValue(c.days);
+        core::TIME_SHIFT_HOURS.setValue(c.hours);
+        core::TIME_SHIFT_MINS.setValue(c.minutes);
+        core::gf_enableControlGroups();
+        EXPECT_EQ(calls, c.expected) << c.days << " " << c.hours << " " << c.minutes;
+        EXPECT_EQ(control(core::SIM_TIME).enabled, true);  // the group is enabled last in every case
+    }
+    EXPECT_EQ(control(core::TIME_SHIFT_DAYS).text, "");
+    core::gf_setTimeShiftCommands({});
+    core::SIM_TIME.setValue(false);
+    core::TIME_SHIFT_HOURS.setValue(0);
 }
 
 TEST_F(WindowProcedure, ParkTrafficOnlyDisablesAndEmptiesTheGeneratedParkingControls) {
