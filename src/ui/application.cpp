@@ -23,6 +23,7 @@
 #include "platform/os/instance_lock.h"
 #include "platform/os/termination.h"
 #include "platform/simconnect/sim_scenario.h"
+#include "ui/live_counters.h"
 #include "ui/window_procedure.h"
 
 namespace ui {
@@ -106,6 +107,9 @@ bool lf_startApplication(int& exitCode) {
         exitCode = 1;
         return false;
     }
+
+    // The window commands the run's tick calls.
+    core::gf_setWindowCommands({.updateLiveCounters = gf_updateLiveCounters, .applyTimeShift = {}});
 
     // The run posts its restart and end messages to the main window.
     const gui::WindowHandle window = core::g_mainWindow.hwnd.load();
