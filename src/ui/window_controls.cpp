@@ -5,6 +5,7 @@
 #include "core/parameter_controls.h"
 #include "platform/gui/window.h"
 #include "ui/commands.h"
+#include "ui/window_procedure.h"
 
 namespace ui {
 
@@ -20,7 +21,11 @@ template <typename Field, typename Command>
 gui::WindowProc lf_editProc(Field& field, Command command) {
     return [&field, command](gui::WindowHandle h, gui::UINT m, gui::WPARAM w, gui::LPARAM l) -> gui::LRESULT {
         if (m == gui::WM_CHAR && w == gui::kEnterKey) {
-            command(field);
+            try {
+                command(field);
+            } catch (...) {
+                gf_showProcedureException();
+            }
             return 0;
         }
         return gui::callWindowProc(field.previousProc, h, m, w, l);

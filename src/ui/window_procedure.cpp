@@ -1,8 +1,11 @@
 #include "ui/window_procedure.h"
 
+#include <exception>
+
 #include <fmt/format.h>
 
 #include "core/clock.h"
+#include "core/errors.h"
 #include "core/exit_request.h"
 #include "core/log.h"
 #include "core/main_window.h"
@@ -37,9 +40,9 @@ void lf_storeWindowPosition(gui::WindowHandle window) {
 
 }  // namespace
 
-gui::LRESULT gf_wndProc(gui::WindowHandle window, gui::UINT message, gui::WPARAM wParam, gui::LPARAM lParam) {
-    g_lastWindow.store(window);
-    core::g_mainWindow.hwnd.store(window);
+namespace {
+
+gui::LRESULT lf_handleMessage(gui::WindowHandle window, gui::UINT message, gui::WPARAM wParam, gui::LPARAM lParam) {
     switch (message) {
     case gui::WM_CREATE:
         gf_createControls(window);
@@ -64,14 +67,48 @@ gui::LRESULT gf_wndProc(gui::WindowHandle window, gui::UINT message, gui::WPARAM
         core::gf_startRunThread();
         return 0;
     case core::kEndProgramMessage:
-        lf_storeWindowPosition(window);
-        core::gf_logLine(core::gf_timeText(core::gf_wallClockSeconds()));
-        core::g_logger.flush();
-        gui::postQuitMessage(0);
+        try {
+            lf_storeWindowPosition(window);
+            core::gf_logLine(core::gf_timeText(core::gf_wallClockSeconds()));
+            core::g_logger.flush();
+        } catch (const std::exception& e) {
+            core::g_logger.logErrorf("gf_wndProc: {}", e.what());
+        }
+        gui::postQuitMessage(0);  // the program ends even when keeping its position failed
         return 0;
     default:
         return gui::defWindowProc(window, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+void gf_showProcedureException() noexcept {
+    try {
+        try {
+            throw;
+        } catch (const nwk::UserErrorException& e) {
+            core::g_mainWindow.showError(e.what());
+        } catch (const std::exception& e) {
+            core::g_mainWindow.showError(fmt::format("gf_wndProc: {}", e.what()));
+        } catch (...) {
+            core::g_mainWindow.showError("Unknown exception");
+        }
+    } catch (...) {
+        core::g_logger.logError("gf_wndProc: exception while showing an exception");
+    }
+}
+
+gui::LRESULT gf_wndProc(gui::WindowHandle window, gui::UINT message, gui::WPARAM wParam, gui::LPARAM lParam) {
+    g_lastWindow.store(window);
+    core::g_mainWindow.hwnd.store(window);
+    // Nothing may leave the procedure: on the window thread an exception would end the process.
+    try {
+        return lf_handleMessage(window, message, wParam, lParam);
+    } catch (...) {
+        gf_showProcedureException();
+    }
+    return 0;
 }
 
 }  // namespace ui

@@ -11,6 +11,10 @@ namespace ui {
 // The window the procedure was last called for; the command handlers use it.
 extern std::atomic<platform::gui::WindowHandle> g_lastWindow;
 
+// Inside a catch-all of a window or edit procedure: shows the exception in flight on the error
+// line (a user error as it is, anything else after "gf_wndProc: "), so that the window goes on.
+void gf_showProcedureException() noexcept;
+
 platform::gui::LRESULT gf_wndProc(platform::gui::WindowHandle window, platform::gui::UINT message,
                                   platform::gui::WPARAM wParam, platform::gui::LPARAM lParam);
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "core/errors.h"
 #include "core/exit_request.h"
 #include "core/main_window.h"
 #include "core/run/run_services.h"
@@ -134,6 +136,27 @@ TEST_F(WindowProcedure, CloseButtonOnlyRequestsTheExit) {
     EXPECT_TRUE(recorder.windowVisible());
     EXPECT_EQ(core::g_mainWindow.statusText(), "Close window button clicked, closing Vurn ...");
     EXPECT_FALSE(contains(log.text(), "Close window"));
+}
+
+TEST_F(WindowProcedure, FailureInAHandlerIsShownAndTheWindowGoesOn) {
+    core::g_exitRequested.store(false);
+    core::gf_setExitSequence([](int) { throw std::runtime_error("thread resources exhausted"); });
+    gui::showWindow(core::g_mainWindow.hwnd.load());
+    recorder.pressCloseButton();  // the exit sequence throws inside the window procedure
+    EXPECT_EQ(core::g_mainWindow.errorText(), "gf_wndProc: thread resources exhausted");
+    EXPECT_TRUE(contains(log.text(), "Error gf_wndProc: thread resources exhausted"));
+    EXPECT_TRUE(recorder.windowVisible());
+
+    core::gf_setExitSequence([](int) { throw nwk::UserErrorException(42, "wrong folder"); });
+    core::g_exitRequested.store(false);
+    core::g_mainWindow.clearError();
+    recorder.pressCloseButton();
+    EXPECT_EQ(core::g_mainWindow.errorText(), "42: wrong folder");  // a user error is shown as it is
+
+    core::gf_setExitSequence({});
+    core::g_exitRequested.store(false);
+    core::g_stopRequested.store(false);
+    core::g_exitCode.store(core::kExitNotYetSet);
 }
 
 TEST_F(WindowProcedure, EndOfProgramStoresThePositionAndEndsTheLoop) {
