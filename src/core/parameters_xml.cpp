@@ -23,7 +23,7 @@ const char* lf_boolText(bool v) { return v ? "true" : "false"; }
 std::filesystem::path gf_parametersXmlPath() {
     std::lock_guard lock(g_pathMutex);
     if (g_path.empty()) {
-        g_path = platform::gf_knownFolderPath(platform::kCsidlAppData) / std::string(kProductShortName) / std::string(kParametersFileName);
+        g_path = platform::gf_knownFolderPath(platform::kCsidlAppData) / std::string(kProductShortName) / std::string(g_parametersFileName);
     }
     return g_path;
 }

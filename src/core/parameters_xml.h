@@ -18,7 +18,7 @@
 
 namespace core {
 
-inline constexpr std::string_view kParametersFileName = "parameters.xml";
+inline constexpr std::string_view g_parametersFileName = "parameters.xml";
 // Where an unreadable parameters.xml is kept before a new one is written.
 inline constexpr std::string_view kUnreadableParametersFileName = "parameters0.xml";
 

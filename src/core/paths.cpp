@@ -16,7 +16,7 @@ void gf_createWorkingFolders(const std::filesystem::path& base) {
 void gf_initDataFolder(const std::filesystem::path& roamingFolder) {
     if (roamingFolder.empty()) g_logger.logError("no application-data folder: settings stay in the working folder");
     g_dataFolder = roamingFolder / std::filesystem::path(kProductShortName);
-    gf_setParametersXmlPath(g_dataFolder / kParametersFileName);
+    gf_setParametersXmlPath(g_dataFolder / g_parametersFileName);
 }
 
 void gf_initDataFolder() { gf_initDataFolder(platform::gf_knownFolderPath(platform::kCsidlAppData)); }
