@@ -41,7 +41,7 @@ void MainWindow::drawText(int x, int y, std::string_view utf8, Colour colour) {
 
 void MainWindow::paint(platform::gui::Painter& painter) {
     dc = &painter;
-    dc->setFont(platform::gui::Font{12, true});  // close to the system font the layout was made for
+    dc->setFont(platform::gui::Font{11, true});  // the labels fit between the controls as with the font the layout was made for
     dc->fillRect(kTitleBand, kBlack);
     dc->fillRect(kSourcesBand, kBlack);
     dc->fillRect(kOptionsBand, kLightBlue);
