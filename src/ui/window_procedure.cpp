@@ -63,6 +63,9 @@ gui::LRESULT lf_handleMessage(gui::WindowHandle window, gui::UINT message, gui::
     case gui::WM_COMMAND:
         gf_onCommand(window, wParam, lParam);
         return 0;
+    case gui::WM_CTLCOLOREDIT:
+    case gui::WM_CTLCOLORSTATIC:
+        return gui::controlColourResult(core::kLightBlue);  // the fields and boxes stand on the options band
     case core::kStartRunMessage:
         core::gf_startRunThread();
         return 0;

@@ -81,7 +81,9 @@ TEST_F(PainterTest, QuietWindowShowsBandsTitleRedSimulatorLampAndNoService) {
     expectText(calls, "days", 788, 315, core::kBlack);
     expectText(calls, "Max fit:", 400, 371, core::kBlack);
     for (const auto& c : calls)
-        if (c.kind == Kind::Text) EXPECT_FALSE(c.at.y >= 392 && c.at.y < 448) << c.text;
+        if (c.kind == Kind::Text) {
+            EXPECT_FALSE(c.at.y >= 392 && c.at.y < 448) << c.text;
+        }
 }
 
 TEST_F(PainterTest, RunningWithTrafficShowsLampsCountersAndParking) {

@@ -71,6 +71,7 @@ TEST(GuiHeadless, CreationSendsCreateAndMakesControlsInTheirInitialStates) {
     EXPECT_EQ(controls[2].kind, gui::ControlSnapshot::Kind::Edit);
     EXPECT_FALSE(controls[2].enabled);
     EXPECT_EQ(controls[2].text, "");
+    EXPECT_EQ(controls[2].background, std::nullopt);  // the procedure left WM_CTLCOLOREDIT to the layer
     EXPECT_EQ(gui::getDlgItem(f.window, kEditId), controls[2].handle);
     EXPECT_EQ(gui::getDlgItem(f.window, 0x8099), gui::kNoWindow);
 

@@ -87,6 +87,9 @@ TEST_F(WindowProcedure, EveryControlStandsAtItsPlaceInItsStartingState) {
         if (s.kind == Kind::Edit) {
             EXPECT_EQ(s.text, "") << s.id;
         }
+        if (s.kind != Kind::Button) {
+            EXPECT_EQ(s.background, core::kLightBlue) << s.id;  // on the options band
+        }
     }
     EXPECT_TRUE(control(core::MSFS_2020).checked);
     EXPECT_FALSE(control(core::LOG).checked);

@@ -191,6 +191,7 @@ public:
             case detail::ControlKind::Edit: {
                 auto* edit = new EditWidget(handle, r.left, r.top, r.width(), r.height());
                 edit->textsize(kControlTextSize);
+                if (state.background) edit->color(fl_rgb_color(state.background->r, state.background->g, state.background->b));
                 widget = edit;
                 break;
             }

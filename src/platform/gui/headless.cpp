@@ -141,6 +141,7 @@ std::vector<ControlSnapshot> HeadlessRecorder::controls() const {
         s.text = state->text;
         s.enabled = state->enabled;
         s.checked = state->checked;
+        s.background = state->background;
         out.push_back(std::move(s));
     }
     return out;

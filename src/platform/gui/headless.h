@@ -22,6 +22,7 @@ struct ControlSnapshot {
     std::string text;
     bool enabled = false;
     bool checked = false;
+    std::optional<Colour> background;
 };
 
 struct PaintCall {

@@ -4,6 +4,7 @@
 // message parameters, rectangles and colours.
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace platform::gui {
 
@@ -27,6 +28,10 @@ inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_QUIT = 0x0012;
 inline constexpr UINT WM_CHAR = 0x0102;
 inline constexpr UINT WM_COMMAND = 0x0111;
+// Sent to the parent when an edit field (or a check box) is made: the parent may answer
+// with the control's background colour (controlColourResult); 0 keeps the layer's own.
+inline constexpr UINT WM_CTLCOLOREDIT = 0x0133;
+inline constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
 inline constexpr UINT WM_APP = 0x8000;
 
 // WM_COMMAND: low word of wParam = control id, high word = notification.
@@ -73,6 +78,17 @@ struct Colour {
     }
     bool operator==(const Colour&) const = default;
 };
+
+// A window procedure's answer to WM_CTLCOLOREDIT / WM_CTLCOLORSTATIC, and the colour in such an answer.
+inline constexpr LRESULT kControlColourAnswer = 0x1000000;
+constexpr LRESULT controlColourResult(Colour c) {
+    return kControlColourAnswer | static_cast<LRESULT>(c.r) | (static_cast<LRESULT>(c.g) << 8) |
+           (static_cast<LRESULT>(c.b) << 16);
+}
+constexpr std::optional<Colour> controlColourOf(LRESULT answer) {
+    if ((answer & ~LRESULT{0xFFFFFF}) != kControlColourAnswer) return std::nullopt;
+    return Colour::fromColorRef(static_cast<std::uint32_t>(answer & 0xFFFFFF));
+}
 
 // Text font of the painter. The default matches the original window's system font closely enough.
 struct Font {

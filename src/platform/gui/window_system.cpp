@@ -124,8 +124,16 @@ WindowHandle addControl(WindowHandle parent, ControlKind kind, int id, std::stri
         std::lock_guard lock(s.mutex);
         if (parent != kMainHandle || !s.mainExists) return kNoWindow;
         h = s.nextHandle++;
-        s.controls[h] = Control{state, {}, false};
         s.controlById[id] = h;
+    }
+    // As on the original platform, the parent chooses the background of its edit fields and boxes.
+    if (kind == ControlKind::Edit || kind == ControlKind::CheckBox) {
+        const UINT ask = kind == ControlKind::Edit ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC;
+        state.background = controlColourOf(dispatchMessage({parent, ask, 0, static_cast<LPARAM>(h)}));
+    }
+    {
+        std::lock_guard lock(s.mutex);
+        s.controls[h] = Control{state, {}, false};
     }
     s.backend->createControl(h, state);
     return h;

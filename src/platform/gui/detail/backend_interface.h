@@ -21,6 +21,7 @@ struct ControlState {
     std::string text;  // caption of a button, contents of an edit field
     bool enabled = true;
     bool checked = false;
+    std::optional<Colour> background;  // the parent's answer to WM_CTLCOLOREDIT/STATIC
 };
 
 struct MainWindowInfo {
