@@ -1,10 +1,12 @@
 #include "ui/application.h"
 
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <utility>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <pugixml.hpp>
 
@@ -18,6 +20,7 @@
 #include "core/run/run_context.h"
 #include "core/run/run_entry.h"
 #include "core/run/run_services.h"
+#include "core/run_flags.h"
 #include "platform/gui/backend.h"
 #include "platform/gui/window.h"
 #include "platform/os/instance_lock.h"
@@ -71,6 +74,15 @@ void lf_stopThread(std::jthread& thread) {
     if (!thread.joinable()) return;
     thread.request_stop();
     thread.join();
+}
+
+// The exit thread posts the end message as its last step but one and is detached: let it (and
+// any other counted thread) finish before the log and the window are destroyed with the process.
+void lf_waitForDetachedThreads() {
+    using namespace std::chrono_literals;
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (core::g_runningThreads.load() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
 }
 
 }  // namespace
@@ -128,6 +140,7 @@ int lf_runUntilQuit() {
     lf_stopThread(core::g_startUpThread);
     lf_stopThread(core::g_mainLoopThread);
     lf_stopThread(core::g_simThread);
+    lf_waitForDetachedThreads();
     return exitCode;
 }
 
