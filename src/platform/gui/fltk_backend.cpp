@@ -240,6 +240,8 @@ public:
     }
     bool paintNow() override {
         if (!window_) return false;
+        // A window just shown is drawn only once the display has mapped it.
+        if (window_->shown()) window_->wait_for_expose();
         window_->redraw();
         Fl::flush();
         return true;
