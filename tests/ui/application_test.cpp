@@ -61,6 +61,9 @@ TEST(Application, StartsTheRunAndTheCloseButtonEndsTheProgramWithZero) {
     screen.moveWindow(500, 60);
     ASSERT_TRUE(gui::postMessage(core::g_mainWindow.hwnd.load(), gui::WM_CLOSE, 0, 0));
     EXPECT_EQ(ui::lf_runUntilQuit(), 0);
+    // The exit thread flushed the log after its end message: it is done before process end would
+    // destroy the log.
+    EXPECT_EQ(core::g_runningThreads.load(), 0);
 
     std::vector<gui::UINT> posted;
     for (const auto& m : screen.postedMessages()) posted.push_back(m.message);
