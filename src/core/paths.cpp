@@ -1,6 +1,5 @@
 #include "core/paths.h"
 
-#include "core/log.h"
 #include "core/parameters_xml.h"
 #include "core/product.h"
 #include "platform/os/known_folders.h"
@@ -14,7 +13,6 @@ void gf_createWorkingFolders(const std::filesystem::path& base) {
 }
 
 void gf_initDataFolder(const std::filesystem::path& roamingFolder) {
-    if (roamingFolder.empty()) g_logger.logError("no application-data folder: settings stay in the working folder");
     g_dataFolder = roamingFolder / std::filesystem::path(kProductShortName);
     gf_setParametersXmlPath(g_dataFolder / g_parametersFileName);
 }

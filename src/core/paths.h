@@ -70,7 +70,7 @@ void gf_createWorkingFolders(const std::filesystem::path& base = {});
 extern std::filesystem::path g_dataFolder;
 
 // Sets g_dataFolder (and the parameters.xml path) from the user's roaming folder, or from
-// the given one. An empty roaming folder would make the data folder relative: logged.
+// the given one. Without a roaming folder the data folder is the relative "Vurn".
 void gf_initDataFolder();
 void gf_initDataFolder(const std::filesystem::path& roamingFolder);
 

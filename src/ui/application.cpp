@@ -97,6 +97,8 @@ int gf_runProgram() {
     platform::gf_routeTerminationSignals(lf_askToClose);
     core::gf_initDataFolder();
     lf_openLog();
+    if (core::g_dataFolder.is_relative())
+        core::g_logger.logError("no application-data folder: settings stay in the working folder");
     return gf_runApplication();
 }
 

@@ -117,6 +117,21 @@ TEST(ProgramRun, NoWindowEndsWithZeroBeforeTheRun) {
     EXPECT_TRUE(log.ends_with(" for MSFS 2020\ninitInstance failed\n")) << log;
 }
 
+// Without a roaming folder the settings stay in the working folder, and the log says so.
+TEST(ProgramRun, MissingRoamingFolderIsLogged) {
+    testsupport::TempFolder t;
+    fs::create_directories(t / "runtime");
+    fs::create_directories(t / "work");
+    testsupport::writeFile(t / "file", "");
+    const int status = runProgram(t / "work", {"XDG_RUNTIME_DIR=" + (t / "runtime").string(),
+                                               "VURN_ROAMING_DIR=" + (t / "file" / "roaming").string(),
+                                               "VURN_LOCAL_DIR=" + (t / "local").string()});
+    EXPECT_EQ(status, 0);
+    const std::string log = testsupport::readFile(t / "work" / "Log.txt");
+    EXPECT_NE(log.find("\n===> no application-data folder: settings stay in the working folder\n"), std::string::npos)
+        << log;
+}
+
 // A working folder where Log.txt cannot be written does not stop the program: it runs with
 // the log off (the error line tells the user) and still closes normally.
 TEST(ProgramRun, UnwritableLogDoesNotStopTheProgram) {
