@@ -45,10 +45,24 @@ TEST_F(ExitRequest, FirstRequestWinsWithItsCodeAndDelay) {
 
 TEST_F(ExitRequest, CloseDuringAnExitIsKeptAsAStop) {
     core::gf_requestExit(2, 45);
-    core::gf_requestExit(4, 0);
+    core::gf_requestClose();
     EXPECT_EQ(startedExits().size(), 1u);
     EXPECT_EQ(core::g_exitCode.load(), 2u);
     EXPECT_TRUE(core::g_stopRequested.load());
+}
+
+TEST_F(ExitRequest, OnlyTheCloseButtonTurnsARunningRestartIntoAnEnd) {
+    // The start-up finding an exit under way asks for code 4 too: that request is dropped.
+    core::gf_requestExit(2, 45);
+    core::gf_requestExit(4, 1);
+    EXPECT_FALSE(core::g_stopRequested.load());
+    EXPECT_EQ(startedExits(), (std::vector<ExitStart>{{2, 45}}));
+}
+
+TEST_F(ExitRequest, CloseWithoutAnExitStartsCodeFourAtOnce) {
+    core::gf_requestClose();
+    EXPECT_EQ(startedExits(), (std::vector<ExitStart>{{4, 0}}));
+    EXPECT_FALSE(core::g_stopRequested.load()) << "the exit itself sets the stop";
 }
 
 TEST_F(ExitRequest, UnknownCodeIsCarriedOutAsSystemError) {
@@ -167,7 +181,9 @@ TEST_F(FinalExitRun, EachCodeRestartsOrEndsAndSettlesItsSettings) {
         EXPECT_EQ(core::g_readerStopped.load(), !restart) << name;
         EXPECT_EQ(services.count("resetTrafficState"), restart ? 1 : 0) << name;
         EXPECT_EQ(services.count("resetSimLink"), restart ? 1 : 0) << name;
-        if (restart) EXPECT_EQ(core::g_exitCode.load(), core::kExitNotYetSet) << name;
+        if (restart) {
+            EXPECT_EQ(core::g_exitCode.load(), core::kExitNotYetSet) << name;
+        }
     }
 }
 
@@ -187,7 +203,7 @@ TEST_F(FinalExitRun, CloseDuringTheRestartCountdownEndsTheProgram) {
         counting |= call.rfind("setStatusLine(Restarting", 0) == 0;
     };
     clock.onSleep = [&](auto) {
-        if (counting) core::gf_requestExit(4, 0);  // the window's close button
+        if (counting) core::gf_requestClose();  // the window's close button
     };
     runExit(2, 45);
     EXPECT_EQ(services.callsStartingWith({"setStatusLine(Restarting"}).size(), 1u);
@@ -200,7 +216,7 @@ TEST_F(FinalExitRun, CloseDuringTheRestartCountdownEndsTheProgram) {
 
 TEST_F(FinalExitRun, CloseBeforeTheCountdownEndsTheProgramToo) {
     services.onCall = [&](const std::string& call) {
-        if (call == "takeTrafficOutOfSimulator") core::gf_requestExit(4, 0);
+        if (call == "takeTrafficOutOfSimulator") core::gf_requestClose();
     };
     core::SCAN_LIVERIES.setValue(true);
     runExit(2, 45);

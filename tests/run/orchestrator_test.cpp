@@ -145,6 +145,19 @@ TEST_F(Orchestrator, AnExitDuringAWaitStartsNothingMore) {
     EXPECT_FALSE(core::g_mainLoopThread.joinable());
 }
 
+TEST_F(Orchestrator, AnOrchestratorHeldUpPastARestartStartsNothingMore) {
+    // The login hangs while an exit runs and the restart reopens the flags for the next run.
+    everythingAnswers();
+    services.onCall = [](const std::string& call) {
+        if (call == "loginToRt") core::gf_endCurrentRun();
+    };
+    core::lf_runTraffic();
+    EXPECT_FALSE(core::gf_runEnding());
+    EXPECT_FALSE(called("startWeatherReader"));
+    EXPECT_FALSE(called("startTrafficReader"));
+    EXPECT_FALSE(core::g_mainLoopThread.joinable());
+}
+
 TEST_F(Orchestrator, AReaderThatStoppedEndsTheRunWithoutMainLoop) {
     everythingAnswers();
     services.onCall = [](const std::string& call) {

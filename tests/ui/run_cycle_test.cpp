@@ -15,6 +15,7 @@
 #include "platform/gui/headless.h"
 #include "platform/gui/window.h"
 #include "run/driven_clock.h"
+#include "run/run_fixture.h"
 #include "run/recording_services.h"
 #include "support/headless_main_window.h"
 #include "support/log_capture.h"
@@ -38,16 +39,24 @@ public:
     }
 };
 
-// Pumps the window's messages until `done` holds or the loop ended; false when it ended first.
+// Pumps the window's messages until `done` holds or the loop ended; false when it ended
+// first. A run that never gets there fails the test instead of hanging it.
 template <typename Done>
 bool pumpUntil(gui::HeadlessRecorder& recorder, Done done) {
-    while (!done())
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
         if (!recorder.pumpMessages()) return false;
-        else std::this_thread::yield();
+        if (std::chrono::steady_clock::now() > giveUp) {
+            ADD_FAILURE() << "the run cycle did not get there";
+            return true;
+        }
+        std::this_thread::yield();
+    }
     return true;
 }
 
 TEST(RunCycle, StartWaitForTheSimulatorCloseAndEnd) {
+    testsupport::resetRunFlags();  // earlier tests of this program may have ended their runs
     testsupport::LogCapture log;
     testsupport::ParameterSandbox parameters;
     testsupport::resetMainWindow();

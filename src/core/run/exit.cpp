@@ -11,6 +11,7 @@
 #include "core/request_flags.h"
 #include "core/run/main_loop.h"
 #include "core/run/run_context.h"
+#include "core/run/run_ticket.h"
 #include "core/run/thread_report.h"
 #include "core/run_flags.h"
 #include "core/week_slot.h"
@@ -105,6 +106,7 @@ void FinalExit(int seconds) {
     RunServices& s = gf_runServices();
     RunClock& clock = gf_runClock();
     const ExitCode code = g_exitCode.load();
+    gf_endCurrentRun();  // a thread of this run that was held up will not carry on into the next
     try {
         g_logger.logf("Exiting: {}", gf_exitText(code));
         if (code == kExitRestart) s.setStatusLine("Prepare for a restart ...", true);

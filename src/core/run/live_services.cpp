@@ -95,7 +95,16 @@ public:
     }
     void setMinutesToNextLoad(int minutes) override { g_mainWindow.minutesToNextLoad.store(minutes); }
     void countStatusSecond() override { g_mainWindow.countStatusTick(); }
-    void resetDisplayState() override { g_mainWindow.resetDisplayValues(); }
+    void resetDisplayState() override {
+        // The add-on airport files and the reserved stand are no state of the run: they keep their flags.
+        const bool simaddonOk = g_mainWindow.simaddonOk.load();
+        const bool reservedStandOk = g_mainWindow.reservedStandOk.load();
+        g_mainWindow.resetDisplayValues();
+        g_mainWindow.simaddonOk.store(simaddonOk);
+        g_mainWindow.reservedStandOk.store(reservedStandOk);
+        g_mainWindow.statusTicks.store(0);
+        g_mainWindow.statusSetAt.store(0);
+    }
     void clearListTexts() override {}  // the window keeps no list display
 
     // --- folders and time helpers
@@ -136,7 +145,7 @@ public:
         simlink::gf_resetSimConnection();  // the request errors of the last run are forgotten
         gf_startSimThread([](std::stop_token stop) { simlink::SimClient(stop); });
     }
-    void stopSimClient() override { g_simThread.request_stop(); }
+    void stopSimClient() override { gf_stopSimThread(); }
     bool requestUserDataEverySecond() override {
         std::lock_guard lock(simlink::g_simQueueMutex);
         return SimConnect_RequestDataOnSimObject(simlink::g_simConnect, simlink::kReqUserOnGround,

@@ -182,7 +182,9 @@ void lf_tickOnce() {
         lf_tickFlightNotRunning(s);
 }
 
-void mainLoop(std::stop_token stop) {
+void mainLoop(std::stop_token stop) { mainLoop(stop, RunTicket()); }
+
+void mainLoop(std::stop_token stop, const RunTicket& run) {
     CountedThread counted;
     RunServices& s = gf_runServices();
     RunClock& clock = gf_runClock();
@@ -197,7 +199,7 @@ void mainLoop(std::stop_token stop) {
         const platform::TimerResolutionGuard timerResolution(1);
         // The exit flags are tested after every pass, so the loop ends even while
         // the simulator sends no seconds.
-        while (!gf_runEnding() && !stop.stop_requested()) {
+        while (!run.over() && !stop.stop_requested()) {
             lf_tickOnce();
             if (std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock.steadyNow()).count() > 0)
                 clock.sleepUntil(deadline);

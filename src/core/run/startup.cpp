@@ -208,6 +208,7 @@ void lf_initStartUp() {
 
 void lf_startUpVurn() {
     CountedThread counted;
+    const RunTicket run;  // the scans and the orchestrator give up when this run is over
     RunServices& s = gf_runServices();
     RunClock& clock = gf_runClock();
     try {
@@ -232,7 +233,7 @@ void lf_startUpVurn() {
             s.repaint(WindowBand::Options);
         }
         s.scanLiveries(SCAN_LIVERIES.value());
-        if (gf_runEnding()) return;
+        if (run.over()) return;
         if (SCAN_AIRPORTS.value()) s.scanAddonAirports();
         if (const int hold_s = gf_holdSeconds(elapsed_s); hold_s > 0) {
             s.setStatusLine(
@@ -242,8 +243,8 @@ void lf_startUpVurn() {
         s.setSourceCounts(lf_countFiles(s.workFolder() / g_mySimaddonFolder),
                           lf_countFiles(s.workFolder() / g_myThirdpartyFolder));
         s.repaint(WindowBand::Sources);
-        if (!gf_runEnding())
-            lf_runTraffic();
+        if (!run.over())
+            lf_runTraffic(run);
         else
             gf_requestExit(kExitUserClosedSim, 1);
     } catch (...) {
