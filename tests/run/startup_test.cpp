@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/parameter_catalogue.h"
+#include "airports/addon_airports.h"
 #include "core/run/startup.h"
 #include "run_fixture.h"
 #include "support/temp_folder.h"
@@ -213,6 +214,43 @@ TEST_F(StartUp, AStopBeforeTheTrafficRequestsTheExitOfAClosedProgram) {
     core::lf_startUpVurn();
     EXPECT_EQ(startedExits(), (std::vector<ExitStart>{{4, 1}}));
     EXPECT_FALSE(called("startSimClient"));
+}
+
+TEST_F(StartUp, AStartUpThatOutlivedItsRunEndsWithoutTouchingTheNextOne) {
+    // The scan took so long that an exit and a restart ran meanwhile and cleared the flags.
+    fs::create_directory(work / "docs");
+    fs::create_directory(work / "input");
+    services.onCall = [](const std::string& call) {
+        if (call.rfind("setSourceCounts", 0) == 0) core::gf_endCurrentRun();
+    };
+    core::lf_startUpVurn();
+    EXPECT_TRUE(startedExits().empty()) << "no exit of the next run";
+    EXPECT_FALSE(called("startSimClient"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartUp, CommunityFolderPromptStoresTheDetectedPackagesFolder) {
+    ::setenv("VURN_LOCAL_DIR", (work.path() / "local").c_str(), 1);
+    core::MSFS_2020.setValue(true);
+    EXPECT_THROW(
+        try { airports::lf_promptCommunityFolder(); } catch (const nwk::UserErrorException& e) {
+            EXPECT_STREQ(e.what(), "150: No Community folder detected, type full path to Community above, and press Enter");
+            throw;
+        },
+        nwk::UserErrorException);
+    EXPECT_EQ(core::MSFS_INSTALL_PATH.value(), "") << "nothing found, nothing stored";
+
+    const fs::path packages = roaming.path() / "Microsoft Flight Simulator" / "Packages";
+    fs::create_directories(packages / "Community");
+    fs::create_directories(packages / "Official");
+    airports::lf_promptCommunityFolder();
+    EXPECT_EQ(core::MSFS_INSTALL_PATH.value(), packages.string());
+    EXPECT_EQ(core::MSFS_2024_INSTALL_PATH.value(), "");
+    EXPECT_NE(testsupport::readFile(parameters.file()).find(packages.string()), std::string::npos) << "saved";
+    ::unsetenv("VURN_LOCAL_DIR");
 }
 
 }  // namespace

@@ -245,7 +245,7 @@ void lf_startUpVurn() {
         s.repaint(WindowBand::Sources);
         if (!run.over())
             lf_runTraffic(run);
-        else
+        else if (gf_runEnding())  // a run already replaced by the next one just ends
             gf_requestExit(kExitUserClosedSim, 1);
     } catch (...) {
         lf_reportThreadException("lf_startUpVurn");
