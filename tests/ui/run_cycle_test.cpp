@@ -3,17 +3,25 @@
 // ends the run through the exit sequence, and the message loop ends with 0.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "core/exit_request.h"
 #include "core/main_window.h"
 #include "core/parameter_catalogue.h"
 #include "core/run/run_context.h"
+#include "core/run/main_loop.h"
 #include "core/run/run_entry.h"
 #include "core/run_flags.h"
 #include "platform/gui/headless.h"
 #include "platform/gui/window.h"
+#include "platform/simconnect/simulated_simulator.h"
+#include "simlink/link_host.h"
+#include "simlink/sim_connection.h"
+#include "simlink/sim_queues.h"
+#include "simlink/user_aircraft.h"
 #include "run/driven_clock.h"
 #include "run/run_fixture.h"
 #include "run/recording_services.h"
@@ -100,6 +108,136 @@ TEST(RunCycle, StartWaitForTheSimulatorCloseAndEnd) {
     core::g_exitRequested.store(false);
     core::g_stopRequested.store(false);
     core::g_exitCode.store(core::kExitNotYetSet);
+    testsupport::resetMainWindow();
+}
+
+// A steady clock whose sleeps end at once (the main loop sleeps every 10 ms, so nothing is kept).
+class InstantClock final : public core::RunClock {
+public:
+    SteadyTime steadyNow() override { return SteadyTime(std::chrono::nanoseconds(now_ns_.load())); }
+    void sleepUntil(SteadyTime deadline) override {
+        const auto target = deadline.time_since_epoch().count();
+        auto now = now_ns_.load();
+        while (now < target && !now_ns_.compare_exchange_weak(now, target)) {
+        }
+        std::this_thread::yield();
+    }
+
+private:
+    std::atomic<SteadyTime::rep> now_ns_{std::chrono::nanoseconds(std::chrono::hours(1000)).count()};
+};
+
+// The window's services with the real simulator link: the connection thread, the user
+// aircraft and its requests reach the simulated simulator; the feed and the traffic
+// manager stay recorded. The traffic tick and the idle events, called on every pass of
+// the main loop, are only counted.
+class SimulatedLinkServices : public WindowedServices {
+public:
+    void startSimClient() override {
+        record("startSimClient");
+        live().startSimClient();
+    }
+    void stopSimClient() override {
+        record("stopSimClient");
+        live().stopSimClient();
+    }
+    bool requestUserDataEverySecond() override { return live().requestUserDataEverySecond(); }
+    void reportSimRequestError(std::string_view text) override { live().reportSimRequestError(text); }
+    core::UserAircraftState requestUserPosition() override { return live().requestUserPosition(); }
+    core::UserAircraftState userAircraft() override { return live().userAircraft(); }
+    void requestUserTitleAndModel() override { live().requestUserTitleAndModel(); }
+    void discardPositionUpdates() override { live().discardPositionUpdates(); }
+    double simulatorEpochTime() override { return live().simulatorEpochTime(); }
+    void resetSimLink() override { live().resetSimLink(); }
+    void trafficSimTick() override { ++trafficTicks; }
+    void processSimEvents() override { ++idleTicks; }
+
+    std::atomic<long> trafficTicks{0};
+    std::atomic<long> idleTicks{0};
+
+private:
+    static core::RunServices& live() { return core::gf_liveRunServices(); }
+};
+
+TEST(RunCycle, ThroughTheSimulatedSimulatorUntilTheMainLoopRunsThenClose) {
+    testsupport::resetRunFlags();
+    testsupport::LogCapture log;
+    testsupport::ParameterSandbox parameters;
+    testsupport::resetMainWindow();
+    simlink::gf_resetLinkHost();
+    simlink::gf_resetSimConnection();
+    simlink::gf_resetUserAircraft();
+    simlink::gf_clearSimQueues();
+    gui::HeadlessRecorder& recorder = gui::gf_useHeadlessBackend();
+    gui::WindowClass wc;
+    wc.name = "Vurn";
+    wc.procedure = ui::gf_wndProc;
+    ASSERT_TRUE(gui::registerClass(wc));
+    ASSERT_TRUE(core::initInstance("Vurn"));
+
+    // A flight runs with the user parked at 50 N, 8.5 E.
+    auto sim = std::make_shared<platform::SimulatedSimulator>();
+    sim->setZuluTime({2025, 1, 0});
+    sim->updateUser([](platform::SimObjectState& user) {
+        user.lat_deg = 50.0;
+        user.lon_deg = 8.5;
+        user.alt_ft = 364;
+    });
+    sim->setGroundElevation(356);
+    sim->start();
+    sim->setFlightRunning(true);
+    platform::gf_installSimulator(sim);
+
+    InstantClock clock;
+    SimulatedLinkServices services;
+    services.work = parameters.folder();
+    std::filesystem::create_directory(services.work / "docs");
+    core::MSFS_INSTALL_PATH.setValue("/packages/Community");
+    services.trueAnswers = {"hasServiceSession", "weatherAnswered"};
+    core::g_feedDataTime.store(1.7e9);  // the traffic reader has had its first traffic
+    core::gf_setRunContext(clock, services);
+
+    gui::postMessage(core::g_mainWindow.hwnd.load(), core::kStartRunMessage, 0, 0);
+    // The simulator's time runs while the window's messages are handled: its once-a-second
+    // user data is the main loop's simulator second.
+    const auto simulatorRunsUntil = [&](auto done) {
+        return pumpUntil(recorder, [&] {
+            sim->stepFrames(3);
+            return done();
+        });
+    };
+    // Flight and position seen, the readers started, the main loop running and on its fifth
+    // simulator second (reader lamps at its start and in the 5-second job).
+    ASSERT_TRUE(simulatorRunsUntil([&] { return services.count("updateReaderLamps") >= 2; }));
+    EXPECT_EQ(services.count("loginToRt"), 1);
+    EXPECT_EQ(services.count("startTrafficReader"), 1);
+    EXPECT_TRUE(core::g_flightRunning.load());
+    EXPECT_GT(services.trafficTicks.load(), 0);
+    EXPECT_GE(core::g_secondCounter.load(), 5);
+    const core::UserAircraftState user = core::gf_liveRunServices().userAircraft();
+    EXPECT_NEAR(user.position.lat_deg, 50.0, 1e-6);
+    EXPECT_NEAR(user.position.lon_deg, 8.5, 1e-6);
+
+    recorder.pressCloseButton();
+    EXPECT_FALSE(simulatorRunsUntil([] { return false; })) << "the loop ends";
+    EXPECT_EQ(recorder.quitCode(), 0);
+    EXPECT_EQ(services.calls().back(), "postAppMessage(32770)");
+    EXPECT_EQ(services.count("takeTrafficOutOfSimulator"), 1);
+    EXPECT_EQ(services.count("stopSimClient"), 1);
+
+    // Every thread of the run ends: the main loop on the exit, the connection thread on its stop.
+    core::g_startUpThread.join();
+    core::g_mainLoopThread.join();
+    core::g_simThread.join();
+    while (core::g_runningThreads.load() > 0) std::this_thread::yield();
+    const std::string text = log.text();
+    EXPECT_NE(text.find("Exiting: USER CLOSED SIM"), std::string::npos);
+
+    platform::gf_installSimulator(nullptr);
+    simlink::g_simConnect = nullptr;
+    simlink::gf_resetLinkHost();
+    core::gf_setExitSequence({});
+    testsupport::resetRunFlags();
     testsupport::resetMainWindow();
 }
 

@@ -142,8 +142,11 @@ public:
 
     // --- simulator link
     void startSimClient() override {
-        simlink::gf_resetSimConnection();  // the request errors of the last run are forgotten
-        gf_startSimThread([](std::stop_token stop) { simlink::SimClient(stop); });
+        gf_startSimThread([](std::stop_token stop) {
+            // The old thread has been joined: the request errors of the last run are forgotten.
+            simlink::gf_resetSimConnection();
+            simlink::SimClient(stop);
+        });
     }
     void stopSimClient() override { gf_stopSimThread(); }
     bool requestUserDataEverySecond() override {
