@@ -129,7 +129,11 @@ TEST_F(Orchestrator, WaitsAreBoundedAndTheMainLoopStartsAnyway) {
     core::lf_runTraffic();
     std::vector<testsupport::DrivenClock::Duration> expected(20, 300ms);
     expected.insert(expected.end(), 150, 100ms);
-    EXPECT_EQ(clock.sleeps(), expected);
+    // The main loop it started sleeps on the same clock afterwards.
+    auto sleeps = clock.sleeps();
+    ASSERT_GE(sleeps.size(), expected.size());
+    sleeps.resize(expected.size());
+    EXPECT_EQ(sleeps, expected);
     EXPECT_NE(log.text().find("No traffic in this region?"), std::string::npos);
     EXPECT_EQ(services.count("checkReservedStand(true)"), 0) << "no re-read was requested";
     EXPECT_TRUE(core::g_mainLoopThread.joinable());
