@@ -166,6 +166,7 @@ TEST_F(FinalExitRun, EachCodeRestartsOrEndsAndSettlesItsSettings) {
         core::BLOCK_CALLSIGN.setValue("DLH4");
         core::TIME_SHIFT_HOURS.setValue(5);
         core::g_readerStopped.store(true);
+        core::g_feedDataTime.store(1.7e9);
         runExit(c.code, 0);
         const std::string name = fmt::format("code {} keep {}", c.code, c.keepSimTime);
         EXPECT_EQ(services.calls().back(), posted(c.message)) << name;
@@ -179,6 +180,7 @@ TEST_F(FinalExitRun, EachCodeRestartsOrEndsAndSettlesItsSettings) {
         // A restart reopens the guard, resets the run state and keeps no exit code.
         EXPECT_EQ(core::g_exitRequested.load(), !restart) << name;
         EXPECT_EQ(core::g_readerStopped.load(), !restart) << name;
+        EXPECT_EQ(core::g_feedDataTime.load() == 0.0, restart) << name << ": the next run waits for new traffic";
         EXPECT_EQ(services.count("resetTrafficState"), restart ? 1 : 0) << name;
         EXPECT_EQ(services.count("resetSimLink"), restart ? 1 : 0) << name;
         if (restart) {

@@ -77,6 +77,8 @@ void lf_resetRunState(ExitCode code) {
     RunServices& s = gf_runServices();
     s.clearStatusLine();
     s.resetTrafficFeed();
+    // The feed's data time too: the next orchestrator waits for it to become non-zero.
+    g_feedDataTime.store(0.0);
     if (code == kExitRestart) {
         SCAN_LIVERIES.setValue(false);
         SCAN_LIVERIES.save();
