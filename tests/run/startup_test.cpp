@@ -117,6 +117,40 @@ TEST_F(StartUp, SameOrNewerVersionKeepsTheSettings) {
     }
 }
 
+TEST_F(StartUp, MigrationTableByStoredVersion) {
+    struct Case {
+        const char* stored;
+        bool update;  // obsolete keys gone, installer removed, daily checks due again
+    };
+    const Case cases[] = {
+        {"", false},           // first run: no user key file, so the template
+        {"9.0.1", false},      // same version
+        {"10.0.0", false},     // a downgrade keeps the settings
+        {"8.9.9", true},       // an older version
+        {"garbled", true},     // unreadable text counts as 0.0.0
+    };
+    for (const Case& c : cases) {
+        fs::remove(work / "RealTraffic.lic");
+        testsupport::writeFile(parameters.file(),
+                               fmt::format("<parameters>\n<parameter name=\"PROGRAM_VERSION\" value=\"{}\"/>\n"
+                                           "<parameter name=\"DESTINATION_GATE\" value=\"A1\"/>\n</parameters>\n",
+                                           c.stored));
+        testsupport::writeFile(work / "install_new_version.exe", "MZ");
+        core::PROGRAM_VERSION.setValue(c.stored);
+        core::DATA_CHECKED_AT_DATE.setValue("DEC112026");
+        core::lf_migrateOnVersionUpdate();
+        const std::string file = testsupport::readFile(parameters.file());
+        EXPECT_EQ(core::PROGRAM_VERSION.value(), "9.0.1") << c.stored;
+        EXPECT_NE(file.find("\"9.0.1\""), std::string::npos) << c.stored << ": saved";
+        EXPECT_EQ(file.find("DESTINATION_GATE") == std::string::npos, c.update) << c.stored;
+        EXPECT_EQ(fs::exists(work / "install_new_version.exe"), !c.update) << c.stored;
+        EXPECT_EQ(core::DATA_CHECKED_AT_DATE.value().empty(), c.update) << c.stored;
+        EXPECT_EQ(testsupport::readFile(work / "RealTraffic.lic"),
+                  R"({"License":"fill in your license here","Name":"not relevant"})")
+            << c.stored;
+    }
+}
+
 TEST_F(StartUp, FirstRunCopiesTheUsersKeyFile) {
     testsupport::writeFile(roaming / "InsideSystems" / "RealTraffic.lic", R"({"License":"abc","Name":"me"})");
     core::lf_migrateOnVersionUpdate();
