@@ -63,17 +63,21 @@ bool pumpUntil(gui::HeadlessRecorder& recorder, Done done) {
     return true;
 }
 
+// The program's main window on the headless backend, with the program's window procedure.
+bool openMainWindow() {
+    gui::WindowClass wc;
+    wc.name = "Vurn";
+    wc.procedure = ui::gf_wndProc;
+    return gui::registerClass(wc) && core::initInstance("Vurn");
+}
+
 TEST(RunCycle, StartWaitForTheSimulatorCloseAndEnd) {
     testsupport::resetRunFlags();  // earlier tests of this program may have ended their runs
     testsupport::LogCapture log;
     testsupport::ParameterSandbox parameters;
     testsupport::resetMainWindow();
     gui::HeadlessRecorder& recorder = gui::gf_useHeadlessBackend();
-    gui::WindowClass wc;
-    wc.name = "Vurn";
-    wc.procedure = ui::gf_wndProc;
-    ASSERT_TRUE(gui::registerClass(wc));
-    ASSERT_TRUE(core::initInstance("Vurn"));
+    ASSERT_TRUE(openMainWindow());
 
     testsupport::DrivenClock clock;
     WindowedServices services;
@@ -169,11 +173,7 @@ TEST(RunCycle, ThroughTheSimulatedSimulatorUntilTheMainLoopRunsThenClose) {
     simlink::gf_resetUserAircraft();
     simlink::gf_clearSimQueues();
     gui::HeadlessRecorder& recorder = gui::gf_useHeadlessBackend();
-    gui::WindowClass wc;
-    wc.name = "Vurn";
-    wc.procedure = ui::gf_wndProc;
-    ASSERT_TRUE(gui::registerClass(wc));
-    ASSERT_TRUE(core::initInstance("Vurn"));
+    ASSERT_TRUE(openMainWindow());
 
     // A flight runs with the user parked at 50 N, 8.5 E.
     auto sim = std::make_shared<platform::SimulatedSimulator>();
