@@ -117,7 +117,7 @@ public:
         return catalogue::gf_encryptRegcode(marker);
     }
     void setWorkingMaximumLive(int maxLive) override { traffic::gf_setWorkingMaximumLive(maxLive); }
-    void setRememberedStartUpRange(int) override {}
+    void setRememberedStartUpRange(int range_nm) override { airports::g_savedLateralRange.store(range_nm); }
 
     // --- catalogue
     void readDbaseAndFixes() override {

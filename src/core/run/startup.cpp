@@ -26,6 +26,7 @@
 #include "core/worker_slots.h"
 #include "platform/os/known_folders.h"
 #include "platform/os/system.h"
+#include "updates/update_checks.h"
 
 namespace core {
 
@@ -35,7 +36,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr std::string_view kLicenseFileName = "RealTraffic.lic";
-constexpr std::string_view kInstallerFileName = "install_new_version.exe";
 constexpr const char* kObsoleteKeys[] = {"TIME_COMPRESSION_CHECK", "SECONDS_DELAY",      "FLIGHTPLANS_FOLDER",
                                          "CALLSIGN_OBJECTID",      "DESTINATION_AIRPORT", "DESTINATION_GATE",
                                          "MAX_FIT_WEEK"};
@@ -146,7 +146,7 @@ void lf_migrateOnVersionUpdate() {
     }
     lf_ensureLicenseFile(s);
     g_logger.logf("This is a version update from {} -> {}", stored, ownText);
-    const fs::path installer = s.workFolder() / kInstallerFileName;
+    const fs::path installer = s.workFolder() / updates::kInstallerFileName;
     if (fs::exists(installer)) fs::remove(installer);
     for (const char* key : kObsoleteKeys) gf_removeParameter(StringParameter(key, ""));
     MAX_FIT.setValue(MAX_FIT.clamp(MAX_FIT.value()));
