@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "core/parameter_catalogue.h"
+#include "core/main_window.h"
 #include "core/run/exit.h"
+#include "core/run/run_context.h"
 #include "run_fixture.h"
 
 namespace {
@@ -242,6 +244,28 @@ TEST(TimeShiftReset, ZeroIsBroughtIntoTheRange) {
     EXPECT_EQ(core::gf_zeroWithinRange(1, 59), 1);
     EXPECT_EQ(core::gf_zeroWithinRange(-10, -1), -1);
     EXPECT_EQ(core::gf_zeroWithinRange(-10, 10), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RestartDisplayState, BackToTheStartValuesButTheAddonAndReservedStandFlagsStay) {
+    core::MainWindow& window = core::g_mainWindow;
+    window.simaddonOk.store(false);
+    window.reservedStandOk.store(true);
+    window.serviceOn.store(true);
+    window.trafficLamp = 1;
+    window.statusTicks.store(140);
+    window.statusSetAt.store(120);
+    core::gf_liveRunServices().resetDisplayState();
+    EXPECT_FALSE(window.simaddonOk.load());
+    EXPECT_TRUE(window.reservedStandOk.load());
+    EXPECT_FALSE(window.serviceOn.load());
+    EXPECT_EQ(window.trafficLamp, 3);
+    EXPECT_EQ(window.statusTicks.load(), 0u);
+    EXPECT_EQ(window.statusSetAt.load(), 0u);
+    window.resetDisplayValues();
 }
 
 }  // namespace
