@@ -115,6 +115,50 @@ TEST(RunCycle, StartWaitForTheSimulatorCloseAndEnd) {
     testsupport::resetMainWindow();
 }
 
+TEST(RunCycle, ARestartStartsTheNextRunAndTheCloseButtonThenEndsIt) {
+    testsupport::resetRunFlags();
+    testsupport::LogCapture log;
+    testsupport::ParameterSandbox parameters;
+    testsupport::resetMainWindow();
+    gui::HeadlessRecorder& recorder = gui::gf_useHeadlessBackend();
+    ASSERT_TRUE(openMainWindow());
+
+    testsupport::DrivenClock clock;
+    WindowedServices services;
+    services.work = parameters.folder();
+    std::filesystem::create_directory(services.work / "docs");
+    core::MSFS_INSTALL_PATH.setValue("/packages/Community");
+    core::gf_setRunContext(clock, services);
+
+    gui::postMessage(core::g_mainWindow.hwnd.load(), core::kStartRunMessage, 0, 0);
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return clock.elapsed() >= std::chrono::seconds(1); }));
+    // A new simulator path was typed: the run restarts after 3 seconds.
+    core::gf_requestExit(core::kExitRestartIpp, 3);
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return services.count("startSimClient") == 2; }));
+    EXPECT_EQ(services.callsStartingWith({"setStatusLine(Restarting"}).size(), 3u);
+    EXPECT_FALSE(core::g_exitRequested.load()) << "the next run is under way";
+
+    recorder.pressCloseButton();
+    EXPECT_FALSE(pumpUntil(recorder, [] { return false; })) << "the loop ends";
+    EXPECT_EQ(recorder.quitCode(), 0);
+    std::vector<gui::UINT> runMessages;
+    for (const auto& m : recorder.postedMessages())
+        if (m.message == core::kStartRunMessage || m.message == core::kEndProgramMessage) runMessages.push_back(m.message);
+    EXPECT_EQ(runMessages, (std::vector<gui::UINT>{core::kStartRunMessage, core::kStartRunMessage,
+                                                   core::kEndProgramMessage}));
+
+    core::g_startUpThread.join();
+    while (core::g_runningThreads.load() > 0) std::this_thread::yield();
+    const std::string text = log.text();
+    const auto restart = text.find("Exiting: RESTART_IPP");
+    ASSERT_NE(restart, std::string::npos);
+    EXPECT_NE(text.find("Exiting: USER CLOSED SIM", restart), std::string::npos);
+
+    core::gf_setExitSequence({});
+    testsupport::resetRunFlags();
+    testsupport::resetMainWindow();
+}
+
 // A steady clock whose sleeps end at once (the main loop sleeps every 10 ms, so nothing is kept).
 class InstantClock final : public core::RunClock {
 public:
