@@ -63,28 +63,44 @@ bool pumpUntil(gui::HeadlessRecorder& recorder, Done done) {
     return true;
 }
 
-// The program's main window on the headless backend, with the program's window procedure.
-bool openMainWindow() {
-    gui::WindowClass wc;
-    wc.name = "Vurn";
-    wc.procedure = ui::gf_wndProc;
-    return gui::registerClass(wc) && core::initInstance("Vurn");
-}
+// The program's main window on the headless backend with the program's window procedure,
+// a working folder to run from, its own settings and log, and the run's flags at their start.
+class RunCycle : public ::testing::Test {
+protected:
+    RunCycle() : recorder(gui::gf_useHeadlessBackend()) {
+        testsupport::resetRunFlags();  // earlier tests of this program may have ended their runs
+        testsupport::resetMainWindow();
+        std::filesystem::create_directory(parameters.folder() / "docs");
+        core::MSFS_INSTALL_PATH.setValue("/packages/Community");
+    }
+    ~RunCycle() override {
+        core::gf_setExitSequence({});
+        testsupport::resetRunFlags();
+        testsupport::resetMainWindow();
+    }
+    void SetUp() override {
+        gui::WindowClass wc;
+        wc.name = "Vurn";
+        wc.procedure = ui::gf_wndProc;
+        ASSERT_TRUE(gui::registerClass(wc));
+        ASSERT_TRUE(core::initInstance("Vurn"));
+    }
+    // Binds the run to `clock` and `services`, which work in the test's folder.
+    void bindRun(core::RunClock& clock, testsupport::RecordingServices& services) {
+        services.work = parameters.folder();
+        core::gf_setRunContext(clock, services);
+    }
 
-TEST(RunCycle, StartWaitForTheSimulatorCloseAndEnd) {
-    testsupport::resetRunFlags();  // earlier tests of this program may have ended their runs
-    testsupport::LogCapture log;
     testsupport::ParameterSandbox parameters;
-    testsupport::resetMainWindow();
-    gui::HeadlessRecorder& recorder = gui::gf_useHeadlessBackend();
-    ASSERT_TRUE(openMainWindow());
+    testsupport::LogCapture log;
+    gui::HeadlessRecorder& recorder;
+};
+
+TEST_F(RunCycle, StartWaitForTheSimulatorCloseAndEnd) {
 
     testsupport::DrivenClock clock;
     WindowedServices services;
-    services.work = parameters.folder();
-    std::filesystem::create_directory(services.work / "docs");
-    core::MSFS_INSTALL_PATH.setValue("/packages/Community");
-    core::gf_setRunContext(clock, services);
+    bindRun(clock, services);
 
     gui::postMessage(core::g_mainWindow.hwnd.load(), core::kStartRunMessage, 0, 0);
     // The orchestrator polls for a running flight.
@@ -107,28 +123,13 @@ TEST(RunCycle, StartWaitForTheSimulatorCloseAndEnd) {
     const std::string text = log.text();
     EXPECT_NE(text.find("Exiting: USER CLOSED SIM"), std::string::npos);
     EXPECT_NE(text.find("User closed Vurn"), std::string::npos);
-
-    core::gf_setExitSequence({});
-    core::g_exitRequested.store(false);
-    core::g_stopRequested.store(false);
-    core::g_exitCode.store(core::kExitNotYetSet);
-    testsupport::resetMainWindow();
 }
 
-TEST(RunCycle, ARestartStartsTheNextRunAndTheCloseButtonThenEndsIt) {
-    testsupport::resetRunFlags();
-    testsupport::LogCapture log;
-    testsupport::ParameterSandbox parameters;
-    testsupport::resetMainWindow();
-    gui::HeadlessRecorder& recorder = gui::gf_useHeadlessBackend();
-    ASSERT_TRUE(openMainWindow());
+TEST_F(RunCycle, ARestartStartsTheNextRunAndTheCloseButtonThenEndsIt) {
 
     testsupport::DrivenClock clock;
     WindowedServices services;
-    services.work = parameters.folder();
-    std::filesystem::create_directory(services.work / "docs");
-    core::MSFS_INSTALL_PATH.setValue("/packages/Community");
-    core::gf_setRunContext(clock, services);
+    bindRun(clock, services);
 
     gui::postMessage(core::g_mainWindow.hwnd.load(), core::kStartRunMessage, 0, 0);
     ASSERT_TRUE(pumpUntil(recorder, [&] { return clock.elapsed() >= std::chrono::seconds(1); }));
@@ -153,10 +154,6 @@ TEST(RunCycle, ARestartStartsTheNextRunAndTheCloseButtonThenEndsIt) {
     const auto restart = text.find("Exiting: RESTART_IPP");
     ASSERT_NE(restart, std::string::npos);
     EXPECT_NE(text.find("Exiting: USER CLOSED SIM", restart), std::string::npos);
-
-    core::gf_setExitSequence({});
-    testsupport::resetRunFlags();
-    testsupport::resetMainWindow();
 }
 
 // A steady clock whose sleeps end at once (the main loop sleeps every 10 ms, so nothing is kept).
@@ -207,17 +204,11 @@ private:
     static core::RunServices& live() { return core::gf_liveRunServices(); }
 };
 
-TEST(RunCycle, ThroughTheSimulatedSimulatorUntilTheMainLoopRunsThenClose) {
-    testsupport::resetRunFlags();
-    testsupport::LogCapture log;
-    testsupport::ParameterSandbox parameters;
-    testsupport::resetMainWindow();
+TEST_F(RunCycle, ThroughTheSimulatedSimulatorUntilTheMainLoopRunsThenClose) {
     simlink::gf_resetLinkHost();
     simlink::gf_resetSimConnection();
     simlink::gf_resetUserAircraft();
     simlink::gf_clearSimQueues();
-    gui::HeadlessRecorder& recorder = gui::gf_useHeadlessBackend();
-    ASSERT_TRUE(openMainWindow());
 
     // A flight runs with the user parked at 50 N, 8.5 E.
     auto sim = std::make_shared<platform::SimulatedSimulator>();
@@ -234,12 +225,9 @@ TEST(RunCycle, ThroughTheSimulatedSimulatorUntilTheMainLoopRunsThenClose) {
 
     InstantClock clock;
     SimulatedLinkServices services;
-    services.work = parameters.folder();
-    std::filesystem::create_directory(services.work / "docs");
-    core::MSFS_INSTALL_PATH.setValue("/packages/Community");
     services.trueAnswers = {"hasServiceSession", "weatherAnswered"};
     core::g_feedDataTime.store(1.7e9);  // the traffic reader has had its first traffic
-    core::gf_setRunContext(clock, services);
+    bindRun(clock, services);
 
     gui::postMessage(core::g_mainWindow.hwnd.load(), core::kStartRunMessage, 0, 0);
     // The simulator's time runs while the window's messages are handled: its once-a-second
@@ -280,9 +268,6 @@ TEST(RunCycle, ThroughTheSimulatedSimulatorUntilTheMainLoopRunsThenClose) {
     platform::gf_installSimulator(nullptr);
     simlink::g_simConnect = nullptr;
     simlink::gf_resetLinkHost();
-    core::gf_setExitSequence({});
-    testsupport::resetRunFlags();
-    testsupport::resetMainWindow();
 }
 
 }  // namespace
