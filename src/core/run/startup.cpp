@@ -9,6 +9,7 @@
 
 #include "core/errors.h"
 #include "core/exit_request.h"
+#include "core/file_utils.h"
 #include "core/clock.h"
 #include "core/control_groups.h"
 #include "core/log.h"
@@ -49,14 +50,6 @@ const Parameter* const kControlsEnabledAtStart[] = {
 std::atomic<bool> g_catalogueRead{false};
 
 fs::path lf_inputFolder(RunServices& s) { return s.workFolder() / g_inputFolder; }
-
-int lf_countFiles(const fs::path& folder) {
-    std::error_code ec;
-    int count = 0;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec)) ++count;
-    return count;
-}
 
 void lf_switchAirportScanOn(RunServices& s) {
     gf_showBoolParameter(SCAN_AIRPORTS, true);
@@ -240,8 +233,8 @@ void lf_startUpVurn() {
                 fmt::format("Holding for {} seconds... (RT API cannnot be revisited within 2 seconds)", hold_s), true);
             clock.sleepFor(std::chrono::seconds(hold_s));
         }
-        s.setSourceCounts(lf_countFiles(s.workFolder() / g_mySimaddonFolder),
-                          lf_countFiles(s.workFolder() / g_myThirdpartyFolder));
+        s.setSourceCounts(gf_directoryHasEntries(s.workFolder() / g_mySimaddonFolder),
+                          gf_directoryHasEntries(s.workFolder() / g_myThirdpartyFolder));
         s.repaint(WindowBand::Sources);
         if (!run.over())
             lf_runTraffic(run);
