@@ -213,6 +213,21 @@ TEST_F(MainLoop, ALoopThatOutlivedItsRunEndsEvenWithTheFlagsClearAgain) {
     EXPECT_FALSE(core::gf_runEnding());
 }
 
+TEST_F(MainLoop, AnExceptionOfALoopThatOutlivedItsRunIsOnlyLogged) {
+    const core::RunTicket run;
+    services.onCall = [](const std::string& call) {
+        if (call == "processSimEvents") {
+            core::gf_endCurrentRun();
+            throw std::runtime_error("stale tick");
+        }
+    };
+    core::mainLoop(std::stop_token{}, run);
+    EXPECT_TRUE(startedExits().empty()) << "the next run goes on";
+    EXPECT_TRUE(services.callsStartingWith({"showError"}).empty());
+    EXPECT_NE(log.text().find("mainLoop of an ended run: stale tick"), std::string::npos);
+    EXPECT_EQ(core::g_runningThreads.load(), 0);
+}
+
 TEST_F(MainLoop, AnExceptionEndsTheRunInOrder) {
     core::g_flightRunning.store(true);
     services.onCall = [](const std::string& call) {

@@ -162,6 +162,21 @@ TEST_F(Orchestrator, AnOrchestratorHeldUpPastARestartStartsNothingMore) {
     EXPECT_FALSE(core::g_mainLoopThread.joinable());
 }
 
+TEST_F(Orchestrator, ALoginThatFailsAfterItsRunEndedLeavesTheNextRunAlone) {
+    // The exit cancelled the login, and the restart was quicker than the failure.
+    everythingAnswers();
+    services.onCall = [](const std::string& call) {
+        if (call == "loginToRt") {
+            core::gf_endCurrentRun();
+            throw std::runtime_error("login cancelled");
+        }
+    };
+    core::lf_runTraffic();
+    EXPECT_TRUE(startedExits().empty());
+    EXPECT_TRUE(services.callsStartingWith({"setStatusLine", "showError"}).empty());
+    EXPECT_NE(log.text().find("login cancelled"), std::string::npos);
+}
+
 TEST_F(Orchestrator, AReaderThatStoppedEndsTheRunWithoutMainLoop) {
     everythingAnswers();
     services.onCall = [](const std::string& call) {

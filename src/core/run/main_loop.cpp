@@ -210,9 +210,13 @@ void mainLoop(std::stop_token stop, const RunTicket& run) {
                 deadline = clock.steadyNow() + 10ms;  // resynchronised on the simulator's second
         }
     } catch (...) {
-        lf_reportThreadException("mainLoop");
-        // The loop is gone: end the run in order, so the traffic leaves the simulator.
-        gf_requestExit(kExitSystemError, 0);
+        if (run.replaced()) {
+            lf_logExceptionOfEndedRun("mainLoop");
+        } else {
+            lf_reportThreadException("mainLoop");
+            // The loop is gone: end the run in order, so the traffic leaves the simulator.
+            gf_requestExit(kExitSystemError, 0);
+        }
     }
 }
 

@@ -131,6 +131,10 @@ void lf_runTraffic(const RunTicket& run) {
         if (run.over()) return;
         gf_startMainLoopThread(run);
     } catch (const std::exception& e) {
+        if (run.replaced()) {  // a login cancelled by the exit that ended this run, say
+            g_logger.logErrorf("lf_runTraffic of an ended run: {}", e.what());
+            return;
+        }
         s.setStatusLine(e.what(), true);
         s.setServiceOn(false);
         s.repaint(WindowBand::Sources);

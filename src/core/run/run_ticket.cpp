@@ -14,7 +14,9 @@ std::atomic<std::uint32_t> g_runNumber{0};
 
 RunTicket::RunTicket() : number_(g_runNumber.load()) {}
 
-bool RunTicket::over() const { return gf_runEnding() || number_ != g_runNumber.load(); }
+bool RunTicket::over() const { return gf_runEnding() || replaced(); }
+
+bool RunTicket::replaced() const { return number_ != g_runNumber.load(); }
 
 void gf_endCurrentRun() { g_runNumber.fetch_add(1); }
 

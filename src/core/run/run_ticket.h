@@ -13,6 +13,9 @@ public:
     RunTicket();
     // An exit or a stop is under way, or the ticket's run has already ended.
     bool over() const;
+    // The ticket's run has ended (an exit began); what goes wrong in a thread of it now
+    // must not touch the next run: no error line, no exit request.
+    bool replaced() const;
 
 private:
     std::uint32_t number_;

@@ -241,7 +241,10 @@ void lf_startUpVurn() {
         else if (gf_runEnding())  // a run already replaced by the next one just ends
             gf_requestExit(kExitUserClosedSim, 1);
     } catch (...) {
-        lf_reportThreadException("lf_startUpVurn");
+        if (run.replaced())
+            lf_logExceptionOfEndedRun("lf_startUpVurn");
+        else
+            lf_reportThreadException("lf_startUpVurn");
     }
 }
 
