@@ -86,7 +86,7 @@ TEST_F(LiveryScanTest, SampleCommunityFolderEndToEnd) {
     EXPECT_NE(xml.find("<liv airl=\"RUK\" type=\"B38M\" title=\"AIG B38M Ryanair EI-XRA\""), std::string::npos);
     EXPECT_NE(xml.find("<liv airl=\"EZY\" type=\"A320\" title=\"FSLTL A20N easyJet G-XEZA\""), std::string::npos);
     // Neither the converted copy, nor the airport, nor the user's own aircraft are read.
-    for (const char* absent : {"CVT A320 converted", "EDDF pushback tug", "My own A320", "base-STUB"})
+    for (const char* absent : {"CVT A320 converted", "EDDF pushback tug", "My own A320", "base-STUB", "A320 DLH Lufthansa"})
         EXPECT_EQ(xml.find(absent), std::string::npos) << absent;
 
     const std::string aig = (kCommunity / "aig-aitraffic-oci-beta").string();
@@ -167,6 +167,35 @@ TEST_F(LiveryScanTest, ManualFoldersWithPriority) {
              "2 liveries skipped on priority, see " + g_skippedOnPriorityPath.string(),
          })
         EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+// The IVAO model-matching package of the sample folder, scanned as a manual folder: the type
+// comes from the aircraft folder's name, the airline from the title, and each section needs
+// its texture folder (found in any letter case).
+TEST_F(LiveryScanTest, IvaoPackageInManualMode) {
+    core::LIG_AUTOMATIC.setValue(false);
+    const fs::path ivao = kCommunity / "IVAO_MTL";
+    core::lfolder[0].setValue(ivao.string());
+    lf_scanLiveriesDriver(true);
+
+    const std::string xml = testsupport::readFile(core::g_liveriesScannedPath);
+    EXPECT_EQ(count(xml, "<liv "), 5u);
+    for (const char* element : {
+             R"(<liv airl="BAW" type="A320" title="A320 BAW British Airways" atcid="" />)",
+             R"(<liv airl="DLH" type="A320" title="A320 DLH Lufthansa" atcid="D-AIQA" />)",
+             R"(<liv airl="KLM" type="B738" title="B738W KLM Royal Dutch Airlines" atcid="PH-BXA" />)",
+             R"(<liv airl="RYR" type="B738" title="B738W RYR Ryanair" atcid="" />)",
+             R"(<liv airl="ZZZ" type="A320" title="A320 AIB Airbus house colours" atcid="" />)",
+         })
+        EXPECT_NE(xml.find(element), std::string::npos) << element;
+
+    const std::string a320 = (ivao / "SimObjects" / "Airplanes" / "IVAO_A320").string();
+    EXPECT_EQ(fileLines(g_incompleteSectionsPath),
+              (std::vector<std::string>{a320 + " [fltsim.4] misses airlinecode in title",
+                                        a320 + "/texture.DLH_RETRO [fltsim.3] does not exist"}));
+    EXPECT_FALSE(fs::exists(g_invalidAirlineCodesPath));
+    EXPECT_FALSE(fs::exists(g_invalidModelCodesPath));
+    EXPECT_NE(log.text().find("5 liveries found in " + ivao.string()), std::string::npos);
 }
 
 TEST_F(LiveryScanTest, UserErrorsOfTheScan) {
