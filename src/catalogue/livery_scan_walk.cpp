@@ -35,7 +35,9 @@ std::string folderOf(const std::string& pathText) {
 // The file's lines in UTF-8; false when it cannot be read or decoded.
 bool readCfgLines(const std::filesystem::path& file, const std::string& pathText, std::vector<std::string>& lines,
                   bool ivao) {
-    std::string bytes;
+    // Kept by each worker thread: a fresh buffer per file made the heap grow and shrink
+    // (and the kernel fault its pages in) for every file.
+    thread_local std::string bytes;
     if (!detail::readFileBytes(file, bytes)) {
         if (ivao)
             core::g_logger.logErrorf("no character set found for {}", pathText);
