@@ -198,6 +198,46 @@ TEST_F(LiveryScanTest, IvaoPackageInManualMode) {
     EXPECT_NE(log.text().find("5 liveries found in " + ivao.string()), std::string::npos);
 }
 
+// Folder numbers count the existing folders 1, 2, ... and stop at 10; each folder's count
+// line tells what it added.
+TEST_F(LiveryScanTest, FolderNumbersAndCountLines) {
+    const auto folderWith = [&](const std::string& name, int liveries) {
+        const fs::path folder = work / "liveries" / name;
+        fs::create_directories(folder);
+        std::string sections;
+        for (int i = 0; i < liveries; ++i)
+            sections += "[fltsim." + std::to_string(i) + "]\r\ntitle = \"" + name + " " + std::to_string(i) +
+                        "\"\r\nicao_airline = DLH\r\n";
+        if (liveries > 0)
+            testsupport::writeFile(folder / "a" / "aircraft.cfg", "[GENERAL]\r\nicao_type_designator = A320\r\n" + sections);
+        return folder.string();
+    };
+    LiveryScanCounters counters;
+    lf_scanLiveryFolders(counters, folderWith("empty first", 0));
+    lf_scanLiveryFolders(counters, "");
+    lf_scanLiveryFolders(counters, (work / "missing").string());
+    for (int n = 2; n <= 12; ++n) lf_scanLiveryFolders(counters, folderWith("f" + std::to_string(n), n == 3 ? 1 : 2));
+    lf_scanLiveryFolders(counters, folderWith("empty later", 0));
+
+    EXPECT_EQ(counters.folderNumber, 10);
+    EXPECT_EQ(counters.totalAdded, 21u);
+    EXPECT_EQ(g_liveries.size(), 21u);
+    for (const LiveryData& livery : g_liveries) {
+        const int n = std::stoi(livery.title.substr(1, livery.title.find(' ') - 1));
+        EXPECT_EQ(livery.folderNumber, std::min(n, 10)) << livery.title;
+    }
+    const std::string text = log.text();
+    for (const std::string& line : std::vector<std::string>{
+             "No liveries found in " + (work / "liveries" / "empty first").string(),
+             (work / "missing").string() + " does not exist, skipped!",
+             "2 liveries found in " + (work / "liveries" / "f2").string(),
+             "1 liverie found in " + (work / "liveries" / "f3").string() + "\n",
+             "0 liveries found in " + (work / "liveries" / "empty later").string(),
+         })
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    g_liveries.clear();
+}
+
 TEST_F(LiveryScanTest, UserErrorsOfTheScan) {
     core::LIG_AUTOMATIC.setValue(false);
     try {
