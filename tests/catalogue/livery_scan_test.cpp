@@ -14,6 +14,7 @@
 #include "core/main_window.h"
 #include "core/parameter_catalogue.h"
 #include "core/paths.h"
+#include "core/run_flags.h"
 #include "core/worker_slots.h"
 #include "livery_reference.h"
 #include "support/log_capture.h"
@@ -236,6 +237,30 @@ TEST_F(LiveryScanTest, FolderNumbersAndCountLines) {
          })
         EXPECT_NE(text.find(line), std::string::npos) << line;
     g_liveries.clear();
+}
+
+// An exit during the scan stores nothing; what an interrupted scan leaves behind never
+// reaches the next scan of the same process.
+TEST_F(LiveryScanTest, InterruptedScanLeavesNothingForTheNext) {
+    core::LIG_AUTOMATIC.setValue(true);
+    core::g_exitRequested.store(true);
+    lf_scanLiveriesDriver(true);
+    core::g_exitRequested.store(false);
+    EXPECT_FALSE(fs::exists(core::g_liveriesScannedPath));
+    EXPECT_TRUE(g_liveries.empty());
+    EXPECT_TRUE(g_liveryTitles.empty());
+    EXPECT_FALSE(core::SCAN_LIVERIES.value());
+
+    // As a scan cut short in the middle of a folder would leave them:
+    g_liveries.emplace_back("DLH", "A320", "stale", "", 1, false);
+    g_liveryTitles.insert("FSLTL A320 Lufthansa D-AIZA");
+    lf_addIncompleteSection("stale message");
+    lf_scanLiveriesDriver(true);
+    EXPECT_EQ(core::g_mainWindow.liveryCount.load(), 22);
+    const std::string xml = testsupport::readFile(core::g_liveriesScannedPath);
+    EXPECT_NE(xml.find("FSLTL A320 Lufthansa D-AIZA"), std::string::npos);
+    EXPECT_EQ(xml.find("stale"), std::string::npos);
+    EXPECT_EQ(fileLines(g_incompleteSectionsPath).size(), 1u);
 }
 
 TEST_F(LiveryScanTest, UserErrorsOfTheScan) {
