@@ -9,6 +9,7 @@
 #include "core/main_window.h"
 #include "core/run/exit.h"
 #include "core/run/run_context.h"
+#include "core/run/run_ticket.h"
 #include "run_fixture.h"
 
 namespace {
@@ -169,6 +170,7 @@ TEST_F(FinalExitRun, EachCodeRestartsOrEndsAndSettlesItsSettings) {
         core::TIME_SHIFT_HOURS.setValue(5);
         core::g_readerStopped.store(true);
         core::g_feedDataTime.store(1.7e9);
+        const core::RunTicket ending;
         runExit(c.code, 0);
         const std::string name = fmt::format("code {} keep {}", c.code, c.keepSimTime);
         EXPECT_EQ(services.calls().back(), posted(c.message)) << name;
@@ -184,6 +186,8 @@ TEST_F(FinalExitRun, EachCodeRestartsOrEndsAndSettlesItsSettings) {
         EXPECT_EQ(core::g_readerStopped.load(), !restart) << name;
         EXPECT_EQ(core::g_feedDataTime.load() == 0.0, restart) << name << ": the next run waits for new traffic";
         EXPECT_EQ(services.count("resetTrafficState"), restart ? 1 : 0) << name;
+        EXPECT_EQ(ending.replaced(), restart) << name << ": threads of the ended run give up";
+        EXPECT_TRUE(ending.over()) << name;
         EXPECT_EQ(services.count("resetSimLink"), restart ? 1 : 0) << name;
         if (restart) {
             EXPECT_EQ(core::g_exitCode.load(), core::kExitNotYetSet) << name;

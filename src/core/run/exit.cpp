@@ -108,7 +108,6 @@ void FinalExit(int seconds) {
     RunServices& s = gf_runServices();
     RunClock& clock = gf_runClock();
     const ExitCode code = g_exitCode.load();
-    gf_endCurrentRun();  // a thread of this run that was held up will not carry on into the next
     try {
         g_logger.logf("Exiting: {}", gf_exitText(code));
         if (code == kExitRestart) s.setStatusLine("Prepare for a restart ...", true);
@@ -153,7 +152,10 @@ void FinalExit(int seconds) {
         g_logger.flush();
         // A restart reopens the guard for the next run; at the end it stays closed,
         // so no thread that outlived the wait starts another exit.
-        if (restart) g_exitRequested.store(false);
+        if (restart) {
+            gf_endCurrentRun();  // a thread of this run that was held up will not carry on into the next
+            g_exitRequested.store(false);
+        }
         s.postAppMessage(restart ? kStartRunMessage : kEndProgramMessage);
     } catch (...) {
         lf_reportThreadException("FinalExit");
