@@ -17,6 +17,7 @@
 #include "core/paths.h"
 #include "simlink/sim_queues.h"
 #include "traffic/live_lifecycle.h"
+#include "traffic/removal_rules.h"
 #include "traffic/sim_event_handling.h"
 #include "traffic/traffic_state.h"
 #include "traffic/traffic_tick.h"
@@ -154,7 +155,10 @@ void gf_logUnmatched() {
 void gf_parkingTick(bool) {}
 bool gf_checkReservedStand(bool, std::string&) { return false; }
 bool gf_staticParkingBusy() { return core::g_mainWindow.parkingBusy.load(); }
-void gf_clearReservedStand() {}
+void gf_clearReservedStand() {
+    std::lock_guard lock(g_trafficMutex);
+    lf_clearReservedStand();
+}
 void gf_serveCoupledSearch() {
     std::lock_guard lock(g_trafficMutex);
     if (!g_identityCheckList.empty()) g_identityCheckList.pop_front();
@@ -178,10 +182,7 @@ void gf_reportCallsignQuery() {
 
 void gf_removeAllStaticParked() {
     std::lock_guard lock(g_trafficMutex);
-    for (ParkedAircraft& aircraft : g_parkedAircraft) {
-        if (aircraft.state == StateInSim) gf_markForRemoval(aircraft);
-        if (aircraft.state == StateCreateRequested) aircraft.removeWhenCreated = true;
-    }
+    lf_removeAllStaticParked();
 }
 
 void gf_avoidUserCollision() {}
