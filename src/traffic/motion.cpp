@@ -143,6 +143,10 @@ void lf_attitudeTick(SimAircraft& aircraft) {
 
 void lf_followCurve(SimAircraft& aircraft) {
     MotionState& motion = aircraft.motion;
+    if (!motion.moving) {
+        motion.moving = true;  // where the simulator created it: no jump at the start
+        return;
+    }
     const std::uint32_t phase = aircraft.phase;
     if (motion.curveRunning) {
         lf_followGroundCurve(aircraft);

@@ -116,6 +116,9 @@ void lf_append(SimAircraft& aircraft, TrackSample n) {
             }
         }
     }
+    // A wait (a prolonged stop at a stand or after a push back) ends when the feed moves on.
+    if (samples.size() == 1 && samples.front().stationary && !n.stationary)
+        samples.front().dueTick = std::min(samples.front().dueTick, std::max(n.dueTick - 1, lf_currentTick() + 1));
     n.dueTick = std::max(n.dueTick, samples.back().dueTick + 1);
     aircraft.curveCounter = 0;  // the feed speaks again
     const TrackSample previous = samples.back();
@@ -203,9 +206,13 @@ void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& a
             if (lf_departureStep(aircraft, n)) lf_append(aircraft, n);
             return;
         case PhasePushBack:
-            if (aircraft.motion.pushBackCountdown == 2) {
-                const double heading = n.trueHeading_rad.value_or(n.track_deg * core::kRadiansPerDegree);
-                aircraft.motion.pushBackTurnRight = core::gf_angleDifference(aircraft.heading_rad, heading) > 0.0;
+            if (aircraft.motion.pushBackCountdown == 2 && n.groundSpeed_kt > 0.0) {
+                // The nose turns the way the tail's track turns, seen from the reverse heading.
+                aircraft.motion.pushBackTurnRight =
+                    n.trueHeading_rad
+                        ? core::gf_angleDifference(aircraft.heading_rad, *n.trueHeading_rad) > 0.0
+                        : core::gf_angleDifference(lf_wrapHeading(aircraft.heading_rad + core::kPi),
+                                                   n.track_deg * core::kRadiansPerDegree) > 0.0;
             }
             return;
         case PhasePushedBack:

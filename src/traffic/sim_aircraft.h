@@ -100,6 +100,7 @@ struct MotionState {
     std::uint32_t departMoves = 0;
     // Where the last stand search took place (once per stop position).
     core::Position lastStandSearch{1000.0, 1000.0};
+    bool moving = false;  // the first update repeats the creation position
 };
 
 struct SimAircraft : core::InjectedAircraft {

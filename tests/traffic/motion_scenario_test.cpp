@@ -1,0 +1,98 @@
+// Live aircraft in the simulated simulator, each checked by the trajectory checker.
+#include <gtest/gtest.h>
+
+#include "motion_scenario.h"
+
+namespace traffictest {
+namespace {
+
+TEST_F(MotionScenario, OverflightTurnsAndStaysOnItsTrack) {
+    ScriptedFlight flight;
+    flight.start = {.hexId = 0x484001, .callsign = "KLM1001", .lat_deg = 49.95, .lon_deg = 8.35, .alt_ft = 12000.0,
+                    .speed_kt = 300.0, .track_deg = 60.0};
+    flight.stretches = {{60, 60, 60, 300, 300, 0, true},
+                        {30, 60, 150, 300, 300, 0, true},
+                        {60, 150, 150, 300, 280, -1500, true}};
+    run({flight}, 160);
+    const traffic::SimAircraft* aircraft = live("KLM1001");
+    ASSERT_NE(aircraft, nullptr);
+    EXPECT_EQ(aircraft->state, traffic::StateInSim);
+    EXPECT_EQ(aircraft->phase, traffic::PhaseAirborne);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
+// A 3° approach at 140 kt from 1500 ft, the landing roll, two turns on the taxiways and a stop
+// at a stand; the stand lies where the feed's aircraft stops.
+TEST_F(MotionScenario, ArrivalLandsTaxisAndParks) {
+    ScriptedFlight flight;
+    const core::Position start = core::gf_destinationPoint({kFieldLat, kFieldLon}, 270.0 * core::kRadiansPerDegree,
+                                                           1500.0 / std::tan(3.0 * core::kRadiansPerDegree));
+    flight.start = {.hexId = 0x484002, .callsign = "KLM1002", .lat_deg = start.lat_deg, .lon_deg = start.lon_deg,
+                    .alt_ft = kFieldElevation_ft + 1500.0, .speed_kt = 140.0, .track_deg = 90.0,
+                    .origin = "EGLL", .destination = "EDXX"};
+    const double sink_fpm = -140.0 * core::kFeetPerNm / 60.0 * std::tan(3.0 * core::kRadiansPerDegree);
+    flight.stretches = {{1500.0 / -sink_fpm * 60.0, 90, 90, 140, 140, sink_fpm, true},
+                        {35, 90, 90, 130, 20, 0, false},
+                        {10, 90, 180, 20, 15, 0, false},
+                        {40, 180, 180, 15, 15, 0, false},
+                        {10, 180, 270, 15, 15, 0, false},
+                        {30, 270, 270, 15, 15, 0, false},
+                        {10, 270, 270, 15, 3, 0, false},
+                        {60, 270, 270, 0, 0, 0, false}};
+    const auto records = flight.records();
+    const auto& stop = records.back();
+    openParkAirport({airports::Stand("A1", {}, stop.lat_deg, stop.lon_deg - 0.00005, 270.0 * core::kRadiansPerDegree,
+                                     30.0, false, false, false)});
+    run({flight}, 420);
+    const traffic::SimAircraft* aircraft = live("KLM1002");
+    ASSERT_NE(aircraft, nullptr);
+    EXPECT_EQ(aircraft->state, traffic::StateInSim);
+    EXPECT_EQ(aircraft->phase, traffic::PhaseAtStand);
+    EXPECT_EQ(aircraft->standId, 1U);
+    EXPECT_NEAR(core::gf_distanceNm(aircraft->position(), {airports::g_stands[0].latitude, airports::g_stands[0].longitude}) *
+                    core::kMetresPerNm, 0.0, 2.0);
+    EXPECT_NEAR(aircraft->heading_rad * core::kDegreesPerRadian, 270.0, 5.0);
+    EXPECT_NE(logText().find("KLM1002  landed"), std::string::npos);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
+// Seen first at its stand; pushed back, tail to the west; taxis east, turns north onto the
+// runway, rolls and climbs away.
+TEST_F(MotionScenario, DepartureIsPushedBackTaxisAndTakesOff) {
+    ScriptedFlight flight;
+    flight.start = {.hexId = 0x484003, .callsign = "KLM1003", .lat_deg = kFieldLat, .lon_deg = kFieldLon,
+                    .alt_ft = kFieldElevation_ft, .speed_kt = 0.0, .track_deg = 0.0, .airborne = false,
+                    .origin = "EDXX", .destination = "EGLL"};
+    flight.stretches = {{60, 0, 0, 0, 0, 0, false},
+                        {50, 180, 180, 3, 3, 0, false},
+                        {20, 180, 270, 3, 3, 0, false},
+                        {40, 90, 90, 0, 0, 0, false},
+                        {60, 90, 90, 15, 15, 0, false},
+                        {10, 90, 0, 15, 15, 0, false},
+                        {40, 0, 0, 15, 150, 0, false},
+                        {60, 0, 0, 160, 160, 2000, true}};
+    openParkAirport({airports::Stand("B7", {}, kFieldLat, kFieldLon, 0.0, 30.0, false, false, false)});
+    std::vector<std::uint32_t> phases;
+    observe = [&](int) {
+        if (const traffic::SimAircraft* a = live("KLM1003"); a && (phases.empty() || phases.back() != a->phase))
+            phases.push_back(a->phase);
+    };
+    run({flight}, 365);
+    const traffic::SimAircraft* aircraft = live("KLM1003");
+    ASSERT_NE(aircraft, nullptr);
+    EXPECT_EQ(aircraft->state, traffic::StateInSim);
+    using namespace traffic;
+    const std::vector<std::uint32_t> expected{PhaseNew, PhaseAtStand, PhasePushBack, PhasePushedBack, PhaseTaxi,
+                                              PhaseTakeOff, PhaseAirborne};
+    EXPECT_EQ(phases, expected);
+    EXPECT_NE(logText().find("B7      : KLM1003  push back"), std::string::npos);
+    EXPECT_NE(logText().find("KLM1003  took-off"), std::string::npos);
+    EXPECT_FALSE(airports::g_stands[0].occupied);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
+}  // namespace
+}  // namespace traffictest
