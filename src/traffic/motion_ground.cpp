@@ -28,6 +28,7 @@ constexpr double kNoCurveTurn_rad = 3.0 * core::kRadiansPerDegree;
 constexpr double kStandCreep_kt = 2.5;  // the last metres into a stand, nose turning to its heading
 constexpr double kSlowTaxi_kt = 5.0;
 constexpr double kMinCurveSpeed_kt = 5.0;
+constexpr double kTowSpeed_kt = 10.0;  // never faster since its stand: the aircraft is towed
 
 TrackSample lf_sampleAt(const TrackSample& model, const core::Position& at, std::int32_t dueTick, double speed_kt) {
     TrackSample s = model;
@@ -51,6 +52,7 @@ void lf_leaveStand(SimAircraft& aircraft) {
     lf_releaseStand(aircraft.standId);
     aircraft.standId = 0;
     aircraft.motion.departing = false;
+    aircraft.motion.topSpeedSinceStand_kt = 0.0;
     aircraft.reportedAtStand = false;
 }
 
@@ -226,7 +228,10 @@ void lf_assignArrivalStand(SimAircraft& aircraft) {
     MotionState& motion = aircraft.motion;
     auto& samples = aircraft.samples;
     if (!samples.back().stationary || aircraft.phase != PhaseTaxi || !lf_parkAirportActive()) return;
-    if (!motion.towed && (aircraft.previousPhase == PhaseAtStand || aircraft.previousPhase < PhaseTaxi)) return;
+    const bool leftStand = aircraft.previousPhase == PhaseAtStand || aircraft.previousPhase < PhaseTaxi;
+    // Stopping again after leaving its stand, never faster than a tug: towed to another stand.
+    if (leftStand && !motion.takeOffRoll && motion.topSpeedSinceStand_kt <= kTowSpeed_kt) motion.towed = true;
+    if (!motion.towed && leftStand) return;
     if (!motion.curveRunning &&
         ((samples.size() > 1 && samples[1].groundSpeed_kt > kSlowTaxi_kt) ||
          core::gf_distanceNm(aircraft.position(), samples.back().position()) > kKeepTaxiing_nm))

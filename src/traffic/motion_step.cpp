@@ -168,6 +168,7 @@ void lf_groundStep(SimAircraft& aircraft) {
     }
     motion.climbStep_ft = 0.0;
     const double second = samples.size() > 1 ? samples[1].groundSpeed_kt : 0.0;
+    motion.topSpeedSinceStand_kt = std::max(motion.topSpeedSinceStand_kt, second);
     motion.signedGroundSpeed_kt = aircraft.phase == PhasePushBack ? -kPushBackSpeed_kt : second;
     if (motion.takeOffRoll && aircraft.phase != PhaseTakeOff) lf_rotationCheck(aircraft);
 }

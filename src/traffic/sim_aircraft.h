@@ -101,6 +101,7 @@ struct MotionState {
     // Where the last stand search took place (once per stop position).
     core::Position lastStandSearch{1000.0, 1000.0};
     bool moving = false;  // the first update repeats the creation position
+    double topSpeedSinceStand_kt = 0.0;  // tells a tow from a taxi
 };
 
 struct SimAircraft : core::InjectedAircraft {

@@ -94,5 +94,41 @@ TEST_F(MotionScenario, DepartureIsPushedBackTaxisAndTakesOff) {
     EXPECT_EQ(summary(violations()), "");
 }
 
+// Towed from one stand to another at 5 kt: pulled out forward, around a corner, and parked.
+TEST_F(MotionScenario, TowedAircraftParksAtAnotherStand) {
+    ScriptedFlight flight;
+    flight.start = {.hexId = 0x484004, .callsign = "KLM1004", .lat_deg = kFieldLat, .lon_deg = kFieldLon,
+                    .alt_ft = kFieldElevation_ft, .speed_kt = 0.0, .track_deg = 0.0, .airborne = false,
+                    .origin = "", .destination = ""};
+    flight.stretches = {{60, 0, 0, 0, 0, 0, false},
+                        {20, 0, 0, 5, 5, 0, false},
+                        {15, 0, 90, 5, 5, 0, false},
+                        {50, 90, 90, 5, 5, 0, false},
+                        {10, 90, 90, 5, 1, 0, false},
+                        {60, 90, 90, 0, 0, 0, false}};
+    const auto records = flight.records();
+    const auto& stop = records.back();
+    openParkAirport({airports::Stand("A1", {}, kFieldLat, kFieldLon, 0.0, 30.0, false, false, false),
+                     airports::Stand("C3", {}, stop.lat_deg, stop.lon_deg + 0.00005, 90.0 * core::kRadiansPerDegree,
+                                     30.0, false, false, false)});
+    std::vector<std::uint32_t> phases;
+    observe = [&](int) {
+        if (const traffic::SimAircraft* a = live("KLM1004"); a && (phases.empty() || phases.back() != a->phase))
+            phases.push_back(a->phase);
+    };
+    run({flight}, 250);
+    const traffic::SimAircraft* aircraft = live("KLM1004");
+    ASSERT_NE(aircraft, nullptr);
+    using namespace traffic;
+    const std::vector<std::uint32_t> expected{PhaseNew, PhaseAtStand, PhaseTaxi, PhaseToStand, PhaseAtStand};
+    EXPECT_EQ(phases, expected);
+    EXPECT_EQ(aircraft->standId, 2U);
+    EXPECT_FALSE(airports::g_stands[0].occupied);
+    EXPECT_NE(logText().find("A1      : KLM1004  pull out"), std::string::npos);
+    EXPECT_NE(logText().find("towed aircraft KLM1004 parks"), std::string::npos);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
 }  // namespace
 }  // namespace traffictest
