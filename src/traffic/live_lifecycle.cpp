@@ -153,6 +153,9 @@ StandOutcome lf_takeStand(SimAircraft& aircraft) {
     bool refused = false;
     for (SimAircraft& other : g_liveAircraft)
         if (lf_resolveCallsignConflict(*stand, aircraft, other, refused)) break;
+    for (const std::uint32_t adjacentId : stand->adjacentStands)
+        for (const SimAircraft& other : g_liveAircraft)
+            if (!refused && lf_checkAdjacentStand(*stand, adjacentId, aircraft, other, refused)) break;
     if (refused) return StandOutcome::Erase;
 
     TrackSample first = aircraft.oldest();

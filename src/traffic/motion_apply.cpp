@@ -126,9 +126,10 @@ void lf_append(SimAircraft& aircraft, TrackSample n) {
 
     if (aircraft.onGround && lf_inSimulator(aircraft) && !aircraft.motion.takeOffRoll) {
         const std::size_t size = samples.size();
-        if (aircraft.motion.landingRoll && size >= 2 && samples[size - 1].airborne && samples[size - 2].airborne)
-            lf_touchAndGo(aircraft);
-        else if (aircraft.phase == PhaseTaxi &&
+        if (aircraft.motion.landingRoll) {
+            // Still fast from the landing: only two airborne samples make it a touch-and-go.
+            if (size >= 2 && samples[size - 1].airborne && samples[size - 2].airborne) lf_touchAndGo(aircraft);
+        } else if (aircraft.phase == PhaseTaxi &&
                  ((previous.groundSpeed_kt >= kTakeOffRollSpeed_kt && n.groundSpeed_kt >= kTakeOffRollSpeed_kt) ||
                   n.airborne))
             lf_startTakeOffRoll(aircraft);
@@ -141,6 +142,9 @@ void lf_append(SimAircraft& aircraft, TrackSample n) {
 
 // Phases 5 and 6: is the aircraft leaving its stand? True when N is to be appended.
 bool lf_departureStep(SimAircraft& aircraft, TrackSample& n) {
+    // Already leaving: what the feed reports until the aircraft moves is its way out, however
+    // far it goes meanwhile.
+    if (aircraft.motion.departing) return true;
     aircraft.reportedAtStand = true;
     const core::Position stand{aircraft.standLat_deg, aircraft.standLon_deg};
     const double dist_nm = core::gf_distanceNm(stand, n.position());

@@ -25,6 +25,11 @@ namespace {
 
 constexpr double kMaxCurveTurn_rad = 160.0 * core::kRadiansPerDegree;
 constexpr double kNoCurveTurn_rad = 3.0 * core::kRadiansPerDegree;
+constexpr double kAlignTurn_rad = 10.0 * core::kRadiansPerDegree;
+constexpr double kMaxAlignTurn_rad = 45.0 * core::kRadiansPerDegree;
+constexpr double kMaxAlignControl_nm = 20.0 / core::kMetresPerNm;
+constexpr double kMaxTurnLead_nm = 35.0 / core::kMetresPerNm;
+constexpr double kFastestTurnStep_rad = 0.2 * core::kRadiansPerDegree;  // the quickest category's
 constexpr double kStandCreep_kt = 2.5;  // the last metres into a stand, nose turning to its heading
 constexpr double kSlowTaxi_kt = 5.0;
 constexpr double kMinCurveSpeed_kt = 5.0;
@@ -141,8 +146,29 @@ void lf_pushBackStep(SimAircraft& aircraft, std::int32_t tick) {
     }
 }
 
+// The nose does not point where the next sample lies (after a cut curve, or a turn the feed
+// made at once): a curve leaves along the heading and meets the sample. True when planned.
+bool lf_alignWithHeading(SimAircraft& aircraft, std::int32_t tick) {
+    auto& samples = aircraft.samples;
+    if (samples.size() < 2 || samples[1].stationary) return false;
+    const core::Position here = aircraft.position();
+    const core::Position next = samples[1].position();
+    const double dist_nm = core::gf_distanceNm(here, next);
+    if (dist_nm * core::kMetresPerNm < 5.0) return false;
+    const double off = std::fabs(core::gf_angleDifference(aircraft.heading_rad, core::gf_initialBearing(here, next)));
+    if (off <= kAlignTurn_rad || off > kMaxAlignTurn_rad) return false;
+    const double control_nm = std::min(dist_nm / 3.0, kMaxAlignControl_nm);
+    const core::Position control = core::gf_destinationPoint(here, aircraft.heading_rad, control_nm * core::kFeetPerNm);
+    const std::int32_t ticks = std::max(kMinLegTicks, samples[1].dueTick - tick);
+    aircraft.angleStep = std::clamp(4.0 * off / ticks, aircraft.angleStepDefault,
+                                    std::max(kFastestTurnStep_rad, aircraft.angleStepDefault));
+    lf_startCurve(aircraft, lf_curveThrough(here, control, next), ticks);
+    return true;
+}
+
 // A taxi turn: long legs first go straight to where the turn begins; there the curve starts.
 void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
+    if (aircraft.phase != PhaseToStand && lf_alignWithHeading(aircraft, tick)) return;
     auto& samples = aircraft.samples;
     if (samples.size() < 3 || samples[1].stationary || samples[2].stationary) return;
     const core::Position here = aircraft.position();
@@ -157,7 +183,8 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
     const double radius_nm = speed_kt / 3600.0 / rate_radps;
     const double leg1_nm = core::gf_distanceNm(here, corner);
     const double leg2_nm = core::gf_distanceNm(corner, after);
-    const double lead_nm = std::min({radius_nm * std::tan(turn / 2.0), leg2_nm / 2.0, leg1_nm});
+    // A wide turn of a fast aircraft would stray from the taxiway: the lead is kept short.
+    const double lead_nm = std::min({radius_nm * std::tan(turn / 2.0), leg2_nm / 2.0, leg1_nm, kMaxTurnLead_nm});
     const std::int32_t toCorner = std::max(1, samples[1].dueTick - tick);
     if (leg1_nm > 1.5 * lead_nm) {
         // Straight on to the start of the turn, due in proportion to the distance.
@@ -181,7 +208,9 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
     samples[1].dueTick = tick + ticks;
     for (std::size_t i = 2; i < samples.size(); ++i)
         samples[i].dueTick = std::max(samples[i].dueTick, samples[i - 1].dueTick + 1);
-    aircraft.angleStep = aircraft.angleStepDefault;
+    // The nose follows the curve's tangent, which turns twice the average rate midway.
+    aircraft.angleStep = std::clamp(2.0 * turn / ticks, aircraft.angleStepDefault,
+                                    std::max(kFastestTurnStep_rad, aircraft.angleStepDefault));
     lf_startCurve(aircraft, plan.curve, ticks);
 }
 

@@ -112,6 +112,7 @@ void lf_updateAircraft(SimAircraft& aircraft, std::int32_t tick) {
 void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
     MotionState& motion = aircraft.motion;
     motion.curveRunning = false;
+    aircraft.angleStep = aircraft.angleStepDefault;  // a curve planned below may raise it
     {
         auto& samples = aircraft.samples;
         if (samples[1].position() == samples[0].position()) samples[1].stationary = true;

@@ -128,8 +128,21 @@ void lf_widenSlack(SimAircraft& aircraft) {
 
 void lf_cutCurve(SimAircraft& aircraft) {
     aircraft.motion.curveRunning = false;
-    if (!aircraft.samples.empty()) aircraft.samples.front().dueTick = lf_currentTick() + 1;
     lf_widenSlack(aircraft);
+    auto& samples = aircraft.samples;
+    if (samples.empty()) return;
+    if (!aircraft.onGround) {
+        samples.front().dueTick = lf_currentTick() + 1;
+        return;
+    }
+    // The step is planned again from where the aircraft is: the end of the turn stays its
+    // target, so that what is left of the turn is flown as a turn.
+    TrackSample here = samples.front();
+    here.lat_deg = aircraft.lat_deg;
+    here.lon_deg = aircraft.lon_deg;
+    here.stationary = false;
+    here.dueTick = std::min(here.dueTick, lf_currentTick() + 1);
+    samples.push_front(here);
 }
 
 bool lf_isRotorcraft(const SimAircraft& aircraft) { return aircraft.category == catalogue::Rotorcraft; }

@@ -5,6 +5,7 @@
 // the trajectory checker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -123,17 +124,23 @@ protected:
         }
     }
 
-    // Runs the flights for the time, then takes every aircraft out of the simulator.
+    // Runs the flights for the time; the records of each are handed as the feed gives them.
     void run(const std::vector<ScriptedFlight>& flights, int seconds) {
         std::vector<std::vector<feed::LiveTrafficRecord>> tracks;
-        for (const ScriptedFlight& flight : flights) {
-            tracks.push_back(flight.records());
+        for (const ScriptedFlight& flight : flights) tracks.push_back(flight.records());
+        runTracks(tracks, seconds);
+    }
+
+    // Each track: the records of one aircraft, oldest first, every kRecordEvery_s seconds.
+    void runTracks(const std::vector<std::vector<feed::LiveTrafficRecord>>& tracks, int seconds) {
+        double start_s = 1e300;
+        for (const auto& track : tracks) {
+            if (track.empty()) continue;
+            start_s = std::min(start_s, track.front().recordTime_s);
             std::vector<testsupport::ReportedPoint> reported;
-            for (const auto& r : tracks.back())
-                reported.push_back({r.lat_deg, r.lon_deg, r.groundSpeed_kt, r.airborne});
-            checker.setReportedTrack(flight.start.callsign, reported);
+            for (const auto& r : track) reported.push_back({r.lat_deg, r.lon_deg, r.groundSpeed_kt, r.airborne});
+            checker.setReportedTrack(track.front().callsign, reported);
         }
-        const double start_s = flights.empty() ? 0.0 : flights.front().start.time_s;
         std::vector<std::size_t> next(tracks.size(), 0);
         for (int tick = 0; tick < seconds * 100; ++tick) {
             if (tick % (kRecordEvery_s * 100) == 0) {
