@@ -1,6 +1,9 @@
 #include "traffic/removal_rules.h"
 
 #include <algorithm>
+#include <utility>
+
+#include <fmt/format.h>
 
 #include "airports/stand_list.h"
 #include "catalogue/aircraft_types.h"
@@ -15,6 +18,12 @@
 namespace traffic {
 
 namespace {
+
+// Each rule that removes or refuses something says so in the log, when LOG is on.
+template <typename... Args>
+void lf_ruleLog(fmt::format_string<Args...> format, Args&&... args) {
+    if (core::LOG.value()) core::g_logger.logf(format, std::forward<Args>(args)...);
+}
 
 bool lf_isGhostCallsign(std::string_view callsign) { return !callsign.empty() && callsign.back() == '_'; }
 
@@ -77,10 +86,10 @@ void lf_removeGhost(std::string_view callsign) {
     if (it == g_liveAircraft.end()) return;
     if (core::LOG.value()) {
         if (it->standId != 0)
-            core::g_logger.logf("{:8}: {:8} is a ghost and will be removed, continue with {}",
+            lf_ruleLog("{:8}: {:8} is a ghost and will be removed, continue with {}",
                                 lf_standName(it->standId), ghost, callsign);
         else
-            core::g_logger.logf("          {:8} is a ghost and will be removed, continue with {}", ghost, callsign);
+            lf_ruleLog("          {:8} is a ghost and will be removed, continue with {}", ghost, callsign);
     }
     g_ghostList.push_back(ghost);
     if (it->state != StateNew)
@@ -100,9 +109,9 @@ bool lf_removeBlocked(std::uint32_t hexId, SimAircraft& aircraft) {
     if (aircraft.hexId != hexId) return false;
     if (aircraft.state == StateNew) {
         aircraft.erase = true;
-        core::g_logger.logf("{} will be removed from buffer while blocked", aircraft.callsign);
+        lf_ruleLog("{} will be removed from buffer while blocked", aircraft.callsign);
     } else if (aircraft.state == StateInSim) {
-        core::g_logger.logf("{} removed from simulator immediately while blocked", aircraft.callsign);
+        lf_ruleLog("{} removed from simulator immediately while blocked", aircraft.callsign);
         gf_markForRemoval(aircraft);
     }
     return true;
@@ -115,18 +124,18 @@ bool lf_resolveCallsignConflict(const airports::Stand& stand, const SimAircraft&
         return false;
     const std::string& name = stand.id;
     if (other.callsign == newAircraft.callsign) {
-        core::g_logger.logf("{:8}: {:8} ac with same callsign {} wants it, remove existing ... ", name,
+        lf_ruleLog("{:8}: {:8} ac with same callsign {} wants it, remove existing ... ", name,
                             other.callsign, newAircraft.callsign);
         gf_markForRemoval(other);
         return true;
     }
     if (other.callsign == newAircraft.callsign + "_") {
-        core::g_logger.logf("{:8}: {:8} ghost, replace by {}", name, other.callsign, newAircraft.callsign);
+        lf_ruleLog("{:8}: {:8} ghost, replace by {}", name, other.callsign, newAircraft.callsign);
         gf_markForRemoval(other);
         return false;
     }
     if (newAircraft.callsign == other.callsign + "_") {
-        core::g_logger.logf("{:8}: {:8} ghost {} wants it, but don't do it ... ", name, other.callsign,
+        lf_ruleLog("{:8}: {:8} ghost {} wants it, but don't do it ... ", name, other.callsign,
                             newAircraft.callsign);
         refused = true;
         return true;
@@ -134,22 +143,22 @@ bool lf_resolveCallsignConflict(const airports::Stand& stand, const SimAircraft&
     const bool otherGhost = lf_isGhostCallsign(other.callsign);
     const bool newGhost = lf_isGhostCallsign(newAircraft.callsign);
     if (otherGhost && !newGhost) {
-        core::g_logger.logf("{:8}: {:8} ghost, replace by {}", name, other.callsign, newAircraft.callsign);
+        lf_ruleLog("{:8}: {:8} ghost, replace by {}", name, other.callsign, newAircraft.callsign);
         gf_markForRemoval(other);
         return false;
     }
     if (newGhost && !otherGhost) {
-        core::g_logger.logf("{:8}: {:8} ghost {} wants it, refused ", name, other.callsign, newAircraft.callsign);
+        lf_ruleLog("{:8}: {:8} ghost {} wants it, refused ", name, other.callsign, newAircraft.callsign);
         refused = true;
         return true;
     }
     if (other.reportedAtStand) {
-        core::g_logger.logf("{:8}: {:8} other live {} wants it? {} ", name, other.callsign, newAircraft.callsign,
+        lf_ruleLog("{:8}: {:8} other live {} wants it? {} ", name, other.callsign, newAircraft.callsign,
                             core::gf_recordLine(newAircraft));
         refused = true;
         return true;
     }
-    core::g_logger.logf("{:8}: {:8} removed because of new {}", name, other.callsign, newAircraft.callsign);
+    lf_ruleLog("{:8}: {:8} removed because of new {}", name, other.callsign, newAircraft.callsign);
     gf_markForRemoval(other);
     return false;
 }
@@ -158,10 +167,10 @@ bool gf_replaceSameIdentity(const SimAircraft& live, ParkedAircraft& parked) {
     if (parked.state != StateInSim) return false;
     const std::string stand = lf_standName(parked.standId);
     if (parked.addressKnown && parked.hexId == live.hexId) {
-        core::g_logger.logf("{:8}: {:8} removed, new {} {} has same hexid", stand, parked.callsign, live.callsign,
+        lf_ruleLog("{:8}: {:8} removed, new {} {} has same hexid", stand, parked.callsign, live.callsign,
                             lf_groundWord(live));
     } else if (!parked.registration.empty() && parked.registration == live.registration) {
-        core::g_logger.logf("{:8}: {:8} {} removed, new {} {} has same regcode {}", stand, parked.callsign,
+        lf_ruleLog("{:8}: {:8} {} removed, new {} {} has same regcode {}", stand, parked.callsign,
                             core::gf_keyText(parked), live.callsign, lf_groundWord(live), live.registration);
     } else {
         const std::string_view liveCallsign = lf_withoutGhostMark(live.callsign);
@@ -171,7 +180,7 @@ bool gf_replaceSameIdentity(const SimAircraft& live, ParkedAircraft& parked) {
         };
         if (!matches(parked.callsign) && !matches(parked.coupleSecond)) return false;
         const bool same = parked.callsign == liveCallsign;
-        core::g_logger.logf("{:8}: {:8} \"{} {}\" removed, new {} {} \"{} {}\" has {} callsign {}", stand,
+        lf_ruleLog("{:8}: {:8} \"{} {}\" removed, new {} {} \"{} {}\" has {} callsign {}", stand,
                             parked.callsign, parked.coupleFirst, parked.coupleSecond, live.callsign,
                             lf_groundWord(live), live.coupleFirst, live.coupleSecond, same ? "same" : "coupled",
                             liveCallsign);
@@ -186,12 +195,12 @@ bool lf_checkAdjacentStand(const airports::Stand& wanted, std::uint32_t adjacent
         return false;
     const std::string adjacent = lf_standName(adjacentId);
     if (lf_wingspansCollide(wanted, newAircraft.model, other.model, other.position())) {
-        core::g_logger.logf("{:8}: {:8} at adjacent and colliding, {} blocks live {} parking", adjacent,
+        lf_ruleLog("{:8}: {:8} at adjacent and colliding, {} blocks live {} parking", adjacent,
                             other.callsign, wanted.id, newAircraft.callsign);
         refused = true;
         return true;
     }
-    core::g_logger.logf("{:8}: {:8} stays, while live {} at adjacent, and possibly colliding {}, is parking, but "
+    lf_ruleLog("{:8}: {:8} stays, while live {} at adjacent, and possibly colliding {}, is parking, but "
                         "wingspans fit",
                         adjacent, other.callsign, newAircraft.callsign, wanted.id);
     return false;
@@ -202,12 +211,12 @@ void lf_clearAdjacentLive(const airports::Stand& wanted, std::uint32_t adjacentI
     if (&other == &arriving || !lf_parksAt(other, adjacentId) || other.callsign == arriving.callsign) return;
     const std::string adjacent = lf_standName(adjacentId);
     if (lf_wingspansCollide(wanted, arriving.model, other.model, other.position())) {
-        core::g_logger.logf("{:8}: {:8} removed by adjacent parking {} {}", adjacent, other.callsign,
+        lf_ruleLog("{:8}: {:8} removed by adjacent parking {} {}", adjacent, other.callsign,
                             arriving.callsign, wanted.id);
         gf_markForRemoval(other);
         return;
     }
-    core::g_logger.logf("{:8}: {:8} stays, while live {} at adjacent, and possibly colliding {}, is parking, but "
+    lf_ruleLog("{:8}: {:8} stays, while live {} at adjacent, and possibly colliding {}, is parking, but "
                         "wingspans fit",
                         adjacent, other.callsign, arriving.callsign, wanted.id);
 }
@@ -216,7 +225,7 @@ void lf_clearStandForArrival(const airports::Stand& stand, const SimAircraft& ar
     for (SimAircraft& other : g_liveAircraft) {
         if (&other == &arriving) continue;
         if (lf_parksAt(other, stand.number)) {
-            core::g_logger.logf("{:8}: {:8} removed {}", stand.id, other.callsign, arriving.callsign);
+            lf_ruleLog("{:8}: {:8} removed {}", stand.id, other.callsign, arriving.callsign);
             gf_markForRemoval(other);
             continue;
         }
@@ -227,7 +236,7 @@ void lf_clearStandForArrival(const airports::Stand& stand, const SimAircraft& ar
         if (parked.state == StateRemoving) continue;
         if (parked.standId == stand.number) {
             const bool queued = parked.state == StateCreateRequested && lf_dropQueuedParkedCreate(parked);
-            core::g_logger.logf("{:8}: {:8} {} makes place for{} {} {} {}", stand.id, parked.callsign,
+            lf_ruleLog("{:8}: {:8} {} makes place for{} {} {} {}", stand.id, parked.callsign,
                                 queued ? "queued " : "", lf_sameAircraft(parked, arriving) ? " the same live version" : "",
                                 arriving.callsign, core::gf_keyText(arriving), core::gf_logTimePrefix());
             if (queued)
@@ -242,7 +251,7 @@ void lf_clearStandForArrival(const airports::Stand& stand, const SimAircraft& ar
                               stand.adjacentStands.end();
         if (adjacent && parked.state == StateInSim &&
             lf_wingspansCollide(stand, arriving.model, parked.model, lf_standPosition(parked))) {
-            core::g_logger.logf("{:8}: {:8} removed by adjacent parking {} at {}", lf_standName(parked.standId),
+            lf_ruleLog("{:8}: {:8} removed by adjacent parking {} at {}", lf_standName(parked.standId),
                                 parked.callsign, arriving.callsign, stand.id);
             gf_markForRemoval(parked);
         }
@@ -256,7 +265,7 @@ bool gf_avoidLiveCollision(const SimAircraft& live, ParkedAircraft& parked) {
     if (parked.state != StateInSim) return false;
     const double limit_nm = (live.size + parked.size) * 1.1;
     if (core::gf_distanceNm(live.position(), lf_standPosition(parked)) > limit_nm) return false;
-    core::g_logger.logf("{:8}: {:8} removed for collision avoidance with live {}", lf_standName(parked.standId),
+    lf_ruleLog("{:8}: {:8} removed for collision avoidance with live {}", lf_standName(parked.standId),
                         parked.callsign, live.callsign);
     gf_markForRemoval(parked);
     return true;
