@@ -216,21 +216,6 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
 
 bool lf_parkAirportActive() { return !airports::g_parkAirportCode.empty() && !airports::g_stands.empty(); }
 
-// The free stand within the radius nearest to the position.
-airports::Stand* lf_freeStandNear(const core::Position& position, double radius_nm) {
-    airports::Stand* best = nullptr;
-    double best_nm = radius_nm;
-    for (airports::Stand& stand : airports::g_stands) {
-        if (stand.occupied) continue;
-        const double d = core::gf_distanceNm(position, {stand.latitude, stand.longitude});
-        if (d <= best_nm) {
-            best_nm = d;
-            best = &stand;
-        }
-    }
-    return best;
-}
-
 bool lf_standOfUser(const airports::Stand& stand) {
     const std::string reserved = core::g_mainWindow.reservedStandText.get();
     if (!reserved.empty() && reserved == stand.id) return true;

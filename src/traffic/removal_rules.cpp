@@ -62,6 +62,20 @@ bool lf_sameAircraft(const ParkedAircraft& parked, const SimAircraft& live) {
 
 }  // namespace
 
+airports::Stand* lf_freeStandNear(const core::Position& position, double radius_nm) {
+    airports::Stand* best = nullptr;
+    double best_nm = radius_nm;
+    for (airports::Stand& stand : airports::g_stands) {
+        if (stand.occupied) continue;
+        const double dist_nm = core::gf_distanceNm(position, {stand.latitude, stand.longitude});
+        if (dist_nm <= best_nm) {
+            best_nm = dist_nm;
+            best = &stand;
+        }
+    }
+    return best;
+}
+
 airports::Stand* lf_standByNumber(std::uint32_t number) {
     if (number == 0 || number > airports::g_stands.size()) return nullptr;
     airports::Stand& stand = airports::g_stands[number - 1];

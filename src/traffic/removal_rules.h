@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/geo.h"
 #include "traffic/parked_aircraft.h"
 #include "traffic/sim_aircraft.h"
 
@@ -48,6 +49,8 @@ void lf_removeAllStaticParked();
 // The live aircraft parked at stands; shown in the window when asked.
 std::size_t gf_updateLiveCounter(bool show);
 
+// The stand within the radius nearest to the position that no aircraft holds; nullptr: none.
+airports::Stand* lf_freeStandNear(const core::Position& position, double radius_nm);
 // Stands by their number 1..n; nullptr for 0 or a number beyond the list.
 airports::Stand* lf_standByNumber(std::uint32_t number);
 // The stand's name for log lines: "sid==0?" without a stand, "unknown" when not found.

@@ -180,7 +180,9 @@ TEST_F(RemovalRules, AStaticParkedAircraftOfTheSameIdentityIsReplaced) {
         const std::uint32_t stateBefore = parked.state;
         EXPECT_EQ(traffic::gf_replaceSameIdentity(live, parked), c.replaced);
         EXPECT_EQ(parked.state, c.replaced ? traffic::StateRemoving : stateBefore);
-        if (c.replaced) EXPECT_TRUE(logged(c.line)) << logText();
+        if (c.replaced) {
+            EXPECT_TRUE(logged(c.line)) << logText();
+        }
     }
 }
 
@@ -243,7 +245,9 @@ TEST_F(RemovalRules, ABlockedCallsignGoesAtOnceExceptWhileItsCreationRuns) {
         EXPECT_EQ(blocked.state == traffic::StateRemoving, c.marked);
         EXPECT_EQ(blocked.state, c.marked ? traffic::StateRemoving : c.state);
         EXPECT_FALSE(other.erase || other.state == traffic::StateRemoving);
-        if (*c.line != '\0') EXPECT_TRUE(logged(c.line)) << logText();
+        if (*c.line != '\0') {
+            EXPECT_TRUE(logged(c.line)) << logText();
+        }
     }
 }
 
@@ -275,7 +279,7 @@ TEST_F(RemovalRules, ArrivalClearsTheStandOfLiveAndStaticParkedAircraft) {
     addStand("F2", lf_east(0.03));
     airports::g_stands[0].adjacentStands = {2};
     SimAircraft& standing = parkLive(addLive("DLH1", traffic::StateInSim), 1);
-    ParkedAircraft& parkedHere = addParked("PARK1", traffic::StateInSim, 1);
+    addParked("PARK1", traffic::StateInSim, 1);
     ParkedAircraft& queued = addParked("PARK2", traffic::StateCreateRequested, 1);
     traffic::g_parkedCreateQueue.push_back({{}, "PARK2*", "", queued.id});
     ParkedAircraft& neighbour = addParked("PARK3", traffic::StateInSim, 2);
