@@ -22,6 +22,43 @@ TEST_F(MotionScenario, OverflightTurnsAndStaysOnItsTrack) {
     EXPECT_EQ(summary(violations()), "");
 }
 
+// The feed falls silent for 45 s in cruise (the track is prolonged meanwhile), and the
+// records come back noisy: repeated, out of order, with ±10 m of jitter and one speed spike.
+TEST_F(MotionScenario, CruiseSurvivesAFeedGapAndNoisyRecords) {
+    ScriptedFlight flight;
+    flight.start = {.hexId = 0x484005, .callsign = "KLM1005", .lat_deg = 49.95, .lon_deg = 8.35, .alt_ft = 11000.0,
+                    .speed_kt = 280.0, .track_deg = 45.0};
+    flight.stretches = {{200, 45, 45, 280, 280, 0, true}};
+    std::vector<feed::LiveTrafficRecord> records = flight.records();
+    std::vector<feed::LiveTrafficRecord> noisy;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        feed::LiveTrafficRecord r = records[i];
+        const double t = r.recordTime_s - records.front().recordTime_s;
+        if (t >= 60.0 && t < 105.0) continue;  // the gap
+        if (t >= 105.0) {
+            const core::Position jittered = core::gf_destinationPoint(
+                core::Position{r.lat_deg, r.lon_deg}, static_cast<double>(i * 97 % 360) * core::kRadiansPerDegree, (i % 2 == 0 ? 10.0 : 6.0) / 0.3048);
+            r.lat_deg = jittered.lat_deg;
+            r.lon_deg = jittered.lon_deg;
+            if (i % 7 == 0) r.groundSpeed_kt *= 10.0;  // a spike the redundancy test drops
+        }
+        noisy.push_back(r);
+        if (t >= 105.0 && i % 5 == 0) noisy.push_back(r);  // repeated
+        if (t >= 105.0 && i % 6 == 0 && i > 0) noisy.push_back(records[i - 1]);  // late
+    }
+    runTracks({noisy}, 225);
+    const traffic::SimAircraft* aircraft = live("KLM1005");
+    ASSERT_NE(aircraft, nullptr);
+    EXPECT_EQ(aircraft->state, traffic::StateInSim);
+    checker.setReportedTrack("KLM1005", [&] {
+        std::vector<testsupport::ReportedPoint> track;
+        for (const auto& r : records) track.push_back({r.lat_deg, r.lon_deg, r.groundSpeed_kt, r.airborne});
+        return track;
+    }());
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
 // A 3° approach at 140 kt from 1500 ft, the landing roll, two turns on the taxiways and a stop
 // at a stand; the stand lies where the feed's aircraft stops.
 TEST_F(MotionScenario, ArrivalLandsTaxisAndParks) {
