@@ -161,7 +161,13 @@ void gf_clearReservedStand() {
 }
 void gf_serveCoupledSearch() {
     std::lock_guard lock(g_trafficMutex);
-    if (!g_identityCheckList.empty()) g_identityCheckList.pop_front();
+    if (g_identityCheckList.empty()) return;
+    // A static parked aircraft that is this live aircraft gives way to it.
+    if (const SimAircraft* live = lf_liveByHexId(g_identityCheckList.front()); live && !live->callsign.empty()) {
+        for (ParkedAircraft& parked : g_parkedAircraft)
+            if (gf_replaceSameIdentity(*live, parked)) break;
+    }
+    g_identityCheckList.pop_front();
 }
 
 void gf_reportCallsignQuery() {
@@ -187,7 +193,17 @@ void gf_removeAllStaticParked() {
 
 void gf_avoidUserCollision() {}
 void gf_avoidAirborneUserCollision() {}
-void gf_avoidLiveParkedCollisions() {}
+void gf_avoidLiveParkedCollisions() {
+    std::lock_guard lock(g_trafficMutex);
+    if (g_parkedAircraft.empty()) return;
+    for (SimAircraft& live : g_liveAircraft) {
+        if (!live.onGround || live.state != StateInSim || (live.phase != PhaseTaxi && live.phase != PhaseToStand) ||
+            live.motion.takeOffRoll || live.motion.landingRoll || live.position() == live.lastCheckedPosition)
+            continue;
+        live.lastCheckedPosition = live.position();
+        for (ParkedAircraft& parked : g_parkedAircraft) gf_avoidLiveCollision(live, parked);
+    }
+}
 
 void gf_blockCallsign(std::string_view callsign) {
     std::lock_guard lock(g_trafficMutex);

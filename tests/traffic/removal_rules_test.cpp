@@ -11,6 +11,7 @@
 #include "core/main_window.h"
 #include "traffic/live_lifecycle.h"
 #include "traffic/removal_rules.h"
+#include "traffic/traffic_services.h"
 #include "traffic_fixture.h"
 
 namespace traffictest {
@@ -314,6 +315,31 @@ TEST_F(RemovalRules, ATaxiingAircraftRemovesAStaticParkedOneTooNear) {
         EXPECT_EQ(traffic::gf_avoidLiveCollision(taxiing, parked), removed);
         EXPECT_EQ(parked.state == traffic::StateRemoving, removed);
     }
+}
+
+// The per-second rules: taxiing aircraft against static parked ones (not in a take-off roll),
+// and the aircraft at the front of the identity-check list against its parked twin.
+TEST_F(RemovalRules, EverySecondTaxiingAircraftAndNewArrivalsClearStaticParkedOnes) {
+    SimAircraft& rolling = addLive("KLM1", traffic::StateInSim);
+    SimAircraft& taxiing = addLive("KLM2", traffic::StateInSim);
+    for (SimAircraft* a : {&rolling, &taxiing}) {
+        a->onGround = true;
+        a->phase = traffic::PhaseTaxi;
+    }
+    rolling.motion.takeOffRoll = true;
+    ParkedAircraft& near = addParked("PARK1", traffic::StateInSim);
+    traffic::gf_avoidLiveParkedCollisions();
+    EXPECT_EQ(near.state, traffic::StateRemoving);
+    EXPECT_TRUE(logged("PARK1    removed for collision avoidance with live KLM2"));
+    EXPECT_FALSE(logged("with live KLM1"));
+
+    ParkedAircraft& twin = addParked("PARK2", traffic::StateInSim);
+    twin.addressKnown = true;
+    twin.hexId = rolling.hexId;
+    traffic::g_identityCheckList.push_back(rolling.hexId);
+    traffic::gf_serveCoupledSearch();
+    EXPECT_EQ(twin.state, traffic::StateRemoving);
+    EXPECT_TRUE(traffic::g_identityCheckList.empty());
 }
 
 TEST_F(RemovalRules, TheReservedStandIsClearedStaticParkedFirst) {
