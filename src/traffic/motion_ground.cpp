@@ -65,7 +65,7 @@ void lf_pullOut(SimAircraft& aircraft) {
     core::g_logger.logf("{:8}: {:8} pull out {}", lf_standName(aircraft.standId), aircraft.callsign,
                         core::gf_logTimePrefix());
     lf_leaveStand(aircraft);
-    simlink::gf_queueEngineStart(aircraft.objectId);
+    lf_sendEngines(aircraft, true);
     lf_sendLights(aircraft, {1, 1, 0, 1, 0, 1, 1});
     aircraft.setPhase(PhaseTaxi);
 }
@@ -136,7 +136,7 @@ void lf_pushBackStep(SimAircraft& aircraft, std::int32_t tick) {
         return;
     }
     if (motion.pushBackCountdown < 1) {
-        simlink::gf_queueEngineStart(aircraft.objectId);
+        lf_sendEngines(aircraft, true);
         lf_sendThrottle(aircraft, 0);
         lf_sendFlaps(aircraft, 1);
         aircraft.setPhase(PhasePushedBack);
@@ -301,7 +301,7 @@ bool lf_arriveAtStand(SimAircraft& aircraft) {
     aircraft.motion.departFirst_nm = -1.0;
     aircraft.motion.departMoves = 0;
     lf_updateCargoAttribute(aircraft);
-    simlink::gf_queueEngineShutdown(aircraft.objectId);
+    lf_sendEngines(aircraft, false);
     lf_sendThrottle(aircraft, 0);
     lf_sendFlaps(aircraft, 0);
     lf_sendLights(aircraft, {static_cast<std::uint32_t>(core::NAV_LIGHTS_WHILE_PARKED.value()), 0, 0, 0, 0, 1, 1});

@@ -49,6 +49,7 @@ void lf_sendThrottle(SimAircraft& aircraft, std::uint32_t step);
 void lf_sendFlaps(SimAircraft& aircraft, std::uint32_t step);
 void lf_sendSpoilers(const SimAircraft& aircraft, bool on);
 void lf_sendGear(const SimAircraft& aircraft, bool down);
+void lf_sendEngines(const SimAircraft& aircraft, bool on);
 // NAV, BEACON, LANDING, TAXI, STROBES, LOGO, CABIN.
 void lf_sendLights(const SimAircraft& aircraft, const std::array<std::uint32_t, 7>& lights);
 // Spoiler handle and both throttle levers in percent, written straight to the object.

@@ -192,6 +192,14 @@ void lf_sendGear(const SimAircraft& aircraft, bool down) {
     if (lf_hasObject(aircraft)) simlink::gf_queueGear(aircraft.objectId, aircraft.category, down);
 }
 
+void lf_sendEngines(const SimAircraft& aircraft, bool on) {
+    if (!lf_hasObject(aircraft)) return;
+    if (on)
+        simlink::gf_queueEngineStart(aircraft.objectId);
+    else
+        simlink::gf_queueEngineShutdown(aircraft.objectId);
+}
+
 void lf_sendLights(const SimAircraft& aircraft, const std::array<std::uint32_t, 7>& lights) {
     if (lf_hasObject(aircraft)) simlink::gf_queueLights(aircraft.objectId, lights);
 }

@@ -179,6 +179,47 @@ TEST_F(Motion, ACallsignChangeRecreatesTheAircraftWhenAskedTo) {
     }
 }
 
+feed::LiveTrafficRecord lf_recordAt(const core::Position& at, double speed_kt, bool airborne, double time_s) {
+    RecordSpec spec;
+    spec.lat_deg = at.lat_deg;
+    spec.lon_deg = at.lon_deg;
+    spec.speed_kt = speed_kt;
+    spec.airborne = airborne;
+    spec.alt_ft = airborne ? 2000.0 : 0.0;
+    spec.time_s = time_s;
+    return gf_record(spec);
+}
+
+// On approach a record that would turn the aircraft around is dropped; one ahead is kept.
+TEST_F(Motion, OnApproachARecordBehindTheAircraftIsDropped) {
+    const core::Position at{kLat, kLon};
+    SimAircraft& a = inSim(at, false, traffic::PhaseAirborne);
+    a.motion.approach = true;
+    a.heading_rad = 0.0;
+    a.samples = {lf_sample(lf_from(at, 0, 300), 140, 100, true, 2000)};
+    traffic::lf_applyTrafficUpdate(lf_recordAt(lf_from(at, 180, 500), 140, true, 1010), a);
+    EXPECT_EQ(a.samples.size(), 1U);
+    traffic::lf_applyTrafficUpdate(lf_recordAt(lf_from(at, 0, 800), 140, true, 1015), a);
+    EXPECT_EQ(a.samples.size(), 2U);
+}
+
+// Fast on the runway after touchdown: a landing roll, not the start of a take-off roll,
+// unless two airborne records follow (a touch-and-go).
+TEST_F(Motion, TheLandingRollIsNoTakeOffRollUnlessTheAircraftLiftsOffAgain) {
+    const core::Position at{kLat, kLon};
+    SimAircraft& a = inSim(at, true, traffic::PhaseTaxi);
+    a.motion.landingRoll = true;
+    a.heading_rad = 0.0;
+    a.samples = {lf_sample(lf_from(at, 0, 100), 120, 100)};
+    traffic::lf_applyTrafficUpdate(lf_recordAt(lf_from(at, 0, 400), 100, false, 1010), a);
+    traffic::lf_applyTrafficUpdate(lf_recordAt(lf_from(at, 0, 700), 90, false, 1015), a);
+    EXPECT_FALSE(a.motion.takeOffRoll);
+    traffic::lf_applyTrafficUpdate(lf_recordAt(lf_from(at, 0, 1100), 130, true, 1020), a);
+    traffic::lf_applyTrafficUpdate(lf_recordAt(lf_from(at, 0, 1600), 140, true, 1025), a);
+    EXPECT_TRUE(a.motion.takeOffRoll);
+    EXPECT_FALSE(a.motion.landingRoll);
+}
+
 TEST_F(Motion, TouchdownOnApproachStartsTheLandingRoll) {
     const core::Position at{kLat, kLon};
     SimAircraft& a = inSim(at, false, traffic::PhaseAirborne);
