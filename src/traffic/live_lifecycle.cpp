@@ -102,21 +102,6 @@ std::size_t lf_countInState(std::uint32_t state) {
 
 bool lf_isMissingCallsign(std::string_view callsign) { return callsign.empty() || callsign == kNoCallsign; }
 
-// The stand within the radius nearest to the position that no aircraft holds.
-airports::Stand* lf_standByPosition(const core::Position& position, double radius_nm) {
-    airports::Stand* best = nullptr;
-    double best_nm = radius_nm;
-    for (airports::Stand& stand : airports::g_stands) {
-        if (stand.occupied) continue;
-        const double dist_nm = core::gf_distanceNm(position, {stand.latitude, stand.longitude});
-        if (dist_nm <= best_nm) {
-            best_nm = dist_nm;
-            best = &stand;
-        }
-    }
-    return best;
-}
-
 std::optional<core::Position> lf_parkAirportPosition() {
     if (airports::g_parkAirportCode.empty()) return std::nullopt;
     const auto airport = airports::gf_findAirport(airports::g_parkAirportCode);
@@ -140,7 +125,7 @@ StandOutcome lf_takeStand(SimAircraft& aircraft) {
             return StandOutcome::Taxi;
         at = aircraft.samples.back().position();
     }
-    airports::Stand* stand = lf_standByPosition(at, kStandSearchRadius_nm);
+    airports::Stand* stand = lf_freeStandNear(at, kStandSearchRadius_nm);
     if (stand == nullptr) {
         if (secondStationary) {
             lf_dropOldest(aircraft);
@@ -153,6 +138,9 @@ StandOutcome lf_takeStand(SimAircraft& aircraft) {
     bool refused = false;
     for (SimAircraft& other : g_liveAircraft)
         if (lf_resolveCallsignConflict(*stand, aircraft, other, refused)) break;
+    for (const std::uint32_t adjacentId : stand->adjacentStands)
+        for (const SimAircraft& other : g_liveAircraft)
+            if (!refused && lf_checkAdjacentStand(*stand, adjacentId, aircraft, other, refused)) break;
     if (refused) return StandOutcome::Erase;
 
     TrackSample first = aircraft.oldest();

@@ -3,95 +3,215 @@
 #include <algorithm>
 #include <cmath>
 
+#include "airports/park_airport.h"
+#include "catalogue/aircraft_category.h"
 #include "core/geo.h"
+#include "core/log.h"
+#include "core/parameter_catalogue.h"
+#include "core/week_slot.h"
+#include "simlink/sim_queues.h"
 #include "traffic/live_lifecycle.h"
+#include "traffic/motion_math.h"
+#include "traffic/motion_steps.h"
+#include "traffic/removal_rules.h"
+#include "traffic/traffic_state.h"
 
 namespace traffic {
 
 namespace {
 
-constexpr std::int32_t kMinLegTicks = 25;
+constexpr double kMaxCurveParam = 0.999999;
+constexpr double kRunwayLeft_rad = 15.0 * core::kRadiansPerDegree;
+constexpr double kRollSlow_kt = 90.0;
+constexpr double kClimbOutDone_ft = 800.0;
+constexpr std::int32_t kGearUpCounter = -300;
+constexpr double kFlareMaxHeight_ft = 400.0;
 
-double lf_wrapHeading(double heading_rad) {
-    heading_rad = std::fmod(heading_rad, core::kTwoPi);
-    return heading_rad < 0.0 ? heading_rad + core::kTwoPi : heading_rad;
+// Moves value by step toward limit, never past it.
+double lf_stepToward(double value, double step, double limit) {
+    if (step == 0.0) return value;
+    const double next = value + step;
+    return step > 0.0 ? std::min(next, limit) : std::max(next, limit);
 }
 
-// Removes an aircraft in the simulator, or drops one that is not created yet.
-void lf_removeAircraft(SimAircraft& aircraft) {
-    if (aircraft.state == StateNew)
-        aircraft.erase = true;
-    else if (aircraft.state != StateRemoving)
-        gf_markForRemoval(aircraft);
+bool lf_hasReversers(const SimAircraft& aircraft) {
+    return aircraft.category == catalogue::Large || aircraft.category == catalogue::Heavy;
+}
+
+void lf_changeAltitude(SimAircraft& aircraft, double delta_ft) {
+    aircraft.alt_ft += delta_ft;
+    aircraft.motion.heightAboveGround_ft += delta_ft;  // until the simulator's next answer
+}
+
+// Step 1 of a tick: along the ground curve.
+void lf_followGroundCurve(SimAircraft& aircraft) {
+    MotionState& motion = aircraft.motion;
+    motion.curveParam = std::min(motion.curveParam + motion.curveStep, kMaxCurveParam);
+    core::Position point;
+    double tangent = 0.0;
+    if (!core::gf_curvePointAt(motion.curve, point, tangent, motion.curveParam)) {
+        core::g_logger.logf("{} error in curve at index: {:.2F}", aircraft.callsign, motion.curveParam);
+        return;
+    }
+    aircraft.lat_deg = point.lat_deg;
+    aircraft.lon_deg = point.lon_deg;
+    if (aircraft.phase == PhasePushBack) tangent += core::kPi;
+    aircraft.heading_rad = lf_turnToward(aircraft.heading_rad, tangent, aircraft.angleStep);
+}
+
+// Phase 3: rotation, then the climb-out in stages.
+void lf_climbOutTick(SimAircraft& aircraft) {
+    MotionState& motion = aircraft.motion;
+    --motion.takeOffCounter;
+    if (motion.takeOffCounter >= 1) {
+        aircraft.pitch_rad = lf_stepToward(aircraft.pitch_rad, motion.pitchStep_rad, aircraft.rotationPitch);
+        return;
+    }
+    aircraft.bank_rad += motion.bankStep_rad;
+    const double climbTicks = std::max<std::uint32_t>(aircraft.climbPitchTicks, 1);
+    const double climbPitchStep = (aircraft.climbPitch - aircraft.rotationPitch) / climbTicks;
+    aircraft.pitch_rad = lf_stepToward(aircraft.pitch_rad, climbPitchStep, aircraft.climbPitch);
+    const double share = lf_climbShare(motion.takeOffCounter);
+    lf_changeAltitude(aircraft, share * motion.climbStep_ft);
+    motion.verticalSpeed_fpm = share * motion.climbStep_ft * 6000.0;
+    if (motion.takeOffCounter == kGearUpCounter) lf_sendGear(aircraft, false);
+    if (motion.takeOffCounter < kGearUpCounter && aircraft.pitch_rad == aircraft.climbPitch &&
+        lf_heightAboveGround(aircraft) >= kClimbOutDone_ft) {
+        lf_sendThrottle(aircraft, lf_isRotorcraft(aircraft) ? 4 : 3);
+        aircraft.setPhase(PhaseAirborne);
+        motion.takeOffCounter = 1;
+        motion.takeOffRoll = false;
+    }
+}
+
+// The flare: the descent to the runway in stages. True while a stage runs the altitude.
+bool lf_flareTick(SimAircraft& aircraft) {
+    MotionState& motion = aircraft.motion;
+    const double cg = motion.staticCgHeight_ft;
+    if (!aircraft.onGround && (motion.climbStep_ft < 0.0 || motion.landingStage > 0)) {
+        const double height = lf_heightAboveGround(aircraft);
+        const bool approach = motion.approach && height <= kFlareMaxHeight_ft;
+        const std::uint32_t stage = lf_flareStage(height, cg, approach, motion.landingStage);
+        if (stage == 1 && motion.landingStage == 0) {
+            const double ticks = std::max<std::uint32_t>(aircraft.pitchChangeTicks, 1);
+            motion.pitchStep_rad = (kFlarePitch_rad - aircraft.pitch_rad) / ticks;
+            motion.bankStep_rad = -aircraft.bank_rad / ticks;
+        }
+        if (stage == 3 && motion.landingStage < 3) lf_sendThrottle(aircraft, 0);
+        motion.landingStage = stage;
+    }
+    if (motion.landingStage == 0) return false;
+    if (aircraft.onGround) {
+        // Touched down: the nose comes down to the resting pitch.
+        aircraft.pitch_rad = lf_stepToward(aircraft.pitch_rad, motion.pitchStep_rad, motion.staticPitch_rad);
+        aircraft.bank_rad = lf_stepToward(aircraft.bank_rad, motion.bankStep_rad, 0.0);
+        if (aircraft.pitch_rad == motion.staticPitch_rad) {
+            aircraft.bank_rad = 0.0;
+            motion.pitchStep_rad = 0.0;
+            motion.bankStep_rad = 0.0;
+            motion.landingStage = 0;
+        }
+        return true;
+    }
+    aircraft.pitch_rad = lf_stepToward(aircraft.pitch_rad, motion.pitchStep_rad, kFlarePitch_rad);
+    aircraft.bank_rad = lf_stepToward(aircraft.bank_rad, motion.bankStep_rad, 0.0);
+    lf_changeAltitude(aircraft, -lf_flareSink_ft(motion.landingStage));
+    motion.verticalSpeed_fpm = lf_flareVerticalRate_fpm(motion.landingStage);
+    return true;
+}
+
+void lf_attitudeTick(SimAircraft& aircraft) {
+    MotionState& motion = aircraft.motion;
+    if (aircraft.phase == PhaseTakeOff) {
+        lf_climbOutTick(aircraft);
+        return;
+    }
+    if (lf_flareTick(aircraft)) return;
+    if (aircraft.onGround) {
+        aircraft.pitch_rad = motion.staticPitch_rad;
+        aircraft.bank_rad = 0.0;
+        return;
+    }
+    aircraft.pitch_rad += motion.pitchStep_rad;
+    aircraft.pitch_rad = std::clamp(aircraft.pitch_rad, -0.5, 0.17);
+    const double bankLimit = 30.0 * core::kRadiansPerDegree;
+    aircraft.bank_rad = std::clamp(aircraft.bank_rad + motion.bankStep_rad, -bankLimit, bankLimit);
+    lf_changeAltitude(aircraft, motion.climbStep_ft);
 }
 
 }  // namespace
 
-bool lf_checkIdentityChange(const feed::LiveTrafficRecord& record, SimAircraft& aircraft) {
-    // A new callsign is taken over as the aircraft's own.
-    if (!record.callsign.empty() && record.callsign != aircraft.callsign && record.callsign != aircraft.registration &&
-        aircraft.state == StateNew) {
-        aircraft.coupleFirst = aircraft.callsign;
-        aircraft.callsign = record.callsign;
-        aircraft.coupleSecond.clear();
-    }
-    return true;
-}
-
-void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& aircraft) {
-    if (aircraft.samples.size() >= kMaxTrackSamples) {
-        lf_removeAircraft(aircraft);
-        return;
-    }
-    TrackSample sample = TrackSample::from(record);
-    if (!aircraft.samples.empty()) {
-        const TrackSample& newest = aircraft.samples.back();
-        sample.stationary = newest.lat_deg == sample.lat_deg && newest.lon_deg == sample.lon_deg;
-        sample.dueTick = std::max(sample.dueTick, newest.dueTick + 1);
-    }
-    aircraft.samples.push_back(sample);
-}
-
-void lf_updateAircraft(SimAircraft& aircraft, std::int32_t tick) {
-    if (aircraft.samples.size() < 2) {
-        lf_removeAircraft(aircraft);
-        return;
-    }
-    const TrackSample& next = aircraft.samples[1];
-    const core::Position from = aircraft.position();
-    if (!next.stationary && next.position() != from)
-        aircraft.motion.targetHeading_rad = core::gf_initialBearing(from, next.position());
-    const std::int32_t ticks = std::max(kMinLegTicks, next.dueTick - tick);
-    if (next.stationary) {
-        aircraft.motion.latStep_deg = 0.0;
-        aircraft.motion.lonStep_deg = 0.0;
-        aircraft.motion.climbStep_ft = 0.0;
-    } else {
-        aircraft.motion.latStep_deg = (next.lat_deg - aircraft.lat_deg) / ticks;
-        aircraft.motion.lonStep_deg = (next.lon_deg - aircraft.lon_deg) / ticks;
-        aircraft.motion.climbStep_ft = (next.alt_ft - aircraft.alt_ft) / ticks;
-    }
-    aircraft.motion.signedGroundSpeed_kt = next.groundSpeed_kt;
-    aircraft.motion.verticalSpeed_fpm = next.verticalRate_fpm;
-    if (aircraft.phase == PhaseAtStand && !next.stationary) aircraft.setPhase(PhaseTaxi);
-    if (next.airborne && aircraft.phase != PhaseAirborne) aircraft.setPhase(PhaseAirborne);
-    aircraft.samples.pop_front();
-}
-
 void lf_followCurve(SimAircraft& aircraft) {
-    aircraft.lat_deg += aircraft.motion.latStep_deg;
-    aircraft.lon_deg += aircraft.motion.lonStep_deg;
-    aircraft.alt_ft += aircraft.motion.climbStep_ft;
-    const double turn = core::gf_angleDifference(aircraft.heading_rad, aircraft.motion.targetHeading_rad);
-    const double step = std::clamp(turn, -aircraft.angleStep, aircraft.angleStep);
-    aircraft.heading_rad = lf_wrapHeading(aircraft.heading_rad + step);
+    MotionState& motion = aircraft.motion;
+    if (!motion.moving) {
+        motion.moving = true;  // where the simulator created it: no jump at the start
+        return;
+    }
+    const std::uint32_t phase = aircraft.phase;
+    if (motion.curveRunning) {
+        lf_followGroundCurve(aircraft);
+    } else {
+        if (phase == PhaseTaxi ||
+            ((phase == PhasePushBack || phase == PhasePushedBack || phase == PhaseToStand) && motion.turning))
+            aircraft.heading_rad = lf_turnToward(aircraft.heading_rad, motion.targetHeading_rad, aircraft.angleStep);
+        else if (phase == PhaseTakeOff || phase == PhaseAirborne || phase == PhaseAtStand)
+            aircraft.heading_rad =
+                lf_turnToward(aircraft.heading_rad, motion.targetHeading_rad, std::fabs(motion.headingRate_rad));
+        if (phase != PhasePushedBack) {
+            aircraft.lat_deg += motion.latStep_deg;
+            aircraft.lon_deg = lf_wrapLongitude(aircraft.lon_deg + motion.lonStep_deg);
+        }
+    }
+    lf_attitudeTick(aircraft);
+    aircraft.heading_rad = lf_wrapHeading(aircraft.heading_rad);
 }
 
 void lf_landed(SimAircraft& aircraft) {
     if (aircraft.state == StateRemoving || aircraft.phase == PhaseTakeOff) return;
+    MotionState& motion = aircraft.motion;
+    if (motion.approach || motion.landingStage > 0) {
+        motion.landingRoll = true;
+        motion.landed = true;
+        motion.touchdownHeading_rad = aircraft.heading_rad;
+        motion.approach = false;
+        core::g_logger.logf("          {:8} landed {}", aircraft.callsign, core::gf_logTimePrefix());
+        lf_sendSpoilers(aircraft, true);
+        if (aircraft.category != catalogue::Light)
+            lf_setEngineLevers(aircraft, 100.0, lf_hasReversers(aircraft) ? -100.0 : 100.0);
+        const auto n = static_cast<std::int32_t>(aircraft.landedTicks);
+        if (n <= 0) {
+            core::g_logger.logf("{} ! onGround slots {:.1F}", aircraft.callsign, static_cast<double>(n));
+            motion.pitchStep_rad = motion.staticPitch_rad;
+        } else {
+            motion.pitchStep_rad = (motion.staticPitch_rad - aircraft.pitch_rad) / n;
+            motion.bankStep_rad = -aircraft.bank_rad / n;
+        }
+        if (motion.landingStage == 0) motion.landingStage = 4;  // the nose still comes down
+        g_identityCheckList.push_back(aircraft.hexId);
+    }
     aircraft.onGround = true;
-    aircraft.motion.climbStep_ft = 0.0;
-    aircraft.motion.takeOffCounter = 1;
+    motion.climbStep_ft = 0.0;
+    motion.takeOffCounter = 1;
+}
+
+void lf_landingRollStep(SimAircraft& aircraft) {
+    MotionState& motion = aircraft.motion;
+    const bool light = aircraft.category == catalogue::Light;
+    if (std::fabs(core::gf_angleDifference(motion.touchdownHeading_rad, aircraft.heading_rad)) >= kRunwayLeft_rad) {
+        lf_sendFlaps(aircraft, 0);
+        motion.landingRoll = false;
+        lf_sendThrottle(aircraft, lf_isRotorcraft(aircraft) ? 4 : 0);
+        lf_sendSpoilers(aircraft, false);
+        if (!light) lf_setEngineLevers(aircraft, 0.0, 0.0);
+        lf_sendLights(aircraft, {1, 1, 0, 1, 0, 1, 1});
+        return;
+    }
+    const double speed = aircraft.samples.empty() ? 0.0 : aircraft.samples.front().groundSpeed_kt;
+    if (speed <= kRollSlow_kt) {
+        lf_sendSpoilers(aircraft, false);
+        if (!light) lf_setEngineLevers(aircraft, 0.0, 0.0);
+        lf_sendFlaps(aircraft, 1);
+    }
 }
 
 }  // namespace traffic

@@ -1,9 +1,10 @@
 #pragma once
-// How a live aircraft in the simulator follows its track samples. This is the plain form:
-// a straight leg from sample to sample, reaching each at its due tick, turning by at most
-// the category's turn step per tick; a track that runs out removes the aircraft. The ground
-// manoeuvres, take-off, landing and prolonging of silent tracks build on these seams.
-// All with g_trafficMutex held (the tick).
+// How a live aircraft in the simulator follows its track samples. Two levels: a sample step
+// when the oldest sample is due (where the aircraft must be at the next one: a straight leg or
+// a ground curve, the ground manoeuvres of a stand, the take-off roll, the air step), and a
+// per-tick integration that moves, turns, pitches and banks toward it (flare and climb-out
+// included). A track that falls silent is prolonged for a while, then the aircraft is removed.
+// All with g_trafficMutex held (the tick; the record application also from the hand-over).
 #include <cstdint>
 
 #include "feed/live_traffic_record.h"
@@ -13,13 +14,15 @@ namespace traffic {
 
 // The record's identity and route against the aircraft; false refuses the record.
 bool lf_checkIdentityChange(const feed::LiveTrafficRecord& record, SimAircraft& aircraft);
-// Appends the record's position part as a new track sample.
+// Appends the record's position part as a new track sample, by the rules of the aircraft's
+// phase (sample check, departure test at a stand, end of the wait after a push back, heading
+// jumps on approach and in the landing roll).
 void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& aircraft);
 // The oldest sample is due (tick T): the step toward the next one, or the end of the track.
 void lf_updateAircraft(SimAircraft& aircraft, std::int32_t tick);
-// One tick of motion along the current leg.
+// One tick of motion along the current leg or curve.
 void lf_followCurve(SimAircraft& aircraft);
-// The simulator reports the aircraft on the ground.
+// The simulator reports the aircraft on the ground: on approach or in a flare, the landing roll.
 void lf_landed(SimAircraft& aircraft);
 
 }  // namespace traffic

@@ -162,6 +162,12 @@ std::int32_t lf_ticksFor(double dist_nm, double speed_kt) {
     return std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(dist_nm / speed_kt * kTicksPerHour)));
 }
 
+core::GroundCurve lf_curveThrough(const core::Position& from, const core::Position& control, const core::Position& to) {
+    const Offset c = offsetFrom(from, control);
+    const Offset end = offsetFrom(from, to);
+    return {from.lat_deg, from.lon_deg, 0.0, end.north_m, end.east_m, 1.0, c.east_m, c.north_m};
+}
+
 double lf_turnAngle(const core::Position& a, const core::Position& b, const core::Position& c) {
     return core::gf_angleDifference(core::gf_initialBearing(a, b), core::gf_initialBearing(b, c));
 }

@@ -114,6 +114,8 @@ struct TurnPlan {
 };
 TurnPlan lf_planTurn(const core::Position& from, const core::Position& corner, const core::Position& after,
                      double speed_kt, double turnStep_rad);
+// The curve from one point to another, leaving `from` toward `control`.
+core::GroundCurve lf_curveThrough(const core::Position& from, const core::Position& control, const core::Position& to);
 // The signed turn between the legs a→b and b→c.
 double lf_turnAngle(const core::Position& a, const core::Position& b, const core::Position& c);
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/geo.h"
+#include "traffic/parked_aircraft.h"
 #include "traffic/sim_aircraft.h"
 
 namespace airports {
@@ -24,6 +26,31 @@ bool lf_removeBlocked(std::uint32_t hexId, SimAircraft& aircraft);
 bool lf_resolveCallsignConflict(const airports::Stand& stand, const SimAircraft& newAircraft, SimAircraft& other,
                                 bool& refused);
 
+// A live aircraft L and a static parked aircraft P (state 2) of the same identity: address,
+// registration or (coupled) callsign. P is removed; true then.
+bool gf_replaceSameIdentity(const SimAircraft& live, ParkedAircraft& parked);
+// A new aircraft wants the stand; another live aircraft parks at an adjacent stand. Returns
+// true to stop the walk; refused is set when their wingspans collide.
+bool lf_checkAdjacentStand(const airports::Stand& wanted, std::uint32_t adjacentId, const SimAircraft& newAircraft,
+                           const SimAircraft& other, bool& refused);
+// An arriving aircraft takes the stand: a colliding live aircraft at the adjacent stand goes.
+void lf_clearAdjacentLive(const airports::Stand& wanted, std::uint32_t adjacentId, const SimAircraft& arriving,
+                          SimAircraft& other);
+// Everything that stands in the way of a live aircraft taking the stand: live aircraft at it
+// and colliding ones at adjacent stands, static parked aircraft at it (they make place) and
+// colliding ones at adjacent stands.
+void lf_clearStandForArrival(const airports::Stand& stand, const SimAircraft& arriving);
+// A taxiing live aircraft too near a static parked one (state 2): the parked one goes; true then.
+bool gf_avoidLiveCollision(const SimAircraft& live, ParkedAircraft& parked);
+// The user's reserved stand is cleared of the first aircraft standing at it.
+void lf_clearReservedStand();
+// Every static parked aircraft goes: in the simulator, queued for creation, or once created.
+void lf_removeAllStaticParked();
+// The live aircraft parked at stands; shown in the window when asked.
+std::size_t gf_updateLiveCounter(bool show);
+
+// The stand within the radius nearest to the position that no aircraft holds; nullptr: none.
+airports::Stand* lf_freeStandNear(const core::Position& position, double radius_nm);
 // Stands by their number 1..n; nullptr for 0 or a number beyond the list.
 airports::Stand* lf_standByNumber(std::uint32_t number);
 // The stand's name for log lines: "sid==0?" without a stand, "unknown" when not found.

@@ -7,6 +7,7 @@
 #include <deque>
 #include <optional>
 
+#include "core/geo.h"
 #include "core/traffic_record.h"
 #include "feed/live_traffic_record.h"
 
@@ -78,6 +79,29 @@ struct MotionState {
     bool turning = false;
     std::uint32_t lastFlapsStep = 0;
     std::uint32_t lastThrottleStep = 0;
+    // The ground curve being followed; curveRunning false: none.
+    core::GroundCurve curve;
+    double curveParam = 0.0;
+    double curveStep = 0.0;
+    bool curveRunning = false;
+    double headingDiff_deg = 0.0;
+    std::int32_t pushBackCountdown = 0;  // in sample steps
+    bool pushBackTurnRight = false;     // the side the feed showed, noted at countdown 2
+    double pushBackDist_nm = 0.0;       // how far the feed saw it from the stand in phase 1
+    std::uint32_t landingStage = 0;     // 0 none, 1 to 4 flare stages
+    bool landed = false;
+    double touchdownHeading_rad = 0.0;
+    bool cruiseSetUp = false;    // the cruise set-up went out for this climb
+    bool approachSetUp = false;
+    bool descentSetUp = false;
+    // The departure test at a stand.
+    double departFirst_nm = -1.0;
+    double departLast_nm = 0.0;
+    std::uint32_t departMoves = 0;
+    // Where the last stand search took place (once per stop position).
+    core::Position lastStandSearch{1000.0, 1000.0};
+    bool moving = false;  // the first update repeats the creation position
+    double topSpeedSinceStand_kt = 0.0;  // tells a tow from a taxi
 };
 
 struct SimAircraft : core::InjectedAircraft {

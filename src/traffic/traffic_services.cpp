@@ -17,6 +17,7 @@
 #include "core/paths.h"
 #include "simlink/sim_queues.h"
 #include "traffic/live_lifecycle.h"
+#include "traffic/removal_rules.h"
 #include "traffic/sim_event_handling.h"
 #include "traffic/traffic_state.h"
 #include "traffic/traffic_tick.h"
@@ -154,10 +155,19 @@ void gf_logUnmatched() {
 void gf_parkingTick(bool) {}
 bool gf_checkReservedStand(bool, std::string&) { return false; }
 bool gf_staticParkingBusy() { return core::g_mainWindow.parkingBusy.load(); }
-void gf_clearReservedStand() {}
+void gf_clearReservedStand() {
+    std::lock_guard lock(g_trafficMutex);
+    lf_clearReservedStand();
+}
 void gf_serveCoupledSearch() {
     std::lock_guard lock(g_trafficMutex);
-    if (!g_identityCheckList.empty()) g_identityCheckList.pop_front();
+    if (g_identityCheckList.empty()) return;
+    // A static parked aircraft that is this live aircraft gives way to it.
+    if (const SimAircraft* live = lf_liveByHexId(g_identityCheckList.front()); live && !live->callsign.empty()) {
+        for (ParkedAircraft& parked : g_parkedAircraft)
+            if (gf_replaceSameIdentity(*live, parked)) break;
+    }
+    g_identityCheckList.pop_front();
 }
 
 void gf_reportCallsignQuery() {
@@ -178,15 +188,22 @@ void gf_reportCallsignQuery() {
 
 void gf_removeAllStaticParked() {
     std::lock_guard lock(g_trafficMutex);
-    for (ParkedAircraft& aircraft : g_parkedAircraft) {
-        if (aircraft.state == StateInSim) gf_markForRemoval(aircraft);
-        if (aircraft.state == StateCreateRequested) aircraft.removeWhenCreated = true;
-    }
+    lf_removeAllStaticParked();
 }
 
 void gf_avoidUserCollision() {}
 void gf_avoidAirborneUserCollision() {}
-void gf_avoidLiveParkedCollisions() {}
+void gf_avoidLiveParkedCollisions() {
+    std::lock_guard lock(g_trafficMutex);
+    if (g_parkedAircraft.empty()) return;
+    for (SimAircraft& live : g_liveAircraft) {
+        if (!live.onGround || live.state != StateInSim || (live.phase != PhaseTaxi && live.phase != PhaseToStand) ||
+            live.motion.takeOffRoll || live.motion.landingRoll || live.position() == live.lastCheckedPosition)
+            continue;
+        live.lastCheckedPosition = live.position();
+        for (ParkedAircraft& parked : g_parkedAircraft) gf_avoidLiveCollision(live, parked);
+    }
+}
 
 void gf_blockCallsign(std::string_view callsign) {
     std::lock_guard lock(g_trafficMutex);

@@ -1,0 +1,240 @@
+// Applying an accepted record to a live aircraft: the checks a new sample passes, the departure
+// test at a stand, the end of the wait after a push back and the rules of appending.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <iterator>
+
+#include "core/geo.h"
+#include "traffic/live_lifecycle.h"
+#include "traffic/motion.h"
+#include "traffic/motion_math.h"
+#include "traffic/motion_steps.h"
+#include "traffic/removal_rules.h"
+
+namespace traffic {
+
+namespace {
+
+constexpr std::uint32_t kTouchAndGoFlaps = 1;
+constexpr std::int32_t kRecentStop_ticks = 1500;  // 15 s
+
+bool lf_inSimulator(const SimAircraft& aircraft) { return aircraft.state == StateInSim; }
+
+SampleVerdict lf_sampleVerdict(const SimAircraft& aircraft, const TrackSample& m, const TrackSample& n) {
+    const SampleContext context{lf_isRotorcraft(aircraft), lf_inSimulator(aircraft) && !aircraft.onGround,
+                                aircraft.motion.takeOffRoll};
+    return lf_checkSample({m.lat_deg, m.lon_deg, m.groundSpeed_kt, m.airborne},
+                          {n.lat_deg, n.lon_deg, n.groundSpeed_kt, n.airborne}, context);
+}
+
+// The sample check: false refuses N; a near repeat becomes a stationary copy of M.
+bool lf_passesSampleCheck(const SimAircraft& aircraft, TrackSample& n) {
+    const TrackSample& m = aircraft.samples.back();
+    switch (lf_sampleVerdict(aircraft, m, n)) {
+        case SampleVerdict::Refuse: return false;
+        case SampleVerdict::Stationary: {
+            const std::int32_t due = n.dueTick;
+            n = m;
+            n.dueTick = due;
+            n.groundSpeed_kt = 0.0;
+            n.stationary = true;
+            return true;
+        }
+        case SampleVerdict::Pass: break;
+    }
+    n.stationary = n.lat_deg == m.lat_deg && n.lon_deg == m.lon_deg;
+    return true;
+}
+
+double lf_offHeading(const SimAircraft& aircraft, const core::Position& from, const core::Position& to) {
+    return std::fabs(core::gf_angleDifference(aircraft.heading_rad, core::gf_initialBearing(from, to)));
+}
+
+// Approach and landing roll: samples that would turn the aircraft around are dropped.
+bool lf_headingJumpRules(SimAircraft& aircraft, TrackSample& n) {
+    auto& samples = aircraft.samples;
+    if (n.position() == samples.back().position()) return false;
+    constexpr double k90 = core::kPi / 2.0;
+    if (samples.size() < 2) {
+        const double off = lf_offHeading(aircraft, samples.front().position(), n.position());
+        if (aircraft.motion.approach && off >= k90) return false;
+        if (aircraft.motion.landingRoll && off >= 150.0 * core::kRadiansPerDegree) {
+            if (aircraft.motion.curveRunning) return false;
+            TrackSample here = samples.front();
+            here.lat_deg = aircraft.lat_deg;
+            here.lon_deg = aircraft.lon_deg;
+            here.dueTick = lf_currentTick() + 1;
+            samples.assign(1, here);
+        }
+    } else if (lf_offHeading(aircraft, samples.back().position(), n.position()) >= k90) {
+        samples.pop_back();
+        if (samples.size() == 2 && lf_offHeading(aircraft, samples.back().position(), n.position()) >= k90)
+            samples.pop_back();
+    }
+    if (aircraft.motion.curveRunning) lf_cutCurve(aircraft);
+    const TrackSample& last = samples.back();
+    if (n.position() == last.position())
+        n.stationary = true;
+    else if (n.groundSpeed_kt > last.groundSpeed_kt && n.groundSpeed_kt > 40.0)
+        n.groundSpeed_kt = last.groundSpeed_kt;
+    return true;
+}
+
+void lf_touchAndGo(SimAircraft& aircraft) {
+    aircraft.setPhase(PhaseTaxi);
+    aircraft.motion.takeOffRoll = true;
+    aircraft.motion.landingRoll = false;
+    aircraft.motion.approach = false;
+    aircraft.motion.landed = false;
+    lf_sendThrottle(aircraft, 3);
+    lf_sendSpoilers(aircraft, false);
+    lf_sendFlaps(aircraft, kTouchAndGoFlaps);
+    lf_sendLights(aircraft, {1, 1, 1, 1, 1, 1, 0});
+}
+
+// Step 7: N joins the queue.
+void lf_append(SimAircraft& aircraft, TrackSample n) {
+    auto& samples = aircraft.samples;
+    const TrackSample& m = samples.back();
+    if (!n.airborne && !m.stationary && !m.airborne) {
+        const bool stationaryQueued =
+            std::any_of(samples.begin(), samples.end(), [](const TrackSample& s) { return s.stationary; });
+        if (n.stationary) {
+            if (!stationaryQueued) samples.erase(std::next(samples.begin()), samples.end());
+        } else {
+            // Back at a stop a few samples ago: what was reported since is a detour of the feed.
+            for (std::size_t back = 3; back <= 7 && back <= samples.size(); ++back) {
+                const std::size_t index = samples.size() - back;
+                const TrackSample& stop = samples[index];
+                if (!stop.stationary) continue;
+                if (core::gf_distanceNm(stop.position(), n.position()) <= kReturnToStop_nm ||
+                    n.dueTick - stop.dueTick < kRecentStop_ticks) {
+                    samples.erase(samples.begin() + static_cast<std::ptrdiff_t>(index) + 1, samples.end());
+                    break;
+                }
+            }
+        }
+    }
+    // A wait (a prolonged stop at a stand or after a push back) ends when the feed moves on.
+    if (samples.size() == 1 && samples.front().stationary && !n.stationary)
+        samples.front().dueTick = std::min(samples.front().dueTick, std::max(n.dueTick - 1, lf_currentTick() + 1));
+    n.dueTick = std::max(n.dueTick, samples.back().dueTick + 1);
+    aircraft.curveCounter = 0;  // the feed speaks again
+    const TrackSample previous = samples.back();
+    samples.push_back(n);
+
+    if (aircraft.onGround && lf_inSimulator(aircraft) && !aircraft.motion.takeOffRoll) {
+        const std::size_t size = samples.size();
+        if (aircraft.motion.landingRoll) {
+            // Still fast from the landing: only two airborne samples make it a touch-and-go.
+            if (size >= 2 && samples[size - 1].airborne && samples[size - 2].airborne) lf_touchAndGo(aircraft);
+        } else if (aircraft.phase == PhaseTaxi &&
+                 ((previous.groundSpeed_kt >= kTakeOffRollSpeed_kt && n.groundSpeed_kt >= kTakeOffRollSpeed_kt) ||
+                  n.airborne))
+            lf_startTakeOffRoll(aircraft);
+    }
+    if (samples.size() == 2 && !samples[0].stationary && samples[1].stationary) {
+        samples[0].dueTick = lf_currentTick() + 1;
+        samples[0].groundSpeed_kt = samples[1].groundSpeed_kt;
+    }
+}
+
+// Phases 5 and 6: is the aircraft leaving its stand? True when N is to be appended.
+bool lf_departureStep(SimAircraft& aircraft, TrackSample& n) {
+    // Already leaving: what the feed reports until the aircraft moves is its way out, however
+    // far it goes meanwhile.
+    if (aircraft.motion.departing) return true;
+    aircraft.reportedAtStand = true;
+    const core::Position stand{aircraft.standLat_deg, aircraft.standLon_deg};
+    const double dist_nm = core::gf_distanceNm(stand, n.position());
+    DepartureWatch watch{aircraft.motion.departFirst_nm, aircraft.motion.departLast_nm, aircraft.motion.departMoves};
+    const bool goingToStand = aircraft.phase == PhaseToStand;
+    const DepartureVerdict verdict = lf_departureTest(watch, dist_nm, aircraft.size, goingToStand);
+    aircraft.motion.departFirst_nm = watch.firstDist_nm;
+    aircraft.motion.departLast_nm = watch.lastDist_nm;
+    aircraft.motion.departMoves = watch.moves;
+    switch (verdict) {
+        case DepartureVerdict::Stays:
+            aircraft.arrivalTime = std::chrono::steady_clock::now().time_since_epoch().count();
+            return false;
+        case DepartureVerdict::TaxisAgain:
+            aircraft.setPhase(PhaseTaxi);
+            lf_releaseStand(aircraft.standId);
+            aircraft.standId = 0;
+            return true;
+        case DepartureVerdict::Remove: lf_removeAircraft(aircraft); return false;
+        case DepartureVerdict::Departs: break;
+    }
+    n.stationary = false;
+    aircraft.motion.departing = true;
+    if (aircraft.phase != PhaseAtStand) aircraft.setPhase(PhaseAtStand);
+    return true;
+}
+
+// Phase 1: the pushed-back aircraft waits until the feed shows it well away.
+bool lf_waitEnds(SimAircraft& aircraft, TrackSample& n) {
+    const double d_nm = core::gf_distanceNm(aircraft.position(), n.position());
+    const double size = aircraft.size;
+    if ((d_nm <= 2.75 * size || d_nm <= aircraft.motion.pushBackDist_nm) && d_nm <= 6.0 * size) {
+        aircraft.motion.pushBackDist_nm = d_nm;
+        return false;
+    }
+    n.stationary = false;
+    if (aircraft.motion.curveRunning) lf_cutCurve(aircraft);
+    aircraft.motion.pushBackCountdown = 0;
+    aircraft.setPhase(PhaseTaxi);
+    return true;
+}
+
+}  // namespace
+
+void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& aircraft) {
+    auto& samples = aircraft.samples;
+    if (samples.size() > kMaxTrackSamples) {
+        lf_removeAircraft(aircraft);
+        return;
+    }
+    TrackSample n = TrackSample::from(record);
+    if (samples.empty()) {
+        samples.push_back(n);
+        return;
+    }
+    switch (aircraft.phase) {
+        case PhaseNew:
+            if (lf_passesSampleCheck(aircraft, n)) lf_append(aircraft, n);
+            return;
+        case PhaseToStand:
+        case PhaseAtStand:
+            if (!lf_inSimulator(aircraft)) return;
+            if (lf_departureStep(aircraft, n)) lf_append(aircraft, n);
+            return;
+        case PhasePushBack:
+            if (aircraft.motion.pushBackCountdown == 2 && n.groundSpeed_kt > 0.0) {
+                // The nose turns the way the tail's track turns, seen from the reverse heading.
+                aircraft.motion.pushBackTurnRight =
+                    n.trueHeading_rad
+                        ? core::gf_angleDifference(aircraft.heading_rad, *n.trueHeading_rad) > 0.0
+                        : core::gf_angleDifference(lf_wrapHeading(aircraft.heading_rad + core::kPi),
+                                                   n.track_deg * core::kRadiansPerDegree) > 0.0;
+            }
+            return;
+        case PhasePushedBack:
+            if (lf_waitEnds(aircraft, n)) lf_append(aircraft, n);
+            return;
+        default: break;
+    }
+    if (aircraft.motion.approach || aircraft.motion.landingRoll) {
+        if (lf_headingJumpRules(aircraft, n)) lf_append(aircraft, n);
+        return;
+    }
+    if (!lf_passesSampleCheck(aircraft, n)) return;
+    if (aircraft.motion.curveRunning && aircraft.onGround) {
+        if (lf_offHeading(aircraft, samples.back().position(), n.position()) >= 100.0 * core::kRadiansPerDegree)
+            return;
+        lf_cutCurve(aircraft);
+    }
+    lf_append(aircraft, n);
+}
+
+}  // namespace traffic

@@ -1,0 +1,351 @@
+// The ground driver, each sample step of an aircraft on the ground: leaving a stand (pull out
+// or push back), the wait after a push back, the turns of the taxi, and the arrival at a stand.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "airports/park_airport.h"
+#include "airports/stand_checks.h"
+#include "airports/stand_list.h"
+#include "core/geo.h"
+#include "core/log.h"
+#include "core/main_window.h"
+#include "core/parameter_catalogue.h"
+#include "core/week_slot.h"
+#include "simlink/sim_queues.h"
+#include "simlink/user_aircraft.h"
+#include "traffic/motion_math.h"
+#include "traffic/motion_steps.h"
+#include "traffic/removal_rules.h"
+#include "traffic/traffic_state.h"
+
+namespace traffic {
+
+namespace {
+
+constexpr double kMaxCurveTurn_rad = 160.0 * core::kRadiansPerDegree;
+constexpr double kNoCurveTurn_rad = 3.0 * core::kRadiansPerDegree;
+constexpr double kAlignTurn_rad = 10.0 * core::kRadiansPerDegree;
+constexpr double kMaxAlignTurn_rad = 45.0 * core::kRadiansPerDegree;
+constexpr double kMaxAlignControl_nm = 20.0 / core::kMetresPerNm;
+constexpr double kMaxTurnLead_nm = 35.0 / core::kMetresPerNm;
+constexpr double kFastestTurnStep_rad = 0.2 * core::kRadiansPerDegree;  // the quickest category's
+constexpr double kStandCreep_kt = 2.5;  // the last metres into a stand, nose turning to its heading
+constexpr double kSlowTaxi_kt = 5.0;
+constexpr double kMinCurveSpeed_kt = 5.0;
+constexpr double kTowSpeed_kt = 10.0;  // never faster since its stand: the aircraft is towed
+
+TrackSample lf_sampleAt(const TrackSample& model, const core::Position& at, std::int32_t dueTick, double speed_kt) {
+    TrackSample s = model;
+    s.lat_deg = at.lat_deg;
+    s.lon_deg = at.lon_deg;
+    s.dueTick = dueTick;
+    s.groundSpeed_kt = speed_kt;
+    s.airborne = false;
+    s.stationary = false;
+    return s;
+}
+
+void lf_setTurning(SimAircraft& aircraft) {
+    const double diff = core::gf_angleDifference(aircraft.heading_rad, aircraft.motion.targetHeading_rad);
+    aircraft.motion.headingDiff_deg = diff * core::kDegreesPerRadian;
+    aircraft.motion.turning = std::fabs(diff) > kTurningFlag_rad;
+}
+
+// Leaves the stand: it is free for others from now on.
+void lf_leaveStand(SimAircraft& aircraft) {
+    lf_releaseStand(aircraft.standId);
+    aircraft.standId = 0;
+    aircraft.motion.departing = false;
+    aircraft.motion.topSpeedSinceStand_kt = 0.0;
+    aircraft.reportedAtStand = false;
+}
+
+void lf_pullOut(SimAircraft& aircraft) {
+    core::g_logger.logf("{:8}: {:8} pull out {}", lf_standName(aircraft.standId), aircraft.callsign,
+                        core::gf_logTimePrefix());
+    lf_leaveStand(aircraft);
+    lf_sendEngines(aircraft, true);
+    lf_sendLights(aircraft, {1, 1, 0, 1, 0, 1, 1});
+    aircraft.setPhase(PhaseTaxi);
+}
+
+// The track of the push back replaces the queue: straight back, then the quarter turn.
+void lf_layPushBack(SimAircraft& aircraft, std::int32_t tick) {
+    const airports::Stand* stand = lf_standByNumber(aircraft.standId);
+    const double radius_nm = stand != nullptr && stand->radius_nm > 0.0 ? stand->radius_nm : aircraft.size;
+    const core::Position at{aircraft.standLat_deg, aircraft.standLon_deg};
+    const auto track =
+        lf_pushBackTrack(at, aircraft.standHeading_rad, radius_nm, aircraft.size, aircraft.motion.pushBackTurnRight);
+    TrackSample model = aircraft.oldest();
+    std::deque<TrackSample> laid;
+    laid.push_back(lf_sampleAt(model, aircraft.position(), tick, kPushBackSpeed_kt));
+    for (std::size_t i = 1; i < track.size(); ++i)
+        laid.push_back(lf_sampleAt(model, track[i].position,
+                                   laid.back().dueTick + lf_ticksFor(track[i].along_nm - track[i - 1].along_nm,
+                                                                     kPushBackSpeed_kt),
+                                   kPushBackSpeed_kt));
+    aircraft.samples = std::move(laid);
+    aircraft.motion.targetHeading_rad = aircraft.standHeading_rad;  // the nose stays, the tail leads
+}
+
+void lf_pushBack(SimAircraft& aircraft, std::int32_t tick) {
+    core::g_logger.logf("{:8}: {:8} push back {}", lf_standName(aircraft.standId), aircraft.callsign,
+                        core::gf_logTimePrefix());
+    lf_layPushBack(aircraft, tick);
+    lf_leaveStand(aircraft);
+    lf_sendLights(aircraft, {1, 1, 0, 0, 0, 1, 1});
+    aircraft.setPhase(PhasePushBack);
+    aircraft.motion.pushBackCountdown = 2;
+}
+
+// A curve from the aircraft's position around a corner onto the next leg, followed by the
+// given due tick.
+void lf_startCurve(SimAircraft& aircraft, const core::GroundCurve& curve, std::int32_t ticks) {
+    MotionState& motion = aircraft.motion;
+    motion.curve = curve;
+    motion.curveParam = 0.0;
+    motion.curveStep = 1.0 / std::max(ticks, kMinLegTicks);
+    motion.curveRunning = true;
+}
+
+// Phase 0: the countdown of the push back, one per sample step.
+void lf_pushBackStep(SimAircraft& aircraft, std::int32_t tick) {
+    MotionState& motion = aircraft.motion;
+    --motion.pushBackCountdown;
+    auto& samples = aircraft.samples;
+    if (motion.pushBackCountdown == 1 && samples.size() >= 2) {
+        // The turn onto the taxiway, the side the feed showed meanwhile.
+        const core::Position here = aircraft.position();
+        const double back = lf_wrapHeading(aircraft.standHeading_rad + core::kPi);
+        const double side = lf_wrapHeading(aircraft.standHeading_rad +
+                                           (motion.pushBackTurnRight ? -core::kPi / 2.0 : core::kPi / 2.0));
+        const double size_ft = aircraft.size * core::kFeetPerNm;
+        const core::Position control = core::gf_destinationPoint(here, back, size_ft);
+        const core::Position end = core::gf_destinationPoint(control, side, size_ft);
+        samples.back().lat_deg = end.lat_deg;
+        samples.back().lon_deg = end.lon_deg;
+        const TurnPlan plan = lf_planTurn(here, control, end, kPushBackSpeed_kt, aircraft.angleStepDefault);
+        // As slow as the turn step allows: a quarter turn takes 90° / step ticks at least.
+        const std::int32_t turnTicks = static_cast<std::int32_t>(
+            std::ceil(core::kPi / 2.0 / std::max(aircraft.angleStepDefault, 1e-4)));
+        const std::int32_t lengthTicks = lf_ticksFor(plan.length_nm, kPushBackSpeed_kt);
+        const std::int32_t ticks = std::max({samples[1].dueTick - tick, turnTicks, lengthTicks, kMinLegTicks});
+        samples[1].dueTick = tick + ticks;
+        lf_startCurve(aircraft, plan.curve, ticks);
+        return;
+    }
+    if (motion.pushBackCountdown < 1) {
+        lf_sendEngines(aircraft, true);
+        lf_sendThrottle(aircraft, 0);
+        lf_sendFlaps(aircraft, 1);
+        aircraft.setPhase(PhasePushedBack);
+        motion.pushBackCountdown = 1;
+        motion.pushBackDist_nm = 900.0;
+        motion.targetHeading_rad = aircraft.heading_rad;
+    }
+}
+
+// The nose does not point where the next sample lies (after a cut curve, or a turn the feed
+// made at once): a curve leaves along the heading and meets the sample. True when planned.
+bool lf_alignWithHeading(SimAircraft& aircraft, std::int32_t tick) {
+    auto& samples = aircraft.samples;
+    if (samples.size() < 2 || samples[1].stationary) return false;
+    const core::Position here = aircraft.position();
+    const core::Position next = samples[1].position();
+    const double dist_nm = core::gf_distanceNm(here, next);
+    if (dist_nm * core::kMetresPerNm < 5.0) return false;
+    const double off = std::fabs(core::gf_angleDifference(aircraft.heading_rad, core::gf_initialBearing(here, next)));
+    if (off <= kAlignTurn_rad || off > kMaxAlignTurn_rad) return false;
+    const double control_nm = std::min(dist_nm / 3.0, kMaxAlignControl_nm);
+    const core::Position control = core::gf_destinationPoint(here, aircraft.heading_rad, control_nm * core::kFeetPerNm);
+    const std::int32_t ticks = std::max(kMinLegTicks, samples[1].dueTick - tick);
+    aircraft.angleStep = std::clamp(4.0 * off / ticks, aircraft.angleStepDefault,
+                                    std::max(kFastestTurnStep_rad, aircraft.angleStepDefault));
+    lf_startCurve(aircraft, lf_curveThrough(here, control, next), ticks);
+    return true;
+}
+
+// A taxi turn: long legs first go straight to where the turn begins; there the curve starts.
+void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
+    if (aircraft.phase != PhaseToStand && lf_alignWithHeading(aircraft, tick)) return;
+    auto& samples = aircraft.samples;
+    if (samples.size() < 3 || samples[1].stationary || samples[2].stationary) return;
+    const core::Position here = aircraft.position();
+    const core::Position corner = samples[1].position();
+    const core::Position after = samples[2].position();
+    if (here == corner || corner == after) return;
+    const double turn = std::fabs(lf_turnAngle(here, corner, after));
+    if (turn <= kNoCurveTurn_rad || turn > kMaxCurveTurn_rad) return;
+
+    const double speed_kt = std::max(samples[1].groundSpeed_kt, kMinCurveSpeed_kt);
+    const double rate_radps = std::max(aircraft.angleStepDefault, 1e-4) * 100.0;
+    const double radius_nm = speed_kt / 3600.0 / rate_radps;
+    const double leg1_nm = core::gf_distanceNm(here, corner);
+    const double leg2_nm = core::gf_distanceNm(corner, after);
+    // A wide turn of a fast aircraft would stray from the taxiway: the lead is kept short.
+    const double lead_nm = std::min({radius_nm * std::tan(turn / 2.0), leg2_nm / 2.0, leg1_nm, kMaxTurnLead_nm});
+    const std::int32_t toCorner = std::max(1, samples[1].dueTick - tick);
+    if (leg1_nm > 1.5 * lead_nm) {
+        // Straight on to the start of the turn, due in proportion to the distance.
+        const double back = core::gf_initialBearing(corner, here);
+        const core::Position start = core::gf_destinationPoint(corner, back, lead_nm * core::kFeetPerNm);
+        const auto due = tick + static_cast<std::int32_t>(toCorner * (leg1_nm - lead_nm) / leg1_nm);
+        samples.insert(samples.begin() + 1,
+                       lf_sampleAt(samples[1], start, std::max(due, tick + 1), samples[1].groundSpeed_kt));
+        aircraft.motion.targetHeading_rad = core::gf_initialBearing(here, start);
+        return;
+    }
+    const TurnPlan plan = lf_planTurn(here, corner, after, speed_kt, aircraft.angleStepDefault);
+    core::Position end;
+    double endHeading = 0.0;
+    if (!core::gf_curvePointAt(plan.curve, end, endHeading, 1.0)) return;
+    // The curve ends on the next leg; the corner sample moves there, due when the curve is done.
+    const std::int32_t ticks = std::max(
+        {static_cast<std::int32_t>(plan.length_nm / speed_kt * kTicksPerHour), toCorner, kMinLegTicks});
+    samples[1].lat_deg = end.lat_deg;
+    samples[1].lon_deg = end.lon_deg;
+    samples[1].dueTick = tick + ticks;
+    for (std::size_t i = 2; i < samples.size(); ++i)
+        samples[i].dueTick = std::max(samples[i].dueTick, samples[i - 1].dueTick + 1);
+    // The nose follows the curve's tangent, which turns twice the average rate midway.
+    aircraft.angleStep = std::clamp(2.0 * turn / ticks, aircraft.angleStepDefault,
+                                    std::max(kFastestTurnStep_rad, aircraft.angleStepDefault));
+    lf_startCurve(aircraft, plan.curve, ticks);
+}
+
+bool lf_parkAirportActive() { return !airports::g_parkAirportCode.empty() && !airports::g_stands.empty(); }
+
+bool lf_standOfUser(const airports::Stand& stand) {
+    const std::string reserved = core::g_mainWindow.reservedStandText.get();
+    if (!reserved.empty() && reserved == stand.id) return true;
+    return airports::gf_nearestStandName(gf_userPosition(), simlink::g_userOnGround.load()) == stand.id;
+}
+
+// The path into the stand: creeping from the current target onto the stand, the nose turning
+// to the stand's heading, then standing.
+void lf_planPathToStand(SimAircraft& aircraft) {
+    auto& samples = aircraft.samples;
+    samples.erase(samples.begin() + 1, samples.end());
+    const TrackSample& from = samples.front();
+    const core::Position stand{aircraft.standLat_deg, aircraft.standLon_deg};
+    const std::int32_t due = from.dueTick + lf_ticksFor(core::gf_distanceNm(from.position(), stand), kStandCreep_kt);
+    samples.push_back(lf_sampleAt(from, stand, std::max(due, from.dueTick + kMinLegTicks), kStandCreep_kt));
+    TrackSample standing = samples.back();
+    standing.dueTick += 1;
+    standing.groundSpeed_kt = 0.0;
+    standing.stationary = true;
+    samples.push_back(standing);
+}
+
+void lf_assignArrivalStand(SimAircraft& aircraft) {
+    MotionState& motion = aircraft.motion;
+    auto& samples = aircraft.samples;
+    if (!samples.back().stationary || aircraft.phase != PhaseTaxi || !lf_parkAirportActive()) return;
+    const bool leftStand = aircraft.previousPhase == PhaseAtStand || aircraft.previousPhase < PhaseTaxi;
+    // Stopping again after leaving its stand, never faster than a tug: towed to another stand.
+    if (leftStand && !motion.takeOffRoll && motion.topSpeedSinceStand_kt <= kTowSpeed_kt) motion.towed = true;
+    if (!motion.towed && leftStand) return;
+    if (!motion.curveRunning &&
+        ((samples.size() > 1 && samples[1].groundSpeed_kt > kSlowTaxi_kt) ||
+         core::gf_distanceNm(aircraft.position(), samples.back().position()) > kKeepTaxiing_nm))
+        return;
+    const core::Position stop = samples.back().position();
+    if (stop == motion.lastStandSearch) return;
+    motion.lastStandSearch = stop;
+    const double radius = motion.landed && motion.curveRunning ? kStandSearchLanded_nm : kStandSearch_nm;
+    airports::Stand* stand = lf_freeStandNear(stop, radius);
+    if (stand == nullptr || lf_standOfUser(*stand)) return;
+
+    lf_clearStandForArrival(*stand, aircraft);
+    aircraft.standLat_deg = stand->latitude;
+    aircraft.standLon_deg = stand->longitude;
+    aircraft.standHeading_rad = stand->heading;
+    aircraft.standId = stand->number;
+    aircraft.cargoStand = stand->cargo;
+    stand->occupied = true;  // held from now on, so that no other arrival chooses it
+    motion.curveRunning = false;
+    aircraft.setPhase(PhaseToStand);
+    lf_planPathToStand(aircraft);
+}
+
+void lf_updateCargoAttribute(SimAircraft& aircraft) {
+    airports::Stand* stand = lf_standByNumber(aircraft.standId);
+    if (stand == nullptr || aircraft.cargo == 0 || stand->cargo) return;
+    stand->cargo = true;
+    stand->cargoChanged = true;
+    aircraft.cargoStand = true;
+    core::g_logger.logf("{} stand: {}, cargo attribute set to true, {} parked here", airports::g_parkAirportCode,
+                        stand->id, aircraft.callsign);
+}
+
+// Phase 5: at the stand within 2 m. True when it arrived.
+bool lf_arriveAtStand(SimAircraft& aircraft) {
+    const core::Position stand{aircraft.standLat_deg, aircraft.standLon_deg};
+    if (core::gf_distanceNm(aircraft.position(), stand) > kAtStand_nm) return false;
+    aircraft.lat_deg = stand.lat_deg;
+    aircraft.lon_deg = stand.lon_deg;
+    aircraft.setPhase(PhaseAtStand);
+    if (airports::Stand* s = lf_standByNumber(aircraft.standId)) s->occupied = true;
+    aircraft.parkedSince = core::gf_currentWeekSlot().packed();
+    if (aircraft.motion.towed) core::g_logger.logf("          towed aircraft {} parks", aircraft.callsign);
+    aircraft.motion.towed = false;
+    for (TrackSample& s : aircraft.samples) {
+        s.lat_deg = stand.lat_deg;
+        s.lon_deg = stand.lon_deg;
+        s.stationary = true;
+        s.groundSpeed_kt = 0.0;
+    }
+    aircraft.arrivalTime = std::chrono::steady_clock::now().time_since_epoch().count();
+    aircraft.reportedAtStand = true;
+    aircraft.motion.departFirst_nm = -1.0;
+    aircraft.motion.departMoves = 0;
+    lf_updateCargoAttribute(aircraft);
+    lf_sendEngines(aircraft, false);
+    lf_sendThrottle(aircraft, 0);
+    lf_sendFlaps(aircraft, 0);
+    lf_sendLights(aircraft, {static_cast<std::uint32_t>(core::NAV_LIGHTS_WHILE_PARKED.value()), 0, 0, 0, 0, 1, 1});
+    if (core::LOG.value())
+        core::g_logger.logf("{:8}: {:8} arrived at stand {}", lf_standName(aircraft.standId), aircraft.callsign,
+                            core::gf_logTimePrefix());
+    g_identityCheckList.push_back(aircraft.hexId);
+    return true;
+}
+
+}  // namespace
+
+void lf_groundDriver(SimAircraft& aircraft, std::int32_t tick) {
+    MotionState& motion = aircraft.motion;
+    switch (aircraft.phase) {
+        case PhaseAtStand:
+            if (!motion.departing) return;
+            lf_widenSlack(aircraft);
+            if (lf_pullsOut({aircraft.standLat_deg, aircraft.standLon_deg}, aircraft.standHeading_rad,
+                            aircraft.samples.back().position()))
+                lf_pullOut(aircraft);
+            else
+                lf_pushBack(aircraft, tick);
+            break;
+        case PhasePushBack: lf_pushBackStep(aircraft, tick); break;
+        case PhasePushedBack: return;
+        case PhaseToStand:
+            if (lf_arriveAtStand(aircraft)) return;
+            break;
+        default: break;
+    }
+    if (aircraft.phase == PhasePushBack) {
+        // The nose points away from the motion.
+        if (!motion.curveRunning && aircraft.samples.size() > 1 && !aircraft.samples[1].stationary)
+            motion.targetHeading_rad = lf_wrapHeading(
+                core::gf_initialBearing(aircraft.oldest().position(), aircraft.samples[1].position()) + core::kPi);
+    } else if (aircraft.phase == PhaseTaxi || aircraft.phase == PhaseToStand) {
+        lf_planTaxiTurn(aircraft, tick);
+        lf_assignArrivalStand(aircraft);
+        if (aircraft.phase == PhaseToStand && aircraft.samples.size() > 1 &&
+            aircraft.samples[1].position() == core::Position{aircraft.standLat_deg, aircraft.standLon_deg})
+            motion.targetHeading_rad = aircraft.standHeading_rad;
+    }
+    lf_setTurning(aircraft);
+}
+
+}  // namespace traffic

@@ -1,0 +1,265 @@
+// The sample step: when the oldest track sample of an aircraft is due, where it must be at the
+// next one, on the ground or in the air, and what its engines, flaps and gear do meanwhile.
+#include <algorithm>
+#include <cmath>
+
+#include "airports/park_airport.h"
+#include "catalogue/aircraft_category.h"
+#include "core/geo.h"
+#include "core/log.h"
+#include "core/week_slot.h"
+#include "traffic/live_lifecycle.h"
+#include "traffic/motion.h"
+#include "traffic/motion_math.h"
+#include "traffic/motion_steps.h"
+#include "traffic/traffic_state.h"
+
+namespace traffic {
+
+namespace {
+
+constexpr double kCruiseSetUp_ft = 10000.0;
+constexpr double kApproachLarge_ft = 2050.0;
+constexpr double kApproachOther_ft = 625.0;
+constexpr double kMaxBank_rad = 25.0 * core::kRadiansPerDegree;
+constexpr double kGravity_ktps = 19.06;  // 9.81 m/s² in knots per second
+constexpr std::int32_t kAttitudeTicks = 100;
+
+// The altitude the next sample asks for: a ground sample means the ground under the aircraft.
+double lf_targetAltitude(const SimAircraft& aircraft, const TrackSample& next) {
+    return next.airborne ? next.alt_ft : lf_groundAltitude(aircraft);
+}
+
+void lf_applyTakeOffThrottle(SimAircraft& aircraft) {
+    const auto& samples = aircraft.samples;
+    const double first = samples[0].groundSpeed_kt;
+    const double second = samples.size() > 1 ? samples[1].groundSpeed_kt : first;
+    lf_sendThrottle(aircraft, lf_takeOffThrottle(first, second, lf_isRotorcraft(aircraft)));
+}
+
+// In a take-off roll with the first speed at 43 kt or more: does it lift off now?
+void lf_rotationCheck(SimAircraft& aircraft) {
+    const auto& samples = aircraft.samples;
+    if (samples.size() < 2 || samples[0].groundSpeed_kt < kTakeOffRollSpeed_kt) return;
+    bool allClimbFast = true;
+    bool allAirborne = true;
+    bool allFastEnough = true;
+    const double takeOffSpeed = lf_takeOffSpeed_kt(aircraft.category);
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        allClimbFast = allClimbFast && samples[i].verticalRate_fpm > 256.0;
+        allAirborne = allAirborne && samples[i].airborne;
+        allFastEnough = allFastEnough && samples[i].groundSpeed_kt >= takeOffSpeed;
+    }
+    const double climbA = aircraft.motionFactor;
+    if (!allClimbFast) {
+        if (allAirborne && allFastEnough) lf_takeOff(aircraft, climbA);
+        return;
+    }
+    if (!allAirborne) {
+        lf_takeOff(aircraft, climbA);
+        return;
+    }
+    const std::int32_t ticks = std::max(kMinLegTicks, samples[1].dueTick - lf_currentTick());
+    lf_takeOff(aircraft, std::max(0.1, samples[1].alt_ft - aircraft.alt_ft) / ticks);
+}
+
+// The bank of a coordinated turn at the speed and the turn rate (radians per tick); a turn to
+// the right banks negative.
+double lf_bankFor(double speed_kt, double turnPerTick_rad) {
+    const double rate_radps = turnPerTick_rad * 100.0;
+    return std::clamp(-std::atan(speed_kt * rate_radps / kGravity_ktps), -kMaxBank_rad, kMaxBank_rad);
+}
+
+void lf_cruiseSetUp(SimAircraft& aircraft) {
+    aircraft.motion.cruiseSetUp = true;
+    aircraft.motion.approachSetUp = false;
+    aircraft.motion.descentSetUp = false;
+    lf_sendLights(aircraft, {1, 1, 0, 0, 1, 0, 1});
+    lf_sendThrottle(aircraft, 3);
+    lf_sendGear(aircraft, false);
+    lf_sendFlaps(aircraft, 0);
+}
+
+void lf_descentSetUp(SimAircraft& aircraft) {
+    aircraft.motion.descentSetUp = true;
+    aircraft.motion.cruiseSetUp = false;
+    lf_sendThrottle(aircraft, 2);
+    lf_sendFlaps(aircraft, aircraft.motion.heightAboveGround_ft < 5000.0 ? 1 : 0);
+    lf_sendLights(aircraft, {1, 1, 1, 0, 1, 1, 1});
+}
+
+void lf_approachSetUp(SimAircraft& aircraft) {
+    aircraft.motion.approach = true;
+    aircraft.motion.approachSetUp = true;
+    lf_sendThrottle(aircraft, 2);
+    lf_sendFlaps(aircraft, aircraft.motion.lastFlapsStep < 3 ? aircraft.motion.lastFlapsStep + 1 : 3);
+    lf_sendGear(aircraft, true);
+}
+
+}  // namespace
+
+void lf_updateAircraft(SimAircraft& aircraft, std::int32_t tick) {
+    auto& samples = aircraft.samples;
+    while (samples.size() >= 2 && !aircraft.onGround && samples[1].stationary && !lf_isRotorcraft(aircraft))
+        samples.erase(samples.begin() + 1);
+    if (samples.size() < 2 && !lf_prolongTrack(aircraft)) {
+        lf_removeAircraft(aircraft);
+        return;
+    }
+    lf_moveOnGround(aircraft, tick);
+}
+
+void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
+    MotionState& motion = aircraft.motion;
+    motion.curveRunning = false;
+    aircraft.angleStep = aircraft.angleStepDefault;  // a curve planned below may raise it
+    {
+        auto& samples = aircraft.samples;
+        if (samples[1].position() == samples[0].position()) samples[1].stationary = true;
+        if (!samples[1].stationary)
+            motion.targetHeading_rad = core::gf_initialBearing(samples[0].position(), samples[1].position());
+    }
+    if (aircraft.onGround)
+        lf_groundDriver(aircraft, tick);
+    else
+        lf_planAirStep(aircraft, tick);
+    if (aircraft.state == StateRemoving || aircraft.erase || aircraft.samples.size() < 2) return;
+
+    const TrackSample& next = aircraft.samples[1];
+    if (next.stationary) {
+        motion.latStep_deg = 0.0;
+        motion.lonStep_deg = 0.0;
+        motion.climbStep_ft = aircraft.onGround ? 0.0 : motion.climbStep_ft;
+        if (!motion.landingRoll && !motion.takeOffRoll) {
+            motion.slackEarly = std::max(kBaseSlack, motion.slackEarly - 100);
+            motion.slackLate = std::max(kBaseSlack, motion.slackLate - 100);
+        }
+    } else {
+        const std::int32_t ticks = std::max(kMinLegTicks, next.dueTick - tick);
+        motion.latStep_deg = (next.lat_deg - aircraft.lat_deg) / ticks;
+        double dLon = next.lon_deg - aircraft.lon_deg;
+        if (dLon > 180.0) dLon -= 360.0;
+        if (dLon < -180.0) dLon += 360.0;
+        motion.lonStep_deg = dLon / ticks;
+        if (aircraft.onGround)
+            lf_groundStep(aircraft);
+        else
+            lf_airConfiguration(aircraft, ticks);
+    }
+    if (!aircraft.samples.empty()) aircraft.samples.pop_front();
+}
+
+void lf_groundStep(SimAircraft& aircraft) {
+    MotionState& motion = aircraft.motion;
+    const auto& samples = aircraft.samples;
+    if (aircraft.phase == PhaseAirborne || aircraft.phase == PhaseAtStand) aircraft.setPhase(PhaseTaxi);
+    if (!motion.takeOffRoll) {
+        if (motion.landingRoll)
+            lf_landingRollStep(aircraft);
+        else
+            lf_sendThrottle(aircraft, lf_isRotorcraft(aircraft) ? 4 : 0);
+    } else {
+        lf_applyTakeOffThrottle(aircraft);
+    }
+    if (aircraft.phase != PhaseTakeOff && motion.landingStage == 0) {
+        aircraft.pitch_rad = motion.staticPitch_rad;
+        aircraft.bank_rad = 0.0;
+        motion.pitchStep_rad = 0.0;
+        motion.bankStep_rad = 0.0;
+    }
+    motion.climbStep_ft = 0.0;
+    const double second = samples.size() > 1 ? samples[1].groundSpeed_kt : 0.0;
+    motion.topSpeedSinceStand_kt = std::max(motion.topSpeedSinceStand_kt, second);
+    motion.signedGroundSpeed_kt = aircraft.phase == PhasePushBack ? -kPushBackSpeed_kt : second;
+    if (motion.takeOffRoll && aircraft.phase != PhaseTakeOff) lf_rotationCheck(aircraft);
+}
+
+void lf_planAirStep(SimAircraft& aircraft, std::int32_t tick) {
+    auto& samples = aircraft.samples;
+    TrackSample& next = samples[1];
+    if (next.stationary && !lf_isRotorcraft(aircraft)) return;
+    const double dist_nm = core::gf_distanceNm(aircraft.position(), next.position());
+    double speed_kt = 0.0;
+    if (aircraft.motion.approach && !next.airborne) {
+        speed_kt = samples[0].groundSpeed_kt > 0.0 ? samples[0].groundSpeed_kt : 100.0;
+    } else {
+        const std::int32_t between = next.dueTick - samples[0].dueTick;
+        speed_kt = lf_trackSpeed(samples[0].groundSpeed_kt, next.groundSpeed_kt,
+                                 core::gf_distanceNm(samples[0].position(), next.position()), between);
+    }
+    if (aircraft.motion.curveRunning) return;
+    const std::int32_t planned = lf_planAirDueTick(tick, dist_nm, speed_kt, next.dueTick, aircraft.motion.slackEarly,
+                                                   aircraft.motion.slackLate);
+    // Later samples keep their order.
+    next.dueTick = planned;
+    for (std::size_t i = 2; i < samples.size(); ++i)
+        samples[i].dueTick = std::max(samples[i].dueTick, samples[i - 1].dueTick + 1);
+}
+
+void lf_airConfiguration(SimAircraft& aircraft, std::int32_t ticks) {
+    MotionState& motion = aircraft.motion;
+    const TrackSample& next = aircraft.samples[1];
+    if (aircraft.phase != PhaseTakeOff && aircraft.phase != PhaseAirborne) aircraft.setPhase(PhaseAirborne);
+
+    // Altitude toward the next sample, pitch from its vertical rate, bank from the turn.
+    if (aircraft.phase != PhaseTakeOff && motion.landingStage == 0)
+        motion.climbStep_ft = (lf_targetAltitude(aircraft, next) - aircraft.alt_ft) / ticks;
+    motion.verticalSpeed_fpm = motion.climbStep_ft * 6000.0;
+    if (aircraft.phase != PhaseTakeOff && motion.landingStage == 0) {
+        const double pitch = lf_airPitch(motion.verticalSpeed_fpm);
+        motion.pitchStep_rad = (pitch - aircraft.pitch_rad) / kAttitudeTicks;
+        const double turn = core::gf_angleDifference(aircraft.heading_rad, motion.targetHeading_rad);
+        const double rate = std::clamp(turn / ticks, -aircraft.angleStep, aircraft.angleStep);
+        motion.headingRate_rad = std::max(std::fabs(rate), aircraft.angleStep / 4.0);
+        const double bank = std::fabs(turn) < kTurningFlag_rad ? 0.0 : lf_bankFor(next.groundSpeed_kt, -rate);
+        motion.bankStep_rad = (bank - aircraft.bank_rad) / kAttitudeTicks;
+    }
+
+    const double height = lf_heightAboveGround(aircraft);
+    if (aircraft.alt_ft >= kCruiseSetUp_ft) {
+        if (!motion.cruiseSetUp) lf_cruiseSetUp(aircraft);
+        return;
+    }
+    motion.cruiseSetUp = false;
+    if (aircraft.phase == PhaseTakeOff) return;
+    const bool descending = lf_targetAltitude(aircraft, next) < aircraft.alt_ft || next.verticalRate_fpm < 0.0;
+    const std::uint32_t category = aircraft.category;
+    const bool large = category >= catalogue::Buzjets && category <= catalogue::Heavy;
+    const double switchAt = large ? kApproachLarge_ft : kApproachOther_ft;
+    if (height <= switchAt && descending) {
+        lf_approachSetUp(aircraft);
+    } else if (height > switchAt && !motion.descentSetUp && descending) {
+        lf_descentSetUp(aircraft);
+    }
+}
+
+void lf_startTakeOffRoll(SimAircraft& aircraft) {
+    MotionState& motion = aircraft.motion;
+    if (motion.towed) core::g_logger.logError("towed aircraft takes-off?");
+    motion.takeOffRoll = true;
+    lf_sendThrottle(aircraft, 0);
+    lf_sendSpoilers(aircraft, false);
+    lf_sendFlaps(aircraft, 1);
+    motion.approach = false;
+    motion.landed = false;
+    lf_sendLights(aircraft, {1, 1, 1, 1, 1, 1, 0});
+    motion.slackEarly = kCutSlackEarly;
+    motion.slackLate = kCutSlackLateInRoll;
+}
+
+void lf_takeOff(SimAircraft& aircraft, double climbStep_ft) {
+    MotionState& motion = aircraft.motion;
+    const std::int32_t rotation = static_cast<std::int32_t>(std::max<std::uint32_t>(aircraft.rotationTicks, 1));
+    motion.takeOffCounter = rotation;
+    motion.pitchStep_rad = (aircraft.rotationPitch - aircraft.pitch_rad) / rotation;
+    aircraft.bank_rad = 0.0;
+    motion.bankStep_rad = 0.0;
+    motion.climbStep_ft = climbStep_ft;
+    if (!motion.takeOffRoll) lf_startTakeOffRoll(aircraft);
+    aircraft.setPhase(PhaseTakeOff);
+    aircraft.onGround = false;
+    motion.landingStage = 0;
+    core::g_logger.logf("          {:8} took-off {}", aircraft.callsign, core::gf_logTimePrefix());
+}
+
+}  // namespace traffic

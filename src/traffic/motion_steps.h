@@ -1,0 +1,58 @@
+#pragma once
+// The steps of the motion of live aircraft that the motion files share: the sample step and
+// its ground and air halves, the ground driver, take-off, prolonging a silent track and the
+// client events they send. With g_trafficMutex held (the tick).
+#include <array>
+#include <cstdint>
+
+#include "traffic/sim_aircraft.h"
+
+namespace traffic {
+
+inline constexpr std::int32_t kCutSlackEarly = 3000;
+inline constexpr std::int32_t kCutSlackLate = 3000;
+inline constexpr std::int32_t kCutSlackLateInRoll = 5000;
+inline constexpr std::int32_t kBaseSlack = 1000;
+
+// The traffic clock's tick being run.
+std::int32_t lf_currentTick();
+// Removes an aircraft in the simulator, or drops one that is not created yet.
+void lf_removeAircraft(SimAircraft& aircraft);
+// Ends a running curve: the oldest sample is due on the next tick, the slack widens.
+void lf_cutCurve(SimAircraft& aircraft);
+// The slack after a departure or a cut curve.
+void lf_widenSlack(SimAircraft& aircraft);
+bool lf_isRotorcraft(const SimAircraft& aircraft);
+// The height that the flare and the set-ups use: the smaller of the simulator's height above
+// ground and the height above the reference ground.
+double lf_heightAboveGround(const SimAircraft& aircraft);
+// The altitude of the aircraft standing on the reference ground.
+double lf_groundAltitude(const SimAircraft& aircraft);
+
+// The sample step and its halves.
+void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick);
+void lf_groundStep(SimAircraft& aircraft);
+void lf_planAirStep(SimAircraft& aircraft, std::int32_t tick);
+void lf_airConfiguration(SimAircraft& aircraft, std::int32_t ticks);
+// False when the track cannot be prolonged.
+bool lf_prolongTrack(SimAircraft& aircraft);
+
+// The ground driver, each sample step on the ground; tick T.
+void lf_groundDriver(SimAircraft& aircraft, std::int32_t tick);
+
+void lf_startTakeOffRoll(SimAircraft& aircraft);
+void lf_takeOff(SimAircraft& aircraft, double climbStep_ft);
+void lf_landingRollStep(SimAircraft& aircraft);
+
+// Client events of an aircraft in the simulator; nothing goes out without an object id.
+void lf_sendThrottle(SimAircraft& aircraft, std::uint32_t step);
+void lf_sendFlaps(SimAircraft& aircraft, std::uint32_t step);
+void lf_sendSpoilers(const SimAircraft& aircraft, bool on);
+void lf_sendGear(const SimAircraft& aircraft, bool down);
+void lf_sendEngines(const SimAircraft& aircraft, bool on);
+// NAV, BEACON, LANDING, TAXI, STROBES, LOGO, CABIN.
+void lf_sendLights(const SimAircraft& aircraft, const std::array<std::uint32_t, 7>& lights);
+// Spoiler handle and both throttle levers in percent, written straight to the object.
+void lf_setEngineLevers(const SimAircraft& aircraft, double spoilers_pct, double throttle_pct);
+
+}  // namespace traffic

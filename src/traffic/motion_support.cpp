@@ -1,0 +1,216 @@
+// What the motion steps share: the clock, removal, the curve cut, heights, the client events
+// they send, and the prolonging of a track when the feed falls silent.
+#include <algorithm>
+#include <cmath>
+
+#include "airports/park_airport.h"
+#include "catalogue/aircraft_category.h"
+#include "core/geo.h"
+#include "core/parameter_catalogue.h"
+#include "core/parameter_registry.h"
+#include "simlink/ids.h"
+#include "simlink/sim_connection.h"
+#include "simlink/sim_queues.h"
+#include "traffic/live_lifecycle.h"
+#include "traffic/motion_math.h"
+#include "traffic/motion_steps.h"
+#include "traffic/removal_rules.h"
+#include "traffic/traffic_state.h"
+
+namespace traffic {
+
+namespace {
+
+constexpr double kRangeEdgeMargin_nm = 0.5;
+constexpr std::int32_t kGroundProlongTicks = 300;
+constexpr std::int32_t kAirProlongTicks = 800;
+constexpr std::int32_t kPushedBackProlongTicks = 30000;
+constexpr std::int32_t kStandProlongTicks = 60480000;  // a week
+constexpr double kMinObjectId = 3;
+
+bool lf_hasObject(const SimAircraft& aircraft) { return aircraft.objectId >= kMinObjectId; }
+
+bool lf_categoryOff(std::uint32_t category) {
+    switch (category) {
+        case catalogue::Light: return !core::LIGHT_AIRCRAFT.value();
+        case catalogue::HighPerf: return !core::HIGH_PERF_AIRCRAFT.value();
+        case catalogue::Rotorcraft: return !core::HELICOPTERS.value();
+        default: return false;
+    }
+}
+
+bool lf_userKnown() { return g_userState.lat_deg != 0.0 || g_userState.lon_deg != 0.0; }
+
+// The curve counter at the start of a silent stretch; false removes the aircraft.
+bool lf_startProlonging(SimAircraft& aircraft) {
+    if (lf_categoryOff(aircraft.category)) return false;
+    if (aircraft.onGround) {
+        aircraft.curveCounter = aircraft.phase == PhaseAtStand || aircraft.phase == PhasePushedBack ? 1 : 10;
+        return true;
+    }
+    if (lf_userKnown()) {
+        const double toUser_nm = core::gf_distanceNm(aircraft.position(), gf_userPosition());
+        if (toUser_nm >= core::g_rtRangeNm.load() - kRangeEdgeMargin_nm) return false;
+    }
+    aircraft.curveCounter = 8;
+    return true;
+}
+
+// The copy of the oldest sample, moved ahead as the aircraft would go on.
+TrackSample lf_prolongedSample(SimAircraft& aircraft) {
+    const MotionState& motion = aircraft.motion;
+    TrackSample s = aircraft.oldest();
+    const bool atStand = aircraft.phase == PhaseAtStand;
+    double seconds = 8.0;
+    std::int32_t ticks = kAirProlongTicks;
+    if (aircraft.phase == PhasePushedBack) {
+        ticks = kPushedBackProlongTicks;
+    } else if (atStand) {
+        ticks = kStandProlongTicks;
+    } else if (aircraft.onGround) {
+        seconds = 3.0;
+        ticks = kGroundProlongTicks;
+    }
+    if (aircraft.phase == PhasePushedBack || atStand) {
+        aircraft.reportedAtStand = false;
+        lf_releaseStand(aircraft.standId);
+    }
+    s.dueTick = std::max(s.dueTick, lf_currentTick()) + ticks;
+    if (atStand || s.stationary) {
+        s.groundSpeed_kt = atStand ? 0.0 : s.groundSpeed_kt;
+        return s;
+    }
+    if (aircraft.onGround) {
+        if (motion.takeOffRoll) {
+            const ProlongedSpeed next = lf_prolongTakeOffRoll(s.groundSpeed_kt);
+            s.groundSpeed_kt = next.groundSpeed_kt;
+            s.verticalRate_fpm = next.verticalRate_fpm;
+        } else if (motion.landingRoll) {
+            s.groundSpeed_kt = lf_prolongLandingRoll(s.groundSpeed_kt);
+        } else {
+            s.groundSpeed_kt = 0.0;
+            s.stationary = true;
+            return s;
+        }
+    } else {
+        s.groundSpeed_kt = lf_prolongAir(s.groundSpeed_kt, motion.approach);
+        if (motion.approach) {
+            s.alt_ft -= 10.005 * seconds;
+            s.verticalRate_fpm = -667.0;
+        } else if (aircraft.phase == PhaseTakeOff) {
+            s.alt_ft += 25.0 * seconds;
+            s.verticalRate_fpm = 1500.0;
+        }
+    }
+    const double dist_ft = s.groundSpeed_kt * core::kFeetPerNm / 3600.0 * seconds;
+    const core::Position ahead = core::gf_destinationPoint(s.position(), aircraft.heading_rad, dist_ft);
+    s.lat_deg = ahead.lat_deg;
+    s.lon_deg = lf_wrapLongitude(ahead.lon_deg);
+    s.stationary = false;
+    return s;
+}
+
+}  // namespace
+
+std::int32_t lf_currentTick() { return g_trafficTickCount.load(); }
+
+void lf_removeAircraft(SimAircraft& aircraft) {
+    if (aircraft.state == StateNew)
+        aircraft.erase = true;
+    else if (aircraft.state != StateRemoving)
+        gf_markForRemoval(aircraft);
+}
+
+void lf_widenSlack(SimAircraft& aircraft) {
+    aircraft.motion.slackEarly = kCutSlackEarly;
+    aircraft.motion.slackLate = aircraft.motion.takeOffRoll ? kCutSlackLateInRoll : kCutSlackLate;
+}
+
+void lf_cutCurve(SimAircraft& aircraft) {
+    aircraft.motion.curveRunning = false;
+    lf_widenSlack(aircraft);
+    auto& samples = aircraft.samples;
+    if (samples.empty()) return;
+    if (!aircraft.onGround) {
+        samples.front().dueTick = lf_currentTick() + 1;
+        return;
+    }
+    // The step is planned again from where the aircraft is: the end of the turn stays its
+    // target, so that what is left of the turn is flown as a turn.
+    TrackSample here = samples.front();
+    here.lat_deg = aircraft.lat_deg;
+    here.lon_deg = aircraft.lon_deg;
+    here.stationary = false;
+    here.dueTick = std::min(here.dueTick, lf_currentTick() + 1);
+    samples.push_front(here);
+}
+
+bool lf_isRotorcraft(const SimAircraft& aircraft) { return aircraft.category == catalogue::Rotorcraft; }
+
+double lf_groundAltitude(const SimAircraft& aircraft) {
+    const double cg = aircraft.motion.staticCgHeight_ft;
+    if (!airports::g_parkAirportCode.empty()) return airports::g_parkAirportAltitude_ft + cg;
+    return aircraft.alt_ft - aircraft.motion.heightAboveGround_ft + cg;
+}
+
+double lf_heightAboveGround(const SimAircraft& aircraft) {
+    double height = aircraft.motion.heightAboveGround_ft;
+    if (!airports::g_parkAirportCode.empty())
+        height = std::min(height, aircraft.alt_ft - airports::g_parkAirportAltitude_ft);
+    return height;
+}
+
+bool lf_prolongTrack(SimAircraft& aircraft) {
+    if (aircraft.curveCounter < 0) return false;
+    if (aircraft.curveCounter == 1) {
+        aircraft.curveCounter = -1;
+        return false;
+    }
+    if (aircraft.curveCounter == 0) {
+        if (!lf_startProlonging(aircraft)) return false;
+    } else {
+        --aircraft.curveCounter;
+    }
+    aircraft.samples.push_back(lf_prolongedSample(aircraft));
+    return true;
+}
+
+void lf_sendThrottle(SimAircraft& aircraft, std::uint32_t step) {
+    if (lf_hasObject(aircraft)) simlink::gf_queueThrottle(aircraft.objectId, aircraft.motion.lastThrottleStep, step);
+}
+
+void lf_sendFlaps(SimAircraft& aircraft, std::uint32_t step) {
+    if (lf_hasObject(aircraft))
+        simlink::gf_queueFlaps(aircraft.objectId, aircraft.category, aircraft.motion.lastFlapsStep, step);
+}
+
+void lf_sendSpoilers(const SimAircraft& aircraft, bool on) {
+    if (lf_hasObject(aircraft)) simlink::gf_queueSpoilers(aircraft.objectId, aircraft.category, on);
+}
+
+void lf_sendGear(const SimAircraft& aircraft, bool down) {
+    if (lf_hasObject(aircraft)) simlink::gf_queueGear(aircraft.objectId, aircraft.category, down);
+}
+
+void lf_sendEngines(const SimAircraft& aircraft, bool on) {
+    if (!lf_hasObject(aircraft)) return;
+    if (on)
+        simlink::gf_queueEngineStart(aircraft.objectId);
+    else
+        simlink::gf_queueEngineShutdown(aircraft.objectId);
+}
+
+void lf_sendLights(const SimAircraft& aircraft, const std::array<std::uint32_t, 7>& lights) {
+    if (lf_hasObject(aircraft)) simlink::gf_queueLights(aircraft.objectId, lights);
+}
+
+void lf_setEngineLevers(const SimAircraft& aircraft, double spoilers_pct, double throttle_pct) {
+    if (!lf_hasObject(aircraft)) return;
+    const double levers[3] = {spoilers_pct, throttle_pct, throttle_pct};
+    std::lock_guard lock(simlink::g_simQueueMutex);
+    if (simlink::g_simConnect == nullptr) return;
+    SimConnect_SetDataOnSimObject(simlink::g_simConnect, simlink::kDefEngineLevers, aircraft.objectId, 0, 0,
+                                  sizeof(levers), const_cast<double*>(levers));
+}
+
+}  // namespace traffic

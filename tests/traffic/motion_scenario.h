@@ -1,0 +1,190 @@
+#pragma once
+// Live aircraft driven end to end: scripted flights become feed records every 5 s, handed to
+// the traffic manager with the feed's 30 s delay; the tick runs every 10 ms against the
+// simulated simulator (one frame per tick); the positions the simulator received go through
+// the trajectory checker.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "airports/airport_list.h"
+#include "airports/park_airport.h"
+#include "airports/stand_list.h"
+#include "catalogue/dbase.h"
+#include "core/geo.h"
+#include "support/sim_histories.h"
+#include "support/sim_link_harness.h"
+#include "support/trajectory_checker.h"
+#include "traffic/traffic_services.h"
+#include "traffic/traffic_state.h"
+#include "traffic_fixture.h"
+
+namespace traffictest {
+
+inline constexpr double kFieldElevation_ft = 356.0;  // the harness's ground
+inline constexpr double kFieldLat = 50.03;          // a little north of the user at 50 N 8.5 E
+inline constexpr double kFieldLon = 8.5;
+inline constexpr int kRecordEvery_s = 5;
+inline constexpr int kFeedDelay_s = 30;
+
+// One stretch of a scripted flight: course and speed change evenly over its time.
+struct Stretch {
+    double seconds = 0.0;
+    double courseFrom_deg = 0.0;
+    double courseTo_deg = 0.0;
+    double speedFrom_kt = 0.0;
+    double speedTo_kt = 0.0;
+    double verticalRate_fpm = 0.0;
+    bool airborne = false;
+};
+
+// A flight: where it starts, and its stretches. Records every kRecordEvery_s seconds.
+struct ScriptedFlight {
+    RecordSpec start;
+    std::vector<Stretch> stretches;
+    double startAfter_s = 0.0;  // the first record's time after the scenario's start
+
+    std::vector<feed::LiveTrafficRecord> records() const {
+        std::vector<feed::LiveTrafficRecord> out;
+        core::Position at{start.lat_deg, start.lon_deg};
+        double alt_ft = start.alt_ft;
+        double t = 0.0;
+        double nextRecord = 0.0;
+        constexpr double kStep_s = 0.1;
+        auto emit = [&](double course_deg, double speed_kt, double vs_fpm, bool airborne) {
+            RecordSpec spec = start;
+            spec.time_s = start.time_s + startAfter_s + t;
+            spec.lat_deg = at.lat_deg;
+            spec.lon_deg = at.lon_deg;
+            spec.alt_ft = airborne ? alt_ft : 0.0;
+            spec.speed_kt = speed_kt;
+            spec.track_deg = std::fmod(course_deg + 360.0, 360.0);
+            spec.airborne = airborne;
+            feed::LiveTrafficRecord record = gf_record(spec);
+            record.verticalRate_fpm = vs_fpm;
+            out.push_back(record);
+        };
+        for (const Stretch& s : stretches) {
+            const int steps = static_cast<int>(std::lround(s.seconds / kStep_s));
+            for (int i = 0; i < steps; ++i) {
+                const double f = static_cast<double>(i) / steps;
+                const double course = s.courseFrom_deg + f * (s.courseTo_deg - s.courseFrom_deg);
+                const double speed = s.speedFrom_kt + f * (s.speedTo_kt - s.speedFrom_kt);
+                if (t >= nextRecord - 1e-9) {
+                    emit(course, speed, s.verticalRate_fpm, s.airborne);
+                    nextRecord += kRecordEvery_s;
+                }
+                at = core::gf_destinationPoint(at, course * core::kRadiansPerDegree,
+                                               speed * core::kFeetPerNm / 3600.0 * kStep_s);
+                alt_ft += s.verticalRate_fpm / 60.0 * kStep_s;
+                t += kStep_s;
+            }
+        }
+        return out;
+    }
+};
+
+class MotionScenario : public TrafficTest {
+protected:
+    void SetUp() override {
+        TrafficTest::SetUp();
+        catalogue::g_wingspans["B738"] = 35.8 / 2.0 / core::kMetresPerNm;
+        catalogue::g_wingspans["A320"] = 35.8 / 2.0 / core::kMetresPerNm;
+        link.sim->setFrameRate(100.0);
+        link.sim->setTrackLimit(2'000'000);
+        ASSERT_TRUE(link.connect());
+        link.pollUser();
+        tickAndFrame(1);
+    }
+
+    void TearDown() override {
+        airports::g_stands.clear();
+        airports::g_airports.clear();
+        airports::g_parkAirportCode.clear();
+        TrafficTest::TearDown();
+    }
+
+    // The park airport with its stands, at the field.
+    void openParkAirport(std::vector<airports::Stand> stands) {
+        airports::g_airports.push_back({"EDXX", "", kFieldLat, kFieldLon, static_cast<float>(kFieldElevation_ft)});
+        airports::g_parkAirportCode = "EDXX";
+        airports::g_parkAirportAltitude_ft = kFieldElevation_ft;
+        airports::g_stands.clear();
+        for (auto& stand : stands) airports::g_stands.push_back(std::move(stand));
+        for (std::uint32_t i = 0; i < airports::g_stands.size(); ++i) airports::g_stands[i].number = i + 1;
+    }
+
+    void tickAndFrame(int n) {
+        for (int i = 0; i < n; ++i) {
+            traffic::gf_trafficSimTick();
+            link.stepFrames(1);
+        }
+    }
+
+    // Runs the flights for the time; the records of each are handed as the feed gives them.
+    void run(const std::vector<ScriptedFlight>& flights, int seconds) {
+        std::vector<std::vector<feed::LiveTrafficRecord>> tracks;
+        for (const ScriptedFlight& flight : flights) tracks.push_back(flight.records());
+        runTracks(tracks, seconds);
+    }
+
+    // Each track: the records of one aircraft, oldest first, every kRecordEvery_s seconds.
+    void runTracks(const std::vector<std::vector<feed::LiveTrafficRecord>>& tracks, int seconds) {
+        double start_s = 1e300;
+        for (const auto& track : tracks) {
+            if (track.empty()) continue;
+            start_s = std::min(start_s, track.front().recordTime_s);
+            std::vector<testsupport::ReportedPoint> reported;
+            for (const auto& r : track) reported.push_back({r.lat_deg, r.lon_deg, r.groundSpeed_kt, r.airborne});
+            checker.setReportedTrack(track.front().callsign, reported);
+        }
+        std::vector<std::size_t> next(tracks.size(), 0);
+        for (int tick = 0; tick < seconds * 100; ++tick) {
+            if (tick % (kRecordEvery_s * 100) == 0) {
+                std::vector<feed::LiveTrafficRecord> batch;
+                const double now_s = start_s + tick / 100.0;
+                for (std::size_t f = 0; f < tracks.size(); ++f)
+                    while (next[f] < tracks[f].size() && tracks[f][next[f]].recordTime_s <= now_s + 1e-6)
+                        batch.push_back(tracks[f][next[f]++]);
+                if (!batch.empty()) hand(batch, kFeedDelay_s);
+            }
+            tickAndFrame(1);
+            if (observe) observe(tick);
+        }
+    }
+
+    void takeAllOut() {
+        traffic::gf_takeTrafficOutOfSimulator();
+        tickAndFrame(20);
+    }
+
+    std::vector<testsupport::Violation> violations() {
+        std::vector<testsupport::Violation> found = testsupport::gf_lifeCycleViolations(*link.sim, true);
+        const auto motion = checker.check(testsupport::gf_objectHistories(*link.sim));
+        found.insert(found.end(), motion.begin(), motion.end());
+        return found;
+    }
+
+    // The first violations, and how many there were.
+    static std::string summary(const std::vector<testsupport::Violation>& found) {
+        const std::vector<testsupport::Violation> first(found.begin(), found.begin() + std::min<std::size_t>(found.size(), 12));
+        std::string text = testsupport::gf_violationText(first);
+        if (found.size() > first.size()) text += std::to_string(found.size()) + " violations in all\n";
+        return text;
+    }
+
+    const traffic::SimAircraft* live(const std::string& callsign) {
+        for (const auto& a : traffic::g_liveAircraft)
+            if (a.callsign == callsign) return &a;
+        return nullptr;
+    }
+
+    testsupport::SimLinkHarness link;
+    testsupport::TrajectoryChecker checker{[](double, double) { return kFieldElevation_ft; }};
+    std::function<void(int)> observe;
+};
+
+}  // namespace traffictest

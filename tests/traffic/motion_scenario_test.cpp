@@ -1,0 +1,171 @@
+// Live aircraft in the simulated simulator, each checked by the trajectory checker.
+#include <gtest/gtest.h>
+
+#include "motion_scenario.h"
+
+namespace traffictest {
+namespace {
+
+TEST_F(MotionScenario, OverflightTurnsAndStaysOnItsTrack) {
+    ScriptedFlight flight;
+    flight.start = {.hexId = 0x484001, .callsign = "KLM1001", .lat_deg = 49.95, .lon_deg = 8.35, .alt_ft = 12000.0,
+                    .speed_kt = 300.0, .track_deg = 60.0};
+    flight.stretches = {{60, 60, 60, 300, 300, 0, true},
+                        {30, 60, 150, 300, 300, 0, true},
+                        {60, 150, 150, 300, 280, -1500, true}};
+    run({flight}, 160);
+    const traffic::SimAircraft* aircraft = live("KLM1001");
+    ASSERT_NE(aircraft, nullptr);
+    EXPECT_EQ(aircraft->state, traffic::StateInSim);
+    EXPECT_EQ(aircraft->phase, traffic::PhaseAirborne);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
+// The feed falls silent for 45 s in cruise (the track is prolonged meanwhile), and the
+// records come back noisy: repeated, out of order, with ±10 m of jitter and one speed spike.
+TEST_F(MotionScenario, CruiseSurvivesAFeedGapAndNoisyRecords) {
+    ScriptedFlight flight;
+    flight.start = {.hexId = 0x484005, .callsign = "KLM1005", .lat_deg = 49.95, .lon_deg = 8.35, .alt_ft = 11000.0,
+                    .speed_kt = 280.0, .track_deg = 45.0};
+    flight.stretches = {{200, 45, 45, 280, 280, 0, true}};
+    std::vector<feed::LiveTrafficRecord> records = flight.records();
+    std::vector<feed::LiveTrafficRecord> noisy;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        feed::LiveTrafficRecord r = records[i];
+        const double t = r.recordTime_s - records.front().recordTime_s;
+        if (t >= 60.0 && t < 105.0) continue;  // the gap
+        if (t >= 105.0) {
+            const core::Position jittered = core::gf_destinationPoint(
+                core::Position{r.lat_deg, r.lon_deg}, static_cast<double>(i * 97 % 360) * core::kRadiansPerDegree, (i % 2 == 0 ? 10.0 : 6.0) / 0.3048);
+            r.lat_deg = jittered.lat_deg;
+            r.lon_deg = jittered.lon_deg;
+            if (i % 7 == 0) r.groundSpeed_kt *= 10.0;  // a spike the redundancy test drops
+        }
+        noisy.push_back(r);
+        if (t >= 105.0 && i % 5 == 0) noisy.push_back(r);  // repeated
+        if (t >= 105.0 && i % 6 == 0 && i > 0) noisy.push_back(records[i - 1]);  // late
+    }
+    runTracks({noisy}, 225);
+    const traffic::SimAircraft* aircraft = live("KLM1005");
+    ASSERT_NE(aircraft, nullptr);
+    EXPECT_EQ(aircraft->state, traffic::StateInSim);
+    checker.setReportedTrack("KLM1005", [&] {
+        std::vector<testsupport::ReportedPoint> track;
+        for (const auto& r : records) track.push_back({r.lat_deg, r.lon_deg, r.groundSpeed_kt, r.airborne});
+        return track;
+    }());
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
+// A 3° approach at 140 kt from 1500 ft, the landing roll, two turns on the taxiways and a stop
+// at a stand; the stand lies where the feed's aircraft stops.
+TEST_F(MotionScenario, ArrivalLandsTaxisAndParks) {
+    ScriptedFlight flight;
+    const core::Position start = core::gf_destinationPoint({kFieldLat, kFieldLon}, 270.0 * core::kRadiansPerDegree,
+                                                           1500.0 / std::tan(3.0 * core::kRadiansPerDegree));
+    flight.start = {.hexId = 0x484002, .callsign = "KLM1002", .lat_deg = start.lat_deg, .lon_deg = start.lon_deg,
+                    .alt_ft = kFieldElevation_ft + 1500.0, .speed_kt = 140.0, .track_deg = 90.0,
+                    .origin = "EGLL", .destination = "EDXX"};
+    const double sink_fpm = -140.0 * core::kFeetPerNm / 60.0 * std::tan(3.0 * core::kRadiansPerDegree);
+    flight.stretches = {{1500.0 / -sink_fpm * 60.0, 90, 90, 140, 140, sink_fpm, true},
+                        {35, 90, 90, 130, 20, 0, false},
+                        {10, 90, 180, 20, 15, 0, false},
+                        {40, 180, 180, 15, 15, 0, false},
+                        {10, 180, 270, 15, 15, 0, false},
+                        {30, 270, 270, 15, 15, 0, false},
+                        {10, 270, 270, 15, 3, 0, false},
+                        {60, 270, 270, 0, 0, 0, false}};
+    const auto records = flight.records();
+    const auto& stop = records.back();
+    openParkAirport({airports::Stand("A1", {}, stop.lat_deg, stop.lon_deg - 0.00005, 270.0 * core::kRadiansPerDegree,
+                                     30.0, false, false, false)});
+    run({flight}, 420);
+    const traffic::SimAircraft* aircraft = live("KLM1002");
+    ASSERT_NE(aircraft, nullptr);
+    EXPECT_EQ(aircraft->state, traffic::StateInSim);
+    EXPECT_EQ(aircraft->phase, traffic::PhaseAtStand);
+    EXPECT_EQ(aircraft->standId, 1U);
+    EXPECT_NEAR(core::gf_distanceNm(aircraft->position(), {airports::g_stands[0].latitude, airports::g_stands[0].longitude}) *
+                    core::kMetresPerNm, 0.0, 2.0);
+    EXPECT_NEAR(aircraft->heading_rad * core::kDegreesPerRadian, 270.0, 5.0);
+    EXPECT_NE(logText().find("KLM1002  landed"), std::string::npos);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
+// Seen first at its stand; pushed back, tail to the west; taxis east, turns north onto the
+// runway, rolls and climbs away.
+TEST_F(MotionScenario, DepartureIsPushedBackTaxisAndTakesOff) {
+    ScriptedFlight flight;
+    flight.start = {.hexId = 0x484003, .callsign = "KLM1003", .lat_deg = kFieldLat, .lon_deg = kFieldLon,
+                    .alt_ft = kFieldElevation_ft, .speed_kt = 0.0, .track_deg = 0.0, .airborne = false,
+                    .origin = "EDXX", .destination = "EGLL"};
+    flight.stretches = {{60, 0, 0, 0, 0, 0, false},
+                        {50, 180, 180, 3, 3, 0, false},
+                        {20, 180, 270, 3, 3, 0, false},
+                        {40, 90, 90, 0, 0, 0, false},
+                        {60, 90, 90, 15, 15, 0, false},
+                        {10, 90, 0, 15, 15, 0, false},
+                        {40, 0, 0, 15, 150, 0, false},
+                        {60, 0, 0, 160, 160, 2000, true}};
+    openParkAirport({airports::Stand("B7", {}, kFieldLat, kFieldLon, 0.0, 30.0, false, false, false)});
+    std::vector<std::uint32_t> phases;
+    observe = [&](int) {
+        if (const traffic::SimAircraft* a = live("KLM1003"); a && (phases.empty() || phases.back() != a->phase))
+            phases.push_back(a->phase);
+    };
+    run({flight}, 365);
+    const traffic::SimAircraft* aircraft = live("KLM1003");
+    ASSERT_NE(aircraft, nullptr);
+    EXPECT_EQ(aircraft->state, traffic::StateInSim);
+    using namespace traffic;
+    const std::vector<std::uint32_t> expected{PhaseNew, PhaseAtStand, PhasePushBack, PhasePushedBack, PhaseTaxi,
+                                              PhaseTakeOff, PhaseAirborne};
+    EXPECT_EQ(phases, expected);
+    EXPECT_NE(logText().find("B7      : KLM1003  push back"), std::string::npos);
+    EXPECT_NE(logText().find("KLM1003  took-off"), std::string::npos);
+    EXPECT_FALSE(airports::g_stands[0].occupied);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
+// Towed from one stand to another at 5 kt: pulled out forward, around a corner, and parked.
+TEST_F(MotionScenario, TowedAircraftParksAtAnotherStand) {
+    ScriptedFlight flight;
+    flight.start = {.hexId = 0x484004, .callsign = "KLM1004", .lat_deg = kFieldLat, .lon_deg = kFieldLon,
+                    .alt_ft = kFieldElevation_ft, .speed_kt = 0.0, .track_deg = 0.0, .airborne = false,
+                    .origin = "", .destination = ""};
+    flight.stretches = {{60, 0, 0, 0, 0, 0, false},
+                        {20, 0, 0, 5, 5, 0, false},
+                        {15, 0, 90, 5, 5, 0, false},
+                        {50, 90, 90, 5, 5, 0, false},
+                        {10, 90, 90, 5, 1, 0, false},
+                        {60, 90, 90, 0, 0, 0, false}};
+    const auto records = flight.records();
+    const auto& stop = records.back();
+    openParkAirport({airports::Stand("A1", {}, kFieldLat, kFieldLon, 0.0, 30.0, false, false, false),
+                     airports::Stand("C3", {}, stop.lat_deg, stop.lon_deg + 0.00005, 90.0 * core::kRadiansPerDegree,
+                                     30.0, false, false, false)});
+    std::vector<std::uint32_t> phases;
+    observe = [&](int) {
+        if (const traffic::SimAircraft* a = live("KLM1004"); a && (phases.empty() || phases.back() != a->phase))
+            phases.push_back(a->phase);
+    };
+    run({flight}, 250);
+    const traffic::SimAircraft* aircraft = live("KLM1004");
+    ASSERT_NE(aircraft, nullptr);
+    using namespace traffic;
+    const std::vector<std::uint32_t> expected{PhaseNew, PhaseAtStand, PhaseTaxi, PhaseToStand, PhaseAtStand};
+    EXPECT_EQ(phases, expected);
+    EXPECT_EQ(aircraft->standId, 2U);
+    EXPECT_FALSE(airports::g_stands[0].occupied);
+    EXPECT_NE(logText().find("A1      : KLM1004  pull out"), std::string::npos);
+    EXPECT_NE(logText().find("towed aircraft KLM1004 parks"), std::string::npos);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
+}  // namespace
+}  // namespace traffictest

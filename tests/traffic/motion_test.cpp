@@ -1,0 +1,243 @@
+// The motion of one live aircraft, step by step, at the edges of its rules.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/geo.h"
+#include "core/parameter_catalogue.h"
+#include "core/parameter_registry.h"
+#include "traffic/motion.h"
+#include "traffic_fixture.h"
+
+namespace traffictest {
+namespace {
+
+using traffic::SimAircraft;
+using traffic::TrackSample;
+
+constexpr double kLat = 52.30;
+constexpr double kLon = 4.76;
+
+TrackSample lf_sample(const core::Position& at, double speed_kt, std::int32_t dueTick, bool airborne = false,
+                      double alt_ft = 0.0) {
+    TrackSample s;
+    s.lat_deg = at.lat_deg;
+    s.lon_deg = at.lon_deg;
+    s.groundSpeed_kt = speed_kt;
+    s.dueTick = dueTick;
+    s.airborne = airborne;
+    s.alt_ft = alt_ft;
+    return s;
+}
+
+core::Position lf_from(const core::Position& start, double course_deg, double dist_m) {
+    return core::gf_destinationPoint(start, course_deg * core::kRadiansPerDegree, dist_m / 0.3048);
+}
+
+class Motion : public TrafficTest {
+protected:
+    void SetUp() override {
+        TrafficTest::SetUp();
+        traffic::g_liveAircraft.reserve(8);
+    }
+
+    // A Large aircraft in the simulator at the position, heading north.
+    SimAircraft& inSim(const core::Position& at, bool onGround, std::uint32_t phase) {
+        core::InjectedAircraft head;
+        head.callsign = "KLM1";
+        head.model = "B738";
+        head.category = catalogue::Large;
+        head.hexId = 0x484001;
+        head.size = 0.01;
+        head.angleStepDefault = head.angleStep = 0.1 * core::kRadiansPerDegree;
+        head.motionFactor = 0.6;
+        head.rotationTicks = 200;
+        head.rotationPitch = -6.0 * core::kRadiansPerDegree;
+        head.climbPitch = -16.5 * core::kRadiansPerDegree;
+        head.climbPitchTicks = 300;
+        SimAircraft& a = traffic::g_liveAircraft.emplace_back(lf_sample(at, 0.0, 0), head, 1000.0);
+        a.samples.clear();
+        a.state = traffic::StateInSim;
+        a.objectId = 101;
+        a.onGround = onGround;
+        a.phase = phase;
+        a.motion.moving = true;
+        return a;
+    }
+};
+
+TEST_F(Motion, ASampleDueInTenTicksIsReachedOverTwentyFiveTicks) {
+    const core::Position start{kLat, kLon};
+    const core::Position next = lf_from(start, 0.0, 5.0);
+    SimAircraft& a = inSim(start, true, traffic::PhaseTaxi);
+    a.samples = {lf_sample(start, 10.0, 100), lf_sample(next, 10.0, 110)};
+    traffic::lf_updateAircraft(a, 100);
+    for (int i = 0; i < 10; ++i) traffic::lf_followCurve(a);
+    EXPECT_GT(core::gf_distanceNm(a.position(), next) * core::kMetresPerNm, 2.5);
+    for (int i = 10; i < 25; ++i) traffic::lf_followCurve(a);
+    EXPECT_NEAR(core::gf_distanceNm(a.position(), next) * core::kMetresPerNm, 0.0, 0.01);
+}
+
+TEST_F(Motion, TheTakeOffRollRotatesFromFortyThreeKnots) {
+    for (const double speed_kt : {42.0, 43.0}) {
+        SCOPED_TRACE(speed_kt);
+        traffic::gf_resetTrafficState();
+        const core::Position start{kLat, kLon};
+        SimAircraft& a = inSim(start, true, traffic::PhaseTaxi);
+        a.motion.takeOffRoll = true;
+        a.samples = {lf_sample(start, speed_kt, 100), lf_sample(lf_from(start, 0, 200), 150, 600, true, 100),
+                     lf_sample(lf_from(start, 0, 600), 155, 1100, true, 200)};
+        traffic::lf_updateAircraft(a, 100);
+        EXPECT_EQ(a.phase, speed_kt >= 43.0 ? traffic::PhaseTakeOff : traffic::PhaseTaxi);
+        EXPECT_EQ(logText().find("KLM1     took-off") != std::string::npos, speed_kt >= 43.0);
+    }
+}
+
+// The first taxi sample seen from the stand: 100° off its heading is a push back, 80° a pull out.
+TEST_F(Motion, LeavingAStandPushesBackOrPullsOut) {
+    struct Case {
+        double bearing_deg;
+        std::uint32_t phase;
+        const char* line;
+    };
+    for (const Case& c : {Case{100.0, traffic::PhasePushBack, "push back"}, Case{80.0, traffic::PhaseTaxi, "pull out"}}) {
+        SCOPED_TRACE(c.bearing_deg);
+        traffic::gf_resetTrafficState();
+        const core::Position stand{kLat, kLon};
+        SimAircraft& a = inSim(stand, true, traffic::PhaseAtStand);
+        a.standLat_deg = stand.lat_deg;
+        a.standLon_deg = stand.lon_deg;
+        a.standHeading_rad = 0.0;
+        a.motion.departing = true;
+        TrackSample atStand = lf_sample(stand, 0.0, 100);
+        atStand.stationary = true;
+        a.samples = {atStand, lf_sample(lf_from(stand, c.bearing_deg, 30.0), 5.0, 700)};
+        traffic::lf_updateAircraft(a, 100);
+        EXPECT_EQ(a.phase, c.phase);
+        EXPECT_NE(logText().find(c.line), std::string::npos);
+        if (c.phase == traffic::PhasePushBack) {
+            // Straight back first: the next point lies behind the nose, reached at walking pace.
+            ASSERT_GE(a.samples.size(), 2U);
+            const double back = core::gf_initialBearing(stand, a.samples[0].position()) * core::kDegreesPerRadian;
+            EXPECT_NEAR(back, 180.0, 0.5);
+        }
+    }
+}
+
+// Range 10 nm: an aircraft without new data 0.4 nm inside the edge goes, 1 nm inside flies on
+// for 8 prolonged samples.
+TEST_F(Motion, ASilentAirborneTrackIsProlongedUnlessNearTheRangeEdge) {
+    core::g_rtRangeNm.store(10.0);
+    traffic::g_userState.lat_deg = kLat;
+    traffic::g_userState.lon_deg = kLon;
+    for (const double inside_nm : {0.4, 1.0}) {
+        SCOPED_TRACE(inside_nm);
+        traffic::gf_resetTrafficState();
+        traffic::g_userState.lat_deg = kLat;
+        traffic::g_userState.lon_deg = kLon;
+        const core::Position at = lf_from({kLat, kLon}, 270.0, (10.0 - inside_nm) * core::kMetresPerNm);
+        SimAircraft& a = inSim(at, false, traffic::PhaseAirborne);
+        a.heading_rad = core::kPi / 2.0;  // toward the user
+        a.samples = {lf_sample(at, 200.0, 100, true, 8000.0)};
+        int prolonged = 0;
+        std::int32_t tick = 100;
+        while (a.state == traffic::StateInSim && prolonged < 20) {
+            traffic::lf_updateAircraft(a, tick);
+            if (a.state != traffic::StateInSim) break;
+            ++prolonged;
+            tick = a.samples.front().dueTick;
+        }
+        EXPECT_EQ(prolonged, inside_nm < 0.5 ? 0 : 8);
+        EXPECT_EQ(a.state, traffic::StateRemoving);
+    }
+    core::g_rtRangeNm.store(40.0);
+}
+
+TEST_F(Motion, ACallsignChangeRecreatesTheAircraftWhenAskedTo) {
+    for (const bool recreate : {true, false}) {
+        SCOPED_TRACE(recreate);
+        traffic::gf_resetTrafficState();
+        core::GUID_CHANGES.setValue(recreate);
+        const core::Position at{kLat, kLon};
+        SimAircraft& a = inSim(at, false, traffic::PhaseAirborne);
+        a.origin = "EHAM";
+        a.destination = "EGLL";
+        a.samples = {lf_sample(lf_from(at, 0, 500), 250, 100, true, 9000)};
+        RecordSpec spec;
+        spec.callsign = "KLM77";
+        const bool applied = traffic::lf_checkIdentityChange(gf_record(spec), a);
+        EXPECT_EQ(a.callsign, "KLM77");
+        EXPECT_EQ(applied, !recreate);
+        EXPECT_EQ(a.state, recreate ? traffic::StateLiveryChange : traffic::StateInSim);
+        if (recreate) {
+            ASSERT_EQ(traffic::g_removeQueue.size(), 1U);
+            EXPECT_EQ(traffic::g_removeQueue.front(), 101U);
+            ASSERT_EQ(a.samples.size(), 2U);  // where it is now, first
+            EXPECT_EQ(a.samples.front().position(), at);
+        }
+    }
+}
+
+feed::LiveTrafficRecord lf_recordAt(const core::Position& at, double speed_kt, bool airborne, double time_s) {
+    RecordSpec spec;
+    spec.lat_deg = at.lat_deg;
+    spec.lon_deg = at.lon_deg;
+    spec.speed_kt = speed_kt;
+    spec.airborne = airborne;
+    spec.alt_ft = airborne ? 2000.0 : 0.0;
+    spec.time_s = time_s;
+    return gf_record(spec);
+}
+
+// On approach a record that would turn the aircraft around is dropped; one ahead is kept.
+TEST_F(Motion, OnApproachARecordBehindTheAircraftIsDropped) {
+    const core::Position at{kLat, kLon};
+    SimAircraft& a = inSim(at, false, traffic::PhaseAirborne);
+    a.motion.approach = true;
+    a.heading_rad = 0.0;
+    a.samples = {lf_sample(lf_from(at, 0, 300), 140, 100, true, 2000)};
+    traffic::lf_applyTrafficUpdate(lf_recordAt(lf_from(at, 180, 500), 140, true, 1010), a);
+    EXPECT_EQ(a.samples.size(), 1U);
+    traffic::lf_applyTrafficUpdate(lf_recordAt(lf_from(at, 0, 800), 140, true, 1015), a);
+    EXPECT_EQ(a.samples.size(), 2U);
+}
+
+// Fast on the runway after touchdown: a landing roll, not the start of a take-off roll,
+// unless two airborne records follow (a touch-and-go).
+TEST_F(Motion, TheLandingRollIsNoTakeOffRollUnlessTheAircraftLiftsOffAgain) {
+    const core::Position at{kLat, kLon};
+    SimAircraft& a = inSim(at, true, traffic::PhaseTaxi);
+    a.motion.landingRoll = true;
+    a.heading_rad = 0.0;
+    a.samples = {lf_sample(lf_from(at, 0, 100), 120, 100)};
+    traffic::lf_applyTrafficUpdate(lf_recordAt(lf_from(at, 0, 400), 100, false, 1010), a);
+    traffic::lf_applyTrafficUpdate(lf_recordAt(lf_from(at, 0, 700), 90, false, 1015), a);
+    EXPECT_FALSE(a.motion.takeOffRoll);
+    traffic::lf_applyTrafficUpdate(lf_recordAt(lf_from(at, 0, 1100), 130, true, 1020), a);
+    traffic::lf_applyTrafficUpdate(lf_recordAt(lf_from(at, 0, 1600), 140, true, 1025), a);
+    EXPECT_TRUE(a.motion.takeOffRoll);
+    EXPECT_FALSE(a.motion.landingRoll);
+}
+
+TEST_F(Motion, TouchdownOnApproachStartsTheLandingRoll) {
+    const core::Position at{kLat, kLon};
+    SimAircraft& a = inSim(at, false, traffic::PhaseAirborne);
+    a.motion.approach = true;
+    a.landedTicks = 350;
+    a.pitch_rad = -0.07;
+    traffic::lf_landed(a);
+    EXPECT_TRUE(a.onGround);
+    EXPECT_TRUE(a.motion.landingRoll);
+    EXPECT_FALSE(a.motion.approach);
+    EXPECT_NE(logText().find("KLM1     landed"), std::string::npos);
+
+    SimAircraft& climbing = inSim(at, false, traffic::PhaseTakeOff);
+    climbing.motion.approach = true;
+    traffic::lf_landed(climbing);
+    EXPECT_FALSE(climbing.onGround);
+    EXPECT_FALSE(climbing.motion.landingRoll);
+}
+
+}  // namespace
+}  // namespace traffictest

@@ -1,0 +1,82 @@
+// The traffic stand-in's flights (an arrival down to the end of its landing roll, an
+// overflight), read by the feed's record parser and flown together in the simulated
+// simulator: every object passes the trajectory checker. The stand-in's taxi legs turn 90° at
+// once (its departure even rolls from 0 kt at the corner), which the landing roll takes for a
+// jump of the feed; the ground legs are flown by the scripted scenarios.
+#include <gtest/gtest.h>
+
+#include "feed/live_record_parser.h"
+#include "motion_scenario.h"
+#include "scenario.h"
+
+namespace traffictest {
+namespace {
+
+constexpr double kRunway_deg = 240.0;
+
+standin::ScenarioAircraft lf_flight(const char* hex, const char* callsign, const char* type, standin::FlightKind kind) {
+    standin::ScenarioAircraft ac;
+    ac.hexId = hex;
+    ac.callsign = callsign;
+    ac.type = type;
+    ac.kind = kind;
+    ac.origin = kind == standin::FlightKind::Departure ? "EDXX" : "EGLL";
+    ac.destination = kind == standin::FlightKind::Arrival ? "EDXX" : "LFPG";
+    return ac;
+}
+
+// The records the feed hands for the aircraft over the time, every 5 s.
+std::vector<feed::LiveTrafficRecord> lf_recordsOf(const standin::ScenarioAirport& airport,
+                                                   const standin::ScenarioAircraft& ac, double from_s, double to_s) {
+    feed::LiveFilter filter;
+    filter.rangeCentre = {50.0, 8.5};
+    filter.range_nm = 40.0;
+    filter.parkElevation_ft = kFieldElevation_ft;  // as when the park airport is read
+    filter.parkAirport = core::Position{kFieldLat, kFieldLon};
+    std::vector<feed::LiveTrafficRecord> out;
+    feed::BlockState block;
+    for (double t = from_s; t < to_s; t += kRecordEvery_s) {
+        feed::LineEffects effects;
+        const auto state = standin::gf_stateAt(airport, ac, t);
+        if (auto record = feed::processLine(standin::gf_liveTrafficArray(ac, state, 1.7e9 + t), filter, block, effects))
+            out.push_back(*record);
+    }
+    return out;
+}
+
+TEST_F(MotionScenario, StandInTrafficPassesTheChecker) {
+    standin::ScenarioAirport airport;
+    airport.icao = "EDXX";
+    airport.lat_deg = kFieldLat;
+    airport.lon_deg = kFieldLon;
+    airport.elevation_ft = kFieldElevation_ft;
+    airport.runwayHeading_deg = kRunway_deg;
+
+    const auto arrival = lf_flight("484101", "KLM2001", "B738", standin::FlightKind::Arrival);
+    auto overflight = lf_flight("400103", "BAW2003", "A320", standin::FlightKind::Overflight);
+    overflight.bearing_deg = 300.0;
+    overflight.distance_nm = 8.0;
+    overflight.track_deg = 120.0;
+    overflight.alt_ft = 9000.0;
+    overflight.speed_kt = 280.0;
+
+    // The arrival from 5.75 nm out to the end of its landing roll (its plan's 348 s).
+    const int seconds = 375;
+    runTracks({lf_recordsOf(airport, arrival, 150.0, seconds - kFeedDelay_s + 0.5),
+               lf_recordsOf(airport, overflight, 0.0, seconds - kFeedDelay_s + 0.5)},
+              seconds);
+
+    const traffic::SimAircraft* landed = live("KLM2001");
+    const traffic::SimAircraft* over = live("BAW2003");
+    ASSERT_NE(landed, nullptr);
+    ASSERT_NE(over, nullptr);
+    EXPECT_TRUE(landed->onGround);
+    EXPECT_EQ(landed->phase, traffic::PhaseTaxi);
+    EXPECT_EQ(over->phase, traffic::PhaseAirborne);
+    EXPECT_NE(logText().find("KLM2001  landed"), std::string::npos);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
+}  // namespace
+}  // namespace traffictest
