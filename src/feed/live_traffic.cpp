@@ -132,7 +132,9 @@ bool lf_requestBufferedTraffic(RtTrafficClient& client, int& status) {
             fields.push_back({"buffercount", std::to_string(kBufferCount)});
             fields.push_back({"buffertime", std::to_string(kBufferTime_s)});
             const ServiceAnswer answer = lf_requestRt(client, "/v4/traffic", fields, client.answerText);
-            if (!answer.transferred) {
+            if (answer.noHandle) {
+                core::g_logger.logError(kNoHandleLine);
+            } else if (!answer.transferred) {
                 if (!client.stop.isSet())
                     core::g_logger.logErrorf("{} buffer traffic code_t: {}", gf_nowTimeText(), answer.error);
             } else if (answer.empty) {
@@ -168,6 +170,10 @@ bool lf_requestBufferedTraffic(RtTrafficClient& client, int& status) {
 bool lf_trafficPass(RtTrafficClient& client, int& status) {
     try {
         const ServiceAnswer answer = lf_requestRt(client, "/v4/traffic", liveQuery(client, client.guid()), client.answerText);
+        if (answer.noHandle) {
+            core::g_logger.logError(kNoHandleLine);
+            return true;
+        }
         if (!answer.transferred) {
             if (!client.stop.isSet())
                 core::g_logger.logErrorf("{} curl traffic code_t: {}", gf_nowTimeText(), answer.error);

@@ -61,6 +61,7 @@ void RtClient::reset() {
     timeOffset_min = 0;
     value = nlohmann::json();
     answerText.clear();
+    secondAnswerText.clear();
 }
 
 RtTrafficClient::RtTrafficClient() { liveRecords.reserve(kLiveRecordCapacity); }

@@ -52,6 +52,7 @@ public:
 
     // Used by one thread at a time (the client's reader; the login before the readers start).
     std::string answerText;
+    std::string secondAnswerText;  // the login's answer
     nlohmann::json value;
 
 private:
