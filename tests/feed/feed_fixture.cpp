@@ -1,5 +1,7 @@
 #include "feed_fixture.h"
 
+#include <cmath>
+
 #include "core/exit_request.h"
 #include "core/main_window.h"
 #include "core/parameter_registry.h"
@@ -75,6 +77,7 @@ standin::Scenario gf_testScenario() {
     airliner.destination = "EHAM";
     airliner.kind = standin::FlightKind::Overflight;
     airliner.period_s = 3600.0;
+    airliner.phase_s = 60.0 - std::fmod(kServiceNow_s, airliner.period_s);  // a minute into its flight
     airliner.bearing_deg = 270.0;
     airliner.distance_nm = 20.0;
     airliner.track_deg = 90.0;
