@@ -129,7 +129,7 @@ void RtWeatherClient::resetWeather() {
     reset();
     qnh_hPa = kStandardQnh_hPa;
     weatherValid = false;
-    weatherLampShown = true;
+    weatherLampShown = false;
     metarStation.clear();
 }
 
