@@ -134,6 +134,28 @@ TEST_F(ReadersTest, StoppedReadersEndQuietly) {
     EXPECT_EQ(feed::g_rtTrafficClient.rangeCentre().lon_deg, 4.70);
 }
 
+TEST_F(ReadersTest, AStopFromTheOtherReaderOutlivesTheNextStart) {
+    // A traffic reader of an earlier run that ended and was never joined.
+    feed::gf_startTrafficReader();
+    const auto endBy = std::chrono::steady_clock::now() + 10s;
+    while (core::g_runningThreads.load() != 0 && std::chrono::steady_clock::now() < endBy) std::this_thread::yield();
+    openSession();
+    feed::g_rtTrafficClient.stop.request();  // the weather reader failed meanwhile
+    bool ranOn = false;
+    clock_.setOnSleep([&](std::size_t count, feed::StopRequest& stop) {
+        if (count < 20) return;
+        ranOn = true;  // a reader that lost its stop: end it here
+        stop.request();
+    });
+
+    feed::gf_startTrafficReader();
+    feed::gf_joinReaders();
+
+    EXPECT_FALSE(ranOn);
+    EXPECT_TRUE(requestsTo("/v4/traffic").size() <= 1u) << "at most the first request, cancelled";
+    markLog();
+}
+
 TEST_F(ReadersTest, AHangingServiceDoesNotHoldTheExit) {
     openSession();
     ScriptedAnswer hanging;
