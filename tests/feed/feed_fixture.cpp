@@ -64,6 +64,37 @@ void RecordingFeedClock::setOnSleep(std::function<void(std::size_t, feed::StopRe
     onSleep_ = std::move(hook);
 }
 
+standin::ScriptedAnswer gf_statusAnswer(int status, std::string message) {
+    standin::ScriptedAnswer answer;
+    answer.status = status;
+    answer.message = std::move(message);
+    return answer;
+}
+
+standin::ScriptedAnswer gf_bodyAnswer(std::string body) {
+    standin::ScriptedAnswer answer;
+    answer.rawBody = std::move(body);
+    return answer;
+}
+
+standin::ScriptedAnswer gf_emptyAnswer() {
+    standin::ScriptedAnswer answer;
+    answer.emptyBody = true;
+    return answer;
+}
+
+standin::ScriptedAnswer gf_droppedAnswer() {
+    standin::ScriptedAnswer answer;
+    answer.dropConnection = true;
+    return answer;
+}
+
+standin::ScriptedAnswer gf_statusNotANumberAnswer() {
+    standin::ScriptedAnswer answer;
+    answer.statusNotANumber = true;
+    return answer;
+}
+
 standin::Scenario gf_testScenario() {
     standin::Scenario scenario;
     scenario.airport = {"EHAM", kUserLat_deg, kUserLon_deg, -11.0, 240.0, 1021,

@@ -41,6 +41,14 @@ private:
     std::function<void(std::size_t, feed::StopRequest&)> onSleep_;
 };
 
+// Scripted answers of the stand-in: a status with its message, a body as given, an empty
+// body, a connection closed without answer, a "status" that is not a number.
+standin::ScriptedAnswer gf_statusAnswer(int status, std::string message = {});
+standin::ScriptedAnswer gf_bodyAnswer(std::string body);
+standin::ScriptedAnswer gf_emptyAnswer();
+standin::ScriptedAnswer gf_droppedAnswer();
+standin::ScriptedAnswer gf_statusNotANumberAnswer();
+
 // Two aircraft around the airport: an airliner 20 nm west at 30000 ft flying east, and a
 // wide-body taxiing 0.5 nm from the airport.
 standin::Scenario gf_testScenario();

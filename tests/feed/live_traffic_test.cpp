@@ -35,20 +35,7 @@ json airlinerAt(double time_s) {
     return record;
 }
 
-ScriptedAnswer rawText(std::string body) {
-    ScriptedAnswer answer;
-    answer.rawBody = std::move(body);
-    return answer;
-}
-
-ScriptedAnswer rawAnswer(const json& body) { return rawText(body.dump()); }
-
-ScriptedAnswer statusAnswer(int status, std::string message = {}) {
-    ScriptedAnswer answer;
-    answer.status = status;
-    answer.message = std::move(message);
-    return answer;
-}
+ScriptedAnswer rawAnswer(const json& body) { return gf_bodyAnswer(body.dump()); }
 
 class LiveTrafficTest : public FeedTest {
 protected:
@@ -134,17 +121,13 @@ TEST_F(LiveTrafficTest, FirstRequestFailuresLeaveTheLoopToTheRegularRequests) {
         bool collects;
         std::string logged;
     };
-    ScriptedAnswer empty;
-    empty.emptyBody = true;
-    ScriptedAnswer notANumber;
-    notANumber.statusNotANumber = true;
     const std::vector<Case> cases = {
-        {"406", statusAnswer(406, "Too many requests"), 406, false, "===>  buffer traffic msg Too many requests"},
-        {"401", statusAnswer(401, "GUID not valid"), 401, false, ""},
-        {"status not a number", notANumber, 100, false, ""},
+        {"406", gf_statusAnswer(406, "Too many requests"), 406, false, "===>  buffer traffic msg Too many requests"},
+        {"401", gf_statusAnswer(401, "GUID not valid"), 401, false, ""},
+        {"status not a number", gf_statusNotANumberAnswer(), 100, false, ""},
         {"no data", rawAnswer({{"status", 200}, {"rrl", 2500}, {"data", json::object()}}), 0, true, ""},
-        {"empty answer", empty, 0, false, "===> buffer traffic: empty content"},
-        {"no JSON", rawText("{"), 0, false, "===> buffer traffic exception: "},
+        {"empty answer", gf_emptyAnswer(), 0, false, "===> buffer traffic: empty content"},
+        {"no JSON", gf_bodyAnswer("{"), 0, false, "===> buffer traffic exception: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,24 +174,18 @@ TEST_F(LiveTrafficTest, RegularAnswersThatGoOnAndThoseThatEndTheLoop) {
         int status;
         std::string logged;
     };
-    ScriptedAnswer empty;
-    empty.emptyBody = true;
-    ScriptedAnswer dropped;
-    dropped.dropConnection = true;
-    ScriptedAnswer notANumber;
-    notANumber.statusNotANumber = true;
     const std::vector<Case> cases = {
-        {"406 goes on", statusAnswer(406, "Too many requests"), true, 0, "===> curl traffic msg Too many requests"},
-        {"an empty answer goes on", empty, true, 0, "===> traffic receive: empty content"},
-        {"a dropped connection goes on", dropped, true, 0, " curl traffic code_t: "},
-        {"no JSON goes on", rawText("{"), true, 0, "===> traffic exception: "},
+        {"406 goes on", gf_statusAnswer(406, "Too many requests"), true, 0, "===> curl traffic msg Too many requests"},
+        {"an empty answer goes on", gf_emptyAnswer(), true, 0, "===> traffic receive: empty content"},
+        {"a dropped connection goes on", gf_droppedAnswer(), true, 0, " curl traffic code_t: "},
+        {"no JSON goes on", gf_bodyAnswer("{"), true, 0, "===> traffic exception: "},
         {"a member that is no aircraft is dropped alone",
          rawAnswer({{"status", 200}, {"data", {{"4ca7b4", airlinerAt(kServiceNow_s)}, {"count", 1}}}}), true, 0,
          "exception in processLine: "},
-        {"401 ends", statusAnswer(401, "GUID not valid"), false, 401, ""},
-        {"400 ends", statusAnswer(400, "bad box"), false, 400, ""},
-        {"500 ends", statusAnswer(500), false, 500, ""},
-        {"a status that is not a number ends", notANumber, false, 100, ""},
+        {"401 ends", gf_statusAnswer(401, "GUID not valid"), false, 401, ""},
+        {"400 ends", gf_statusAnswer(400, "bad box"), false, 400, ""},
+        {"500 ends", gf_statusAnswer(500), false, 500, ""},
+        {"a status that is not a number ends", gf_statusNotANumberAnswer(), false, 100, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,8 +222,8 @@ TEST_F(LiveTrafficTest, TheLoopAsksFirstForSnapshotsThenRegularlyUntilStopped) {
 }
 
 TEST_F(LiveTrafficTest, TheLoopLogsAFailedFirstRequestAndEndsOnARefusal) {
-    service_.script("/v4/traffic", statusAnswer(406, "Too many requests"));
-    service_.script("/v4/traffic", statusAnswer(403, "Forbidden"));
+    service_.script("/v4/traffic", gf_statusAnswer(406, "Too many requests"));
+    service_.script("/v4/traffic", gf_statusAnswer(403, "Forbidden"));
     int status = 0;
     EXPECT_FALSE(feed::lf_trafficLoop(client, status));
     EXPECT_EQ(status, 403);

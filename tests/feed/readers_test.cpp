@@ -21,12 +21,6 @@ namespace {
 using namespace std::chrono_literals;
 using standin::ScriptedAnswer;
 
-ScriptedAnswer statusAnswer(int status) {
-    ScriptedAnswer answer;
-    answer.status = status;
-    return answer;
-}
-
 class ReadersTest : public FeedTest {
 protected:
     ReadersTest() {
@@ -73,7 +67,7 @@ TEST_F(ReadersTest, OneReaderFailingStopsTheOtherWithTheReaderError) {
         core::g_readerStopped = false;
         core::g_mainWindow.setStatusLine({}, false);
         if (c.path == "/v4/traffic") service_.script(c.path, {});  // the first request goes well
-        service_.script(c.path, statusAnswer(c.status));
+        service_.script(c.path, gf_statusAnswer(c.status));
 
         runBothReaders();
 
@@ -93,7 +87,7 @@ TEST_F(ReadersTest, OneReaderFailingStopsTheOtherWithTheReaderError) {
 TEST_F(ReadersTest, AnUnauthorisedSessionRestartsTheProgramAfterFifteenSeconds) {
     openSession();
     service_.script("/v4/traffic", {});
-    service_.script("/v4/traffic", statusAnswer(401));
+    service_.script("/v4/traffic", gf_statusAnswer(401));
 
     runBothReaders();
 

@@ -52,21 +52,8 @@ TEST_F(FeedTest, LoginAnswersDecideTheSession) {
         std::string logged;            // a line the log must hold
         std::int32_t interval_ms = 2000;
     };
-    const auto raw = [](std::string body) {
-        ScriptedAnswer answer;
-        answer.rawBody = std::move(body);
-        return answer;
-    };
-    const auto status = [](int code, std::string message) {
-        ScriptedAnswer answer;
-        answer.status = code;
-        answer.message = std::move(message);
-        return answer;
-    };
-    ScriptedAnswer empty;
-    empty.emptyBody = true;
-    ScriptedAnswer dropped;
-    dropped.dropConnection = true;
+    const auto raw = gf_bodyAnswer;
+    const auto status = gf_statusAnswer;
     const std::vector<Case> cases = {
         {"without rrl and wrrl both stay 2000", raw(R"({"status":200,"GUID":"g-1","server":"s"})"), true, 0,
          "Authenticated at RT server \"s\""},
@@ -78,9 +65,9 @@ TEST_F(FeedTest, LoginAnswersDecideTheSession) {
         {"a rejected key (401) is no session", status(401, "License not valid"), false, 401,
          "Authentication failed, status: 401 License not valid"},
         {"no GUID is no session", raw(R"({"status":200,"server":"s"})"), false, 0, "the service sent no GUID"},
-        {"an empty answer", empty, false, 0, "Authentication failed: empty content"},
+        {"an empty answer", gf_emptyAnswer(), false, 0, "Authentication failed: empty content"},
         {"an answer that is no JSON", raw("<html>"), false, 0, "authentication exception: "},
-        {"a dropped connection", dropped, false, 0, " Authentication code: "},
+        {"a dropped connection", gf_droppedAnswer(), false, 0, " Authentication code: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,9 +89,7 @@ TEST_F(FeedTest, LoginAnswersDecideTheSession) {
 }
 
 TEST_F(FeedTest, LoginDriverRaisesForAnotherSessionAndForAServiceWithoutDatabase) {
-    ScriptedAnswer another;
-    another.status = 405;
-    service_.script("/v4/auth", another);
+    service_.script("/v4/auth", gf_statusAnswer(405));
     try {
         feed::gf_loginToRt();
         FAIL() << "no exception";
@@ -116,9 +101,7 @@ TEST_F(FeedTest, LoginDriverRaisesForAnotherSessionAndForAServiceWithoutDatabase
     // The login's own pause, then ten seconds before giving up.
     EXPECT_EQ(clock_.sleeps(), (std::vector<std::chrono::milliseconds>{2000ms, 10000ms}));
 
-    ScriptedAnswer noDatabase;
-    noDatabase.status = 500;
-    service_.script("/v4/auth", noDatabase);
+    service_.script("/v4/auth", gf_statusAnswer(500));
     try {
         feed::gf_loginToRt();
         FAIL() << "no exception";
@@ -128,9 +111,7 @@ TEST_F(FeedTest, LoginDriverRaisesForAnotherSessionAndForAServiceWithoutDatabase
 }
 
 TEST_F(FeedTest, ARefusedLoginLeavesBothClientsWithoutSession) {
-    ScriptedAnswer refused;
-    refused.status = 400;
-    service_.script("/v4/auth", refused);
+    service_.script("/v4/auth", gf_statusAnswer(400));
     feed::g_rtTrafficClient.setGuid("left over");
     EXPECT_NO_THROW(feed::gf_loginToRt());
     EXPECT_FALSE(feed::gf_hasSession());
@@ -154,9 +135,7 @@ TEST_F(FeedTest, LogoutEndsTheSession) {
 
 TEST_F(FeedTest, AFailedLogoutIsOnlyLogged) {
     openSession();
-    ScriptedAnswer refused;
-    refused.status = 500;
-    service_.script("/v4/deauth", refused);
+    service_.script("/v4/deauth", gf_statusAnswer(500));
     EXPECT_NO_THROW(feed::gf_deauthenticate());
     EXPECT_NE(logText().find("===> Deauthentication failed, status: 500"), std::string::npos);
     EXPECT_TRUE(feed::g_rtTrafficClient.hasSession());

@@ -19,21 +19,8 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 using standin::ScriptedAnswer;
 
-ScriptedAnswer rawText(std::string body) {
-    ScriptedAnswer answer;
-    answer.rawBody = std::move(body);
-    return answer;
-}
-
-ScriptedAnswer statusAnswer(int status, std::string message = {}) {
-    ScriptedAnswer answer;
-    answer.status = status;
-    answer.message = std::move(message);
-    return answer;
-}
-
 ScriptedAnswer weatherWithQnh(const json& qnh) {
-    return rawText(json{{"status", 200}, {"wrrl", 2000}, {"data", {{"QNH", qnh}, {"METAR", "EHAM ..."}}}}.dump());
+    return gf_bodyAnswer(json{{"status", 200}, {"wrrl", 2000}, {"data", {{"QNH", qnh}, {"METAR", "EHAM ..."}}}}.dump());
 }
 
 class WeatherTest : public FeedTest {
@@ -145,18 +132,16 @@ TEST_F(WeatherTest, NearestMetarAnswers) {
         int status;
         std::string logged;
     };
-    ScriptedAnswer empty;
-    empty.emptyBody = true;
     const std::vector<Case> cases = {
-        {"a station", rawText(R"({"status":200,"data":[{"ICAO":"EHAM","Dist":2.7}]})"), true, 0, ""},
-        {"an empty list", rawText(R"({"status":200,"data":[]})"), false, 0, ""},
-        {"no ICAO text", rawText(R"({"status":200,"data":[{"ICAO":7}]})"), false, 0, ""},
-        {"an object instead of a list", rawText(R"({"status":200,"data":{"ICAO":"EHAM"}})"), false, 0,
+        {"a station", gf_bodyAnswer(R"({"status":200,"data":[{"ICAO":"EHAM","Dist":2.7}]})"), true, 0, ""},
+        {"an empty list", gf_bodyAnswer(R"({"status":200,"data":[]})"), false, 0, ""},
+        {"no ICAO text", gf_bodyAnswer(R"({"status":200,"data":[{"ICAO":7}]})"), false, 0, ""},
+        {"an object instead of a list", gf_bodyAnswer(R"({"status":200,"data":{"ICAO":"EHAM"}})"), false, 0,
          "===> nearestmetar exception: "},
-        {"406", statusAnswer(406, "Too many requests"), false, 406, "===> 406 json nearestmetar Too many requests"},
-        {"500", statusAnswer(500, "db"), false, 500, "===> 500 json nearestmetar db"},
-        {"401", statusAnswer(401), false, 401, ""},
-        {"an empty answer", empty, false, 0, "===> nearest metar: empty content"},
+        {"406", gf_statusAnswer(406, "Too many requests"), false, 406, "===> 406 json nearestmetar Too many requests"},
+        {"500", gf_statusAnswer(500, "db"), false, 500, "===> 500 json nearestmetar db"},
+        {"401", gf_statusAnswer(401), false, 401, ""},
+        {"an empty answer", gf_emptyAnswer(), false, 0, "===> nearest metar: empty content"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,14 +167,14 @@ TEST_F(WeatherTest, StatusesThatEndTheLoopAndThoseThatDoNot) {
         std::size_t weatherRequests;
     };
     const std::vector<Case> cases = {
-        {"nearest METAR 401 ends", "/v4/nearestmetar", statusAnswer(401), 401, 0},
-        {"nearest METAR 400 ends", "/v4/nearestmetar", statusAnswer(400), 400, 0},
-        {"nearest METAR 406 skips the weather", "/v4/nearestmetar", statusAnswer(406), feed::kStatusStopped, 1},
-        {"nearest METAR 403 skips the weather", "/v4/nearestmetar", statusAnswer(403), feed::kStatusStopped, 1},
-        {"weather 406 goes on", "/v4/weather", statusAnswer(406), feed::kStatusStopped, 2},
-        {"weather 500 goes on", "/v4/weather", statusAnswer(500), feed::kStatusStopped, 2},
-        {"weather 403 ends", "/v4/weather", statusAnswer(403), 403, 1},
-        {"weather 401 ends", "/v4/weather", statusAnswer(401), 401, 1},
+        {"nearest METAR 401 ends", "/v4/nearestmetar", gf_statusAnswer(401), 401, 0},
+        {"nearest METAR 400 ends", "/v4/nearestmetar", gf_statusAnswer(400), 400, 0},
+        {"nearest METAR 406 skips the weather", "/v4/nearestmetar", gf_statusAnswer(406), feed::kStatusStopped, 1},
+        {"nearest METAR 403 skips the weather", "/v4/nearestmetar", gf_statusAnswer(403), feed::kStatusStopped, 1},
+        {"weather 406 goes on", "/v4/weather", gf_statusAnswer(406), feed::kStatusStopped, 2},
+        {"weather 500 goes on", "/v4/weather", gf_statusAnswer(500), feed::kStatusStopped, 2},
+        {"weather 403 ends", "/v4/weather", gf_statusAnswer(403), 403, 1},
+        {"weather 401 ends", "/v4/weather", gf_statusAnswer(401), 401, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
