@@ -102,6 +102,7 @@ std::int32_t intervalOrDefault(const nlohmann::json& answer) {
 
 bool lf_updateQueryBox(RtTrafficClient& client, const core::Position& user, double range_nm) {
     if (!core::gf_outsideTolerance(user)) return false;
+    std::lock_guard lock(client.lastBoxMutex);
     if (std::abs(user.lat_deg - client.lastBoxPosition.lat_deg) < 0.00015 &&
         std::abs(user.lon_deg - client.lastBoxPosition.lon_deg) < 0.00015 && range_nm == client.lastBoxRange_nm)
         return false;

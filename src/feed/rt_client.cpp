@@ -117,8 +117,11 @@ void RtTrafficClient::resetFeed() {
     qnh_hPa = kStandardQnh_hPa;
     trafficLampShown = true;
     block.announcementPending = true;  // the last blocked callsign is kept for the process
-    lastBoxPosition = {};
-    lastBoxRange_nm = -1.0;
+    {
+        std::lock_guard lastBoxLock(lastBoxMutex);
+        lastBoxPosition = {};
+        lastBoxRange_nm = -1.0;
+    }
     std::lock_guard lock(mutex_);
     collected_ = {};
     parkAirport_.reset();

@@ -108,7 +108,9 @@ public:
     // Traffic reader only.
     std::vector<LiveTrafficRecord> liveRecords;
     BlockState block;
-    // Main loop only (gf_updateQueryBox).
+    // The position and range of the last box (gf_updateQueryBox: the orchestrator, the main
+    // loop and the range edits, one at a time under the lock).
+    std::mutex lastBoxMutex;
     core::Position lastBoxPosition;
     double lastBoxRange_nm = -1.0;
 
