@@ -5,12 +5,17 @@
 //
 // Goals: full scan <= 1.5 x the bare read; all workers >= 3 x faster than one (8 cores).
 // The page cache is warm after the first pass; the tree lives under the temporary folder.
+// Each phase keeps its fastest run; the CPU time of all threads and the load average are
+// printed with it, as other load on the machine shows in the wall times.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
+
+#include <sys/resource.h>
+#include <cstdlib>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -93,6 +98,14 @@ void finishScan() {
     catalogue::lf_saveScannedLiveries();
 }
 
+// The walk alone, counting the aircraft.cfg files: the floor of what one walking thread costs.
+std::size_t bareWalk() {
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(tree().community))
+        if (entry.is_regular_file() && entry.path().filename() == "aircraft.cfg") ++files;
+    return files;
+}
+
 std::uintmax_t bareRead() {
     std::uintmax_t bytes = 0;
     std::string buffer;
@@ -121,11 +134,32 @@ bool sameResult(const std::vector<LiveryData>& a, const std::vector<LiveryData>&
            });
 }
 
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto toSeconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+}
+
+// Wall and CPU time (all threads) of one run of the work.
+struct Timing {
+    double wall = 1e9;
+    double cpu = 0;
+};
+
 template <typename Work>
 double seconds(Work work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Keeps the fastest of the runs (the one least disturbed by other load on the machine).
+template <typename Work>
+void keepFastest(Timing& best, Work work) {
+    const double cpuBefore = processCpuSeconds();
+    const double wall = seconds(work);
+    if (wall < best.wall) best = {wall, processCpuSeconds() - cpuBefore};
 }
 
 void BM_BareRead(benchmark::State& state) {
@@ -162,24 +196,30 @@ void BM_Ratios(benchmark::State& state) {
         state.SkipWithError("the scan's result depends on the number of workers");
         return;
     }
-    double floor = 1e9, full = 1e9, serial = 1e9, parallel = 1e9;
+    Timing walkOnly, floor, full, serial, parallel;
     for (auto _ : state) {
-        floor = std::min(floor, seconds([] { benchmark::DoNotOptimize(bareRead()); }));
-        full = std::min(full, seconds([] {
-                            walkTree(allWorkers());
-                            finishScan();
-                        }));
-        serial = std::min(serial, seconds([] { walkTree(1); }));
-        parallel = std::min(parallel, seconds([] { walkTree(allWorkers()); }));
+        keepFastest(walkOnly, [] { benchmark::DoNotOptimize(bareWalk()); });
+        keepFastest(floor, [] { benchmark::DoNotOptimize(bareRead()); });
+        keepFastest(full, [] {
+            walkTree(allWorkers());
+            finishScan();
+        });
+        keepFastest(serial, [] { walkTree(1); });
+        keepFastest(parallel, [] { walkTree(allWorkers()); });
     }
     catalogue::g_liveries.clear();
     state.counters["liveries"] = static_cast<double>(one.size());
-    state.counters["full_over_bare_read"] = full / floor;
-    state.counters["one_over_all_workers"] = serial / parallel;
+    state.counters["full_over_bare_read"] = full.wall / floor.wall;
+    state.counters["one_over_all_workers"] = serial.wall / parallel.wall;
+    double load[1] = {0};
+    getloadavg(load, 1);
     std::cout << fmt::format(
-        "livery scan of {} files, {} records, {} workers: bare read {:.3f} s, full scan {:.3f} s ({:.2f} x read), "
-        "1 worker {:.3f} s, all workers {:.3f} s ({:.2f} x faster); results identical\n",
-        kFiles, one.size(), allWorkers(), floor, full, full / floor, serial, parallel, serial / parallel);
+        "livery scan of {} files, {} records, {} workers, load average {:.1f} (wall s / cpu s):\n"
+        "  bare walk {:.3f}/{:.3f}, bare read {:.3f}/{:.3f}, full scan {:.3f}/{:.3f} ({:.2f} x read)\n"
+        "  walk with 1 worker {:.3f}/{:.3f}, all workers {:.3f}/{:.3f} ({:.2f} x faster); results identical\n",
+        kFiles, one.size(), allWorkers(), load[0], walkOnly.wall, walkOnly.cpu, floor.wall, floor.cpu, full.wall,
+        full.cpu, full.wall / floor.wall, serial.wall, serial.cpu, parallel.wall, parallel.cpu,
+        serial.wall / parallel.wall);
 }
 
 BENCHMARK(BM_BareRead)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -29,9 +29,13 @@ const DbaseRegistrationRecord* lf_findRegistration(std::string_view registration
 // One compiled expression per entry of g_publisherPatterns; none for an invalid pattern.
 std::vector<std::vector<std::optional<std::regex>>> g_compiledPublisherPatterns;
 
+// The pattern must match within the whole path: ".*" + pattern + ".*" as a full match, which
+// differs from a plain search for patterns with a top-level '|' ("a|b" means "ends in a or
+// begins with b").
 std::optional<std::regex> lf_compile(std::string_view pattern) {
     try {
-        return std::regex(pattern.begin(), pattern.end(), std::regex::ECMAScript | std::regex::icase);
+        const std::string wrapped = ".*" + std::string(pattern) + ".*";
+        return std::regex(wrapped, std::regex::ECMAScript | std::regex::icase);
     } catch (const std::exception&) {
         core::g_logger.log("EXCEPTION ");
         return std::nullopt;
@@ -76,9 +80,8 @@ std::string gf_operatorOfRegistration(std::string_view registration) {
 }
 
 bool gf_matchPublisherPattern(std::string_view path, std::string_view pattern) {
-    // Searching for the pattern anywhere equals matching ".*pattern.*" against a one-line path.
     const std::optional<std::regex> compiled = lf_compile(pattern);
-    return compiled && std::regex_search(path.begin(), path.end(), *compiled);
+    return compiled && std::regex_match(path.begin(), path.end(), *compiled);
 }
 
 std::string gf_findPublisher(std::string_view path) {
@@ -90,7 +93,7 @@ std::string gf_findPublisher(std::string_view path) {
         for (std::size_t p = 0; p < group.size(); ++p) {
             if (path.find(group[p]) != std::string_view::npos) return group.front();
             const bool matches = compiledReady ? (g_compiledPublisherPatterns[g][p] &&
-                                                  std::regex_search(path.begin(), path.end(), *g_compiledPublisherPatterns[g][p]))
+                                                  std::regex_match(path.begin(), path.end(), *g_compiledPublisherPatterns[g][p]))
                                                : gf_matchPublisherPattern(path, group[p]);
             if (matches) return group.front();
         }

@@ -14,7 +14,9 @@
 #include "catalogue/livery_codes.h"
 #include "catalogue/livery_scan.h"
 #include "core/log.h"
+#include "core/main_window.h"
 #include "core/run_flags.h"
+#include "core/text_encoding.h"
 #include "core/text_split.h"
 #include "core/worker_slots.h"
 
@@ -33,7 +35,9 @@ std::string folderOf(const std::string& pathText) {
 // The file's lines in UTF-8; false when it cannot be read or decoded.
 bool readCfgLines(const std::filesystem::path& file, const std::string& pathText, std::vector<std::string>& lines,
                   bool ivao) {
-    std::string bytes;
+    // Kept by each worker thread: a fresh buffer per file made the heap grow and shrink
+    // (and the kernel fault its pages in) for every file.
+    thread_local std::string bytes;
     if (!detail::readFileBytes(file, bytes)) {
         if (ivao)
             core::g_logger.logErrorf("no character set found for {}", pathText);
@@ -43,7 +47,10 @@ bool readCfgLines(const std::filesystem::path& file, const std::string& pathText
     }
     std::string error;
     if (!detail::decodeCfgLines(bytes, lines, error)) {
-        core::g_logger.logf("conversion from error from utf16 to utf8: {} in {}", error, pathText);
+        // As the shared text reader does: the user sees it, and the log tells which file.
+        core::g_mainWindow.setStatusLine(
+            fmt::format("conversion from error from utf16 to utf8, code: {}", core::kNoUnicodeTranslation), true);
+        core::g_logger.logf("{} in {}", error, pathText);
         return false;
     }
     return true;

@@ -57,6 +57,10 @@ void lf_readCodeFixes(pugi::xml_node section, std::string_view kind, std::set<st
 void gf_readFixesFile(const std::filesystem::path& path) {
     pugi::xml_document doc;
     if (!doc.load_file(path.c_str())) throw nwk::UserErrorException(3, path.string() + " (or sections of it) not found?");
+    // A second read replaces the first, as the database's does: no entry is reported twice.
+    g_modelFixes.clear();
+    g_pvtFixes.clear();
+    g_govFixes.clear();
     lf_readModelFixes(doc.child("fixes"));
     lf_readCodeFixes(doc.child("PVT_fixes"), "PVT", g_pvtFixes);
     lf_readCodeFixes(doc.child("GOV_fixes"), "GOV", g_govFixes);

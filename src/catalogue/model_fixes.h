@@ -27,6 +27,7 @@ inline constexpr std::string_view kFixesFileName = "fixes.xml";
 // Reads input/fixes.xml, next to dbase.xml.
 void gf_readFixes();
 // Throws nwk::UserErrorException 3 when the file does not load. Bad entries are logged and skipped.
+// A second read replaces the tables of the first.
 void gf_readFixesFile(const std::filesystem::path& path);
 void gf_clearFixes();
 

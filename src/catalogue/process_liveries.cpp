@@ -41,6 +41,8 @@ void gf_processScannedLiveries() {
     gf_buildSimilarModels();
     lf_reportGenericLiveries();
     for (auto& models : g_categoryModels) models.clear();
+    lf_categoryModels(Light)->reserve(32);
+    lf_categoryModels(Rotorcraft)->reserve(32);
     for (std::uint32_t category = 0; category < kAircraftCategoryCount; ++category)
         lf_reportCategories(static_cast<AircraftCategory>(category));
 }

@@ -3,6 +3,7 @@
 #include "catalogue/regcode_tables.h"
 
 #include <exception>
+#include <unordered_map>
 
 #include <fmt/format.h>
 #include <pugixml.hpp>
@@ -28,12 +29,29 @@ namespace {
 constexpr std::size_t kMaxRegcodeLength = 12;
 const std::string kErrorMark = "===> ";
 
-ViewSet g_specialTitleSet;  // the titles of g_specialTitles, for the matcher's check
+// A title stays reserved while it holds at least one special regcode: when a later source
+// gives such a regcode to another title, the former one is free again instead of being
+// reserved for nothing (and so never picked at all).
+TextSet g_specialRegcodes;  // regcodes that reserve the title they belong to
+std::unordered_map<TitleView, std::uint32_t, TextHash, std::equal_to<>> g_specialRegcodesPerTitle;
 
 const char* lf_plural(std::size_t count) { return count == 1 ? "" : "s"; }
 
-// One regcode of an offline source; source names the title (XML) or the file (text files)
-// in a wrong-length line.
+void lf_reserveTitle(const std::string& regcode, TitleView title) {
+    if (g_specialRegcodes.insert(regcode).second) ++g_specialRegcodesPerTitle[title];
+}
+
+// The regcode leaves its title: a reservation it made goes with it.
+void lf_releaseRegcode(const std::string& regcode, TitleView title) {
+    const auto special = g_specialRegcodes.find(regcode);
+    if (special == g_specialRegcodes.end()) return;
+    g_specialRegcodes.erase(special);
+    const auto held = g_specialRegcodesPerTitle.find(title);
+    if (held != g_specialRegcodesPerTitle.end() && --held->second == 0) g_specialRegcodesPerTitle.erase(held);
+}
+
+// The one rule of both offline sources; source names the title (XML) or the file (text
+// files) in a wrong-length line.
 void lf_enterRegcode(const std::string& regcode, TitleView title, bool special, std::string_view source,
                      RegcodeFileCounts& counts) {
     if (regcode.empty() || regcode.size() > kMaxRegcodeLength) {
@@ -43,6 +61,7 @@ void lf_enterRegcode(const std::string& regcode, TitleView title, bool special, 
     const auto [it, inserted] = g_regcodeTitles.try_emplace(regcode, title);
     if (!inserted && it->second != title) {
         g_regcodeMessages.push_back(fmt::format("   regcode {} for \"{}\", instead of for \"{}\"", regcode, title, it->second));
+        lf_releaseRegcode(regcode, it->second);
         it->second = title;
         ++counts.replaced;
     } else {
@@ -50,9 +69,18 @@ void lf_enterRegcode(const std::string& regcode, TitleView title, bool special, 
     }
     if (special) {
         g_specialTitles.push_back(title);
-        g_specialTitleSet.insert(title);
+        lf_reserveTitle(regcode, title);
         ++counts.special;
     }
+}
+
+void lf_addRegcode(const std::string& regcode, TitleView title, bool special, RegcodeFileCounts& counts) {
+    lf_enterRegcode(regcode, title, special, title, counts);
+}
+
+void lf_addTxtRegcode(const std::string& regcode, TitleView title, bool special, const std::filesystem::path& file,
+                      RegcodeFileCounts& counts) {
+    lf_enterRegcode(regcode, title, special, file.string(), counts);
 }
 
 std::string lf_summaryLine(const std::filesystem::path& file, const RegcodeFileCounts& counts) {
@@ -80,7 +108,7 @@ void lf_readAigRegcodes(const std::filesystem::path& file) {
             const std::vector<std::string> regcodes = core::gf_splitCommaList(livery.attribute("reg").value());
             if (regcodes.empty()) continue;
             const bool special = core::gf_xmlAttributeAsBool(livery, "special");
-            for (const std::string& regcode : regcodes) lf_enterRegcode(regcode, view, special, title, counts);
+            for (const std::string& regcode : regcodes) lf_addRegcode(regcode, view, special, counts);
         }
         g_regcodeMessages.push_back(lf_summaryLine(file, counts));
     } catch (const std::exception& e) {
@@ -106,7 +134,7 @@ void lf_readRegcodeTxtLine(const std::string& line, const std::filesystem::path&
     const std::vector<std::string> regcodes = core::gf_splitCommaList(fields[1]);
     if (regcodes.empty()) return;
     const bool special = marked || regcodes.size() == 1;
-    for (const std::string& regcode : regcodes) lf_enterRegcode(regcode, title, special, file.string(), counts);
+    for (const std::string& regcode : regcodes) lf_addTxtRegcode(regcode, title, special, file, counts);
 }
 
 void lf_readRegcodeTxtFiles(const std::filesystem::path& folder) {
@@ -142,7 +170,9 @@ void lf_checkInlineRegcode(LiveryData& livery, std::vector<std::string>& clashes
 
 }  // namespace
 
-bool gf_isSpecialTitle(TitleView title) { return !g_specialTitleSet.empty() && g_specialTitleSet.contains(title); }
+bool gf_isSpecialTitle(TitleView title) {
+    return !g_specialRegcodesPerTitle.empty() && g_specialRegcodesPerTitle.contains(title);
+}
 
 void lf_checkInlineRegcodeClashes() {
     std::vector<std::string> clashes;
@@ -170,7 +200,8 @@ void gf_processOfflineRegcodes() {
 void lf_clearRegcodeTables() {
     g_regcodeTitles.clear();
     g_specialTitles.clear();
-    g_specialTitleSet.clear();
+    g_specialRegcodes.clear();
+    g_specialRegcodesPerTitle.clear();
     g_regcodeMessages.clear();
 }
 

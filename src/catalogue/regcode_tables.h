@@ -17,7 +17,8 @@
 namespace catalogue {
 
 extern TextMap<TitleView> g_regcodeTitles;  // regcode -> title
-// Reserved titles: picked only for their own regcodes. One entry per special regcode.
+// Reserved titles: picked only for their own regcodes. One entry per special regcode given
+// (the count logged as special liveries); the matcher asks gf_isSpecialTitle.
 extern std::vector<TitleView> g_specialTitles;
 extern std::vector<std::string> g_regcodeMessages;  // lines of OfflineRegcodes.txt
 
@@ -30,7 +31,8 @@ struct RegcodeFileCounts {
 inline constexpr std::string_view kInlineRegcodesFileName = "InlineRegcodes.txt";
 inline constexpr std::string_view kOfflineRegcodesFileName = "OfflineRegcodes.txt";
 
-// Whether the title is reserved (a hash look-up beside g_specialTitles).
+// Whether the title is reserved: it still holds a regcode that was given to it as special (a
+// regcode a later source moved to another title no longer reserves it).
 bool gf_isSpecialTitle(TitleView title);
 
 // Builds every catalogue table from g_liveries. Empties all of them first, so that a

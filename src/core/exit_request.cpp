@@ -31,15 +31,15 @@ void gf_setExitSequence(std::function<void(int)> startExitSequence) {
     g_exitSequence = std::move(startExitSequence);
 }
 
-void gf_requestExit(ExitCode code, int seconds) {
+namespace {
+
+// The winner of the exit guard starts the exit; false when an exit was already under way.
+bool lf_startExit(ExitCode code, int seconds) {
     if (code >= kExitTexts.size()) {
         g_logger.logErrorf("Exit code {} unknown, exiting with {}", code, kExitTexts[kExitSystemError]);
         code = kExitSystemError;
     }
-    if (g_exitRequested.exchange(true)) {
-        if (code == kExitUserClosedSim) g_stopRequested.store(true);
-        return;
-    }
+    if (g_exitRequested.exchange(true)) return false;
     g_exitCode.store(code);
     std::function<void(int)> start;
     {
@@ -47,6 +47,15 @@ void gf_requestExit(ExitCode code, int seconds) {
         start = g_exitSequence;
     }
     if (start) start(seconds);
+    return true;
+}
+
+}  // namespace
+
+void gf_requestExit(ExitCode code, int seconds) { lf_startExit(code, seconds); }
+
+void gf_requestClose() {
+    if (!lf_startExit(kExitUserClosedSim, 0)) g_stopRequested.store(true);
 }
 
 }  // namespace core

@@ -30,10 +30,13 @@ inline bool gf_isRestartCode(ExitCode code) { return code == kExitRestart || cod
 
 // Requests the end of the run with `code`; `seconds` is the restart countdown
 // (below 1: none). Returns at once. The flag test and the start of the exit
-// sequence are one step, so exactly one exit runs. A close (code 4) that arrives
-// while another exit runs is kept as a pending stop, so the program still ends.
-// A code outside the table is carried out as 5 ("SYSTEM ERROR").
+// sequence are one step, so exactly one exit runs; a request made while an exit
+// runs is dropped. A code outside the table is carried out as 5 ("SYSTEM ERROR").
 void gf_requestExit(ExitCode code, int seconds);
+
+// The window's close button: exit code 4 at once. A close that arrives while another
+// exit runs is kept as a pending stop, so that a restart under way ends the program instead.
+void gf_requestClose();
 
 // Installs what runs the exit (FinalExit on its own thread), given the countdown seconds.
 void gf_setExitSequence(std::function<void(int seconds)> startExitSequence);

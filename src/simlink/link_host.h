@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/exit_request.h"
+
 namespace simlink {
 
 struct LinkHost {
@@ -38,7 +40,7 @@ LinkHost& gf_linkHost();
 void gf_resetLinkHost();
 
 // Exit reasons the link requests.
-inline constexpr std::uint32_t kExitSimWasClosed = 1;
-inline constexpr std::uint32_t kExitRestart = 2;
+inline constexpr std::uint32_t kExitSimWasClosed = core::kExitSimWasClosed;
+inline constexpr std::uint32_t kExitRestart = core::kExitRestart;
 
 }  // namespace simlink

@@ -54,7 +54,8 @@ bool runEnding(const std::stop_token& stop) {
 
 // Clears the registrations and closes the connection, without an exit request. On a stop the
 // removals still queued are sent first, so that no frozen aircraft stays behind; a closed
-// simulator takes its objects with it.
+// simulator takes its objects with it. A closed connection takes no more requests: they would
+// only fail and be counted as request errors until the run ends.
 void lf_leaveConnection(bool sendQueuedRemovals) {
     {
         std::lock_guard lock(g_simQueueMutex);
@@ -62,6 +63,7 @@ void lf_leaveConnection(bool sendQueuedRemovals) {
         if (sendQueuedRemovals && !g_simRequestsStopped)
             for (std::uint32_t objectId : g_removeObjectQueue) lf_removeAiObject(objectId);
         g_removeObjectQueue.clear();
+        g_simRequestsStopped = true;
     }
     g_simConnected = false;
     core::g_mainWindow.simConnected = false;
@@ -145,11 +147,11 @@ void SimClient(std::stop_token stop, const SimClientWaits& waits) {
         host.showError(e.what());
     } catch (const std::exception& e) {
         host.showError(e.what());
-        g_simRunning.exchange(false);
+        setRunning(false);
         lf_closeSimConnect();
     } catch (...) {
         host.showError(fmt::format("Exception in {}", "SimClient"));
-        g_simRunning.exchange(false);
+        setRunning(false);
         lf_closeSimConnect();
     }
     lf_saveUserStand();
@@ -164,8 +166,7 @@ void lf_dispatch(SIMCONNECT_RECV* message, DWORD, void*) {
             break;
         case SIMCONNECT_RECV_ID_OPEN: lf_onSimOpen(*static_cast<SIMCONNECT_RECV_OPEN*>(message)); break;
         case SIMCONNECT_RECV_ID_QUIT:
-            g_simRunning.exchange(false);
-            gf_linkHost().setFlightRunning(false);
+            setRunning(false);
             g_quitSeen = true;
             break;
         case SIMCONNECT_RECV_ID_EVENT: {

@@ -62,6 +62,7 @@ std::uint32_t lf_takePendingCreate(std::string_view tailNumber) {
 }
 
 PendingCreate lf_takePendingCreateByPacket(std::uint32_t packetId) {
+    if (packetId == 0) return {};  // a creation whose packet id could not be read is never matched so
     const auto it = std::find_if(g_pendingCreates.begin(), g_pendingCreates.end(),
                                  [&](const PendingCreate& p) { return p.packetId == packetId; });
     if (it == g_pendingCreates.end()) return {};

@@ -54,7 +54,7 @@ void lf_addPendingCreate(PendingCreate pending);
 void lf_addObjectId(std::uint32_t objectId);
 // The id of the first pending creation with this tail number, removed from the list; 0 when none.
 std::uint32_t lf_takePendingCreate(std::string_view tailNumber);
-// The pending creation with this packet id, removed; id 0 when none.
+// The pending creation with this packet id, removed; id 0 when none. Packet id 0 matches none.
 PendingCreate lf_takePendingCreateByPacket(std::uint32_t packetId);
 
 // Answer to the in-range request.

@@ -193,10 +193,9 @@ std::string gf_userAircraftText() {
 
 UserAircraftState gf_requestUserPosition() {
     const UserAircraftState state = gf_userAircraftState();
-    if (!g_simRequestsStopped) {
-        std::lock_guard lock(g_simQueueMutex);
-        requestOnUser(kReqUserState, kDefUserState, "SimConnect request user ac position fails");
-    }
+    std::lock_guard lock(g_simQueueMutex);
+    // Tested under the lock: a connection closed meanwhile has stopped the requests.
+    if (!g_simRequestsStopped) requestOnUser(kReqUserState, kDefUserState, "SimConnect request user ac position fails");
     return state;
 }
 

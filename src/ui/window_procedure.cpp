@@ -55,7 +55,7 @@ gui::LRESULT gf_wndProc(gui::WindowHandle window, gui::UINT message, gui::WPARAM
         // Only asks for the exit; the window stays until the exit sequence ends the program.
         core::g_mainWindow.setStatusLine(
             fmt::format("Close window button clicked, closing {} ...", core::kProductShortName), false);
-        core::gf_requestExit(core::kExitUserClosedSim, 0);
+        core::gf_requestClose();
         return 0;
     case gui::WM_COMMAND:
         gf_onCommand(window, wParam, lParam);

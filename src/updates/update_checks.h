@@ -3,8 +3,12 @@
 // Stand-in until the updates subsystem lands: no download server is asked, so
 // nothing is downloaded and no newer version is ever reported.
 #include <filesystem>
+#include <string_view>
 
 namespace updates {
+
+// The installer a program update leaves in the program folder; removed after the update.
+inline constexpr std::string_view kInstallerFileName = "install_new_version.exe";
 
 // Downloads dbase.xml when the server's version is newer or the file is missing.
 void gf_updateDbase();

@@ -180,6 +180,21 @@ TEST_F(DbaseTest, PublisherSearch) {
     for (const auto& c : cases) EXPECT_EQ(gf_findPublisher(c.path), c.publisher) << c.path;
     EXPECT_FALSE(gf_matchPublisherPattern("/a/broken(", "broken("));
     EXPECT_TRUE(gf_matchPublisherPattern("/a/SMPW-x", "smpw-"));
+    // The pattern is matched as ".*pattern.*" over the whole path: a top-level alternative
+    // binds to one end of the path.
+    struct Match {
+        const char* path;
+        const char* pattern;
+        bool matches;
+    } matches[] = {
+        {"/a/eddf-scenery/b", "lfpg|eddf", false},
+        {"eddf-scenery/b", "lfpg|eddf", true},
+        {"/a/scenery-lfpg", "lfpg|eddf", true},
+        {"/a/EDDF-scenery/b", "(lfpg|eddf)", true},
+        {"/a/eddf/b", "^eddf", false},
+        {"/a/eddf", "eddf$", true},
+    };
+    for (const auto& m : matches) EXPECT_EQ(gf_matchPublisherPattern(m.path, m.pattern), m.matches) << m.pattern << " " << m.path;
 }
 
 TEST_F(DbaseTest, CategoryAndTypeLookups) {

@@ -27,10 +27,11 @@ TEST_F(LiveryIndexTest, CargoAndPassengerLiveriesShareTheAirlineListButNotTheTyp
              {"DLH", "A320", "DLH A320 cargo", "", true},
              {"DLH", "A320", "DLH A320 two", ""},
              {"CLX", "B744", "CLX B744 freighter", "", true},
-             {"ZZZ", "A320", "Airbus house", ""}});
+             {"ZZZ", "A320", "Airbus house", ""},
+             {"EZYX", "A320", "easyJet Europe", ""}});
     ASSERT_EQ(g_liveryIndex.at("DLH").at("A320").size(), 3u);
     EXPECT_EQ(sortedTexts(g_modelTitles[0].at("A320")),
-              (std::vector<std::string>{"Airbus house", "DLH A320 one", "DLH A320 two"}));
+              (std::vector<std::string>{"Airbus house", "DLH A320 one", "DLH A320 two", "easyJet Europe"}));
     EXPECT_EQ(sortedTexts(g_modelTitles[1].at("A320")), (std::vector<std::string>{"DLH A320 cargo"}));
     EXPECT_FALSE(g_modelTitles[0].contains("B744"));  // cargo liveries only
     EXPECT_TRUE(gf_isKnownCode("B744"));
@@ -40,7 +41,7 @@ TEST_F(LiveryIndexTest, CargoAndPassengerLiveriesShareTheAirlineListButNotTheTyp
     EXPECT_FALSE(gf_isKnownAirlineModel("", ""));
     auto codes = gf_listKnownCodes();
     std::sort(codes.begin(), codes.end());
-    EXPECT_EQ(codes, (std::vector<std::string>{"CLX", "DLH", "ZZZ"}));
+    EXPECT_EQ(codes, (std::vector<std::string>{"CLX", "DLH", "EZY", "ZZZ"}));  // keys cut to three characters
 }
 
 TEST_F(LiveryIndexTest, UnsortedRunsLoseNoLivery) {

@@ -1,5 +1,6 @@
 #include "catalogue/livery_matching.h"
 
+#include <random>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -34,7 +35,9 @@ protected:
                  {"ZZZ", "B744", "Boeing 747 generic", ""},
                  {"PVT", "PA28", "Piper private", ""},
                  {"CLX", "B744", "CLX B744 freighter", "", true},
-                 {"NJE", "C56X", "NetJets Citation", ""}});
+                 {"NJE", "C56X", "NetJets Citation", ""},
+                 {"ZZZ", "EC35", "Heli generic", ""},
+                 {"ZZZ", "F16", "Fighter generic", ""}});
         for (auto& count : g_matchStepCounts) count.store(0);
     }
 
@@ -89,6 +92,12 @@ TEST_F(LiveryMatchingTest, LiveLadder) {
         {"passenger by type", "XYZ", "C56X", "", Buzjets, false, 3, {"NetJets Citation"}, 5},
         {"live aircraft without airline skips steps 2 and 3", "", "B738", "EI-XRA", Large, false, 4, {}, 0},
         {"all candidates reserved: the ladder goes on", "KLM", "B77W", "", Heavy, false, 4, {"777 generic"}, 4},
+        {"similar type of the database airline", "RUK", "B38M", "EI-XRA", Large, false, 3, {"RYR B738"}, 3},
+        {"database airline needs depth 3 for a similar type", "RUK", "B38M", "EI-XRA", Large, false, 2, {}, 0},
+        {"rotorcraft takes a random type of its category", "XYZ", "B06", "", Rotorcraft, false, 3, {"Heli generic"}, 6},
+        {"high performance gets no category fall-back", "XYZ", "F16", "", HighPerf, false, 3, {}, 0},
+        {"high performance gets the generic at depth 4", "XYZ", "F16", "", HighPerf, false, 4, {"Fighter generic"}, 4},
+        {"depth 2 gives no generic to an airline", "XYZ", "C172", "", Light, false, 2, {}, 0},
     };
     for (const auto& c : cases) {
         core::MATCHING_DEPTH.setValue(c.depth);
@@ -108,6 +117,49 @@ TEST_F(LiveryMatchingTest, LiveLadder) {
         }
         if (c.titles.empty()) EXPECT_EQ(countedStep(), 0u) << c.name;
     }
+}
+
+TEST_F(LiveryMatchingTest, PickDrawsFromTheThreadEngine) {
+    const std::vector<TitleView> candidates = {gf_liveryTitleView("KLM B738 a"), gf_liveryTitleView("DLH A320"),
+                                               gf_liveryTitleView("RYR B738")};
+    core::gf_threadRandomEngine().seed(77);
+    std::mt19937 reference(77);
+    for (int round = 0; round < 20; ++round) {
+        auto a = aircraft("KLM", "B738", "", Large);
+        lf_pickLivery(a, candidates);
+        EXPECT_EQ(a.liveryTitle, candidates[reference() % candidates.size()]) << round;
+    }
+    // One candidate needs no draw; a single reserved one gives nothing.
+    const std::mt19937 before = core::gf_threadRandomEngine();
+    auto one = aircraft("KLM", "B738", "", Large);
+    lf_pickLivery(one, {gf_liveryTitleView("DLH A320")});
+    EXPECT_EQ(one.liveryTitle, "DLH A320");
+    lf_pickLivery(one, {gf_liveryTitleView("KLM 777 reserved")});
+    EXPECT_TRUE(one.liveryTitle.empty());
+    EXPECT_TRUE(core::gf_threadRandomEngine() == before);
+}
+
+TEST_F(LiveryMatchingTest, ARestartForgetsTheFormerCatalogue) {
+    core::MATCHING_DEPTH.setValue(4);
+    auto held = aircraft("KLM", "B738", "PH-BXA", Large);
+    gf_matchLivery(held);
+    ASSERT_EQ(held.liveryTitle, "KLM B738 special");
+    g_uncreatableTitles.push_back(gf_liveryTitleView("RYR B738"));
+
+    // The other simulator has other liveries of the same airline and type.
+    testsupport::writeFile("input/my_regcodes/mine.txt", "");
+    install({{"KLM", "B738", "KLM B738 new", ""}, {"RYR", "B738", "RYR B738", ""}});
+    EXPECT_EQ(held.liveryTitle, "KLM B738 special");  // a view held across the restart still reads
+    EXPECT_TRUE(g_uncreatableTitles.empty());
+    EXPECT_TRUE(g_specialTitles.empty());
+    for (int round = 0; round < 20; ++round) {
+        auto a = aircraft("KLM", "B738", "PH-BXA", Large);
+        gf_matchLivery(a);
+        EXPECT_EQ(a.liveryTitle, "KLM B738 new");
+    }
+    auto ryanair = aircraft("RYR", "B738", "", Large);
+    gf_matchLivery(ryanair);
+    EXPECT_EQ(ryanair.liveryTitle, "RYR B738");
 }
 
 TEST_F(LiveryMatchingTest, TitleOnEntryCountsAsStepOneAndFsltlIsFlagged) {

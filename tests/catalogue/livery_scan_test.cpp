@@ -14,6 +14,7 @@
 #include "core/main_window.h"
 #include "core/parameter_catalogue.h"
 #include "core/paths.h"
+#include "core/run_flags.h"
 #include "core/worker_slots.h"
 #include "livery_reference.h"
 #include "support/log_capture.h"
@@ -86,7 +87,7 @@ TEST_F(LiveryScanTest, SampleCommunityFolderEndToEnd) {
     EXPECT_NE(xml.find("<liv airl=\"RUK\" type=\"B38M\" title=\"AIG B38M Ryanair EI-XRA\""), std::string::npos);
     EXPECT_NE(xml.find("<liv airl=\"EZY\" type=\"A320\" title=\"FSLTL A20N easyJet G-XEZA\""), std::string::npos);
     // Neither the converted copy, nor the airport, nor the user's own aircraft are read.
-    for (const char* absent : {"CVT A320 converted", "EDDF pushback tug", "My own A320", "base-STUB"})
+    for (const char* absent : {"CVT A320 converted", "EDDF pushback tug", "My own A320", "base-STUB", "A320 DLH Lufthansa"})
         EXPECT_EQ(xml.find(absent), std::string::npos) << absent;
 
     const std::string aig = (kCommunity / "aig-aitraffic-oci-beta").string();
@@ -167,6 +168,99 @@ TEST_F(LiveryScanTest, ManualFoldersWithPriority) {
              "2 liveries skipped on priority, see " + g_skippedOnPriorityPath.string(),
          })
         EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+// The IVAO model-matching package of the sample folder, scanned as a manual folder: the type
+// comes from the aircraft folder's name, the airline from the title, and each section needs
+// its texture folder (found in any letter case).
+TEST_F(LiveryScanTest, IvaoPackageInManualMode) {
+    core::LIG_AUTOMATIC.setValue(false);
+    const fs::path ivao = kCommunity / "IVAO_MTL";
+    core::lfolder[0].setValue(ivao.string());
+    lf_scanLiveriesDriver(true);
+
+    const std::string xml = testsupport::readFile(core::g_liveriesScannedPath);
+    EXPECT_EQ(count(xml, "<liv "), 5u);
+    for (const char* element : {
+             R"(<liv airl="BAW" type="A320" title="A320 BAW British Airways" atcid="" />)",
+             R"(<liv airl="DLH" type="A320" title="A320 DLH Lufthansa" atcid="D-AIQA" />)",
+             R"(<liv airl="KLM" type="B738" title="B738W KLM Royal Dutch Airlines" atcid="PH-BXA" />)",
+             R"(<liv airl="RYR" type="B738" title="B738W RYR Ryanair" atcid="" />)",
+             R"(<liv airl="ZZZ" type="A320" title="A320 AIB Airbus house colours" atcid="" />)",
+         })
+        EXPECT_NE(xml.find(element), std::string::npos) << element;
+
+    const std::string a320 = (ivao / "SimObjects" / "Airplanes" / "IVAO_A320").string();
+    EXPECT_EQ(fileLines(g_incompleteSectionsPath),
+              (std::vector<std::string>{a320 + " [fltsim.4] misses airlinecode in title",
+                                        a320 + "/texture.DLH_RETRO [fltsim.3] does not exist"}));
+    EXPECT_FALSE(fs::exists(g_invalidAirlineCodesPath));
+    EXPECT_FALSE(fs::exists(g_invalidModelCodesPath));
+    EXPECT_NE(log.text().find("5 liveries found in " + ivao.string()), std::string::npos);
+}
+
+// Folder numbers count the existing folders 1, 2, ... and stop at 10; each folder's count
+// line tells what it added.
+TEST_F(LiveryScanTest, FolderNumbersAndCountLines) {
+    const auto folderWith = [&](const std::string& name, int liveries) {
+        const fs::path folder = work / "liveries" / name;
+        fs::create_directories(folder);
+        std::string sections;
+        for (int i = 0; i < liveries; ++i)
+            sections += "[fltsim." + std::to_string(i) + "]\r\ntitle = \"" + name + " " + std::to_string(i) +
+                        "\"\r\nicao_airline = DLH\r\n";
+        if (liveries > 0)
+            testsupport::writeFile(folder / "a" / "aircraft.cfg", "[GENERAL]\r\nicao_type_designator = A320\r\n" + sections);
+        return folder.string();
+    };
+    LiveryScanCounters counters;
+    lf_scanLiveryFolders(counters, folderWith("empty first", 0));
+    lf_scanLiveryFolders(counters, "");
+    lf_scanLiveryFolders(counters, (work / "missing").string());
+    for (int n = 2; n <= 12; ++n) lf_scanLiveryFolders(counters, folderWith("f" + std::to_string(n), n == 3 ? 1 : 2));
+    lf_scanLiveryFolders(counters, folderWith("empty later", 0));
+
+    EXPECT_EQ(counters.folderNumber, 10);
+    EXPECT_EQ(counters.totalAdded, 21u);
+    EXPECT_EQ(g_liveries.size(), 21u);
+    for (const LiveryData& livery : g_liveries) {
+        const int n = std::stoi(livery.title.substr(1, livery.title.find(' ') - 1));
+        EXPECT_EQ(livery.folderNumber, std::min(n, 10)) << livery.title;
+    }
+    const std::string text = log.text();
+    for (const std::string& line : std::vector<std::string>{
+             "No liveries found in " + (work / "liveries" / "empty first").string(),
+             (work / "missing").string() + " does not exist, skipped!",
+             "2 liveries found in " + (work / "liveries" / "f2").string(),
+             "1 liverie found in " + (work / "liveries" / "f3").string() + "\n",
+             "0 liveries found in " + (work / "liveries" / "empty later").string(),
+         })
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    g_liveries.clear();
+}
+
+// An exit during the scan stores nothing; what an interrupted scan leaves behind never
+// reaches the next scan of the same process.
+TEST_F(LiveryScanTest, InterruptedScanLeavesNothingForTheNext) {
+    core::LIG_AUTOMATIC.setValue(true);
+    core::g_exitRequested.store(true);
+    lf_scanLiveriesDriver(true);
+    core::g_exitRequested.store(false);
+    EXPECT_FALSE(fs::exists(core::g_liveriesScannedPath));
+    EXPECT_TRUE(g_liveries.empty());
+    EXPECT_TRUE(g_liveryTitles.empty());
+    EXPECT_FALSE(core::SCAN_LIVERIES.value());
+
+    // As a scan cut short in the middle of a folder would leave them:
+    g_liveries.emplace_back("DLH", "A320", "stale", "", 1, false);
+    g_liveryTitles.insert("FSLTL A320 Lufthansa D-AIZA");
+    lf_addIncompleteSection("stale message");
+    lf_scanLiveriesDriver(true);
+    EXPECT_EQ(core::g_mainWindow.liveryCount.load(), 22);
+    const std::string xml = testsupport::readFile(core::g_liveriesScannedPath);
+    EXPECT_NE(xml.find("FSLTL A320 Lufthansa D-AIZA"), std::string::npos);
+    EXPECT_EQ(xml.find("stale"), std::string::npos);
+    EXPECT_EQ(fileLines(g_incompleteSectionsPath).size(), 1u);
 }
 
 TEST_F(LiveryScanTest, UserErrorsOfTheScan) {

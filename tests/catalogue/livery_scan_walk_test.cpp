@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/livery_scan.h"
+#include "core/main_window.h"
 #include "core/worker_slots.h"
 #include "livery_reference.h"
 #include "support/log_capture.h"
@@ -88,9 +89,18 @@ TEST_F(WalkTest, ReadsEveryEncodingAndNumbersTheFolder) {
     writeFile(root / "c/aircraft.cfg", utf16le(cfg("E190", section(0, "wide", "KLM"))));
     // UTF-16 without CR LF and without a final line end: no character may be lost.
     writeFile(root / "d/aircraft.cfg", utf16le("[GENERAL]\nicao_type_designator = C172\n[fltsim.0]\ntitle = lf only"));
+    // A Latin-1 title is taken byte for byte.
+    writeFile(root / "e/aircraft.cfg", cfg("A320", section(0, "Caf\xE9", "DLH")));
+    // UTF-16 that does not convert gives no records and says so on the status line.
+    std::string broken = utf16le(cfg("A320", section(0, "broken", "DLH")));
+    broken += std::string("\x00\xD8", 2);
+    writeFile(root / "f/aircraft.cfg", broken + utf16le("\r\n").substr(2));
     std::map<std::string, LiveryData> byTitle;
     for (LiveryData& l : walk(root, 7)) byTitle.emplace(l.title, std::move(l));
-    ASSERT_EQ(byTitle.size(), 5u);
+    ASSERT_EQ(byTitle.size(), 6u);
+    EXPECT_TRUE(byTitle.contains("Caf\xE9"));
+    EXPECT_NE(core::g_mainWindow.statusText().find("conversion from error from utf16 to utf8"), std::string::npos);
+    core::g_mainWindow.clearStatusLine();
     EXPECT_EQ(byTitle.at("second").atcId, "PH-BXA");
     EXPECT_EQ(byTitle.at("wide").model, "E190");
     EXPECT_EQ(byTitle.at("lf only").airline, "PVT");  // a light type without airline

@@ -36,6 +36,12 @@ TEST_F(ModelFixesTest, OnlyModelFixesLeaveTheCodeSetsEmptySilently) {
     EXPECT_TRUE(g_pvtFixes.empty());
     EXPECT_TRUE(g_govFixes.empty());
     EXPECT_EQ(log.text().find("===> "), std::string::npos) << log.text();
+
+    // Read again (another file): it replaces the first, without repeats reported.
+    read(R"(<fixes><fix wrong="B737-800" correct="B738"/></fixes><PVT_fixes><fix wrong="PRV"/></PVT_fixes>)");
+    EXPECT_EQ(g_modelFixes, (std::unordered_map<std::string, std::string>{{"B737-800", "B738"}}));
+    EXPECT_EQ(g_pvtFixes, (std::set<std::string, std::less<>>{"PRV"}));
+    EXPECT_EQ(log.text().find("===> "), std::string::npos) << log.text();
 }
 
 TEST_F(ModelFixesTest, BadEntriesAreLoggedAndSkipped) {

@@ -77,12 +77,13 @@ TEST_F(RegcodeTablesTest, ThreeSourcesOverrideInOrder) {
     };
     for (const auto& c : cases) EXPECT_EQ(titleOf(c.regcode), c.title) << c.regcode;
 
-    // Reserved: the XML's special title, single regcodes and "#" lines; not the two-regcode line.
-    for (const char* title : {"FSLTL A320 Lufthansa D-AIZA", "FSLTL A20N easyJet", "FSLTL A320 Lufthansa D-AIZB",
-                              "FSLTL B748F Lufthansa Cargo"})
+    // Reserved: single regcodes and "#" lines; not the two-regcode line. The XML's special
+    // title lost its only special regcode (D-AIZA) to a user file and is free again.
+    for (const char* title : {"FSLTL A20N easyJet", "FSLTL A320 Lufthansa D-AIZB", "FSLTL B748F Lufthansa Cargo"})
         EXPECT_TRUE(gf_isSpecialTitle(gf_liveryTitleView(title))) << title;
-    EXPECT_FALSE(gf_isSpecialTitle(gf_liveryTitleView("FSLTL B738 KLM")));
-    EXPECT_EQ(g_specialTitles.size(), 5u);
+    for (const char* title : {"FSLTL B738 KLM", "FSLTL A320 Lufthansa D-AIZA"})
+        EXPECT_FALSE(gf_isSpecialTitle(gf_liveryTitleView(title))) << title;
+    EXPECT_EQ(g_specialTitles.size(), 5u);  // every special regcode given
 
     const std::string text = report();
     for (const std::string line : {
@@ -114,8 +115,11 @@ TEST_F(RegcodeTablesTest, InlineClashKeepsTheFirstLivery) {
     EXPECT_EQ(titleOf("D-AIZA"), "FSLTL A320 Lufthansa D-AIZA");
     EXPECT_EQ(testsupport::readFile(work.path() / "output/errors/InlineRegcodes.txt"),
               "[KLM B738] PH-BXA \"KLM B738 retro\" => in use by \"KLM B738 other\"\n");
-    for (const LiveryData& livery : g_liveries)
-        if (livery.title == "KLM B738 retro") EXPECT_EQ(livery.atcId, "");
+    for (const LiveryData& livery : g_liveries) {
+        if (livery.title == "KLM B738 retro") {
+            EXPECT_EQ(livery.atcId, "");
+        }
+    }
     EXPECT_NE(log.text().find("===> 1 in-line regcode clashes, see \"output/errors/InlineRegcodes.txt\""),
               std::string::npos);
 }
@@ -136,6 +140,53 @@ TEST_F(RegcodeTablesTest, OtherTopElementGivesAnEmptySummary) {
     installFleet();
     EXPECT_EQ(report(), "Processing input/regcodesAIG/AIG-regcodes.xml\n"
                         "input/regcodesAIG/AIG-regcodes.xml: 0 new regcodes added\n");
+}
+
+TEST_F(RegcodeTablesTest, ReservationFollowsTheSpecialRegcodes) {
+    // AIG-regcodes.xml reserves two titles; the user's files move their regcodes around.
+    testsupport::writeFile("input/regcodesAIG/AIG-regcodes.xml", R"(<AIG-regcodes>
+  <livery title="FSLTL A320 Lufthansa D-AIZA" reg="D-AIZA" special="1"/>
+  <livery title="FSLTL B738 KLM" reg="PH-BXA, PH-BXB" special="Y"/>
+  <livery title="FSLTL A20N easyJet" reg="G-EZOA" special="false"/>
+</AIG-regcodes>)");
+    testsupport::writeFile("input/my_regcodes/a.txt",
+                           "KLM B738 retro;D-AIZA, PH-BXA\n"  // two regcodes: reserves nothing
+                           "FSLTL A320 Lufthansa D-AIZB;G-EZOA\n");  // one regcode: reserves
+    installFleet();
+    struct Case {
+        const char* title;
+        bool reserved;
+    } cases[] = {
+        {"FSLTL A320 Lufthansa D-AIZA", false},  // its only special regcode moved away
+        {"FSLTL B738 KLM", true},                // still holds PH-BXB
+        {"KLM B738 retro", false},               // took special regcodes without a mark of its own
+        {"FSLTL A320 Lufthansa D-AIZB", true},
+        {"FSLTL A20N easyJet", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(gf_isSpecialTitle(gf_liveryTitleView(c.title)), c.reserved) << c.title;
+    EXPECT_EQ(titleOf("PH-BXB"), "FSLTL B738 KLM");
+    EXPECT_EQ(titleOf("D-AIZA"), "KLM B738 retro");
+}
+
+TEST_F(RegcodeTablesTest, BadFilesAndLinesAreReported) {
+    testsupport::writeFile("input/regcodesAIG/AIG-regcodes.xml", "<AIG-regcodes><livery title=\"x\"");
+    testsupport::writeFile("input/my_regcodes/b.TxT",
+                           "FSLTL B738 KLM;PH-BXZ,ABCDEFGHIJKLM\n"
+                           ";\n"
+                           "FSLTL B738 KLM;PH-1;PH-2;PH-3\n");
+    testsupport::writeFile("input/my_regcodes/empty.txt", "");
+    cattest::LogCapture log;
+    installFleet();
+    EXPECT_EQ(report(), "Processing input/regcodesAIG/AIG-regcodes.xml\n"
+                        "===>  Failed to load regcode file input/regcodesAIG/AIG-regcodes.xml\n"
+                        "Processing files in input/my_regcodes\n"
+                        "===> wrong regcode length \"ABCDEFGHIJKLM\" in input/my_regcodes/b.TxT\n"
+                        "===> input/my_regcodes/b.TxT wrong format: FSLTL B738 KLM;PH-1;PH-2;PH-3\n"
+                        "input/my_regcodes/b.TxT: 1 new regcode added\n");
+    EXPECT_EQ(titleOf("PH-BXZ"), "FSLTL B738 KLM");
+    EXPECT_TRUE(g_specialTitles.empty());
+    EXPECT_NE(log.text().find("===> input/my_regcodes/b.TxT wrong format: FSLTL B738 KLM;PH-1;PH-2;PH-3\n"),
+              std::string::npos);
 }
 
 TEST_F(RegcodeTablesTest, DontUseTitles) {

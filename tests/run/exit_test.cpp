@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "core/parameter_catalogue.h"
+#include "core/main_window.h"
 #include "core/run/exit.h"
+#include "core/run/run_context.h"
+#include "core/run/run_ticket.h"
 #include "run_fixture.h"
 
 namespace {
@@ -45,10 +48,24 @@ TEST_F(ExitRequest, FirstRequestWinsWithItsCodeAndDelay) {
 
 TEST_F(ExitRequest, CloseDuringAnExitIsKeptAsAStop) {
     core::gf_requestExit(2, 45);
-    core::gf_requestExit(4, 0);
+    core::gf_requestClose();
     EXPECT_EQ(startedExits().size(), 1u);
     EXPECT_EQ(core::g_exitCode.load(), 2u);
     EXPECT_TRUE(core::g_stopRequested.load());
+}
+
+TEST_F(ExitRequest, OnlyTheCloseButtonTurnsARunningRestartIntoAnEnd) {
+    // The start-up finding an exit under way asks for code 4 too: that request is dropped.
+    core::gf_requestExit(2, 45);
+    core::gf_requestExit(4, 1);
+    EXPECT_FALSE(core::g_stopRequested.load());
+    EXPECT_EQ(startedExits(), (std::vector<ExitStart>{{2, 45}}));
+}
+
+TEST_F(ExitRequest, CloseWithoutAnExitStartsCodeFourAtOnce) {
+    core::gf_requestClose();
+    EXPECT_EQ(startedExits(), (std::vector<ExitStart>{{4, 0}}));
+    EXPECT_FALSE(core::g_stopRequested.load()) << "the exit itself sets the stop";
 }
 
 TEST_F(ExitRequest, UnknownCodeIsCarriedOutAsSystemError) {
@@ -152,6 +169,8 @@ TEST_F(FinalExitRun, EachCodeRestartsOrEndsAndSettlesItsSettings) {
         core::BLOCK_CALLSIGN.setValue("DLH4");
         core::TIME_SHIFT_HOURS.setValue(5);
         core::g_readerStopped.store(true);
+        core::g_feedDataTime.store(1.7e9);
+        const core::RunTicket ending;
         runExit(c.code, 0);
         const std::string name = fmt::format("code {} keep {}", c.code, c.keepSimTime);
         EXPECT_EQ(services.calls().back(), posted(c.message)) << name;
@@ -165,9 +184,14 @@ TEST_F(FinalExitRun, EachCodeRestartsOrEndsAndSettlesItsSettings) {
         // A restart reopens the guard, resets the run state and keeps no exit code.
         EXPECT_EQ(core::g_exitRequested.load(), !restart) << name;
         EXPECT_EQ(core::g_readerStopped.load(), !restart) << name;
+        EXPECT_EQ(core::g_feedDataTime.load() == 0.0, restart) << name << ": the next run waits for new traffic";
         EXPECT_EQ(services.count("resetTrafficState"), restart ? 1 : 0) << name;
+        EXPECT_EQ(ending.replaced(), restart) << name << ": threads of the ended run give up";
+        EXPECT_TRUE(ending.over()) << name;
         EXPECT_EQ(services.count("resetSimLink"), restart ? 1 : 0) << name;
-        if (restart) EXPECT_EQ(core::g_exitCode.load(), core::kExitNotYetSet) << name;
+        if (restart) {
+            EXPECT_EQ(core::g_exitCode.load(), core::kExitNotYetSet) << name;
+        }
     }
 }
 
@@ -187,7 +211,7 @@ TEST_F(FinalExitRun, CloseDuringTheRestartCountdownEndsTheProgram) {
         counting |= call.rfind("setStatusLine(Restarting", 0) == 0;
     };
     clock.onSleep = [&](auto) {
-        if (counting) core::gf_requestExit(4, 0);  // the window's close button
+        if (counting) core::gf_requestClose();  // the window's close button
     };
     runExit(2, 45);
     EXPECT_EQ(services.callsStartingWith({"setStatusLine(Restarting"}).size(), 1u);
@@ -200,7 +224,7 @@ TEST_F(FinalExitRun, CloseDuringTheRestartCountdownEndsTheProgram) {
 
 TEST_F(FinalExitRun, CloseBeforeTheCountdownEndsTheProgramToo) {
     services.onCall = [&](const std::string& call) {
-        if (call == "takeTrafficOutOfSimulator") core::gf_requestExit(4, 0);
+        if (call == "takeTrafficOutOfSimulator") core::gf_requestClose();
     };
     core::SCAN_LIVERIES.setValue(true);
     runExit(2, 45);
@@ -224,6 +248,28 @@ TEST(TimeShiftReset, ZeroIsBroughtIntoTheRange) {
     EXPECT_EQ(core::gf_zeroWithinRange(1, 59), 1);
     EXPECT_EQ(core::gf_zeroWithinRange(-10, -1), -1);
     EXPECT_EQ(core::gf_zeroWithinRange(-10, 10), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RestartDisplayState, BackToTheStartValuesButTheAddonAndReservedStandFlagsStay) {
+    core::MainWindow& window = core::g_mainWindow;
+    window.simaddonOk.store(false);
+    window.reservedStandOk.store(true);
+    window.serviceOn.store(true);
+    window.trafficLamp = 1;
+    window.statusTicks.store(140);
+    window.statusSetAt.store(120);
+    core::gf_liveRunServices().resetDisplayState();
+    EXPECT_FALSE(window.simaddonOk.load());
+    EXPECT_TRUE(window.reservedStandOk.load());
+    EXPECT_FALSE(window.serviceOn.load());
+    EXPECT_EQ(window.trafficLamp, 3);
+    EXPECT_EQ(window.statusTicks.load(), 0u);
+    EXPECT_EQ(window.statusSetAt.load(), 0u);
+    window.resetDisplayValues();
 }
 
 }  // namespace

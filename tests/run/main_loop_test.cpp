@@ -202,6 +202,32 @@ TEST_F(MainLoop, EndsOnAnExitRequestWithoutSimulatorSeconds) {
     EXPECT_TRUE(services.calls().size() > 5);
 }
 
+TEST_F(MainLoop, ALoopThatOutlivedItsRunEndsEvenWithTheFlagsClearAgain) {
+    // A tick held up past the exit: the restart has reopened the flags for the next run.
+    const core::RunTicket run;
+    services.onCall = [](const std::string& call) {
+        if (call == "processSimEvents") core::gf_endCurrentRun();
+    };
+    core::mainLoop(std::stop_token{}, run);
+    EXPECT_EQ(services.count("processSimEvents"), 1);
+    EXPECT_FALSE(core::gf_runEnding());
+}
+
+TEST_F(MainLoop, AnExceptionOfALoopThatOutlivedItsRunIsOnlyLogged) {
+    const core::RunTicket run;
+    services.onCall = [](const std::string& call) {
+        if (call == "processSimEvents") {
+            core::gf_endCurrentRun();
+            throw std::runtime_error("stale tick");
+        }
+    };
+    core::mainLoop(std::stop_token{}, run);
+    EXPECT_TRUE(startedExits().empty()) << "the next run goes on";
+    EXPECT_TRUE(services.callsStartingWith({"showError"}).empty());
+    EXPECT_NE(log.text().find("mainLoop of an ended run: stale tick"), std::string::npos);
+    EXPECT_EQ(core::g_runningThreads.load(), 0);
+}
+
 TEST_F(MainLoop, AnExceptionEndsTheRunInOrder) {
     core::g_flightRunning.store(true);
     services.onCall = [](const std::string& call) {

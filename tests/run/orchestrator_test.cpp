@@ -129,7 +129,11 @@ TEST_F(Orchestrator, WaitsAreBoundedAndTheMainLoopStartsAnyway) {
     core::lf_runTraffic();
     std::vector<testsupport::DrivenClock::Duration> expected(20, 300ms);
     expected.insert(expected.end(), 150, 100ms);
-    EXPECT_EQ(clock.sleeps(), expected);
+    // The main loop it started sleeps on the same clock afterwards.
+    auto sleeps = clock.sleeps();
+    ASSERT_GE(sleeps.size(), expected.size());
+    sleeps.resize(expected.size());
+    EXPECT_EQ(sleeps, expected);
     EXPECT_NE(log.text().find("No traffic in this region?"), std::string::npos);
     EXPECT_EQ(services.count("checkReservedStand(true)"), 0) << "no re-read was requested";
     EXPECT_TRUE(core::g_mainLoopThread.joinable());
@@ -143,6 +147,34 @@ TEST_F(Orchestrator, AnExitDuringAWaitStartsNothingMore) {
     EXPECT_TRUE(called("startWeatherReader"));
     EXPECT_FALSE(called("startTrafficReader"));
     EXPECT_FALSE(core::g_mainLoopThread.joinable());
+}
+
+TEST_F(Orchestrator, AnOrchestratorHeldUpPastARestartStartsNothingMore) {
+    // The login hangs while an exit runs and the restart reopens the flags for the next run.
+    everythingAnswers();
+    services.onCall = [](const std::string& call) {
+        if (call == "loginToRt") core::gf_endCurrentRun();
+    };
+    core::lf_runTraffic();
+    EXPECT_FALSE(core::gf_runEnding());
+    EXPECT_FALSE(called("startWeatherReader"));
+    EXPECT_FALSE(called("startTrafficReader"));
+    EXPECT_FALSE(core::g_mainLoopThread.joinable());
+}
+
+TEST_F(Orchestrator, ALoginThatFailsAfterItsRunEndedLeavesTheNextRunAlone) {
+    // The exit cancelled the login, and the restart was quicker than the failure.
+    everythingAnswers();
+    services.onCall = [](const std::string& call) {
+        if (call == "loginToRt") {
+            core::gf_endCurrentRun();
+            throw std::runtime_error("login cancelled");
+        }
+    };
+    core::lf_runTraffic();
+    EXPECT_TRUE(startedExits().empty());
+    EXPECT_TRUE(services.callsStartingWith({"setStatusLine", "showError"}).empty());
+    EXPECT_NE(log.text().find("login cancelled"), std::string::npos);
 }
 
 TEST_F(Orchestrator, AReaderThatStoppedEndsTheRunWithoutMainLoop) {

@@ -339,7 +339,7 @@ public:
         return trueAnswers.count("updateArchive") > 0;
     }
 
-private:
+protected:
     void record(std::string call) {
         {
             std::lock_guard lock(mutex_);
@@ -348,6 +348,7 @@ private:
         if (onCall) onCall(call);
     }
 
+private:
     mutable std::mutex mutex_;
     std::vector<std::string> calls_;
 };

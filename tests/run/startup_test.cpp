@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/parameter_catalogue.h"
+#include "airports/addon_airports.h"
 #include "core/run/startup.h"
 #include "run_fixture.h"
 #include "support/temp_folder.h"
@@ -116,6 +117,40 @@ TEST_F(StartUp, SameOrNewerVersionKeepsTheSettings) {
     }
 }
 
+TEST_F(StartUp, MigrationTableByStoredVersion) {
+    struct Case {
+        const char* stored;
+        bool update;  // obsolete keys gone, installer removed, daily checks due again
+    };
+    const Case cases[] = {
+        {"", false},           // first run: no user key file, so the template
+        {"9.0.1", false},      // same version
+        {"10.0.0", false},     // a downgrade keeps the settings
+        {"8.9.9", true},       // an older version
+        {"garbled", true},     // unreadable text counts as 0.0.0
+    };
+    for (const Case& c : cases) {
+        fs::remove(work / "RealTraffic.lic");
+        testsupport::writeFile(parameters.file(),
+                               fmt::format("<parameters>\n<parameter name=\"PROGRAM_VERSION\" value=\"{}\"/>\n"
+                                           "<parameter name=\"DESTINATION_GATE\" value=\"A1\"/>\n</parameters>\n",
+                                           c.stored));
+        testsupport::writeFile(work / "install_new_version.exe", "MZ");
+        core::PROGRAM_VERSION.setValue(c.stored);
+        core::DATA_CHECKED_AT_DATE.setValue("DEC112026");
+        core::lf_migrateOnVersionUpdate();
+        const std::string file = testsupport::readFile(parameters.file());
+        EXPECT_EQ(core::PROGRAM_VERSION.value(), "9.0.1") << c.stored;
+        EXPECT_NE(file.find("\"9.0.1\""), std::string::npos) << c.stored << ": saved";
+        EXPECT_EQ(file.find("DESTINATION_GATE") == std::string::npos, c.update) << c.stored;
+        EXPECT_EQ(fs::exists(work / "install_new_version.exe"), !c.update) << c.stored;
+        EXPECT_EQ(core::DATA_CHECKED_AT_DATE.value().empty(), c.update) << c.stored;
+        EXPECT_EQ(testsupport::readFile(work / "RealTraffic.lic"),
+                  R"({"License":"fill in your license here","Name":"not relevant"})")
+            << c.stored;
+    }
+}
+
 TEST_F(StartUp, FirstRunCopiesTheUsersKeyFile) {
     testsupport::writeFile(roaming / "InsideSystems" / "RealTraffic.lic", R"({"License":"abc","Name":"me"})");
     core::lf_migrateOnVersionUpdate();
@@ -213,6 +248,43 @@ TEST_F(StartUp, AStopBeforeTheTrafficRequestsTheExitOfAClosedProgram) {
     core::lf_startUpVurn();
     EXPECT_EQ(startedExits(), (std::vector<ExitStart>{{4, 1}}));
     EXPECT_FALSE(called("startSimClient"));
+}
+
+TEST_F(StartUp, AStartUpThatOutlivedItsRunEndsWithoutTouchingTheNextOne) {
+    // The scan took so long that an exit and a restart ran meanwhile and cleared the flags.
+    fs::create_directory(work / "docs");
+    fs::create_directory(work / "input");
+    services.onCall = [](const std::string& call) {
+        if (call.rfind("setSourceCounts", 0) == 0) core::gf_endCurrentRun();
+    };
+    core::lf_startUpVurn();
+    EXPECT_TRUE(startedExits().empty()) << "no exit of the next run";
+    EXPECT_FALSE(called("startSimClient"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartUp, CommunityFolderPromptStoresTheDetectedPackagesFolder) {
+    ::setenv("VURN_LOCAL_DIR", (work.path() / "local").c_str(), 1);
+    core::MSFS_2020.setValue(true);
+    EXPECT_THROW(
+        try { airports::lf_promptCommunityFolder(); } catch (const nwk::UserErrorException& e) {
+            EXPECT_STREQ(e.what(), "150: No Community folder detected, type full path to Community above, and press Enter");
+            throw;
+        },
+        nwk::UserErrorException);
+    EXPECT_EQ(core::MSFS_INSTALL_PATH.value(), "") << "nothing found, nothing stored";
+
+    const fs::path packages = roaming.path() / "Microsoft Flight Simulator" / "Packages";
+    fs::create_directories(packages / "Community");
+    fs::create_directories(packages / "Official");
+    airports::lf_promptCommunityFolder();
+    EXPECT_EQ(core::MSFS_INSTALL_PATH.value(), packages.string());
+    EXPECT_EQ(core::MSFS_2024_INSTALL_PATH.value(), "");
+    EXPECT_NE(testsupport::readFile(parameters.file()).find(packages.string()), std::string::npos) << "saved";
+    ::unsetenv("VURN_LOCAL_DIR");
 }
 
 }  // namespace

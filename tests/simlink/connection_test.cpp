@@ -1,4 +1,6 @@
 // The connection thread, the simulator detection, exceptions and request errors.
+#include <functional>
+#include <stdexcept>
 #include <stop_token>
 
 #include "core/main_window.h"
@@ -189,10 +191,60 @@ TEST_F(LinkTest, TheSimulatorClosingEndsTheRun) {
     simlink::SimClient(stop.get_token(), waits);
 
     EXPECT_FALSE(simlink::g_simRunning);
+    EXPECT_FALSE(simlink::g_simRunningShown) << "the window's copy follows";
     EXPECT_FALSE(simlink::g_simConnected);
     EXPECT_EQ(exits, (std::vector<ExitRequest>{{simlink::kExitSimWasClosed, 0}}));
     EXPECT_NE(logText().find("Flight Simulator no longer connected, Vurn will stop ..."), std::string::npos);
+
+    // Until the exit ends the run the traffic tick keeps asking: a closed connection is no
+    // request error, and no restart is asked for on top of the exit.
+    for (int i = 0; i < 3; ++i) simlink::gf_requestUserPosition();
+    EXPECT_EQ(simlink::g_simRequestErrors, 0);
+    EXPECT_EQ(exits.size(), 1u);
 }
+
+struct FailureCase {
+    const char* name;
+    std::function<void()> fail;
+    std::string error;
+};
+
+class ThreadFailureTest : public LinkTest, public ::testing::WithParamInterface<FailureCase> {};
+
+// A failure that is not a user error closes the connection and ends the run.
+TEST_P(ThreadFailureTest, ClosesTheConnectionAndEndsTheRun) {
+    const FailureCase& c = GetParam();
+    simlink::gf_linkHost().nearestStandName = [&](double, double) -> std::string {
+        c.fail();
+        return {};
+    };
+    std::stop_source stop;
+    simlink::SimClientWaits waits;
+    int dispatches = 0;
+    waits.beforeRetry = [](std::stop_token) { FAIL() << "the simulator runs"; };
+    waits.betweenDispatches = [&](std::stop_token) {
+        if (++dispatches == 1) simlink::gf_requestUserPosition();  // its answer meets the failure
+        ASSERT_LT(dispatches, 5) << "the failure must end the thread";
+    };
+    sim->start();
+    sim->setFlightRunning(true);
+    simlink::SimClient(stop.get_token(), waits);
+
+    EXPECT_EQ(errors, (std::vector<std::string>{c.error}));
+    EXPECT_FALSE(simlink::g_simRunning);
+    EXPECT_FALSE(simlink::g_simRunningShown);
+    EXPECT_FALSE(simlink::g_simConnected);
+    EXPECT_EQ(sim->liveConnections(), 0);
+    EXPECT_EQ(exits, (std::vector<ExitRequest>{{simlink::kExitSimWasClosed, 0}}));
+    EXPECT_EQ(runningThreads, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ThreadFailureTest,
+    ::testing::Values(FailureCase{"standard_exception", [] { throw std::runtime_error("stand table broken"); },
+                                  "stand table broken"},
+                      FailureCase{"anything_else", [] { throw 42; }, "Exception in SimClient"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LinkTest, AConnectionThatStaysDeadEndsTheRunLikeAClosedSimulator) {
     std::stop_source stop;

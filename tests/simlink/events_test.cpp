@@ -82,6 +82,24 @@ TEST_F(EventTest, ARefusedTitleComesBackAsKind6) {
     EXPECT_TRUE(simlink::g_pendingCreates.empty());
 }
 
+TEST_F(EventTest, ACreationWithoutPacketIdIsNeverTakenByARefusal) {
+    sim->failNextCalls("GetLastSentPacketID");
+    queueCreation("DLH8", "Airliner Blue", 0x3C6445);
+    stepFrames(1);
+    ASSERT_EQ(simlink::g_pendingCreates.size(), 1u);
+    EXPECT_EQ(simlink::g_pendingCreates[0].packetId, 0u);
+    EXPECT_NE(logText().find("===> GetLastSentPacketID"), std::string::npos);
+    sim->injectException(SIMCONNECT_EXCEPTION_CREATE_OBJECT_FAILED, 0);  // a refusal without a send id
+    dispatch();
+    EXPECT_TRUE(events().empty());
+    ASSERT_EQ(simlink::g_pendingCreates.size(), 1u) << "still waits for its object";
+    askInRange();
+    const auto posted = events();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].kind, simlink::kLiveCreated);
+    EXPECT_EQ(posted[0].id, 0x3C6445u);
+}
+
 TEST_F(EventTest, ARemovalComesBackAsKind2ForAnyAircraft) {
     queueCreation("DLH4TX", "Airliner Blue", 11259375);
     stepFrames(1);

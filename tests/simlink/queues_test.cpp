@@ -214,7 +214,10 @@ TEST_F(QueueTest, AFailedCreationIsLoggedAndCounted) {
 }
 
 TEST_F(QueueTest, PositionBuffersSwapUnderTheLock) {
-    std::vector<simlink::PositionUpdate>* tick = &simlink::g_positionBuffers[1];
+    // The tick fills the buffer that is not being sent.
+    std::vector<simlink::PositionUpdate>* tick = simlink::g_positionUpdates == &simlink::g_positionBuffers[0]
+                                                     ? &simlink::g_positionBuffers[1]
+                                                     : &simlink::g_positionBuffers[0];
     tick->push_back({{}, 4242});
     {
         std::lock_guard lock(simlink::g_simQueueMutex);

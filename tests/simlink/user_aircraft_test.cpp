@@ -219,6 +219,11 @@ TEST_F(ModelTest, TheUserSizeComesFromTheModel) {
     EXPECT_DOUBLE_EQ(simlink::g_userSize, 0.0096);
     EXPECT_NE(logText().find("SimConnect: User aircraft model deduced from title: A320"), std::string::npos);
 
+    answerModel("TT:ATCCOM.camerapod.text", "Drone");
+    EXPECT_DOUBLE_EQ(simlink::g_userSize, 0.0077) << "a camera or vessel takes the E190 size";
+    EXPECT_TRUE(simlink::g_userModelShown);
+    EXPECT_EQ(logText().find("User aircraft model: TT:ATCCOM.camerapod"), std::string::npos) << "nothing logged";
+
     answerModel("LONGMODEL", "Something Else");
     EXPECT_DOUBLE_EQ(simlink::g_userSize, 0.0431);
     EXPECT_FALSE(simlink::g_userModelShown);

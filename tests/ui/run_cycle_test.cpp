@@ -3,18 +3,27 @@
 // ends the run through the exit sequence, and the message loop ends with 0.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "core/exit_request.h"
 #include "core/main_window.h"
 #include "core/parameter_catalogue.h"
 #include "core/run/run_context.h"
+#include "core/run/main_loop.h"
 #include "core/run/run_entry.h"
 #include "core/run_flags.h"
 #include "platform/gui/headless.h"
 #include "platform/gui/window.h"
+#include "platform/simconnect/simulated_simulator.h"
+#include "simlink/link_host.h"
+#include "simlink/sim_connection.h"
+#include "simlink/sim_queues.h"
+#include "simlink/user_aircraft.h"
 #include "run/driven_clock.h"
+#include "run/run_fixture.h"
 #include "run/recording_services.h"
 #include "support/headless_main_window.h"
 #include "support/log_capture.h"
@@ -38,32 +47,60 @@ public:
     }
 };
 
-// Pumps the window's messages until `done` holds or the loop ended; false when it ended first.
+// Pumps the window's messages until `done` holds or the loop ended; false when it ended
+// first. A run that never gets there fails the test instead of hanging it.
 template <typename Done>
 bool pumpUntil(gui::HeadlessRecorder& recorder, Done done) {
-    while (!done())
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
         if (!recorder.pumpMessages()) return false;
-        else std::this_thread::yield();
+        if (std::chrono::steady_clock::now() > giveUp) {
+            ADD_FAILURE() << "the run cycle did not get there";
+            return true;
+        }
+        std::this_thread::yield();
+    }
     return true;
 }
 
-TEST(RunCycle, StartWaitForTheSimulatorCloseAndEnd) {
-    testsupport::LogCapture log;
+// The program's main window on the headless backend with the program's window procedure,
+// a working folder to run from, its own settings and log, and the run's flags at their start.
+class RunCycle : public ::testing::Test {
+protected:
+    RunCycle() : recorder(gui::gf_useHeadlessBackend()) {
+        testsupport::resetRunFlags();  // earlier tests of this program may have ended their runs
+        testsupport::resetMainWindow();
+        std::filesystem::create_directory(parameters.folder() / "docs");
+        core::MSFS_INSTALL_PATH.setValue("/packages/Community");
+    }
+    ~RunCycle() override {
+        core::gf_setExitSequence({});
+        testsupport::resetRunFlags();
+        testsupport::resetMainWindow();
+    }
+    void SetUp() override {
+        gui::WindowClass wc;
+        wc.name = "Vurn";
+        wc.procedure = ui::gf_wndProc;
+        ASSERT_TRUE(gui::registerClass(wc));
+        ASSERT_TRUE(core::initInstance("Vurn"));
+    }
+    // Binds the run to `clock` and `services`, which work in the test's folder.
+    void bindRun(core::RunClock& clock, testsupport::RecordingServices& services) {
+        services.work = parameters.folder();
+        core::gf_setRunContext(clock, services);
+    }
+
     testsupport::ParameterSandbox parameters;
-    testsupport::resetMainWindow();
-    gui::HeadlessRecorder& recorder = gui::gf_useHeadlessBackend();
-    gui::WindowClass wc;
-    wc.name = "Vurn";
-    wc.procedure = ui::gf_wndProc;
-    ASSERT_TRUE(gui::registerClass(wc));
-    ASSERT_TRUE(core::initInstance("Vurn"));
+    testsupport::LogCapture log;
+    gui::HeadlessRecorder& recorder;
+};
+
+TEST_F(RunCycle, StartWaitForTheSimulatorCloseAndEnd) {
 
     testsupport::DrivenClock clock;
     WindowedServices services;
-    services.work = parameters.folder();
-    std::filesystem::create_directory(services.work / "docs");
-    core::MSFS_INSTALL_PATH.setValue("/packages/Community");
-    core::gf_setRunContext(clock, services);
+    bindRun(clock, services);
 
     gui::postMessage(core::g_mainWindow.hwnd.load(), core::kStartRunMessage, 0, 0);
     // The orchestrator polls for a running flight.
@@ -86,12 +123,151 @@ TEST(RunCycle, StartWaitForTheSimulatorCloseAndEnd) {
     const std::string text = log.text();
     EXPECT_NE(text.find("Exiting: USER CLOSED SIM"), std::string::npos);
     EXPECT_NE(text.find("User closed Vurn"), std::string::npos);
+}
 
-    core::gf_setExitSequence({});
-    core::g_exitRequested.store(false);
-    core::g_stopRequested.store(false);
-    core::g_exitCode.store(core::kExitNotYetSet);
-    testsupport::resetMainWindow();
+TEST_F(RunCycle, ARestartStartsTheNextRunAndTheCloseButtonThenEndsIt) {
+
+    testsupport::DrivenClock clock;
+    WindowedServices services;
+    bindRun(clock, services);
+
+    gui::postMessage(core::g_mainWindow.hwnd.load(), core::kStartRunMessage, 0, 0);
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return clock.elapsed() >= std::chrono::seconds(1); }));
+    // A new simulator path was typed: the run restarts after 3 seconds.
+    core::gf_requestExit(core::kExitRestartIpp, 3);
+    ASSERT_TRUE(pumpUntil(recorder, [&] { return services.count("startSimClient") == 2; }));
+    EXPECT_EQ(services.callsStartingWith({"setStatusLine(Restarting"}).size(), 3u);
+    EXPECT_FALSE(core::g_exitRequested.load()) << "the next run is under way";
+
+    recorder.pressCloseButton();
+    EXPECT_FALSE(pumpUntil(recorder, [] { return false; })) << "the loop ends";
+    EXPECT_EQ(recorder.quitCode(), 0);
+    std::vector<gui::UINT> runMessages;
+    for (const auto& m : recorder.postedMessages())
+        if (m.message == core::kStartRunMessage || m.message == core::kEndProgramMessage) runMessages.push_back(m.message);
+    EXPECT_EQ(runMessages, (std::vector<gui::UINT>{core::kStartRunMessage, core::kStartRunMessage,
+                                                   core::kEndProgramMessage}));
+
+    core::g_startUpThread.join();
+    while (core::g_runningThreads.load() > 0) std::this_thread::yield();
+    const std::string text = log.text();
+    const auto restart = text.find("Exiting: RESTART_IPP");
+    ASSERT_NE(restart, std::string::npos);
+    EXPECT_NE(text.find("Exiting: USER CLOSED SIM", restart), std::string::npos);
+}
+
+// A steady clock whose sleeps end at once (the main loop sleeps every 10 ms, so nothing is kept).
+class InstantClock final : public core::RunClock {
+public:
+    SteadyTime steadyNow() override { return SteadyTime(std::chrono::nanoseconds(now_ns_.load())); }
+    void sleepUntil(SteadyTime deadline) override {
+        const auto target = deadline.time_since_epoch().count();
+        auto now = now_ns_.load();
+        while (now < target && !now_ns_.compare_exchange_weak(now, target)) {
+        }
+        std::this_thread::yield();
+    }
+
+private:
+    std::atomic<SteadyTime::rep> now_ns_{std::chrono::nanoseconds(std::chrono::hours(1000)).count()};
+};
+
+// The window's services with the real simulator link: the connection thread, the user
+// aircraft and its requests reach the simulated simulator; the feed and the traffic
+// manager stay recorded. The traffic tick and the idle events, called on every pass of
+// the main loop, are only counted.
+class SimulatedLinkServices : public WindowedServices {
+public:
+    void startSimClient() override {
+        record("startSimClient");
+        live().startSimClient();
+    }
+    void stopSimClient() override {
+        record("stopSimClient");
+        live().stopSimClient();
+    }
+    bool requestUserDataEverySecond() override { return live().requestUserDataEverySecond(); }
+    void reportSimRequestError(std::string_view text) override { live().reportSimRequestError(text); }
+    core::UserAircraftState requestUserPosition() override { return live().requestUserPosition(); }
+    core::UserAircraftState userAircraft() override { return live().userAircraft(); }
+    void requestUserTitleAndModel() override { live().requestUserTitleAndModel(); }
+    void discardPositionUpdates() override { live().discardPositionUpdates(); }
+    double simulatorEpochTime() override { return live().simulatorEpochTime(); }
+    void resetSimLink() override { live().resetSimLink(); }
+    void trafficSimTick() override { ++trafficTicks; }
+    void processSimEvents() override { ++idleTicks; }
+
+    std::atomic<long> trafficTicks{0};
+    std::atomic<long> idleTicks{0};
+
+private:
+    static core::RunServices& live() { return core::gf_liveRunServices(); }
+};
+
+TEST_F(RunCycle, ThroughTheSimulatedSimulatorUntilTheMainLoopRunsThenClose) {
+    simlink::gf_resetLinkHost();
+    simlink::gf_resetSimConnection();
+    simlink::gf_resetUserAircraft();
+    simlink::gf_clearSimQueues();
+
+    // A flight runs with the user parked at 50 N, 8.5 E.
+    auto sim = std::make_shared<platform::SimulatedSimulator>();
+    sim->setZuluTime({2025, 1, 0});
+    sim->updateUser([](platform::SimObjectState& user) {
+        user.lat_deg = 50.0;
+        user.lon_deg = 8.5;
+        user.alt_ft = 364;
+    });
+    sim->setGroundElevation(356);
+    sim->start();
+    sim->setFlightRunning(true);
+    platform::gf_installSimulator(sim);
+
+    InstantClock clock;
+    SimulatedLinkServices services;
+    services.trueAnswers = {"hasServiceSession", "weatherAnswered"};
+    core::g_feedDataTime.store(1.7e9);  // the traffic reader has had its first traffic
+    bindRun(clock, services);
+
+    gui::postMessage(core::g_mainWindow.hwnd.load(), core::kStartRunMessage, 0, 0);
+    // The simulator's time runs while the window's messages are handled: its once-a-second
+    // user data is the main loop's simulator second.
+    const auto simulatorRunsUntil = [&](auto done) {
+        return pumpUntil(recorder, [&] {
+            sim->stepFrames(3);
+            return done();
+        });
+    };
+    // Flight and position seen, the readers started, the main loop running and on its fifth
+    // simulator second (reader lamps at its start and in the 5-second job).
+    ASSERT_TRUE(simulatorRunsUntil([&] { return services.count("updateReaderLamps") >= 2; }));
+    EXPECT_EQ(services.count("loginToRt"), 1);
+    EXPECT_EQ(services.count("startTrafficReader"), 1);
+    EXPECT_TRUE(core::g_flightRunning.load());
+    EXPECT_GT(services.trafficTicks.load(), 0);
+    EXPECT_GE(core::g_secondCounter.load(), 5);
+    const core::UserAircraftState user = core::gf_liveRunServices().userAircraft();
+    EXPECT_NEAR(user.position.lat_deg, 50.0, 1e-6);
+    EXPECT_NEAR(user.position.lon_deg, 8.5, 1e-6);
+
+    recorder.pressCloseButton();
+    EXPECT_FALSE(simulatorRunsUntil([] { return false; })) << "the loop ends";
+    EXPECT_EQ(recorder.quitCode(), 0);
+    EXPECT_EQ(services.calls().back(), "postAppMessage(32770)");
+    EXPECT_EQ(services.count("takeTrafficOutOfSimulator"), 1);
+    EXPECT_EQ(services.count("stopSimClient"), 1);
+
+    // Every thread of the run ends: the main loop on the exit, the connection thread on its stop.
+    core::g_startUpThread.join();
+    core::g_mainLoopThread.join();
+    core::g_simThread.join();
+    while (core::g_runningThreads.load() > 0) std::this_thread::yield();
+    const std::string text = log.text();
+    EXPECT_NE(text.find("Exiting: USER CLOSED SIM"), std::string::npos);
+
+    platform::gf_installSimulator(nullptr);
+    simlink::g_simConnect = nullptr;
+    simlink::gf_resetLinkHost();
 }
 
 }  // namespace

@@ -37,10 +37,14 @@ std::future<ScanTaskPool::Result> ScanTaskPool::submit(std::function<Result()> t
     std::packaged_task<Result()> packaged(std::move(task));
     std::future<Result> result = packaged.get_future();
     bool startThread = false;
+    bool wakeIdle = false;
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(packaged));
-        startThread = idleThreads_ == 0 && threads_.size() < maxThreads_;
+        // A busy thread takes the task when it looks at the queue again: only an idle one
+        // needs waking, which spares the walk a system call per file while all are busy.
+        wakeIdle = idleThreads_ > 0;
+        startThread = !wakeIdle && threads_.size() < maxThreads_;
     }
     if (startThread) {
         // The one starter takes the slot before the thread runs, so the count never overshoots.
@@ -55,7 +59,7 @@ std::future<ScanTaskPool::Result> ScanTaskPool::submit(std::function<Result()> t
             throw;
         }
     }
-    queued_.notify_one();
+    if (wakeIdle) queued_.notify_one();
     return result;
 }
 

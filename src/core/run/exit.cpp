@@ -11,6 +11,7 @@
 #include "core/request_flags.h"
 #include "core/run/main_loop.h"
 #include "core/run/run_context.h"
+#include "core/run/run_ticket.h"
 #include "core/run/thread_report.h"
 #include "core/run_flags.h"
 #include "core/week_slot.h"
@@ -76,6 +77,8 @@ void lf_resetRunState(ExitCode code) {
     RunServices& s = gf_runServices();
     s.clearStatusLine();
     s.resetTrafficFeed();
+    // The feed's data time too: the next orchestrator waits for it to become non-zero.
+    g_feedDataTime.store(0.0);
     if (code == kExitRestart) {
         SCAN_LIVERIES.setValue(false);
         SCAN_LIVERIES.save();
@@ -149,7 +152,10 @@ void FinalExit(int seconds) {
         g_logger.flush();
         // A restart reopens the guard for the next run; at the end it stays closed,
         // so no thread that outlived the wait starts another exit.
-        if (restart) g_exitRequested.store(false);
+        if (restart) {
+            gf_endCurrentRun();  // a thread of this run that was held up will not carry on into the next
+            g_exitRequested.store(false);
+        }
         s.postAppMessage(restart ? kStartRunMessage : kEndProgramMessage);
     } catch (...) {
         lf_reportThreadException("FinalExit");

@@ -95,7 +95,16 @@ public:
     }
     void setMinutesToNextLoad(int minutes) override { g_mainWindow.minutesToNextLoad.store(minutes); }
     void countStatusSecond() override { g_mainWindow.countStatusTick(); }
-    void resetDisplayState() override { g_mainWindow.resetDisplayValues(); }
+    void resetDisplayState() override {
+        // The add-on airport files and the reserved stand are no state of the run: they keep their flags.
+        const bool simaddonOk = g_mainWindow.simaddonOk.load();
+        const bool reservedStandOk = g_mainWindow.reservedStandOk.load();
+        g_mainWindow.resetDisplayValues();
+        g_mainWindow.simaddonOk.store(simaddonOk);
+        g_mainWindow.reservedStandOk.store(reservedStandOk);
+        g_mainWindow.statusTicks.store(0);
+        g_mainWindow.statusSetAt.store(0);
+    }
     void clearListTexts() override {}  // the window keeps no list display
 
     // --- folders and time helpers
@@ -108,7 +117,7 @@ public:
         return catalogue::gf_encryptRegcode(marker);
     }
     void setWorkingMaximumLive(int maxLive) override { traffic::gf_setWorkingMaximumLive(maxLive); }
-    void setRememberedStartUpRange(int) override {}
+    void setRememberedStartUpRange(int range_nm) override { airports::g_savedLateralRange.store(range_nm); }
 
     // --- catalogue
     void readDbaseAndFixes() override {
@@ -133,10 +142,13 @@ public:
 
     // --- simulator link
     void startSimClient() override {
-        simlink::gf_resetSimConnection();  // the request errors of the last run are forgotten
-        gf_startSimThread([](std::stop_token stop) { simlink::SimClient(stop); });
+        gf_startSimThread([](std::stop_token stop) {
+            // The old thread has been joined: the request errors of the last run are forgotten.
+            simlink::gf_resetSimConnection();
+            simlink::SimClient(stop);
+        });
     }
-    void stopSimClient() override { g_simThread.request_stop(); }
+    void stopSimClient() override { gf_stopSimThread(); }
     bool requestUserDataEverySecond() override {
         std::lock_guard lock(simlink::g_simQueueMutex);
         return SimConnect_RequestDataOnSimObject(simlink::g_simConnect, simlink::kReqUserOnGround,

@@ -29,7 +29,8 @@ std::atomic<std::int32_t> g_idleRounds{100};
 namespace {
 
 // The simulator's epoch time at the previous simulator second (SIM_TIME following).
-double g_previousSimTime_s = 0.0;
+// Reset by FinalExit, on its own thread.
+std::atomic<double> g_previousSimTime_s{0.0};
 
 void lf_tickFlightNotRunning(RunServices& s) {
     if (!g_flightStoppedNoted.load()) {
@@ -55,12 +56,12 @@ void lf_tickFlightNotRunning(RunServices& s) {
 // A jump of the simulator clock by 30 s or more shifts the traffic time to it.
 void lf_followSimulatorClock(RunServices& s) {
     const double simTime_s = s.simulatorEpochTime();
-    if (SIM_TIME.value() && std::fabs(simTime_s - g_previousSimTime_s) >= 30.0) {
+    if (SIM_TIME.value() && std::fabs(simTime_s - g_previousSimTime_s.load()) >= 30.0) {
         const double now_s = static_cast<double>(gf_wallClockSeconds());
         const double minutes = std::trunc((now_s - simTime_s) / 60.0);
         s.applyTimeShift(minutes > 0.0 ? static_cast<int>(minutes) : 0, false);
     }
-    g_previousSimTime_s = simTime_s;
+    g_previousSimTime_s.store(simTime_s);
 }
 
 void lf_serveRequests(RunServices& s) {
@@ -171,7 +172,7 @@ void gf_resetMainLoopState() {
     g_secondCounter.store(0);
     g_flightStoppedNoted.store(false);
     g_idleRounds.store(100);
-    g_previousSimTime_s = 0.0;
+    g_previousSimTime_s.store(0.0);
 }
 
 void lf_tickOnce() {
@@ -182,7 +183,9 @@ void lf_tickOnce() {
         lf_tickFlightNotRunning(s);
 }
 
-void mainLoop(std::stop_token stop) {
+void mainLoop(std::stop_token stop) { mainLoop(stop, RunTicket()); }
+
+void mainLoop(std::stop_token stop, const RunTicket& run) {
     CountedThread counted;
     RunServices& s = gf_runServices();
     RunClock& clock = gf_runClock();
@@ -197,7 +200,7 @@ void mainLoop(std::stop_token stop) {
         const platform::TimerResolutionGuard timerResolution(1);
         // The exit flags are tested after every pass, so the loop ends even while
         // the simulator sends no seconds.
-        while (!gf_runEnding() && !stop.stop_requested()) {
+        while (!run.over() && !stop.stop_requested()) {
             lf_tickOnce();
             if (std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock.steadyNow()).count() > 0)
                 clock.sleepUntil(deadline);
@@ -207,9 +210,13 @@ void mainLoop(std::stop_token stop) {
                 deadline = clock.steadyNow() + 10ms;  // resynchronised on the simulator's second
         }
     } catch (...) {
-        lf_reportThreadException("mainLoop");
-        // The loop is gone: end the run in order, so the traffic leaves the simulator.
-        gf_requestExit(kExitSystemError, 0);
+        if (run.replaced()) {
+            lf_logExceptionOfEndedRun("mainLoop");
+        } else {
+            lf_reportThreadException("mainLoop");
+            // The loop is gone: end the run in order, so the traffic leaves the simulator.
+            gf_requestExit(kExitSystemError, 0);
+        }
     }
 }
 

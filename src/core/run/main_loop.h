@@ -6,6 +6,8 @@
 #include <stop_token>
 #include <string>
 
+#include "core/run/run_ticket.h"
+
 namespace core {
 
 // Simulator seconds since the loop started; back to 0 every 86400.
@@ -15,7 +17,9 @@ extern std::atomic<bool> g_flightStoppedNoted;
 // Pass counter of the flight-not-running branch, 100 down to 0.
 extern std::atomic<std::int32_t> g_idleRounds;
 
-// The thread body; runs until an exit or a stop is requested (or its stop token).
+// The thread body; runs until an exit or a stop is requested, its run is over or its
+// stop token is raised.
+void mainLoop(std::stop_token stop, const RunTicket& run);
 void mainLoop(std::stop_token stop);
 
 // One pass: the traffic tick and, once per simulator second, the timed work.

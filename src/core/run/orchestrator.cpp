@@ -26,16 +26,16 @@ namespace {
 // Up to `times` waits of `period` on absolute deadlines while `pending()` holds;
 // `afterEach` runs after every wait. False when the run is ending.
 template <typename Pending, typename AfterEach>
-bool lf_boundedWait(RunClock& clock, int times, std::chrono::milliseconds period, Pending pending,
-                    AfterEach afterEach) {
+bool lf_boundedWait(const RunTicket& run, RunClock& clock, int times, std::chrono::milliseconds period,
+                    Pending pending, AfterEach afterEach) {
     auto deadline = clock.steadyNow();
     for (int i = 0; i < times && pending(); ++i) {
-        if (gf_runEnding()) return false;
+        if (run.over()) return false;
         deadline += period;
         clock.sleepUntil(deadline);
         afterEach();
     }
-    return !gf_runEnding();
+    return !run.over();
 }
 
 bool lf_isRealPosition(const UserAircraftState& user) {
@@ -53,30 +53,34 @@ void lf_handleRereadRequest() {
     g_rereadRequested.store(false);
 }
 
-bool lf_waitForUserAircraft() {
+bool lf_waitForUserAircraft() { return lf_waitForUserAircraft(RunTicket()); }
+
+bool lf_waitForUserAircraft(const RunTicket& run) {
     RunServices& s = gf_runServices();
     RunClock& clock = gf_runClock();
     while (!g_flightRunning.load()) {
-        if (gf_runEnding()) return false;
+        if (run.over()) return false;
         clock.sleepFor(100ms);
     }
     if (!s.requestUserDataEverySecond()) s.reportSimRequestError("SimConnect request ac gnd/air fails");
     UserAircraftState user = s.userAircraft();
     while (!lf_isRealPosition(user)) {
-        if (gf_runEnding()) return false;
+        if (run.over()) return false;
         user = s.requestUserPosition();
         clock.sleepFor(500ms);
     }
     s.requestUserTitleAndModel();
     while (!gf_outsideTolerance(user.position)) {
-        if (gf_runEnding()) return false;
+        if (run.over()) return false;
         user = s.requestUserPosition();
         clock.sleepFor(200ms);
     }
-    return !gf_runEnding();
+    return !run.over();
 }
 
-void lf_runTraffic() {
+void lf_runTraffic() { lf_runTraffic(RunTicket()); }
+
+void lf_runTraffic(const RunTicket& run) {
     RunServices& s = gf_runServices();
     RunClock& clock = gf_runClock();
     try {
@@ -88,7 +92,7 @@ void lf_runTraffic() {
         s.setSimConnected(false);
         s.repaint(WindowBand::Sources);
         s.startSimClient();
-        if (!lf_waitForUserAircraft()) return;
+        if (!lf_waitForUserAircraft(run)) return;
         s.readParkAirports(false);
         s.enableControl(REREAD_BUTTON, true);
         g_logger.flush();
@@ -96,20 +100,20 @@ void lf_runTraffic() {
             gf_computeQueryRange();
             s.enableControl(LATERAL_RANGE, false);
         }
-        if (gf_runEnding()) return;
+        if (run.over()) return;
         s.setServiceIdle(false);
         s.repaint(WindowBand::Sources);
         g_logger.flush();
-        if (gf_runEnding()) return;
+        if (run.over()) return;
         s.setTrafficBuffering(false);
         s.updateQueryBox();
         s.loginToRt();
         s.setReaderLamps(2, 2);
         s.repaint(WindowBand::Sources);
         s.enableTimeShiftControls(true);
-        if (!lf_boundedWait(clock, 10, 300ms, [&] { return !s.hasServiceSession(); }, [] {})) return;
+        if (!lf_boundedWait(run, clock, 10, 300ms, [&] { return !s.hasServiceSession(); }, [] {})) return;
         s.startWeatherReader();
-        if (!lf_boundedWait(clock, 10, 300ms, [&] { return !s.weatherAnswered(); }, [] { lf_handleRereadRequest(); }))
+        if (!lf_boundedWait(run, clock, 10, 300ms, [&] { return !s.weatherAnswered(); }, [] { lf_handleRereadRequest(); }))
             return;
         s.startTrafficReader();
         if (g_readerStopped.load()) {
@@ -119,14 +123,18 @@ void lf_runTraffic() {
             return;
         }
         const auto noTraffic = [] { return std::trunc(g_feedDataTime.load()) == 0.0; };
-        if (!lf_boundedWait(clock, 150, 100ms, noTraffic, [] {})) return;
+        if (!lf_boundedWait(run, clock, 150, 100ms, noTraffic, [] {})) return;
         if (noTraffic()) g_logger.log("No traffic in this region?");
         gf_refreshCurrentWeekSlot();
         s.parkingTick(true);
         g_logger.flush();
-        if (gf_runEnding()) return;
-        gf_startMainLoopThread();
+        if (run.over()) return;
+        gf_startMainLoopThread(run);
     } catch (const std::exception& e) {
+        if (run.replaced()) {  // a login cancelled by the exit that ended this run, say
+            g_logger.logErrorf("lf_runTraffic of an ended run: {}", e.what());
+            return;
+        }
         s.setStatusLine(e.what(), true);
         s.setServiceOn(false);
         s.repaint(WindowBand::Sources);

@@ -1,5 +1,7 @@
 #include "core/run/run_entry.h"
 
+#include <mutex>
+
 #include "core/run/exit.h"
 #include "core/run/run_context.h"
 #include "core/run/main_loop.h"
@@ -21,16 +23,34 @@ void gf_startRunThread() {
     g_startUpThread = std::jthread([] { lf_startUpVurn(); });
 }
 
+namespace {
+
+// The orchestrator replaces the simulator thread while an exit may be asking it to stop.
+std::mutex g_simThreadMutex;
+
+}  // namespace
+
 void gf_startSimThread(std::function<void(std::stop_token)> body) {
-    if (g_simThread.joinable()) {
-        g_simThread.request_stop();
-        g_simThread.join();
+    std::jthread previous;
+    {
+        std::lock_guard lock(g_simThreadMutex);
+        previous = std::move(g_simThread);
     }
+    if (previous.joinable()) {
+        previous.request_stop();
+        previous.join();
+    }
+    std::lock_guard lock(g_simThreadMutex);
     g_simThread = std::jthread(std::move(body));
 }
 
-void gf_startMainLoopThread() {
-    g_mainLoopThread = std::jthread([](std::stop_token stop) { mainLoop(stop); });
+void gf_stopSimThread() {
+    std::lock_guard lock(g_simThreadMutex);
+    if (g_simThread.joinable()) g_simThread.request_stop();
+}
+
+void gf_startMainLoopThread(const RunTicket& run) {
+    g_mainLoopThread = std::jthread([run](std::stop_token stop) { mainLoop(stop, run); });
 }
 
 }  // namespace core

@@ -4,6 +4,8 @@
 #include <stop_token>
 #include <thread>
 
+#include "core/run/run_ticket.h"
+
 namespace core {
 
 // The start-up thread (which runs the orchestrator) and the main loop thread.
@@ -18,10 +20,12 @@ extern std::jthread g_simThread;
 // and starts lf_startUpVurn.
 void gf_startRunThread();
 
-// Starts mainLoop in g_mainLoopThread (a previous loop is stopped and joined first).
-void gf_startMainLoopThread();
+// Starts mainLoop for `run` in g_mainLoopThread (a previous loop is stopped and joined first).
+void gf_startMainLoopThread(const RunTicket& run);
 
 // Stops and joins the previous simulator thread, then starts `body` in g_simThread.
 void gf_startSimThread(std::function<void(std::stop_token)> body);
+// Asks the simulator thread to stop without joining it (FinalExit); any thread may call it.
+void gf_stopSimThread();
 
 }  // namespace core

@@ -9,6 +9,7 @@
 
 #include "core/errors.h"
 #include "core/exit_request.h"
+#include "core/file_utils.h"
 #include "core/clock.h"
 #include "core/control_groups.h"
 #include "core/log.h"
@@ -26,6 +27,7 @@
 #include "core/worker_slots.h"
 #include "platform/os/known_folders.h"
 #include "platform/os/system.h"
+#include "updates/update_checks.h"
 
 namespace core {
 
@@ -35,7 +37,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr std::string_view kLicenseFileName = "RealTraffic.lic";
-constexpr std::string_view kInstallerFileName = "install_new_version.exe";
 constexpr const char* kObsoleteKeys[] = {"TIME_COMPRESSION_CHECK", "SECONDS_DELAY",      "FLIGHTPLANS_FOLDER",
                                          "CALLSIGN_OBJECTID",      "DESTINATION_AIRPORT", "DESTINATION_GATE",
                                          "MAX_FIT_WEEK"};
@@ -49,14 +50,6 @@ const Parameter* const kControlsEnabledAtStart[] = {
 std::atomic<bool> g_catalogueRead{false};
 
 fs::path lf_inputFolder(RunServices& s) { return s.workFolder() / g_inputFolder; }
-
-int lf_countFiles(const fs::path& folder) {
-    std::error_code ec;
-    int count = 0;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec)) ++count;
-    return count;
-}
 
 void lf_switchAirportScanOn(RunServices& s) {
     gf_showBoolParameter(SCAN_AIRPORTS, true);
@@ -146,7 +139,7 @@ void lf_migrateOnVersionUpdate() {
     }
     lf_ensureLicenseFile(s);
     g_logger.logf("This is a version update from {} -> {}", stored, ownText);
-    const fs::path installer = s.workFolder() / kInstallerFileName;
+    const fs::path installer = s.workFolder() / updates::kInstallerFileName;
     if (fs::exists(installer)) fs::remove(installer);
     for (const char* key : kObsoleteKeys) gf_removeParameter(StringParameter(key, ""));
     MAX_FIT.setValue(MAX_FIT.clamp(MAX_FIT.value()));
@@ -208,6 +201,7 @@ void lf_initStartUp() {
 
 void lf_startUpVurn() {
     CountedThread counted;
+    const RunTicket run;  // the scans and the orchestrator give up when this run is over
     RunServices& s = gf_runServices();
     RunClock& clock = gf_runClock();
     try {
@@ -232,22 +226,25 @@ void lf_startUpVurn() {
             s.repaint(WindowBand::Options);
         }
         s.scanLiveries(SCAN_LIVERIES.value());
-        if (gf_runEnding()) return;
+        if (run.over()) return;
         if (SCAN_AIRPORTS.value()) s.scanAddonAirports();
         if (const int hold_s = gf_holdSeconds(elapsed_s); hold_s > 0) {
             s.setStatusLine(
                 fmt::format("Holding for {} seconds... (RT API cannnot be revisited within 2 seconds)", hold_s), true);
             clock.sleepFor(std::chrono::seconds(hold_s));
         }
-        s.setSourceCounts(lf_countFiles(s.workFolder() / g_mySimaddonFolder),
-                          lf_countFiles(s.workFolder() / g_myThirdpartyFolder));
+        s.setSourceCounts(gf_directoryHasEntries(s.workFolder() / g_mySimaddonFolder),
+                          gf_directoryHasEntries(s.workFolder() / g_myThirdpartyFolder));
         s.repaint(WindowBand::Sources);
-        if (!gf_runEnding())
-            lf_runTraffic();
-        else
+        if (!run.over())
+            lf_runTraffic(run);
+        else if (gf_runEnding())  // a run already replaced by the next one just ends
             gf_requestExit(kExitUserClosedSim, 1);
     } catch (...) {
-        lf_reportThreadException("lf_startUpVurn");
+        if (run.replaced())
+            lf_logExceptionOfEndedRun("lf_startUpVurn");
+        else
+            lf_reportThreadException("lf_startUpVurn");
     }
 }
 

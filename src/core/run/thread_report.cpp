@@ -48,4 +48,17 @@ void lf_reportThreadException(std::string_view threadName) noexcept {
     }
 }
 
+void lf_logExceptionOfEndedRun(std::string_view threadName) noexcept {
+    try {
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            g_logger.logErrorf("{} of an ended run: {}", threadName, e.what());
+        } catch (...) {
+            g_logger.logErrorf("{} of an ended run: Unknown exception", threadName);
+        }
+    } catch (...) {
+    }
+}
+
 }  // namespace core
