@@ -102,6 +102,7 @@ std::int32_t intervalOrDefault(const nlohmann::json& answer) {
 
 bool lf_updateQueryBox(RtTrafficClient& client, const core::Position& user, double range_nm) {
     if (!core::gf_outsideTolerance(user)) return false;
+    std::lock_guard lock(client.lastBoxMutex);
     if (std::abs(user.lat_deg - client.lastBoxPosition.lat_deg) < 0.00015 &&
         std::abs(user.lon_deg - client.lastBoxPosition.lon_deg) < 0.00015 && range_nm == client.lastBoxRange_nm)
         return false;
@@ -132,7 +133,9 @@ bool lf_requestBufferedTraffic(RtTrafficClient& client, int& status) {
             fields.push_back({"buffercount", std::to_string(kBufferCount)});
             fields.push_back({"buffertime", std::to_string(kBufferTime_s)});
             const ServiceAnswer answer = lf_requestRt(client, "/v4/traffic", fields, client.answerText);
-            if (!answer.transferred) {
+            if (answer.noHandle) {
+                core::g_logger.logError(kNoHandleLine);
+            } else if (!answer.transferred) {
                 if (!client.stop.isSet())
                     core::g_logger.logErrorf("{} buffer traffic code_t: {}", gf_nowTimeText(), answer.error);
             } else if (answer.empty) {
@@ -168,6 +171,10 @@ bool lf_requestBufferedTraffic(RtTrafficClient& client, int& status) {
 bool lf_trafficPass(RtTrafficClient& client, int& status) {
     try {
         const ServiceAnswer answer = lf_requestRt(client, "/v4/traffic", liveQuery(client, client.guid()), client.answerText);
+        if (answer.noHandle) {
+            core::g_logger.logError(kNoHandleLine);
+            return true;
+        }
         if (!answer.transferred) {
             if (!client.stop.isSet())
                 core::g_logger.logErrorf("{} curl traffic code_t: {}", gf_nowTimeText(), answer.error);

@@ -75,9 +75,12 @@ std::jthread g_trafficThread;
 void startReader(std::jthread& thread, ReaderKind (*kind)()) {
     std::lock_guard lock(g_readerThreadsMutex);
     if (thread.joinable()) {
-        kind().client.stop.request();
+        // A stop raised before (by the other reader, by the exit) must outlive this join.
+        StopRequest& stop = kind().client.stop;
+        const bool stoppedBefore = stop.isSet();
+        stop.request();
         thread.join();
-        kind().client.stop.clear();
+        if (!stoppedBefore) stop.clear();
     }
     thread = std::jthread([kind](std::stop_token token) {
         const ReaderKind reader = kind();

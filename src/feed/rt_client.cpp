@@ -61,6 +61,7 @@ void RtClient::reset() {
     timeOffset_min = 0;
     value = nlohmann::json();
     answerText.clear();
+    secondAnswerText.clear();
 }
 
 RtTrafficClient::RtTrafficClient() { liveRecords.reserve(kLiveRecordCapacity); }
@@ -116,8 +117,11 @@ void RtTrafficClient::resetFeed() {
     qnh_hPa = kStandardQnh_hPa;
     trafficLampShown = true;
     block.announcementPending = true;  // the last blocked callsign is kept for the process
-    lastBoxPosition = {};
-    lastBoxRange_nm = -1.0;
+    {
+        std::lock_guard lastBoxLock(lastBoxMutex);
+        lastBoxPosition = {};
+        lastBoxRange_nm = -1.0;
+    }
     std::lock_guard lock(mutex_);
     collected_ = {};
     parkAirport_.reset();
@@ -128,7 +132,7 @@ void RtWeatherClient::resetWeather() {
     reset();
     qnh_hPa = kStandardQnh_hPa;
     weatherValid = false;
-    weatherLampShown = true;
+    weatherLampShown = false;
     metarStation.clear();
 }
 

@@ -52,6 +52,7 @@ public:
 
     // Used by one thread at a time (the client's reader; the login before the readers start).
     std::string answerText;
+    std::string secondAnswerText;  // the login's answer
     nlohmann::json value;
 
 private:
@@ -107,7 +108,9 @@ public:
     // Traffic reader only.
     std::vector<LiveTrafficRecord> liveRecords;
     BlockState block;
-    // Main loop only (gf_updateQueryBox).
+    // The position and range of the last box (gf_updateQueryBox: the orchestrator, the main
+    // loop and the range edits, one at a time under the lock).
+    std::mutex lastBoxMutex;
     core::Position lastBoxPosition;
     double lastBoxRange_nm = -1.0;
 

@@ -1,6 +1,7 @@
 // The user's service key: RealTraffic.lic, {"License":"XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX"},
 // in the user's roaming folder under "InsideSystems" (the service's own application keeps
 // it there) or in the working folder.
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
@@ -43,6 +44,14 @@ std::string keyOf(const std::string& text) {
     return value;
 }
 
+// The key as the log may show it: only its last four characters stay readable.
+std::string maskedKey(const std::string& key) {
+    std::string masked = key;
+    for (std::size_t i = 0; i + 4 < masked.size(); ++i)
+        if (std::isalnum(static_cast<unsigned char>(masked[i]))) masked[i] = '*';
+    return masked;
+}
+
 }  // namespace
 
 std::string lf_readRtKeyFile(const std::filesystem::path& path) {
@@ -72,10 +81,10 @@ std::string lf_locateRtKey(const std::filesystem::path& userCopy, const std::fil
             userKey.clear();
         }
         if (!userKey.empty() && !localKey.empty() && userKey != localKey) {
-            // The paths only: the keys themselves never reach the log.
+            // The keys are masked: a key never reaches the log whole.
             core::g_logger.log(fmt::format("\n{}Two different RT licenses found:", core::g_errorPrefix));
-            core::g_logger.log(fmt::format("\"{}\"", userCopy.string()));
-            core::g_logger.log(fmt::format("\"{}\"", localFile.string()));
+            core::g_logger.log(fmt::format("\"{}\" with \"{}\"", userCopy.string(), maskedKey(userKey)));
+            core::g_logger.log(fmt::format("\"{}\" with \"{}\"", localFile.string(), maskedKey(localKey)));
             core::g_logger.log(
                 "Delete the one that is outdated, probably from the RT app you are no longer using and updating?\n");
             throw nwk::UserErrorException(

@@ -17,6 +17,7 @@ ServiceAnswer lf_requestRt(RtClient& client, std::string_view path, const std::v
     ServiceAnswer answer;
     answer.transferred = result.transferred;
     answer.error = std::move(result.error);
+    answer.noHandle = result.noHandle;
     if (!answer.transferred) return answer;
     answerText = std::move(result.body);
     if (answerText.empty()) {

@@ -25,6 +25,7 @@ inline constexpr int kStatusNotANumber = 100;
 struct ServiceAnswer {
     bool transferred = false;  // false: see error
     std::string error;         // libcurl's text
+    bool noHandle = false;     // nothing was sent: no libcurl handle could be made
     bool empty = false;        // transferred, but no content
     int status = 0;            // the answer's "status"; kStatusNotANumber when not a number
     nlohmann::json json;       // the parsed answer
@@ -36,6 +37,9 @@ struct ServiceAnswer {
 ServiceAnswer lf_requestRt(RtClient& client, std::string_view path, const std::vector<platform::FormField>& fields,
                            std::string& answerText, bool cancellable = true,
                            const platform::HttpTimeouts& timeouts = kServiceTimeouts);
+
+// The error line of a request that could not even be started.
+inline constexpr std::string_view kNoHandleLine = "curl init error ?";
 
 // The member's text, or "" when it is missing or not a text.
 std::string gf_jsonText(const nlohmann::json& json, std::string_view key);

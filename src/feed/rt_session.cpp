@@ -10,6 +10,7 @@
 #include "core/main_window.h"
 #include "core/product.h"
 #include "core/version.h"
+#include "core/week_slot.h"
 #include "feed/feed_steps.h"
 #include "feed/rt_request.h"
 
@@ -31,12 +32,14 @@ std::int32_t intervalOrDefault(const nlohmann::json& answer, std::string_view ke
 }
 
 // The part of the login between the request and the sleep; true when a session opened.
+//   {"status":200,"GUID":"8e1f0c52-...","server":"rtw-2","rrl":2000,"wrrl":2000}
 bool lf_readLoginAnswer(RtWeatherClient& client, int& status) {
     const ServiceAnswer answer = lf_requestRt(
         client, "/v4/auth",
         {{"license", g_rtKey},
          {"software", fmt::format("{}_{}", core::kProductShortName, core::gf_versionToText(core::g_programVersion))}},
-        client.answerText, false);
+        client.secondAnswerText, false);
+    if (answer.noHandle) return false;
     if (!answer.transferred) {
         core::g_logger.logf("{} Authentication code: {}", gf_nowTimeText(), answer.error);
         return false;
@@ -45,8 +48,10 @@ bool lf_readLoginAnswer(RtWeatherClient& client, int& status) {
         core::g_logger.logError("Authentication failed: empty content");
         return false;
     }
-    // A refused login is a failure whatever the status, and a session needs its GUID.
-    if (answer.status != 200) {
+    // A numeric status other than 200 refuses the login, whatever its value: a rejected key
+    // must not show as connected. An answer without a numeric status is judged by its GUID.
+    const auto statusMember = answer.json.find("status");
+    if (statusMember != answer.json.end() && statusMember->is_number() && answer.status != 200) {
         status = answer.status;
         core::g_logger.logErrorf("Authentication failed, status: {} {}", answer.status,
                                  gf_jsonText(answer.json, "message"));
@@ -57,6 +62,7 @@ bool lf_readLoginAnswer(RtWeatherClient& client, int& status) {
     const auto server = answer.json.find("server");
     const std::string serverText = server != answer.json.end() && server->is_string() ? server->get<std::string>() : "?";
     core::g_logger.logf("Authenticated at RT server \"{}\"", serverText);
+    // Without a GUID there is no session: every later request would be refused with 401.
     const std::string guid = gf_jsonText(answer.json, "GUID");
     if (guid.empty()) {
         core::g_logger.logError("Authentication failed: the service sent no GUID");
@@ -107,6 +113,7 @@ void gf_deauthenticate() {
         // A local answer text: a reader that has not left its request yet keeps its own.
         std::string answerText;
         const ServiceAnswer answer = lf_requestRt(client, "/v4/deauth", {{"GUID", guid}}, answerText, false, kLogoutTimeouts);
+        if (answer.noHandle) return;
         if (!answer.transferred) {
             core::g_logger.logf("{} Deauthentication code: {}", gf_nowTimeText(), answer.error);
         } else if (answer.status == 200) {
@@ -125,6 +132,7 @@ void gf_deauthenticate() {
 void gf_resetTrafficFeed() {
     g_rtTrafficClient.resetFeed();
     g_rtWeatherClient.resetWeather();
+    core::g_feedDataTime = 0.0;  // the next run waits for its own first traffic
 }
 
 void lf_logConnected(std::string_view threadName) { core::g_logger.logIndented(fmt::format("{} connected", threadName)); }

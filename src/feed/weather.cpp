@@ -47,6 +47,10 @@ bool lf_requestWeather(RtWeatherClient& client, const UserPlace& user, bool& val
                                                {"alt", std::to_string(alt_ft)},
                                                {"airports", client.metarStation}},
                                               client.answerText);
+    if (answer.noHandle) {
+        core::g_logger.logError(kNoHandleLine);
+        return true;
+    }
     if (!answer.transferred) {
         if (!client.stop.isSet()) core::g_logger.logErrorf("{} weather code_w: {}", gf_nowTimeText(), answer.error);
         return true;
@@ -88,7 +92,9 @@ bool lf_requestNearestMetar(RtWeatherClient& client, const core::Position& user,
                                                    {"lat", fmt::format("{:.4F}", user.lat_deg)},
                                                    {"lon", fmt::format("{:.4F}", user.lon_deg)}},
                                                   client.answerText);
-        if (!answer.transferred) {
+        if (answer.noHandle) {
+            // nothing was sent; the pass is skipped without a word
+        } else if (!answer.transferred) {
             if (!client.stop.isSet())
                 core::g_logger.logErrorf("{} nearestmetar code_w: {}", gf_nowTimeText(), answer.error);
         } else if (answer.empty) {

@@ -1,34 +1,77 @@
-// rt-standin [--port N] [--scenario FILE] [--key KEY]
+// rt-standin [--port N] [--scenario FILE] [--key KEY] [--log FILE]
 // Serves the traffic service's paths on 127.0.0.1 until it is ended; prints the port.
+// With --log, one line per request: the time, the path, the form fields (the key left
+// out) and the answer's status and size.
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <iostream>
+#include <mutex>
 #include <string>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "rt_standin.h"
 
 namespace {
+
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
+
+std::string answerStatus(const std::string& body) {
+    if (body.empty()) return "empty";
+    const nlohmann::json answer = nlohmann::json::parse(body, nullptr, false);
+    if (!answer.is_object() || !answer.contains("status")) return "?";
+    return answer["status"].dump();
+}
+
+std::string requestLine(const standin::ReceivedRequest& request, const std::string& body) {
+    std::string fields;
+    for (const auto& [name, value] : request.fields) {
+        if (!fields.empty()) fields += '&';
+        fields += name == "license" ? name + "=..." : name + '=' + value;
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    return fmt::format("{:02}:{:02}:{:02} {} {} -> status {}, {} bytes", utc.tm_hour, utc.tm_min, utc.tm_sec,
+                       request.path, fields, answerStatus(body), body.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int port = 0;
     std::string scenarioPath = std::string(VURN_RT_STANDIN_SCENARIOS) + "/eham.json";
     std::string key;
+    std::string logPath;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--port") port = std::atoi(argv[i + 1]);
         else if (option == "--scenario") scenarioPath = argv[i + 1];
         else if (option == "--key") key = argv[i + 1];
+        else if (option == "--log") logPath = argv[i + 1];
         else {
             std::cerr << "unknown option " << option << "\n";
             return 2;
         }
     }
     try {
+        std::ofstream log;  // outlives the server, whose threads write it
+        std::mutex logMutex;
         standin::RtStandIn server(standin::gf_loadScenario(scenarioPath));
         server.setAcceptedKey(key);
+        if (!logPath.empty()) {
+            log.open(logPath, std::ios::app);
+            if (!log) throw std::runtime_error("cannot write " + logPath);
+            server.setObserver([&](const standin::ReceivedRequest& request, const std::string& body) {
+                const std::string line = requestLine(request, body);
+                std::lock_guard lock(logMutex);
+                log << line << std::endl;
+            });
+        }
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
         // Blocked before the server thread starts (it inherits the mask), so the signals

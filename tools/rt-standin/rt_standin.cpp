@@ -69,6 +69,7 @@ RtStandIn::RtStandIn(Scenario scenario)
         } else {
             body = answerFor(request);
         }
+        notify(request, body);
         res.set_content(body, "application/json");
     };
     for (const char* path : {"/v4/auth", "/v4/deauth", "/v4/traffic", "/v4/weather", "/v4/nearestmetar"}) {
@@ -117,6 +118,20 @@ void RtStandIn::setIntervals(int rrl_ms, int wrrl_ms) {
 void RtStandIn::setAcceptedKey(std::string key) {
     std::lock_guard lock(mutex_);
     acceptedKey_ = std::move(key);
+}
+
+void RtStandIn::setObserver(std::function<void(const ReceivedRequest&, const std::string&)> observer) {
+    std::lock_guard lock(mutex_);
+    observer_ = std::move(observer);
+}
+
+void RtStandIn::notify(const ReceivedRequest& request, const std::string& body) const {
+    std::function<void(const ReceivedRequest&, const std::string&)> observer;
+    {
+        std::lock_guard lock(mutex_);
+        observer = observer_;
+    }
+    if (observer) observer(request, body);
 }
 
 std::vector<ReceivedRequest> RtStandIn::requests() const {

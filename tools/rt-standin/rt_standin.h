@@ -61,6 +61,8 @@ public:
     void setIntervals(int rrl_ms, int wrrl_ms);
     // The key the login accepts; empty: any key but an empty one.
     void setAcceptedKey(std::string key);
+    // Called with every request and the body of its answer (on the server's threads).
+    void setObserver(std::function<void(const ReceivedRequest&, const std::string&)> observer);
 
     std::vector<ReceivedRequest> requests() const;
     std::size_t count(const std::string& path) const;
@@ -73,6 +75,7 @@ private:
     std::string bufferedTraffic(const ReceivedRequest& request, double snapshot_s) const;
     std::string parkedTraffic(const ReceivedRequest& request, double snapshot_s) const;
     bool waitOrStopped(std::chrono::milliseconds delay);
+    void notify(const ReceivedRequest& request, const std::string& body) const;
 
     Scenario scenario_;
     std::unique_ptr<httplib::Server> server_;
@@ -86,6 +89,7 @@ private:
     std::vector<ReceivedRequest> received_;
     std::set<std::string> sessions_;
     std::function<double()> now_s_;
+    std::function<void(const ReceivedRequest&, const std::string&)> observer_;
     int rrl_ms_ = 2000;
     int wrrl_ms_ = 2000;
     std::string acceptedKey_;

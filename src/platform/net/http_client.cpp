@@ -28,11 +28,16 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-size_t appendToString(char* data, size_t size, size_t count, void* target) {
+}  // namespace
+
+// libcurl's write callback for an answer kept in memory.
+size_t lf_curlWriteToString(char* data, size_t size, size_t count, void* target) {
     if (target == nullptr) return 0;
     static_cast<std::string*>(target)->append(data, size * count);
     return size * count;
 }
+
+namespace {
 
 size_t writeToFile(char* data, size_t size, size_t count, void* target) {
     return std::fwrite(data, size, count, static_cast<std::FILE*>(target)) * size;
@@ -57,6 +62,7 @@ HttpResult perform(const std::string& url, Method method, const std::string* bod
     HttpResult result;
     EasyHandle handle{curl_easy_init()};
     if (!handle) {
+        result.noHandle = true;
         result.error = "curl init error";
         return result;
     }
@@ -136,14 +142,14 @@ HttpResult HttpClient::postForm(const std::string& url, const std::vector<FormFi
 HttpResult HttpClient::postBody(const std::string& url, const std::string& body) const {
     std::string answer;
     answer.reserve(16384);
-    HttpResult result = perform(url, Method::Post, &body, {&appendToString, &answer}, timeouts_, cancel_);
+    HttpResult result = perform(url, Method::Post, &body, {&lf_curlWriteToString, &answer}, timeouts_, cancel_);
     result.body = std::move(answer);
     return result;
 }
 
 HttpResult HttpClient::get(const std::string& url) const {
     std::string answer;
-    HttpResult result = perform(url, Method::Get, nullptr, {&appendToString, &answer}, timeouts_, cancel_);
+    HttpResult result = perform(url, Method::Get, nullptr, {&lf_curlWriteToString, &answer}, timeouts_, cancel_);
     result.body = std::move(answer);
     return result;
 }

@@ -5,6 +5,7 @@
 // form bodies, and the outcome as transport result, status, body and error text.
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -33,9 +34,14 @@ struct HttpResult {
     long status = 0;           // HTTP status of the answer; 0 without one
     std::string body;
     std::string error;         // libcurl's text when nothing was transferred
+    bool noHandle = false;     // not even a libcurl handle could be made: nothing was sent
 
     bool ok() const { return transferred && status >= 200 && status < 300; }
 };
+
+// libcurl's write callback: appends size x count bytes to the std::string at `target`
+// (nothing, and 0, for a null target).
+std::size_t lf_curlWriteToString(char* data, std::size_t size, std::size_t count, void* target);
 
 // Percent-encodes everything but the unreserved characters A-Z a-z 0-9 - . _ ~
 std::string gf_urlEncode(std::string_view text);

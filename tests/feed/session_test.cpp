@@ -1,0 +1,179 @@
+// Login and logout against the stand-in: the form, the statuses, the session and the pauses.
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/errors.h"
+#include "core/main_window.h"
+#include "core/week_slot.h"
+#include "feed/feed_steps.h"
+#include "feed/rt_client.h"
+#include "feed/rt_request.h"
+#include "feed/rt_session.h"
+#include "feed_fixture.h"
+
+namespace feedtest {
+namespace {
+
+using namespace std::chrono_literals;
+using standin::ScriptedAnswer;
+
+TEST_F(FeedTest, LoginSendsTheKeyUrlEncodedAndOpensTheSession) {
+    feed::g_rtKey = "k&ey+1%=2 x";  // every character that would break a raw form
+    service_.setAcceptedKey(feed::g_rtKey);
+    service_.setIntervals(1500, 2500);
+
+    openSession();
+
+    const auto logins = requestsTo("/v4/auth");
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0].body, "license=k%26ey%2B1%25%3D2%20x&software=Vurn_9.0.1");
+    EXPECT_EQ(logins[0].fields.at("license"), feed::g_rtKey);
+    EXPECT_EQ(feed::g_rtTrafficClient.guid(), feed::g_rtWeatherClient.guid());
+    EXPECT_EQ(service_.activeSessions().count(feed::g_rtWeatherClient.guid()), 1u);
+    EXPECT_TRUE(core::g_mainWindow.serviceOn.load());
+    EXPECT_EQ(core::g_mainWindow.serviceText.get(), "standin-1");
+    EXPECT_EQ(feed::g_rtWeatherClient.trafficInterval_ms.load(), 1500);
+    EXPECT_EQ(feed::g_rtWeatherClient.weatherInterval_ms.load(), 2500);
+    // The login ends with a pause of the weather interval the service asked for.
+    EXPECT_EQ(clock_.sleeps(), std::vector<std::chrono::milliseconds>{2500ms});
+    EXPECT_NE(logText().find("Authenticated at RT server \"standin-1\""), std::string::npos);
+    EXPECT_EQ(logText().find(feed::g_rtKey), std::string::npos) << "the key never reaches the log";
+}
+
+TEST_F(FeedTest, LoginAnswersDecideTheSession) {
+    struct Case {
+        std::string name;
+        ScriptedAnswer answer;
+        bool opened;
+        int status;                    // the out status after the login (0: untouched)
+        std::string logged;            // a line the log must hold
+        std::int32_t interval_ms = 2000;
+    };
+    const auto raw = gf_bodyAnswer;
+    const auto status = gf_statusAnswer;
+    const std::vector<Case> cases = {
+        {"without rrl and wrrl both stay 2000", raw(R"({"status":200,"GUID":"g-1","server":"s"})"), true, 0,
+         "Authenticated at RT server \"s\""},
+        {"intervals from the answer", raw(R"({"status":200,"GUID":"g-1","rrl":3000,"wrrl":1200})"), true, 0,
+         "Authenticated at RT server \"?\"", 1200},
+        {"a status that is not a number is judged by the GUID", raw(R"({"status":"ok","GUID":"g-1"})"), true, 0,
+         "Authenticated"},
+        {"400 fails without an exception", status(400, "bad"), false, 400, "Authentication failed, status: 400 bad"},
+        {"a rejected key (401) is no session", status(401, "License not valid"), false, 401,
+         "Authentication failed, status: 401 License not valid"},
+        {"no GUID is no session", raw(R"({"status":200,"server":"s"})"), false, 0, "the service sent no GUID"},
+        {"an empty answer", gf_emptyAnswer(), false, 0, "Authentication failed: empty content"},
+        {"an answer that is no JSON", raw("<html>"), false, 0, "authentication exception: "},
+        {"a dropped connection", gf_droppedAnswer(), false, 0, " Authentication code: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        feed::g_rtWeatherClient.resetWeather();
+        feed::g_rtWeatherClient.weatherInterval_ms = 2000;
+        core::g_mainWindow.serviceOn = false;
+        service_.script("/v4/auth", c.answer);
+        const std::size_t sleepsBefore = clock_.sleepCount();
+        int outStatus = 0;
+        EXPECT_EQ(feed::lf_authenticate(feed::g_rtWeatherClient, outStatus), c.opened);
+        EXPECT_EQ(outStatus, c.status);
+        EXPECT_EQ(feed::g_rtWeatherClient.hasSession(), c.opened);
+        EXPECT_EQ(core::g_mainWindow.serviceOn.load(), c.opened);
+        EXPECT_NE(logText().find(c.logged), std::string::npos) << logText();
+        // Success or failure, the login pauses for the weather interval.
+        ASSERT_EQ(clock_.sleepCount(), sleepsBefore + 1);
+        EXPECT_EQ(clock_.sleeps().back(), std::chrono::milliseconds(c.interval_ms));
+    }
+}
+
+TEST_F(FeedTest, LoginDriverRaisesForAnotherSessionAndForAServiceWithoutDatabase) {
+    service_.script("/v4/auth", gf_statusAnswer(405));
+    try {
+        feed::gf_loginToRt();
+        FAIL() << "no exception";
+    } catch (const nwk::UserErrorException& e) {
+        EXPECT_NE(std::string(e.what()).find("405"), std::string::npos);
+    }
+    EXPECT_EQ(core::g_mainWindow.statusText(),
+              "More than one RealTraffic session is not possible, do not run the RealTraffic app");
+    // The login's own pause, then ten seconds before giving up.
+    EXPECT_EQ(clock_.sleeps(), (std::vector<std::chrono::milliseconds>{2000ms, 10000ms}));
+
+    service_.script("/v4/auth", gf_statusAnswer(500));
+    try {
+        feed::gf_loginToRt();
+        FAIL() << "no exception";
+    } catch (const nwk::SysErrorException& e) {
+        EXPECT_NE(std::string(e.what()).find("No RT database connection"), std::string::npos);
+    }
+}
+
+TEST_F(FeedTest, ARefusedLoginLeavesBothClientsWithoutSession) {
+    service_.script("/v4/auth", gf_statusAnswer(400));
+    feed::g_rtTrafficClient.setGuid("left over");
+    EXPECT_NO_THROW(feed::gf_loginToRt());
+    EXPECT_FALSE(feed::gf_hasSession());
+    EXPECT_FALSE(feed::g_rtTrafficClient.hasSession());
+}
+
+TEST_F(FeedTest, LogoutEndsTheSession) {
+    openSession();
+    const std::string guid = feed::g_rtTrafficClient.guid();
+
+    feed::gf_deauthenticate();
+
+    const auto logouts = requestsTo("/v4/deauth");
+    ASSERT_EQ(logouts.size(), 1u);
+    EXPECT_EQ(logouts[0].body, "GUID=" + guid);
+    EXPECT_TRUE(service_.activeSessions().empty());
+    EXPECT_FALSE(feed::g_rtTrafficClient.hasSession());
+    EXPECT_FALSE(core::g_mainWindow.serviceOn.load());
+    EXPECT_NE(logText().find("Session ended RT server \"standin-1\""), std::string::npos);
+}
+
+TEST_F(FeedTest, AFailedLogoutIsOnlyLogged) {
+    openSession();
+    service_.script("/v4/deauth", gf_statusAnswer(500));
+    EXPECT_NO_THROW(feed::gf_deauthenticate());
+    EXPECT_NE(logText().find("===> Deauthentication failed, status: 500"), std::string::npos);
+    EXPECT_TRUE(feed::g_rtTrafficClient.hasSession());
+    EXPECT_TRUE(core::g_mainWindow.serviceOn.load());
+
+    service_.stop();  // nobody answers any more
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NO_THROW(feed::gf_deauthenticate());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, feed::kLogoutTimeouts.total + 1s);
+    EXPECT_NE(logText().find(" Deauthentication code: "), std::string::npos);
+}
+
+TEST_F(FeedTest, ResetEmptiesTheSessionAndKeepsTheIntervals) {
+    openSession();
+    feed::g_rtTrafficClient.trafficInterval_ms = 1234;
+    feed::g_rtTrafficClient.timeOffset_min = 60;
+    feed::g_rtTrafficClient.stop.request();
+    feed::g_rtTrafficClient.qnh_hPa = 1030;
+    feed::g_rtTrafficClient.liveCount = 7;
+    feed::g_rtTrafficClient.collectFlag = true;
+    core::g_feedDataTime = 1.0e9;
+
+    feed::gf_resetTrafficFeed();
+
+    for (feed::RtClient* client : {static_cast<feed::RtClient*>(&feed::g_rtTrafficClient),
+                                   static_cast<feed::RtClient*>(&feed::g_rtWeatherClient)}) {
+        EXPECT_FALSE(client->hasSession());
+        EXPECT_FALSE(client->stop.isSet());
+        EXPECT_EQ(client->timeOffset_min.load(), 0);
+    }
+    EXPECT_EQ(feed::g_rtTrafficClient.trafficInterval_ms.load(), 1234);
+    EXPECT_EQ(feed::g_rtTrafficClient.qnh_hPa.load(), 1013);
+    EXPECT_EQ(feed::g_rtTrafficClient.liveCount.load(), 0);
+    EXPECT_FALSE(feed::g_rtTrafficClient.collectFlag.load());
+    EXPECT_EQ(feed::g_rtTrafficClient.liveBox(), feed::QueryBox{});
+    EXPECT_EQ(feed::g_rtTrafficClient.lastBoxRange_nm, -1.0);
+    EXPECT_EQ(core::g_feedDataTime.load(), 0.0);
+}
+
+}  // namespace
+}  // namespace feedtest

@@ -1,0 +1,53 @@
+// The stand-in's traffic scenarios, which the demo shows: every aircraft moves consistently from
+// one answer to the next, as the traffic manager expects of the real service.
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/geo.h"
+#include "scenario.h"
+
+namespace {
+
+double distanceNm(const standin::AircraftState& a, const standin::AircraftState& b) {
+    return core::gf_distanceNm({a.lat_deg, a.lon_deg}, {b.lat_deg, b.lon_deg});
+}
+
+TEST(StandInScenario, AircraftMoveAtTheirGroundSpeedBetweenAnswers) {
+    for (const std::string name : {"eddf.json", "eham.json"}) {
+        SCOPED_TRACE(name);
+        const standin::Scenario scenario = standin::gf_loadScenario(std::string(VURN_RT_STANDIN_SCENARIOS) + "/" + name);
+        ASSERT_FALSE(scenario.aircraft.empty());
+        constexpr double kStep_s = 2.0;  // the service's usual interval
+        for (const auto& aircraft : scenario.aircraft) {
+            SCOPED_TRACE(aircraft.callsign);
+            // One whole period, answer after answer; the step over the period's end may jump.
+            const double start_s = aircraft.period_s * std::floor(1.7e9 / aircraft.period_s) - aircraft.phase_s;
+            for (double t = start_s; t + kStep_s < start_s + aircraft.period_s; t += kStep_s) {
+                const auto before = standin::gf_stateAt(scenario.airport, aircraft, t);
+                const auto after = standin::gf_stateAt(scenario.airport, aircraft, t + kStep_s);
+                const double fastest_kt = std::max(before.groundSpeed_kt, after.groundSpeed_kt);
+                ASSERT_LE(distanceNm(before, after), fastest_kt * kStep_s / 3600.0 * 1.05 + 1e-4) << t - start_s;
+                ASSERT_GE(before.alt_ft, scenario.airport.elevation_ft) << t - start_s;
+                ASSERT_TRUE(before.onGround || before.alt_ft > scenario.airport.elevation_ft) << t - start_s;
+            }
+        }
+    }
+}
+
+TEST(StandInScenario, TheLiveArrayIsIndexedAsTheServiceSendsIt) {
+    const standin::Scenario scenario = standin::gf_loadScenario(std::string(VURN_RT_STANDIN_SCENARIOS) + "/eddf.json");
+    const auto& aircraft = scenario.aircraft.front();
+    const auto state = standin::gf_stateAt(scenario.airport, aircraft, 1.7e9);
+    const nlohmann::json array = standin::gf_liveTrafficArray(aircraft, state, 1.7e9 + 0.25);
+    ASSERT_EQ(array.size(), 29u);
+    EXPECT_EQ(array[0], aircraft.hexId);
+    EXPECT_TRUE(array[1].is_number_float());
+    EXPECT_TRUE(array[2].is_number_float());
+    EXPECT_TRUE(array[10].is_number_float());
+    EXPECT_EQ(array[13], aircraft.callsign);
+    EXPECT_EQ(array[17], "adsb_icao");
+}
+
+}  // namespace
