@@ -99,6 +99,17 @@ TEST_F(Orchestrator, StartsEverythingInOrderAndThenTheMainLoop) {
     EXPECT_TRUE(startedExits().empty());
 }
 
+TEST_F(Orchestrator, TheBufferIsOpenBeforeTheTrafficReaderStarts) {
+    // A local service answers within a millisecond: its delay-0 snapshot must not be dropped.
+    everythingAnswers();
+    core::lf_runTraffic();
+    const auto calls = services.callsStartingWith({"setTrafficBuffering", "startTrafficReader"});
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[0], "setTrafficBuffering(false)");
+    EXPECT_EQ(calls[1], "setTrafficBuffering(true)");
+    EXPECT_EQ(calls[2], "startTrafficReader");
+}
+
 TEST_F(Orchestrator, WithoutFlightItWaitsUntilTheProgramIsClosed) {
     clock.onSleep = [](auto elapsed) {
         if (elapsed >= 2s) core::g_stopRequested.store(true);

@@ -115,6 +115,9 @@ void lf_runTraffic(const RunTicket& run) {
         s.startWeatherReader();
         if (!lf_boundedWait(run, clock, 10, 300ms, [&] { return !s.weatherAnswered(); }, [] { lf_handleRereadRequest(); }))
             return;
+        // The first answer of a local service beats the main loop's start: its oldest
+        // snapshot (delay 0) must find the buffer open.
+        s.setTrafficBuffering(true);
         s.startTrafficReader();
         if (g_readerStopped.load()) {
             // No main loop for a run whose reader already failed: the exit takes over.
