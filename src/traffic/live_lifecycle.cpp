@@ -234,7 +234,9 @@ void lf_reconcileWithTraffic(SimAircraft& aircraft, std::int32_t tick) {
             return;
         }
     }
-    if (aircraft.callsign == core::BLOCK_CALLSIGN.value()) {
+    // An empty block text blocks nothing: an aircraft without callsign may still take its
+    // registration as callsign below.
+    if (const std::string blocked = core::BLOCK_CALLSIGN.value(); !blocked.empty() && aircraft.callsign == blocked) {
         aircraft.erase = true;
         return;
     }
@@ -297,7 +299,7 @@ void lf_reconcileRecord(SimAircraft& aircraft) {
     aircraft.pitch_rad = lf_initialPitch(s);
     aircraft.bank_rad = s.bank_rad.value_or(0.0);
     aircraft.alt_ft = s.alt_ft;
-    aircraft.verticalSpeedToSend_fps = s.verticalRate_fpm;
+    aircraft.verticalSpeedToSend_fps = s.verticalRate_fpm / 60.0;
     aircraft.airspeedToSend_kt = s.airspeed_kt;
 
     double heading_rad = 0.0;

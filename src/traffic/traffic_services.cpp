@@ -15,6 +15,7 @@
 #include "core/parameter_catalogue.h"
 #include "core/parameter_controls.h"
 #include "core/paths.h"
+#include "feed/rt_client.h"
 #include "simlink/sim_queues.h"
 #include "traffic/live_lifecycle.h"
 #include "traffic/sim_event_handling.h"
@@ -41,6 +42,10 @@ void gf_initTrafficState() {
     g_liveAircraft.reserve(512);
     g_parkedAircraft.reserve(256);
     airports::g_stands.reserve(512);
+    {
+        std::lock_guard eventLock(simlink::g_simEventMutex);
+        simlink::g_simEvents.reserve(256);
+    }
     g_lightEvents.reserve(128);
     g_createHexIds.reserve(64);
     g_staticPositions.reserve(256);
@@ -83,12 +88,15 @@ void gf_resetTrafficState() {
         g_handedBatches.clear();
     }
     lf_deleteCallsignObjectIdFile();
-    core::g_mainWindow.parkingBusy.store(false);
+    if (core::g_mainWindow.parkingBusy.exchange(false)) core::g_mainWindow.invalidateBand(std::nullopt);
     g_liveAircraft.clear();
     airports::g_stands.clear();
+    feed::g_qnhHpa.store(feed::kStandardQnh_hPa);
+    feed::g_rtTrafficClient.setParkAirport(std::nullopt);
     airports::g_parkAirportName.clear();
     airports::g_parkAirportPublisher.clear();
     airports::g_parkAirportAltitude = -1;
+    airports::g_parkAirportAltitude_ft = -1.0;
     airports::g_parkAirportUpdateCount.store(0);
     g_unmatchedList.clear();
     g_trafficTickCount.store(0);
@@ -133,6 +141,13 @@ void gf_takeTrafficOutOfSimulator() {
         simlink::gf_queueRemoveObject(g_removeQueue.front());
         g_removeQueue.pop_front();
     }
+}
+
+void gf_refreshCollectedTrafficIds() {
+    feed::CollectedTrafficIds collected = feed::gf_takeCollectedTrafficIds();
+    std::lock_guard lock(g_trafficMutex);
+    g_collectedCallsigns = std::move(collected.callsigns);
+    g_collectedHexIds = std::move(collected.hexIds);
 }
 
 void gf_clearMatchMemo() {

@@ -22,6 +22,8 @@ void gf_processSimEvents();
 // Exit: live aircraft out of the simulator (pending creations dropped), static parked
 // aircraft removed, the removal queue handed to the simulator link.
 void gf_takeTrafficOutOfSimulator();
+// The callsigns and addresses the feed collected replace the ones taken before.
+void gf_refreshCollectedTrafficIds();
 // The livery memory by 24-bit address is emptied.
 void gf_clearMatchMemo();
 void gf_logUnmatched();
