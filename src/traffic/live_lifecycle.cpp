@@ -382,6 +382,7 @@ void lf_setFlightPlan(SimAircraft& aircraft) {
         simlink::g_flightPlanFolder / simlink::gf_flightPlanFileName(aircraft.objectId);
     bool ok = simlink::gf_writeFlightPlan(path, aircraft) == 1;
     aircraft.hasFlightPlan = ok;
+    if (ok) ++g_trafficCounts.flightPlans;
     if (ok && core::MSFS_2020.value()) {
         std::lock_guard lock(simlink::g_simQueueMutex);
         ok = simlink::g_simConnect != nullptr &&
@@ -420,6 +421,13 @@ void lf_markForRemoval(Aircraft& aircraft) {
 
 void gf_markForRemoval(SimAircraft& aircraft) { lf_markForRemoval(aircraft); }
 void gf_markForRemoval(ParkedAircraft& aircraft) { lf_markForRemoval(aircraft); }
+
+void lf_freeStandOnErase(const SimAircraft& aircraft) {
+    if (aircraft.state != StateRemoving) lf_releaseStand(aircraft.standId);
+}
+void lf_freeStandOnErase(const ParkedAircraft& aircraft) {
+    if (aircraft.state != StateRemoving) lf_releaseStand(aircraft.standId);
+}
 
 bool gf_dropPendingLiveCreates(std::string_view callsign) {
     bool dropped = false;

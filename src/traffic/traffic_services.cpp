@@ -274,12 +274,12 @@ bool gf_dropPendingLiveCreatesOf(std::string_view callsign) {
 std::string gf_trafficSummaryText() {
     const auto& steps = catalogue::g_matchStepCounts;
     return fmt::format(
-        "Traffic: {} live aircraft created, {} removed, {} refused by the simulator, {} without livery; "
+        "Traffic: {} live aircraft created, {} removed, {} refused by the simulator, {} without livery, {} flight plans; "
         "liveries by registration {}, airline and type {}, airline and similar type {}, generic {}, "
         "any of the type {}, any of a similar type {}",
         g_trafficCounts.created.load(), g_trafficCounts.removed.load(), g_trafficCounts.refused.load(),
-        g_trafficCounts.unmatched.load(), steps[0].load(), steps[1].load(), steps[2].load(), steps[3].load(),
-        steps[4].load(), steps[5].load());
+        g_trafficCounts.unmatched.load(), g_trafficCounts.flightPlans.load(), steps[0].load(), steps[1].load(),
+        steps[2].load(), steps[3].load(), steps[4].load(), steps[5].load());
 }
 
 }  // namespace traffic

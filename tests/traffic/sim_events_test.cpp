@@ -181,6 +181,31 @@ TEST_F(SimEvents, RemovedBySimulatorRecreatesALiveryChangeAndErasesTheOthers) {
     EXPECT_EQ(traffic::g_trafficCounts.removed.load(), 1u);
 }
 
+TEST_F(SimEvents, AStandIsFreedOnceWhenItsAircraftLeavesTheList) {
+    airports::g_stands.push_back(airports::Stand("A1", {}, 52.3, 4.76, 0.0, 40.0, false, false, false));
+    airports::g_stands.push_back(airports::Stand("A2", {}, 52.3, 4.77, 0.0, 40.0, false, false, false));
+    for (std::uint32_t n = 1; n <= 2; ++n) {
+        airports::g_stands[n - 1].number = n;
+        airports::g_stands[n - 1].occupied = true;
+    }
+    // Marked for removal: its stand A1 is free at once and taken by a newcomer meanwhile.
+    auto& leaving = addLive(0x484001, "KLM1", traffic::StateInSim, false);
+    leaving.objectId = 1001;
+    leaving.standId = 1;
+    traffic::gf_markForRemoval(leaving);
+    EXPECT_FALSE(airports::g_stands[0].occupied);
+    airports::g_stands[0].occupied = true;
+    post({1001, 0, 0, simlink::kRemovedBySim, 0, 0});
+    // Erased by its flag at the end of a tick while at stand A2.
+    auto& dropped = addLive(0x484002, "KLM2", traffic::StateCreateRequested, false);
+    dropped.standId = 2;
+    dropped.erase = true;
+    tick();
+    EXPECT_TRUE(traffic::g_liveAircraft.empty());
+    EXPECT_TRUE(airports::g_stands[0].occupied) << "the newcomer keeps A1";
+    EXPECT_FALSE(airports::g_stands[1].occupied);
+}
+
 TEST_F(SimEvents, RemovedBySimulatorErasesAStaticParkedAircraft) {
     traffic::ParkedAircraft parked;
     parked.objectId = 1003;
