@@ -1,6 +1,6 @@
 #pragma once
 // Start-up services of the airport data: the add-on airport scan and the Community folder prompt.
-// Stand-in until the airport scan lands: no scan runs and no packages folder is detected.
+// Stand-in until the airport scan lands: no scan runs.
 namespace airports {
 
 // Scans the add-on airports (user error 49 when no afolder is set).
