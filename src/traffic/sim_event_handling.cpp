@@ -144,6 +144,13 @@ void lf_handleSimEvent(const simlink::SimEvent& event) {
         case simlink::kLiveCreated: {
             SimAircraft* aircraft = lf_liveByHexId(event.id);
             if (aircraft == nullptr) return;
+            if (aircraft->state == StateRemoving && aircraft->objectId == 0 && event.objectId >= 3) {
+                // Marked for removal while its creation was on the way: without its object id
+                // nothing was queued then, and the new object would stay in the simulator.
+                aircraft->objectId = event.objectId;
+                g_removeQueue.push_back(event.objectId);
+                return;
+            }
             liveAIAdded(*aircraft, event);
             if (aircraft->objectId != event.objectId) return;  // refused as invalid
             ++g_trafficCounts.created;

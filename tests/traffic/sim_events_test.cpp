@@ -121,6 +121,21 @@ TEST_F(SimEvents, ACreatedAircraftIsToggledTwiceThenDeclaredInTheSimulatorWithIt
     EXPECT_TRUE(events.contains(simlink::kEngineAutoStart));
 }
 
+TEST_F(SimEvents, AnAircraftMarkedForRemovalBeforeTheSimulatorReportedItLeavesAtOnce) {
+    auto& aircraft = addLive(0x484001, "KLM1", traffic::StateCreateRequested);
+    traffic::gf_markForRemoval(aircraft);  // no object id yet: nothing to queue
+    EXPECT_TRUE(traffic::g_removeQueue.empty());
+    post({1001, 0x484001, 0, simlink::kLiveCreated, 0, 2500});
+    drain();
+    EXPECT_EQ(traffic::g_removeQueue, std::deque<std::uint32_t>{1001});
+    EXPECT_TRUE(traffic::g_lightEvents.empty());
+    EXPECT_FALSE(aircraft.hasFlightPlan);
+    // The simulator's removal then erases it.
+    post({1001, 0, 0, simlink::kRemovedBySim, 0, 0});
+    drain();
+    EXPECT_TRUE(traffic::g_liveAircraft.empty());
+}
+
 TEST_F(SimEvents, ATaxiingAircraftGetsTaxiLightsAndFlaps) {
     addLive(0x484001, "KLM1", traffic::StateCreateRequested, false);
     post({1001, 0x484001, 0, simlink::kLiveCreated, 0, 8});
