@@ -193,10 +193,22 @@ void gf_reportCallsignQuery() {
 
 void gf_removeAllStaticParked() {
     std::lock_guard lock(g_trafficMutex);
+    // Creations still queued here are dropped with their aircraft; one already handed to the
+    // link leaves as soon as the simulator reports it.
+    std::set<std::uint32_t> dropped;
+    std::erase_if(g_parkedCreateQueue, [&](const simlink::CreateRequest& request) {
+        dropped.insert(request.id);
+        return true;
+    });
     for (ParkedAircraft& aircraft : g_parkedAircraft) {
         if (aircraft.state == StateInSim) gf_markForRemoval(aircraft);
-        if (aircraft.state == StateCreateRequested) aircraft.removeWhenCreated = true;
+        if (aircraft.state == StateCreateRequested && !dropped.contains(aircraft.id)) aircraft.removeWhenCreated = true;
     }
+    std::erase_if(g_parkedAircraft, [&](const ParkedAircraft& aircraft) {
+        const bool drop = aircraft.state == StateCreateRequested && dropped.contains(aircraft.id);
+        if (drop) lf_freeStandOnErase(aircraft);
+        return drop;
+    });
 }
 
 void gf_avoidUserCollision() {}

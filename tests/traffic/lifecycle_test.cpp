@@ -230,6 +230,30 @@ TEST_F(Lifecycle, DroppingAQueuedCreationErasesItsAircraftAtTheEndOfTheNextTick)
     EXPECT_NE(live(0x484001), nullptr);
 }
 
+TEST_F(Lifecycle, FlushingTheStaticParkedRemovesThemAndDropsTheirQueuedCreations) {
+    auto parked = [](std::uint32_t id, std::uint32_t state, std::uint32_t objectId) {
+        traffic::ParkedAircraft aircraft;
+        aircraft.id = id;
+        aircraft.state = state;
+        aircraft.objectId = objectId;
+        aircraft.callsign = fmt::format("PARK{}*", id);
+        traffic::g_parkedAircraft.push_back(aircraft);
+    };
+    parked(1, traffic::StateInSim, 501);
+    parked(2, traffic::StateCreateRequested, 0);  // handed to the link already
+    parked(3, traffic::StateCreateRequested, 0);  // still queued here
+    simlink::CreateRequest queued;
+    queued.id = 3;
+    traffic::g_parkedCreateQueue.push_back(queued);
+
+    traffic::gf_removeAllStaticParked();
+    EXPECT_EQ(traffic::g_removeQueue, std::deque<std::uint32_t>{501});
+    EXPECT_TRUE(traffic::g_parkedCreateQueue.empty());
+    ASSERT_EQ(traffic::g_parkedAircraft.size(), 2u);
+    EXPECT_EQ(traffic::g_parkedAircraft[0].state, traffic::StateRemoving);
+    EXPECT_TRUE(traffic::g_parkedAircraft[1].removeWhenCreated);
+}
+
 TEST_F(Lifecycle, WantedParkedCount) {
     struct Case {
         int stands;
