@@ -3,12 +3,14 @@
 // marking for removal.
 #include <gtest/gtest.h>
 
+#include "airports/airport_list.h"
 #include "airports/park_airport.h"
 #include "airports/stand_list.h"
 #include "core/geo.h"
 #include "core/main_window.h"
 #include "core/parameter_catalogue.h"
 #include "traffic/live_lifecycle.h"
+#include "simlink/user_aircraft.h"
 #include "traffic/record_matching.h"
 #include "traffic_fixture.h"
 
@@ -252,6 +254,88 @@ TEST_F(Lifecycle, FlushingTheStaticParkedRemovesThemAndDropsTheirQueuedCreations
     ASSERT_EQ(traffic::g_parkedAircraft.size(), 2u);
     EXPECT_EQ(traffic::g_parkedAircraft[0].state, traffic::StateRemoving);
     EXPECT_TRUE(traffic::g_parkedAircraft[1].removeWhenCreated);
+}
+
+// The park airport with one stand, A1, heading 90°; aircraft on the ground near it.
+class StandTaking : public Lifecycle {
+protected:
+    static constexpr double kStandLat = 52.3100;
+    static constexpr double kStandLon = 4.7600;
+
+    void SetUp() override {
+        Lifecycle::SetUp();
+        airports::detail::resetAirportLists();
+        airports::g_airports.push_back({"EHAM", "AMS", 52.3086, 4.7639, -11.0F});
+        airports::g_parkAirportCode = "EHAM";
+        airports::g_stands.push_back(
+            airports::Stand("A1", {}, kStandLat, kStandLon, core::kPi / 2.0, 40.0, true, false, false));
+        airports::g_stands[0].number = 1;
+    }
+    void TearDown() override {
+        airports::g_parkAirportCode.clear();
+        airports::detail::resetAirportLists();
+        simlink::g_userOnGround.store(false);
+        Lifecycle::TearDown();
+    }
+    // Two ground records `apart_m` apart (eastwards), the first `off_m` north of the stand.
+    traffic::SimAircraft& prepare(double off_m, double apart_m, double speed_kt) {
+        const core::Position first =
+            core::gf_destinationPoint({kStandLat, kStandLon}, 0.0, off_m / core::kMetresPerNm * core::kFeetPerNm);
+        const core::Position second =
+            core::gf_destinationPoint(first, core::kPi / 2.0, apart_m / core::kMetresPerNm * core::kFeetPerNm);
+        const RecordSpec spec{.lat_deg = first.lat_deg, .lon_deg = first.lon_deg, .alt_ft = 0.0,
+                              .speed_kt = speed_kt, .airborne = false};
+        RecordSpec later = spec;
+        later.time_s += 20.0;
+        later.lat_deg = second.lat_deg;
+        later.lon_deg = second.lon_deg;
+        traffic::lf_matchTrafficRecord(gf_record(spec));
+        traffic::lf_matchTrafficRecord(gf_record(later));
+        traffic::SimAircraft& aircraft = *live(0x484000);
+        traffic::lf_reconcileWithTraffic(aircraft, aircraft.oldest().dueTick);
+        return aircraft;
+    }
+};
+
+TEST_F(StandTaking, AStandingAircraftWithin55MetresTakesTheStandExactly) {
+    traffic::SimAircraft& aircraft = prepare(20.0, 0.0, 0.0);
+    ASSERT_FALSE(aircraft.erase);
+    EXPECT_EQ(aircraft.state, traffic::StateCreateRequested);
+    EXPECT_EQ(aircraft.phase, traffic::PhaseAtStand);
+    EXPECT_EQ(aircraft.standId, 1u);
+    EXPECT_TRUE(aircraft.cargoStand);
+    EXPECT_TRUE(airports::g_stands[0].occupied);
+    ASSERT_EQ(aircraft.samples.size(), 1u);
+    EXPECT_TRUE(aircraft.oldest().stationary);
+    EXPECT_EQ(aircraft.oldest().groundSpeed_kt, 0.0);
+    EXPECT_EQ(aircraft.lat_deg, kStandLat);
+    EXPECT_EQ(aircraft.lon_deg, kStandLon);
+    EXPECT_DOUBLE_EQ(aircraft.oldest().track_deg, 90.0);
+    EXPECT_DOUBLE_EQ(aircraft.heading_rad, core::kPi / 2.0);
+}
+
+TEST_F(StandTaking, AnAircraftMovingOnFromItsFirstPositionTaxis) {
+    traffic::SimAircraft& aircraft = prepare(20.0, 40.0, 3.0);
+    EXPECT_EQ(aircraft.state, traffic::StateCreateRequested);
+    EXPECT_EQ(aircraft.phase, traffic::PhaseTaxi);
+    EXPECT_EQ(aircraft.standId, 0u);
+    EXPECT_FALSE(airports::g_stands[0].occupied);
+}
+
+TEST_F(StandTaking, TheStandOfTheUserIsNotTaken) {
+    core::COLLISION_USER_GND.setValue(false);
+    simlink::g_userOnGround.store(true);
+    traffic::g_userState.lat_deg = kStandLat;
+    traffic::g_userState.lon_deg = kStandLon;
+    EXPECT_TRUE(prepare(20.0, 0.0, 0.0).erase);
+    EXPECT_FALSE(airports::g_stands[0].occupied);
+}
+
+TEST_F(StandTaking, AStandingAircraftAwayFromAnyStandDropsItsOldestSampleAndWaits) {
+    traffic::SimAircraft& aircraft = prepare(100.0, 0.0, 0.0);
+    EXPECT_FALSE(aircraft.erase);
+    EXPECT_EQ(aircraft.state, traffic::StateNew);
+    EXPECT_EQ(aircraft.samples.size(), 1u);
 }
 
 TEST_F(Lifecycle, WantedParkedCount) {
