@@ -17,6 +17,7 @@
 #include "core/paths.h"
 #include "feed/rt_client.h"
 #include "simlink/sim_queues.h"
+#include "traffic/feed_handover.h"
 #include "traffic/live_lifecycle.h"
 #include "traffic/sim_event_handling.h"
 #include "traffic/traffic_state.h"
@@ -119,6 +120,9 @@ void gf_trafficSimTick() {
 
 void gf_processSimEvents() {
     std::lock_guard lock(g_trafficMutex);
+    // The reader hands batches over while the flight is paused too: matched here, they do
+    // not pile up until it resumes.
+    lf_matchHandedBatches();
     lf_processSimEvents();
 }
 

@@ -17,7 +17,8 @@ void gf_setTrafficBuffering(bool on);
 bool gf_trafficBuffering();
 // One tick, every 10 ms while a flight runs.
 void gf_trafficSimTick();
-// The simulator's events alone, every pass while no flight runs.
+// Every pass while no flight runs: the simulator's events, and the batches the reader handed
+// over meanwhile.
 void gf_processSimEvents();
 // Exit: live aircraft out of the simulator (pending creations dropped), static parked
 // aircraft removed, the removal queue handed to the simulator link.
