@@ -131,12 +131,22 @@ void gf_takeTrafficOutOfSimulator() {
     core::g_logger.log(gf_trafficSummaryText());
     for (SimAircraft& aircraft : g_liveAircraft) {
         if (aircraft.state == StateInSim || aircraft.state == StateLiveryChange) gf_markForRemoval(aircraft);
-        // Created meanwhile: removed as soon as the simulator reports it.
-        if (aircraft.state == StateCreateRequested) aircraft.removeWhenCreated = true;
+        if (aircraft.state != StateCreateRequested) continue;
+        // Reported by the simulator and waiting for its lights: its object is known.
+        if (aircraft.objectId != 0)
+            gf_markForRemoval(aircraft);
+        else
+            aircraft.removeWhenCreated = true;  // removed as soon as the simulator reports it
     }
     for (ParkedAircraft& aircraft : g_parkedAircraft) {
         if (aircraft.state == StateInSim) gf_markForRemoval(aircraft);
         if (aircraft.state == StateCreateRequested) aircraft.removeWhenCreated = true;
+    }
+    // A static parked aircraft waiting for its lights has its object id in its light entry.
+    for (simlink::SimEvent& entry : g_lightEvents) {
+        if (entry.kind != simlink::kParkedCreated || entry.counter < 0) continue;
+        g_removeQueue.push_back(entry.objectId);
+        entry.counter = kLightEventDone;
     }
     g_createHexIds.clear();
     g_liveCreateQueue.clear();

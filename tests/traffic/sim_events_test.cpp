@@ -136,6 +136,30 @@ TEST_F(SimEvents, AnAircraftMarkedForRemovalBeforeTheSimulatorReportedItLeavesAt
     EXPECT_TRUE(traffic::g_liveAircraft.empty());
 }
 
+TEST_F(SimEvents, TheExitTakesOutAircraftStillWaitingForTheirLights) {
+    auto& flying = addLive(0x484001, "KLM1", traffic::StateInSim);
+    flying.objectId = 1001;
+    addLive(0x484002, "KLM2", traffic::StateCreateRequested);
+    addLive(0x484003, "KLM3", traffic::StateCreateRequested);  // not reported yet
+    traffic::ParkedAircraft parked;
+    parked.id = 5;
+    parked.state = traffic::StateCreateRequested;
+    traffic::g_parkedAircraft.push_back(parked);
+    post({1002, 0x484002, 0, simlink::kLiveCreated, 0, 2500});
+    post({1005, 5, 0, simlink::kParkedCreated, 0, 0});
+    drain(20);
+
+    traffic::gf_takeTrafficOutOfSimulator();
+    std::vector<std::uint32_t> sent;
+    {
+        std::lock_guard lock(simlink::g_simQueueMutex);
+        sent = simlink::g_removeObjectQueue;
+    }
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent, (std::vector<std::uint32_t>{1001, 1002, 1005}));
+    EXPECT_TRUE(live(0x484003)->removeWhenCreated);
+}
+
 TEST_F(SimEvents, ATaxiingAircraftGetsTaxiLightsAndFlaps) {
     addLive(0x484001, "KLM1", traffic::StateCreateRequested, false);
     post({1001, 0x484001, 0, simlink::kLiveCreated, 0, 8});
