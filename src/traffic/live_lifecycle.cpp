@@ -222,7 +222,9 @@ void lf_reconcileWithTraffic(SimAircraft& aircraft, std::int32_t tick) {
             return;
         }
     }
-    if (aircraft.callsign == core::BLOCK_CALLSIGN.value()) {
+    // An empty block text blocks nothing: an aircraft without callsign may still take its
+    // registration as callsign below.
+    if (const std::string blocked = core::BLOCK_CALLSIGN.value(); !blocked.empty() && aircraft.callsign == blocked) {
         aircraft.erase = true;
         return;
     }
@@ -285,7 +287,7 @@ void lf_reconcileRecord(SimAircraft& aircraft) {
     aircraft.pitch_rad = lf_initialPitch(s);
     aircraft.bank_rad = s.bank_rad.value_or(0.0);
     aircraft.alt_ft = s.alt_ft;
-    aircraft.verticalSpeedToSend_fps = s.verticalRate_fpm;
+    aircraft.verticalSpeedToSend_fps = s.verticalRate_fpm / 60.0;
     aircraft.airspeedToSend_kt = s.airspeed_kt;
 
     double heading_rad = 0.0;
@@ -368,6 +370,7 @@ void lf_setFlightPlan(SimAircraft& aircraft) {
         simlink::g_flightPlanFolder / simlink::gf_flightPlanFileName(aircraft.objectId);
     bool ok = simlink::gf_writeFlightPlan(path, aircraft) == 1;
     aircraft.hasFlightPlan = ok;
+    if (ok) ++g_trafficCounts.flightPlans;
     if (ok && core::MSFS_2020.value()) {
         std::lock_guard lock(simlink::g_simQueueMutex);
         ok = simlink::g_simConnect != nullptr &&
@@ -406,6 +409,13 @@ void lf_markForRemoval(Aircraft& aircraft) {
 
 void gf_markForRemoval(SimAircraft& aircraft) { lf_markForRemoval(aircraft); }
 void gf_markForRemoval(ParkedAircraft& aircraft) { lf_markForRemoval(aircraft); }
+
+void lf_freeStandOnErase(const SimAircraft& aircraft) {
+    if (aircraft.state != StateRemoving) lf_releaseStand(aircraft.standId);
+}
+void lf_freeStandOnErase(const ParkedAircraft& aircraft) {
+    if (aircraft.state != StateRemoving) lf_releaseStand(aircraft.standId);
+}
 
 bool gf_dropPendingLiveCreates(std::string_view callsign) {
     bool dropped = false;

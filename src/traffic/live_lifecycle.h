@@ -28,6 +28,10 @@ void lf_setFlightPlan(SimAircraft& aircraft);
 
 void gf_markForRemoval(SimAircraft& aircraft);
 void gf_markForRemoval(ParkedAircraft& aircraft);
+// Frees the stand of an aircraft that leaves its list. One marked for removal freed its stand
+// then, and the stand may hold another aircraft since.
+void lf_freeStandOnErase(const SimAircraft& aircraft);
+void lf_freeStandOnErase(const ParkedAircraft& aircraft);
 // Drops the queued creations with this tail number; their aircraft leave the list at the end
 // of the next tick. True when one was dropped.
 bool gf_dropPendingLiveCreates(std::string_view callsign);

@@ -57,7 +57,7 @@ void lf_liveRemovedBySim(SimAircraft& aircraft) {
         return;
     }
     if (aircraft.hasFlightPlan) lf_deleteFlightPlan(aircraft.objectId);
-    lf_releaseStand(aircraft.standId);
+    lf_freeStandOnErase(aircraft);
     if (aircraft.state == StateInSim || aircraft.state == StateRemoving) ++g_trafficCounts.removed;
     const std::uint32_t objectId = aircraft.objectId;
     lf_eraseFirst(g_liveAircraft, [&](const SimAircraft& a) { return a.objectId == objectId; });
@@ -70,13 +70,14 @@ void lf_refusedBySim(std::uint32_t id) {
             if (aircraft == nullptr) return;
             // Erased first: a user error below must not leave it behind.
             const SimAircraft refused = *aircraft;
+            lf_freeStandOnErase(refused);
             lf_eraseFirst(g_liveAircraft, [&](const SimAircraft& a) { return &a == aircraft; });
             lf_reportSimCreateFailure(refused);
         } else {
             ParkedAircraft* aircraft = lf_parkedById(id);
             if (aircraft == nullptr) return;
             const ParkedAircraft refused = *aircraft;
-            lf_releaseStand(refused.standId);
+            lf_freeStandOnErase(refused);
             lf_eraseFirst(g_parkedAircraft, [&](const ParkedAircraft& a) { return &a == aircraft; });
             lf_reportSimCreateFailure(refused);
         }
@@ -143,6 +144,13 @@ void lf_handleSimEvent(const simlink::SimEvent& event) {
         case simlink::kLiveCreated: {
             SimAircraft* aircraft = lf_liveByHexId(event.id);
             if (aircraft == nullptr) return;
+            if (aircraft->state == StateRemoving && aircraft->objectId == 0 && event.objectId >= 3) {
+                // Marked for removal while its creation was on the way: without its object id
+                // nothing was queued then, and the new object would stay in the simulator.
+                aircraft->objectId = event.objectId;
+                g_removeQueue.push_back(event.objectId);
+                return;
+            }
             liveAIAdded(*aircraft, event);
             if (aircraft->objectId != event.objectId) return;  // refused as invalid
             ++g_trafficCounts.created;
@@ -158,7 +166,7 @@ void lf_handleSimEvent(const simlink::SimEvent& event) {
             if (SimAircraft* aircraft = lf_liveByObjectId(event.objectId)) {
                 lf_liveRemovedBySim(*aircraft);
             } else if (ParkedAircraft* parked = lf_parkedByObjectId(event.objectId)) {
-                lf_releaseStand(parked->standId);
+                lf_freeStandOnErase(*parked);
                 lf_eraseFirst(g_parkedAircraft, [&](const ParkedAircraft& a) { return &a == parked; });
             }
             return;

@@ -15,7 +15,9 @@
 #include "core/parameter_catalogue.h"
 #include "core/parameter_controls.h"
 #include "core/paths.h"
+#include "feed/rt_client.h"
 #include "simlink/sim_queues.h"
+#include "traffic/feed_handover.h"
 #include "traffic/live_lifecycle.h"
 #include "traffic/removal_rules.h"
 #include "traffic/sim_event_handling.h"
@@ -42,6 +44,10 @@ void gf_initTrafficState() {
     g_liveAircraft.reserve(512);
     g_parkedAircraft.reserve(256);
     airports::g_stands.reserve(512);
+    {
+        std::lock_guard eventLock(simlink::g_simEventMutex);
+        simlink::g_simEvents.reserve(256);
+    }
     g_lightEvents.reserve(128);
     g_createHexIds.reserve(64);
     g_staticPositions.reserve(256);
@@ -84,12 +90,15 @@ void gf_resetTrafficState() {
         g_handedBatches.clear();
     }
     lf_deleteCallsignObjectIdFile();
-    core::g_mainWindow.parkingBusy.store(false);
+    if (core::g_mainWindow.parkingBusy.exchange(false)) core::g_mainWindow.invalidateBand(std::nullopt);
     g_liveAircraft.clear();
     airports::g_stands.clear();
+    feed::g_qnhHpa.store(feed::kStandardQnh_hPa);
+    feed::g_rtTrafficClient.setParkAirport(std::nullopt);
     airports::g_parkAirportName.clear();
     airports::g_parkAirportPublisher.clear();
     airports::g_parkAirportAltitude = -1;
+    airports::g_parkAirportAltitude_ft = -1.0;
     airports::g_parkAirportUpdateCount.store(0);
     g_unmatchedList.clear();
     g_trafficTickCount.store(0);
@@ -112,6 +121,9 @@ void gf_trafficSimTick() {
 
 void gf_processSimEvents() {
     std::lock_guard lock(g_trafficMutex);
+    // The reader hands batches over while the flight is paused too: matched here, they do
+    // not pile up until it resumes.
+    lf_matchHandedBatches();
     lf_processSimEvents();
 }
 
@@ -120,12 +132,22 @@ void gf_takeTrafficOutOfSimulator() {
     core::g_logger.log(gf_trafficSummaryText());
     for (SimAircraft& aircraft : g_liveAircraft) {
         if (aircraft.state == StateInSim || aircraft.state == StateLiveryChange) gf_markForRemoval(aircraft);
-        // Created meanwhile: removed as soon as the simulator reports it.
-        if (aircraft.state == StateCreateRequested) aircraft.removeWhenCreated = true;
+        if (aircraft.state != StateCreateRequested) continue;
+        // Reported by the simulator and waiting for its lights: its object is known.
+        if (aircraft.objectId != 0)
+            gf_markForRemoval(aircraft);
+        else
+            aircraft.removeWhenCreated = true;  // removed as soon as the simulator reports it
     }
     for (ParkedAircraft& aircraft : g_parkedAircraft) {
         if (aircraft.state == StateInSim) gf_markForRemoval(aircraft);
         if (aircraft.state == StateCreateRequested) aircraft.removeWhenCreated = true;
+    }
+    // A static parked aircraft waiting for its lights has its object id in its light entry.
+    for (simlink::SimEvent& entry : g_lightEvents) {
+        if (entry.kind != simlink::kParkedCreated || entry.counter < 0) continue;
+        g_removeQueue.push_back(entry.objectId);
+        entry.counter = kLightEventDone;
     }
     g_createHexIds.clear();
     g_liveCreateQueue.clear();
@@ -134,6 +156,13 @@ void gf_takeTrafficOutOfSimulator() {
         simlink::gf_queueRemoveObject(g_removeQueue.front());
         g_removeQueue.pop_front();
     }
+}
+
+void gf_refreshCollectedTrafficIds() {
+    feed::CollectedTrafficIds collected = feed::gf_takeCollectedTrafficIds();
+    std::lock_guard lock(g_trafficMutex);
+    g_collectedCallsigns = std::move(collected.callsigns);
+    g_collectedHexIds = std::move(collected.hexIds);
 }
 
 void gf_clearMatchMemo() {
@@ -276,12 +305,12 @@ bool gf_dropPendingLiveCreatesOf(std::string_view callsign) {
 std::string gf_trafficSummaryText() {
     const auto& steps = catalogue::g_matchStepCounts;
     return fmt::format(
-        "Traffic: {} live aircraft created, {} removed, {} refused by the simulator, {} without livery; "
+        "Traffic: {} live aircraft created, {} removed, {} refused by the simulator, {} without livery, {} flight plans; "
         "liveries by registration {}, airline and type {}, airline and similar type {}, generic {}, "
         "any of the type {}, any of a similar type {}",
         g_trafficCounts.created.load(), g_trafficCounts.removed.load(), g_trafficCounts.refused.load(),
-        g_trafficCounts.unmatched.load(), steps[0].load(), steps[1].load(), steps[2].load(), steps[3].load(),
-        steps[4].load(), steps[5].load());
+        g_trafficCounts.unmatched.load(), g_trafficCounts.flightPlans.load(), steps[0].load(), steps[1].load(),
+        steps[2].load(), steps[3].load(), steps[4].load(), steps[5].load());
 }
 
 }  // namespace traffic

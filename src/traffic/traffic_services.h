@@ -17,11 +17,14 @@ void gf_setTrafficBuffering(bool on);
 bool gf_trafficBuffering();
 // One tick, every 10 ms while a flight runs.
 void gf_trafficSimTick();
-// The simulator's events alone, every pass while no flight runs.
+// Every pass while no flight runs: the simulator's events, and the batches the reader handed
+// over meanwhile.
 void gf_processSimEvents();
 // Exit: live aircraft out of the simulator (pending creations dropped), static parked
 // aircraft removed, the removal queue handed to the simulator link.
 void gf_takeTrafficOutOfSimulator();
+// The callsigns and addresses the feed collected replace the ones taken before.
+void gf_refreshCollectedTrafficIds();
 // The livery memory by 24-bit address is emptied.
 void gf_clearMatchMemo();
 void gf_logUnmatched();

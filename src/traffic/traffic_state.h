@@ -72,6 +72,7 @@ struct TrafficCounts {
     std::atomic<std::uint32_t> removed{0};   // live aircraft gone from the simulator
     std::atomic<std::uint32_t> refused{0};   // creations the simulator refused
     std::atomic<std::uint32_t> unmatched{0}; // aircraft without a livery
+    std::atomic<std::uint32_t> flightPlans{0};  // flight plans written
 };
 extern TrafficCounts g_trafficCounts;
 

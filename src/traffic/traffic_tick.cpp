@@ -102,7 +102,12 @@ void lf_updateAllAi(std::int32_t tick) {
         }
         anyErase = anyErase || aircraft.erase;
     }
-    if (anyErase) std::erase_if(g_liveAircraft, [](const SimAircraft& a) { return a.erase; });
+    if (anyErase) {
+        std::erase_if(g_liveAircraft, [](const SimAircraft& a) {
+            if (a.erase) lf_freeStandOnErase(a);
+            return a.erase;
+        });
+    }
     lf_handOverPositions();
 }
 

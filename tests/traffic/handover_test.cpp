@@ -49,6 +49,16 @@ TEST_F(TrafficTest, TheFiveBufferedSnapshotsAreDueSixSecondsApart) {
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(traffic::g_liveAircraft[i].oldest().dueTick, 400 + 600 * (int(i) + 1));
 }
 
+TEST_F(TrafficTest, BatchesHandedWhileNoFlightRunsAreMatchedWithoutPilingUp) {
+    for (int batch = 0; batch < 3; ++batch)
+        hand({gf_record({.time_s = 1000.0 + 10.0 * batch, .lon_deg = 4.70 + 0.0228 * batch})}, 30);  // 300 kt east
+    traffic::gf_processSimEvents();  // the main loop's pass while the flight is paused
+    EXPECT_TRUE(traffic::g_handedBatches.empty());
+    ASSERT_EQ(traffic::g_liveAircraft.size(), 1u);
+    EXPECT_EQ(traffic::g_liveAircraft[0].samples.size(), 3u);
+    EXPECT_EQ(traffic::g_trafficTickCount.load(), 0) << "the traffic clock stands";
+}
+
 TEST_F(TrafficTest, ADelayZeroBatchEntersOnlyAnEmptyBufferWhileBuffering) {
     hand({gf_record({.hexId = 1}), gf_record({.hexId = 2})}, 0);
     hand({gf_record({.hexId = 3})}, 0);  // the buffer is occupied: dropped

@@ -12,6 +12,7 @@
 #include "catalogue/model_fixes.h"
 #include "catalogue/regcode_tables.h"
 #include "core/log.h"
+#include "core/main_window.h"
 #include "core/thread_random.h"
 #include "feed/live_traffic_record.h"
 #include "simlink/sim_events.h"
@@ -63,6 +64,7 @@ class TrafficTest : public ::testing::Test {
 protected:
     void SetUp() override {
         core::g_logger.open(logFolder_.path() / "Log.txt");
+        core::g_mainWindow.clearError();  // an error line of an earlier test would hide the status lines
         catalogue::gf_clearDbase();
         catalogue::gf_clearFixes();
         catalogue::g_largeTypes = {"A320", "B738"};
@@ -81,7 +83,8 @@ protected:
         simlink::gf_clearSimQueues();
         simlink::gf_takeSimEvents();
         for (auto* counter : {&traffic::g_trafficCounts.created, &traffic::g_trafficCounts.removed,
-                              &traffic::g_trafficCounts.refused, &traffic::g_trafficCounts.unmatched})
+                              &traffic::g_trafficCounts.refused, &traffic::g_trafficCounts.unmatched,
+                              &traffic::g_trafficCounts.flightPlans})
             counter->store(0);
     }
 
