@@ -1,6 +1,7 @@
 #include "core/file_utils.h"
 
 #include <fstream>
+#include <system_error>
 
 #include <pugixml.hpp>
 
@@ -54,8 +55,25 @@ void gf_readLines(std::istream& in, std::list<std::string>& lines) {
     in.clear();
 }
 
+bool gf_saveXmlDocumentWhole(const pugi::xml_document& document, const std::filesystem::path& file) {
+    std::filesystem::path temp = file;
+    temp += ".tmp";
+    if (!document.save_file(temp.c_str())) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
 void gf_saveXmlDocument(const pugi::xml_document& document, const std::filesystem::path& file) {
-    if (document.save_file(file.c_str())) {
+    if (gf_saveXmlDocumentWhole(document, file)) {
         g_logger.logf("\"{}\" saved", file.string());
     } else {
         g_logger.logf("could not save to \"{}\"", file.string());

@@ -26,7 +26,12 @@ bool gf_writeLinesToFile(const std::vector<std::string>& lines, const std::files
 // clears the stream's error state at the end.
 void gf_readLines(std::istream& in, std::list<std::string>& lines);
 
-// Saves with the XML library's default format; logs "\"{}\" saved" or "could not save to \"{}\"".
+// Writes the document to a temporary file beside the target and renames it over the target,
+// so a failed or interrupted save leaves the old file whole. False when either step fails.
+bool gf_saveXmlDocumentWhole(const pugi::xml_document& document, const std::filesystem::path& file);
+
+// Saves whole (as above) with the XML library's default format; logs "\"{}\" saved" or
+// "could not save to \"{}\"".
 void gf_saveXmlDocument(const pugi::xml_document& document, const std::filesystem::path& file);
 
 }  // namespace core

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/file_utils.h"
 #include "core/log.h"
 #include "core/parameter_catalogue.h"
 #include "core/parameter_controls.h"
@@ -112,7 +113,7 @@ void lf_writeDefaults(const ParameterRegistry& registry, pugi::xml_document& doc
 void lf_saveStartupDocument(const pugi::xml_document& document, const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    if (detail::saveDocumentWhole(document, path)) {
+    if (gf_saveXmlDocumentWhole(document, path)) {
         gf_logLine(fmt::format("\"{}\" saved", path.string()));
     } else {
         gf_logLine(fmt::format("could not save to \"{}\"", path.string()));

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/file_utils.h"
 #include "core/log.h"
 #include "core/parameter_registry.h"
 #include "core/product.h"
@@ -109,23 +110,6 @@ bool gf_xmlAttributeAsBool(const pugi::xml_node& element, const char* attributeN
 
 namespace detail {
 
-bool saveDocumentWhole(const pugi::xml_document& document, const std::filesystem::path& file) {
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    if (!document.save_file(temp.c_str())) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
-}
-
 bool loadParametersFile(pugi::xml_document& document, bool& unreadable) {
     unreadable = false;
     const std::filesystem::path path = gf_parametersXmlPath();
@@ -167,7 +151,7 @@ void saveOneValue(std::string_view key, const std::string& valueText, const std:
         gf_appendParameterNode(root, key, valueText);
     }
     gf_logLine(logLine);
-    if (!saveDocumentWhole(document, gf_parametersXmlPath())) gf_logLine("saving xml did not work?");
+    if (!gf_saveXmlDocumentWhole(document, gf_parametersXmlPath())) gf_logLine("saving xml did not work?");
 }
 
 }  // namespace detail
@@ -185,7 +169,7 @@ void gf_removeParameter(const Parameter& parameter) {
             gf_logLine("Parameter " + parameter.name + " removed");
         }
     }
-    if (!detail::saveDocumentWhole(document, path)) gf_logLine("saving xml did not work?");
+    if (!gf_saveXmlDocumentWhole(document, path)) gf_logLine("saving xml did not work?");
 }
 
 // ---- per-type read, save and log ----

@@ -53,8 +53,6 @@ bool gf_xmlAttributeAsBool(const pugi::xml_node& element, const char* attributeN
 bool gf_parseParameterBool(std::string_view text);
 
 namespace detail {
-// Writes the document to a temporary file beside the target and renames it over the target.
-bool saveDocumentWhole(const pugi::xml_document& document, const std::filesystem::path& file);
 // Loads parameters.xml. A file that exists but does not parse is renamed to parameters0.xml
 // and an error line is logged; `unreadable` tells the caller so.
 bool loadParametersFile(pugi::xml_document& document, bool& unreadable);

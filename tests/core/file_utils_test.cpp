@@ -100,4 +100,20 @@ TEST(FileUtils, SaveXmlDocumentLogsTheOutcome) {
                               (t / "missing" / "p.xml").string() + "\"\n");
 }
 
+TEST(FileUtils, AFailedSaveLeavesTheOldFileWhole) {
+    TempFolder t;
+    testsupport::LogCapture log;
+    pugi::xml_document first;
+    first.append_child("liveries").append_attribute("count") = 30000;
+    core::gf_saveXmlDocument(first, t / "LiveriesScanned.xml");
+    const std::string before = testsupport::readFile(t / "LiveriesScanned.xml");
+    // The temporary file's place is taken, so the second save cannot be written.
+    std::filesystem::create_directory(t / "LiveriesScanned.xml.tmp");
+    pugi::xml_document second;
+    second.append_child("liveries").append_attribute("count") = 1;
+    core::gf_saveXmlDocument(second, t / "LiveriesScanned.xml");
+    EXPECT_EQ(testsupport::readFile(t / "LiveriesScanned.xml"), before);
+    EXPECT_NE(log.text().find("could not save to"), std::string::npos);
+}
+
 }  // namespace
