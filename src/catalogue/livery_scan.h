@@ -33,12 +33,32 @@ struct LiveryScanCounters {
 void lf_scanLiveryFolders(LiveryScanCounters& counters, const std::string& folder);
 
 // The recursive walk of one folder: starts a task per aircraft.cfg and moves each task's
-// records into liveries. Returns only after every task it started has ended.
+// records into liveries. Returns only after every task it started has ended. The walk takes
+// the titles (g_liveryTitles) of the tasks' sections in the order it found the files, so a
+// title repeated in another file always stays with the file found first.
 void lf_scanLiveryFolder(std::int32_t folderNumber, const std::filesystem::path& folder,
                          std::list<LiveryData>& liveries);
 
+// What the task of one aircraft.cfg hands to the walk: the records in the order of their
+// sections, whose titles are not yet taken, and where each section's records begin and end.
+struct FileLiveries {
+    struct Section {
+        std::string headerLine;
+        std::size_t records = 0;  // this section's records follow those of the sections before
+    };
+    std::list<LiveryData> records;
+    std::vector<Section> sections;  // only those that gave records
+    std::string folder;             // of the file, for the messages
+    bool ivao = false;
+};
+
 // The task bodies: the records of one aircraft.cfg, in the order of its sections.
-std::list<LiveryData> lf_searchLiveriesinFile(std::int32_t folderNumber, const std::filesystem::path& file);
-std::list<LiveryData> lf_searchLiveriesInIvaoFile(std::int32_t folderNumber, const std::filesystem::path& file);
+FileLiveries lf_searchLiveriesinFile(std::int32_t folderNumber, const std::filesystem::path& file);
+FileLiveries lf_searchLiveriesInIvaoFile(std::int32_t folderNumber, const std::filesystem::path& file);
+
+// Takes the title of each of the file's sections in turn and moves the section's records
+// into liveries; a section whose title is taken already is dropped and listed in
+// g_incompleteSections, once per record it gave.
+void lf_takeFileLiveries(FileLiveries& file, std::list<LiveryData>& liveries);
 
 }  // namespace catalogue
