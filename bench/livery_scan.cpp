@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 #include <cstdlib>
@@ -47,7 +49,8 @@ struct BenchTree {
 const BenchTree& tree() {
     static const BenchTree made = [] {
         BenchTree t;
-        t.root = fs::temp_directory_path() / fmt::format("vurn-livery-bench-{}-{}-{}", kPackages, kFiles, kLiveries);
+        // The tree's version is in the name: a tree of an older generator is not reused.
+        t.root = fs::temp_directory_path() / fmt::format("vurn-livery-bench-v2-{}-{}-{}", kPackages, kFiles, kLiveries);
         t.community = t.root / "Community";
         t.work = t.root / "work";
         const fs::path stamp = t.root / "complete";
@@ -118,20 +121,30 @@ std::uintmax_t bareRead() {
     return bytes;
 }
 
-std::vector<LiveryData> sortedResult(std::int32_t workers) {
+// The records of a walk, sorted, and its section messages (among them the repeated titles), sorted.
+struct ScanResult {
+    std::vector<LiveryData> liveries;
+    std::vector<std::string> sectionMessages;
+};
+
+ScanResult sortedResult(std::int32_t workers) {
     walkTree(workers);
     catalogue::g_liveries.sort();
-    std::vector<LiveryData> result(catalogue::g_liveries.begin(), catalogue::g_liveries.end());
+    ScanResult result;
+    result.liveries.assign(catalogue::g_liveries.begin(), catalogue::g_liveries.end());
+    result.sectionMessages.assign(catalogue::g_incompleteSections.begin(), catalogue::g_incompleteSections.end());
+    std::sort(result.sectionMessages.begin(), result.sectionMessages.end());
     catalogue::g_liveries.clear();
     catalogue::lf_clearLiveryTables();
     return result;
 }
 
-bool sameResult(const std::vector<LiveryData>& a, const std::vector<LiveryData>& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](const LiveryData& x, const LiveryData& y) {
-               return x.sameLivery(y) && x.folderNumber == y.folderNumber;
-           });
+bool sameResult(const ScanResult& a, const ScanResult& b) {
+    return a.liveries.size() == b.liveries.size() && a.sectionMessages == b.sectionMessages &&
+           std::equal(a.liveries.begin(), a.liveries.end(), b.liveries.begin(),
+                      [](const LiveryData& x, const LiveryData& y) {
+                          return x.sameLivery(y) && x.folderNumber == y.folderNumber;
+                      });
 }
 
 double processCpuSeconds() {
@@ -190,8 +203,8 @@ void BM_FullScan(benchmark::State& state) {
 // All phases measured the same way in one run, with their ratios, and the identity check.
 void BM_Ratios(benchmark::State& state) {
     tree();
-    const std::vector<LiveryData> one = sortedResult(1);
-    const std::vector<LiveryData> all = sortedResult(allWorkers());
+    const ScanResult one = sortedResult(1);
+    const ScanResult all = sortedResult(allWorkers());
     if (!sameResult(one, all)) {
         state.SkipWithError("the scan's result depends on the number of workers");
         return;
@@ -208,7 +221,7 @@ void BM_Ratios(benchmark::State& state) {
         keepFastest(parallel, [] { walkTree(allWorkers()); });
     }
     catalogue::g_liveries.clear();
-    state.counters["liveries"] = static_cast<double>(one.size());
+    state.counters["liveries"] = static_cast<double>(one.liveries.size());
     state.counters["full_over_bare_read"] = full.wall / floor.wall;
     state.counters["one_over_all_workers"] = serial.wall / parallel.wall;
     double load[1] = {0};
@@ -217,7 +230,7 @@ void BM_Ratios(benchmark::State& state) {
         "livery scan of {} files, {} records, {} workers, load average {:.1f} (wall s / cpu s):\n"
         "  bare walk {:.3f}/{:.3f}, bare read {:.3f}/{:.3f}, full scan {:.3f}/{:.3f} ({:.2f} x read)\n"
         "  walk with 1 worker {:.3f}/{:.3f}, all workers {:.3f}/{:.3f} ({:.2f} x faster); results identical\n",
-        kFiles, one.size(), allWorkers(), load[0], walkOnly.wall, walkOnly.cpu, floor.wall, floor.cpu, full.wall,
+        kFiles, one.liveries.size(), allWorkers(), load[0], walkOnly.wall, walkOnly.cpu, floor.wall, floor.cpu, full.wall,
         full.cpu, full.wall / floor.wall, serial.wall, serial.cpu, parallel.wall, parallel.cpu,
         serial.wall / parallel.wall);
 }
