@@ -157,8 +157,8 @@ bool takeFindings(detail::FolderFindings& found, const std::filesystem::path& ro
                 subFolder.iteratorProblem = e.what();
             }
             if (!takeFindings(subFolder, root, liveries)) return false;
-        } else if (!item.failure.empty()) {
-            core::g_logger.logErrorf("liveries search aborted, futs inner, {}", item.failure);
+        } else if (item.failure) {
+            core::g_logger.logErrorf("liveries search aborted, futs inner, {}", *item.failure);
         } else {
             lf_takeFileLiveries(item.file, liveries);
         }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ struct FolderFindings {
 // One entry of a folder that gave something: exactly one of the three is set.
 struct FolderItem {
     FileLiveries file;                      // an aircraft.cfg read
-    std::string failure;                    // why reading an aircraft.cfg failed
+    std::optional<std::string> failure;     // why reading an aircraft.cfg failed
     std::future<FolderFindings> subFolder;  // the findings of a sub-folder, when valid
 };
 
