@@ -196,6 +196,23 @@ TEST_F(WalkTest, RecordsComeInWalkOrderAndTheFirstFileKeepsARepeatedTitle) {
     }
 }
 
+// An IVAO file's sections take their titles through the walk as well, with the IVAO message.
+TEST_F(WalkTest, IvaoTitleRepeatedInTheSameFileIsReported) {
+    const auto aircraft = temp / "Community" / "IVAO_MTL" / "SimObjects" / "Airplanes" / "IVAO_A320";
+    std::filesystem::create_directories(aircraft / "texture.DLH");
+    writeFile(aircraft / "aircraft.cfg", "[fltsim.0]\r\ntitle = A320 DLH Lufthansa\r\ntexture = DLH\r\n"
+                                         "[fltsim.1]\r\ntitle = A320 DLH Lufthansa\r\ntexture = DLH\r\n");
+    for (int workers : {1, 8}) {
+        testing::fillLiveryReference();
+        core::gf_setMaxWorkers(workers);
+        const std::list<LiveryData> liveries = walk(temp / "Community");
+        ASSERT_EQ(liveries.size(), 1u) << workers << " workers";
+        EXPECT_EQ(liveries.front().airline, "DLH");
+        EXPECT_EQ(testing::linesOf(g_incompleteSections),
+                  std::vector<std::string>{aircraft.string() + " [fltsim.1] title already exists: A320 DLH Lufthansa"});
+    }
+}
+
 // Many files, some with repeated titles inside one file: one worker and many workers must
 // give the same records and the same messages.
 TEST_F(WalkTest, ResultDoesNotDependOnTheNumberOfWorkers) {
