@@ -4,6 +4,8 @@
 // be the same for every worker count; the run stops with an error when it is not.
 //
 // Goals: full scan <= 1.5 x the bare read; all workers >= 3 x faster than one (8 cores).
+// With one worker, that one thread both lists the folders and reads the files; the calling
+// thread only takes the results.
 // The page cache is warm after the first pass; the tree lives under the temporary folder.
 // Each phase keeps its fastest run; the CPU time of all threads and the load average are
 // printed with it, as other load on the machine shows in the wall times.
@@ -12,7 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 #include <cstdlib>
@@ -47,7 +51,8 @@ struct BenchTree {
 const BenchTree& tree() {
     static const BenchTree made = [] {
         BenchTree t;
-        t.root = fs::temp_directory_path() / fmt::format("vurn-livery-bench-{}-{}-{}", kPackages, kFiles, kLiveries);
+        // The tree's version is in the name: a tree of an older generator is not reused.
+        t.root = fs::temp_directory_path() / fmt::format("vurn-livery-bench-v2-{}-{}-{}", kPackages, kFiles, kLiveries);
         t.community = t.root / "Community";
         t.work = t.root / "work";
         const fs::path stamp = t.root / "complete";
@@ -83,9 +88,13 @@ std::int32_t allWorkers() { return static_cast<std::int32_t>(std::max(1u, std::t
 // The walk and parse of the whole tree into g_liveries.
 void walkTree(std::int32_t workers) {
     core::gf_setMaxWorkers(workers);
+    catalogue::lf_scanLiveryFolder(1, tree().community, catalogue::g_liveries);
+}
+
+// Empties what the run before left (not timed: freeing 30,000 records is no part of a scan).
+void clearScan() {
     catalogue::g_liveries.clear();
     catalogue::lf_clearLiveryTables();
-    catalogue::lf_scanLiveryFolder(1, tree().community, catalogue::g_liveries);
 }
 
 // What the scan does after the walk: report, sort, duplicate removal, LiveriesScanned.xml.
@@ -118,20 +127,31 @@ std::uintmax_t bareRead() {
     return bytes;
 }
 
-std::vector<LiveryData> sortedResult(std::int32_t workers) {
+// The records of a walk, sorted, and its section messages (among them the repeated titles), sorted.
+struct ScanResult {
+    std::vector<LiveryData> liveries;
+    std::vector<std::string> sectionMessages;
+};
+
+ScanResult sortedResult(std::int32_t workers) {
+    clearScan();
     walkTree(workers);
     catalogue::g_liveries.sort();
-    std::vector<LiveryData> result(catalogue::g_liveries.begin(), catalogue::g_liveries.end());
+    ScanResult result;
+    result.liveries.assign(catalogue::g_liveries.begin(), catalogue::g_liveries.end());
+    result.sectionMessages.assign(catalogue::g_incompleteSections.begin(), catalogue::g_incompleteSections.end());
+    std::sort(result.sectionMessages.begin(), result.sectionMessages.end());
     catalogue::g_liveries.clear();
     catalogue::lf_clearLiveryTables();
     return result;
 }
 
-bool sameResult(const std::vector<LiveryData>& a, const std::vector<LiveryData>& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](const LiveryData& x, const LiveryData& y) {
-               return x.sameLivery(y) && x.folderNumber == y.folderNumber;
-           });
+bool sameResult(const ScanResult& a, const ScanResult& b) {
+    return a.liveries.size() == b.liveries.size() && a.sectionMessages == b.sectionMessages &&
+           std::equal(a.liveries.begin(), a.liveries.end(), b.liveries.begin(),
+                      [](const LiveryData& x, const LiveryData& y) {
+                          return x.sameLivery(y) && x.folderNumber == y.folderNumber;
+                      });
 }
 
 double processCpuSeconds() {
@@ -157,6 +177,7 @@ double seconds(Work work) {
 // Keeps the fastest of the runs (the one least disturbed by other load on the machine).
 template <typename Work>
 void keepFastest(Timing& best, Work work) {
+    clearScan();
     const double cpuBefore = processCpuSeconds();
     const double wall = seconds(work);
     if (wall < best.wall) best = {wall, processCpuSeconds() - cpuBefore};
@@ -171,6 +192,9 @@ void BM_ScanWalk(benchmark::State& state) {
     tree();
     const auto workers = static_cast<std::int32_t>(state.range(0));
     for (auto _ : state) {
+        state.PauseTiming();
+        clearScan();
+        state.ResumeTiming();
         walkTree(workers);
         state.counters["liveries"] = static_cast<double>(catalogue::g_liveries.size());
     }
@@ -180,6 +204,9 @@ void BM_ScanWalk(benchmark::State& state) {
 void BM_FullScan(benchmark::State& state) {
     tree();
     for (auto _ : state) {
+        state.PauseTiming();
+        clearScan();
+        state.ResumeTiming();
         walkTree(allWorkers());
         finishScan();
         state.counters["liveries"] = static_cast<double>(catalogue::g_liveries.size());
@@ -190,8 +217,8 @@ void BM_FullScan(benchmark::State& state) {
 // All phases measured the same way in one run, with their ratios, and the identity check.
 void BM_Ratios(benchmark::State& state) {
     tree();
-    const std::vector<LiveryData> one = sortedResult(1);
-    const std::vector<LiveryData> all = sortedResult(allWorkers());
+    const ScanResult one = sortedResult(1);
+    const ScanResult all = sortedResult(allWorkers());
     if (!sameResult(one, all)) {
         state.SkipWithError("the scan's result depends on the number of workers");
         return;
@@ -208,7 +235,7 @@ void BM_Ratios(benchmark::State& state) {
         keepFastest(parallel, [] { walkTree(allWorkers()); });
     }
     catalogue::g_liveries.clear();
-    state.counters["liveries"] = static_cast<double>(one.size());
+    state.counters["liveries"] = static_cast<double>(one.liveries.size());
     state.counters["full_over_bare_read"] = full.wall / floor.wall;
     state.counters["one_over_all_workers"] = serial.wall / parallel.wall;
     double load[1] = {0};
@@ -217,7 +244,7 @@ void BM_Ratios(benchmark::State& state) {
         "livery scan of {} files, {} records, {} workers, load average {:.1f} (wall s / cpu s):\n"
         "  bare walk {:.3f}/{:.3f}, bare read {:.3f}/{:.3f}, full scan {:.3f}/{:.3f} ({:.2f} x read)\n"
         "  walk with 1 worker {:.3f}/{:.3f}, all workers {:.3f}/{:.3f} ({:.2f} x faster); results identical\n",
-        kFiles, one.size(), allWorkers(), load[0], walkOnly.wall, walkOnly.cpu, floor.wall, floor.cpu, full.wall,
+        kFiles, one.liveries.size(), allWorkers(), load[0], walkOnly.wall, walkOnly.cpu, floor.wall, floor.cpu, full.wall,
         full.cpu, full.wall / floor.wall, serial.wall, serial.cpu, parallel.wall, parallel.cpu,
         serial.wall / parallel.wall);
 }

@@ -222,9 +222,17 @@ bool lf_readAtcParkingTypes(std::string_view line, std::string& parkingTypes) {
     return true;
 }
 
+std::string repeatedTitleMessage(std::string_view folder, std::string_view headerLine, std::string_view title) {
+    return fmt::format("{} {} title \"{}\" already exists", folder, headerLine, title);
+}
+
+std::string repeatedIvaoTitleMessage(std::string_view folder, std::string_view headerLine, std::string_view title) {
+    return fmt::format("{} {} title already exists: {}", folder, headerLine, title);
+}
+
 void lf_procesFltSimSection(std::list<LiveryData>& records, std::int32_t folderNumber,
                             std::vector<std::string>& section, const std::string& model, std::string_view path,
-                            std::string_view folder) {
+                            std::string_view folder, TitleCheck titleCheck) {
     try {
         if (section.empty()) return;
         dropTrailingNonKeyLines(section);
@@ -297,7 +305,7 @@ void lf_procesFltSimSection(std::list<LiveryData>& records, std::int32_t folderN
         std::vector<std::string> codes = lf_splitFields(airlines);
         std::sort(codes.begin(), codes.end());
         codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-        bool registerTitle = true;
+        bool registerTitle = titleCheck == TitleCheck::Now;
         for (std::string& code : codes)
             lf_finishLiveryRecord(std::move(code), values, path, folder, registerTitle, records);
     } catch (const std::exception& e) {
@@ -307,7 +315,8 @@ void lf_procesFltSimSection(std::list<LiveryData>& records, std::int32_t folderN
 }
 
 LiveryData lf_procesIvaoFltSimSection(std::int32_t folderNumber, std::vector<std::string>& section,
-                                      const std::string& model, std::string_view path, std::string_view folder) {
+                                      const std::string& model, std::string_view path, std::string_view folder,
+                                      TitleCheck titleCheck) {
     if (section.empty()) return {};
     const bool variant = contains(folder, "IVAO_B738WLfa") || contains(folder, "IVAO_B739WLfa") ||
                          contains(folder, "IVAO_A320wCFM") || contains(folder, "IVAO_A320wIAE") ||
@@ -379,8 +388,9 @@ LiveryData lf_procesIvaoFltSimSection(std::int32_t folderNumber, std::vector<std
         return {};
     }
     if (code == "ZZZ") atcId.clear();
-    LiveryData record = lf_makeLiveryRecord(folderNumber, std::move(code), model, false, title, std::move(atcId), true);
-    if (record.airline.empty()) sectionMessage(" title already exists: " + title);
+    LiveryData record = lf_makeLiveryRecord(folderNumber, std::move(code), model, false, title, std::move(atcId),
+                                            titleCheck == TitleCheck::Now);
+    if (record.airline.empty()) lf_addIncompleteSection(repeatedIvaoTitleMessage(folder, header, title));
     return record;
 }
 

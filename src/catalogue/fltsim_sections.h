@@ -34,14 +34,25 @@ bool lf_readTexture(std::string_view line, std::string& texture);  // only with 
 bool lf_readAtcId(std::string_view line, std::string& atcId);      // values of 5 bytes or more
 bool lf_readAtcParkingTypes(std::string_view line, std::string& parkingTypes);
 
+// When a section's title is checked against the titles taken so far (g_liveryTitles): at
+// once, or later by the folder walk, which checks the sections of its files in walk order so
+// that the same title in two files always goes to the same file, however many tasks run.
+enum class TitleCheck { Now, ByWalk };
+
 // One standard section (its first line is the header): appends one record per airline code.
+// With TitleCheck::ByWalk the records all carry the section's title, which is not yet taken.
 void lf_procesFltSimSection(std::list<LiveryData>& records, std::int32_t folderNumber,
                             std::vector<std::string>& section, const std::string& model, std::string_view path,
-                            std::string_view folder);
+                            std::string_view folder, TitleCheck titleCheck = TitleCheck::Now);
 
 // One section of an IVAO package: the airline comes from the title, the texture folder must
 // exist. A record with an empty airline stands for none.
 LiveryData lf_procesIvaoFltSimSection(std::int32_t folderNumber, std::vector<std::string>& section,
-                                      const std::string& model, std::string_view path, std::string_view folder);
+                                      const std::string& model, std::string_view path, std::string_view folder,
+                                      TitleCheck titleCheck = TitleCheck::Now);
+
+// The g_incompleteSections line of a section whose title an earlier section took.
+std::string repeatedTitleMessage(std::string_view folder, std::string_view headerLine, std::string_view title);
+std::string repeatedIvaoTitleMessage(std::string_view folder, std::string_view headerLine, std::string_view title);
 
 }  // namespace catalogue

@@ -7,6 +7,7 @@
 
 #include "catalogue/aircraft_types.h"
 #include "catalogue/detail/cfg_text.h"
+#include "catalogue/fltsim_sections.h"
 #include "core/text_split.h"
 #include "catalogue/model_fixes.h"
 
@@ -166,7 +167,7 @@ void lf_finishLiveryRecord(std::string code, SectionValues& section, std::string
     LiveryData record = lf_makeLiveryRecord(section.folderNumber, std::move(code), section.model, cargo, section.title,
                                             section.atcId, registerTitle);
     if (record.airline.empty()) {
-        lf_addIncompleteSection(fmt::format("{} {} title \"{}\" already exists", folder, section.headerLine, section.title));
+        lf_addIncompleteSection(repeatedTitleMessage(folder, section.headerLine, section.title));
         return;
     }
     records.push_back(std::move(record));

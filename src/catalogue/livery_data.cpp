@@ -68,16 +68,17 @@ bool LiveryData::sameLivery(const LiveryData& other) const {
            cargo == other.cargo;
 }
 
+bool lf_registerLiveryTitle(std::string_view title) {
+    std::lock_guard lock(g_liveryTitlesMutex);
+    const auto at = g_liveryTitles.lower_bound(title);
+    if (at != g_liveryTitles.end() && *at == title) return false;
+    g_liveryTitles.emplace_hint(at, title);
+    return true;
+}
+
 LiveryData lf_makeLiveryRecord(std::int32_t folderNumber, std::string airline, std::string model, bool cargo,
                                std::string title, std::string atcId, bool registerTitle) {
-    if (registerTitle) {
-        bool isNew = false;
-        {
-            std::lock_guard lock(g_liveryTitlesMutex);
-            isNew = g_liveryTitles.insert(title).second;
-        }
-        if (!isNew) return LiveryData{};
-    }
+    if (registerTitle && !lf_registerLiveryTitle(title)) return LiveryData{};
     return LiveryData(std::move(airline), std::move(model), std::move(title), std::move(atcId), folderNumber, cargo);
 }
 

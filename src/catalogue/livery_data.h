@@ -63,6 +63,9 @@ extern std::list<std::string> g_skippedOnPriority;
 extern std::vector<std::string> g_dbaseConversions;
 extern std::vector<std::string> g_dontUseTitles;
 
+// Enters title in g_liveryTitles (under its mutex); false when it was there already.
+bool lf_registerLiveryTitle(std::string_view title);
+
 // The record for a section's values. With registerTitle set the title is entered in
 // g_liveryTitles; when it was there already the result is an empty record (empty airline).
 LiveryData lf_makeLiveryRecord(std::int32_t folderNumber, std::string airline, std::string model,

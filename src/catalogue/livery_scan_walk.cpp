@@ -1,30 +1,25 @@
-// The walk of a livery folder and the scan tasks it starts.
-#include <algorithm>
-#include <array>
+// The walk of a livery folder: the tasks that read its aircraft.cfg files, and the taking
+// of their records in walk order.
 #include <cerrno>
-#include <deque>
+#include <iterator>
 #include <string_view>
 
 #include <fmt/format.h>
 
 #include "catalogue/detail/cfg_file.h"
-#include "catalogue/detail/scan_task_pool.h"
-#include "catalogue/detail/cfg_text.h"
+#include "catalogue/detail/folder_walk.h"
 #include "catalogue/fltsim_sections.h"
 #include "catalogue/livery_codes.h"
 #include "catalogue/livery_scan.h"
 #include "core/log.h"
 #include "core/main_window.h"
-#include "core/run_flags.h"
 #include "core/text_encoding.h"
 #include "core/text_split.h"
-#include "core/worker_slots.h"
+#include "core/worker_slots.h"  // g_maxWorkers
 
 namespace catalogue {
 
 namespace {
-
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 // The folder of a file: its path text up to the last separator.
 std::string folderOf(const std::string& pathText) {
@@ -84,101 +79,110 @@ void forEachSection(std::vector<std::string>& lines, bool ivao, Process process)
     if (open) process(section);
 }
 
-// Skip words: the walk does not descend into an entry whose path holds one of them.
-constexpr std::array<std::string_view, 9> kSkipWords = {"airport",  "lvfr",      "mkstudios", "simwings", "fsdreamteam",
-                                                        "navigraph", "flytampa", "inibuilds", "_CVT_"};
-constexpr std::size_t kMaxDescendPathBytes = 250;
-
-bool isAircraftCfg(const std::filesystem::path& path) {
-    return core::gf_equalsUpperCase(".CFG", path.extension().string()) &&
-           core::gf_equalsUpperCase("AIRCRAFT", path.stem().string());
-}
-
 }  // namespace
 
-std::list<LiveryData> lf_searchLiveriesinFile(std::int32_t folderNumber, const std::filesystem::path& file) {
-    std::list<LiveryData> records;
+FileLiveries lf_searchLiveriesinFile(std::int32_t folderNumber, const std::filesystem::path& file) {
+    FileLiveries result;
     const std::string pathText = file.string();
     try {
-        const std::string folder = folderOf(pathText);
+        result.folder = folderOf(pathText);
         std::vector<std::string> lines;
-        if (!readCfgLines(file, pathText, lines, false)) return records;
-        if (!lf_checkFltsimNumbering(lines, pathText)) return records;
+        if (!readCfgLines(file, pathText, lines, false)) return result;
+        if (!lf_checkFltsimNumbering(lines, pathText)) return result;
         const std::string model = lf_fixTypeDesignator(pathText, lines);
-        if (model.empty()) return records;
+        if (model.empty()) return result;
         forEachSection(lines, false, [&](std::vector<std::string>& section) {
             std::list<LiveryData> sectionRecords;
-            lf_procesFltSimSection(sectionRecords, folderNumber, section, model, pathText, folder);
-            records.splice(records.end(), sectionRecords);
+            lf_procesFltSimSection(sectionRecords, folderNumber, section, model, pathText, result.folder,
+                                   TitleCheck::ByWalk);
+            if (sectionRecords.empty()) return;
+            result.sections.push_back({section.front(), sectionRecords.size()});
+            result.records.splice(result.records.end(), sectionRecords);
         });
     } catch (const std::exception& e) {
         core::g_logger.logf("exception in lf_searchLiveriesinFile {}: {}", pathText, e.what());
         throw;
     }
-    return records;
+    return result;
 }
 
-std::list<LiveryData> lf_searchLiveriesInIvaoFile(std::int32_t folderNumber, const std::filesystem::path& file) {
-    std::list<LiveryData> records;
+FileLiveries lf_searchLiveriesInIvaoFile(std::int32_t folderNumber, const std::filesystem::path& file) {
+    FileLiveries result;
+    result.ivao = true;
     const std::string pathText = file.string();
     const std::string model = lf_fixModelFromPath(pathText);
-    if (model.empty()) return records;
-    const std::string folder = folderOf(pathText);
+    if (model.empty()) return result;
+    result.folder = folderOf(pathText);
     std::vector<std::string> lines;
-    if (!readCfgLines(file, pathText, lines, true)) return records;
-    if (!lf_checkFltsimNumbering(lines, pathText)) return records;
+    if (!readCfgLines(file, pathText, lines, true)) return result;
+    if (!lf_checkFltsimNumbering(lines, pathText)) return result;
     forEachSection(lines, true, [&](std::vector<std::string>& section) {
-        LiveryData record = lf_procesIvaoFltSimSection(folderNumber, section, model, pathText, folder);
-        if (!record.airline.empty()) records.push_back(std::move(record));
+        LiveryData record =
+            lf_procesIvaoFltSimSection(folderNumber, section, model, pathText, result.folder, TitleCheck::ByWalk);
+        if (record.airline.empty()) return;
+        result.sections.push_back({section.front(), 1});
+        result.records.push_back(std::move(record));
     });
-    return records;
+    return result;
 }
+
+void lf_takeFileLiveries(FileLiveries& file, std::list<LiveryData>& liveries) {
+    auto first = file.records.begin();
+    for (const FileLiveries::Section& section : file.sections) {
+        const auto end = std::next(first, static_cast<std::ptrdiff_t>(section.records));
+        if (lf_registerLiveryTitle(first->title)) {
+            liveries.splice(liveries.end(), file.records, first, end);
+        } else {
+            const std::string message = file.ivao
+                                            ? repeatedIvaoTitleMessage(file.folder, section.headerLine, first->title)
+                                            : repeatedTitleMessage(file.folder, section.headerLine, first->title);
+            for (std::size_t i = 0; i < section.records; ++i) lf_addIncompleteSection(message);
+        }
+        first = end;
+    }
+}
+
+namespace {
+
+// Takes a walked folder's findings in walk order: the records of each file (with their
+// titles) and, at their places, the findings of the sub-folders. False once the listing of a
+// folder broke off: nothing found after that point counts.
+bool takeFindings(detail::FolderFindings& found, const std::filesystem::path& root, std::list<LiveryData>& liveries) {
+    for (detail::FolderItem& item : found.items) {
+        if (item.subFolder.valid()) {
+            detail::FolderFindings subFolder;
+            try {
+                subFolder = item.subFolder.get();
+            } catch (const std::exception& e) {
+                subFolder.iteratorProblem = e.what();
+            }
+            if (!takeFindings(subFolder, root, liveries)) return false;
+        } else if (item.failure) {
+            core::g_logger.logErrorf("liveries search aborted, futs inner, {}", *item.failure);
+        } else {
+            lf_takeFileLiveries(item.file, liveries);
+        }
+    }
+    if (found.iteratorProblem.empty()) return true;
+    core::g_logger.logErrorf("liveries search in folder {} aborted because of iterator problem: {}", root.string(),
+                             found.iteratorProblem);
+    return false;
+}
+
+}  // namespace
 
 void lf_scanLiveryFolder(std::int32_t folderNumber, const std::filesystem::path& folder,
                          std::list<LiveryData>& liveries) {
-    const std::int32_t workers = std::max<std::int32_t>(1, core::g_maxWorkers.load());
-    // Declared before the futures: whatever happens below, every task has ended and every
-    // thread is joined before the walk returns, so nothing touches the scan's tables later.
-    detail::ScanTaskPool pool(workers);
-    std::deque<std::future<std::list<LiveryData>>> pending;
-    // Results are taken in start order; the walk runs ahead of the tasks by this many files.
-    const std::size_t maxPending = 4 * static_cast<std::size_t>(workers) + 16;
-    const auto takeOldest = [&](std::string_view where) {
-        std::future<std::list<LiveryData>> result = std::move(pending.front());
-        pending.pop_front();
-        try {
-            liveries.splice(liveries.end(), result.get());
-        } catch (const std::exception& e) {
-            core::g_logger.logErrorf("liveries search aborted, {}, {}", where, e.what());
-        }
-    };
-
+    // Whatever happens below, every task has ended and every thread is joined before the
+    // walk returns, so nothing touches the scan's tables later.
+    detail::FolderWalk walk(folderNumber, core::g_maxWorkers.load());
+    detail::FolderFindings found;
     try {
-        const std::filesystem::recursive_directory_iterator end;
-        for (std::filesystem::recursive_directory_iterator it(folder); it != end; ++it) {
-            if (core::gf_runEnding()) break;  // no new task; those started are drained below
-            const std::filesystem::directory_entry& entry = *it;
-            const std::string pathText = entry.path().string();
-            try {
-                bool skip = pathText.size() >= kMaxDescendPathBytes;
-                for (std::string_view word : kSkipWords) skip = skip || contains(pathText, word);
-                if (skip) it.disable_recursion_pending();
-                if (!entry.is_regular_file() || !isAircraftCfg(entry.path())) continue;
-                const bool ivao = contains(pathText, "ivao_x-csl") || contains(pathText, "IVAO_MTL");
-                pending.push_back(pool.submit([folderNumber, file = entry.path(), ivao] {
-                    return ivao ? lf_searchLiveriesInIvaoFile(folderNumber, file)
-                                : lf_searchLiveriesinFile(folderNumber, file);
-                }));
-                if (pending.size() > maxPending) takeOldest("futs inner");
-            } catch (const std::exception& e) {
-                core::g_logger.logErrorf("liveries search in {} aborted, cause: {}", pathText, e.what());
-            }
-        }
+        found = walk.start(folder).get();
     } catch (const std::exception& e) {
-        core::g_logger.logErrorf("liveries search in folder {} aborted because of iterator problem: {}",
-                                 folder.string(), e.what());
+        found.iteratorProblem = e.what();
     }
-    while (!pending.empty()) takeOldest("futs outer");
+    if (!takeFindings(found, folder, liveries)) walk.abandon();
 }
 
 }  // namespace catalogue

@@ -135,6 +135,84 @@ TEST_F(WalkTest, ZeroHardwareThreadsStillScans) {
     EXPECT_EQ(walk(temp / "C").size(), 2u);
 }
 
+// The files of a tree in the order a recursive directory iteration lists them.
+std::vector<std::filesystem::path> cfgFilesInWalkOrder(const std::filesystem::path& root) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_regular_file() && entry.path().filename() == "aircraft.cfg") files.push_back(entry.path());
+    return files;
+}
+
+// Sub-folders are walked by tasks of their own, yet the records come out in the order of a
+// recursive iteration (files and sub-folders interleaved at every level), and a title found
+// again in another file stays with the file walked first: the same records and messages for
+// any number of workers, run after run.
+TEST_F(WalkTest, RecordsComeInWalkOrderAndTheFirstFileKeepsARepeatedTitle) {
+    const auto root = temp / "Community";
+    const char* airlines[] = {"DLH", "KLM", "BAW", "EZY"};
+    for (int p = 0; p < 6; ++p) {
+        const auto pkg = root / ("pkg" + std::to_string(p));
+        // A file beside the sub-folders, and nested folders of different depths.
+        writeFile(pkg / "aircraft.cfg", cfg("A320", section(0, "pkg" + std::to_string(p) + " top", "DLH")));
+        for (int a = 0; a < 5; ++a) {
+            const auto folder = pkg / "SimObjects" / "Airplanes" / ("ac" + std::to_string(a)) /
+                                (a % 2 ? std::filesystem::path("deeper") : std::filesystem::path());
+            // Every package holds "shared N" titles, each package with another airline.
+            writeFile(folder / "aircraft.cfg",
+                      cfg("B738", section(0, "shared " + std::to_string(a), airlines[p % 4]) +
+                                      section(1, "pkg" + std::to_string(p) + " ac" + std::to_string(a), "KLM")));
+        }
+    }
+    std::vector<std::string> expectedTitles;
+    std::vector<std::string> expectedRepeats;
+    std::map<std::string, std::string> airlineOfTitle;  // of the file walked first
+    for (const auto& file : cfgFilesInWalkOrder(root)) {
+        const std::string text = testsupport::readFile(file);
+        for (std::size_t at = text.find("title = \""); at != std::string::npos; at = text.find("title = \"", at + 1)) {
+            const std::size_t begin = at + 9;
+            const std::string title = text.substr(begin, text.find('"', begin) - begin);
+            const std::size_t airlineAt = text.find("icao_airline = \"", begin) + 16;
+            const std::string airline = text.substr(airlineAt, 3);
+            if (airlineOfTitle.emplace(title, airline).second)
+                expectedTitles.push_back(title);
+            else
+                expectedRepeats.push_back(file.parent_path().string() + " [FLTSIM.0] title \"" + title + "\" already exists");
+        }
+    }
+    std::sort(expectedRepeats.begin(), expectedRepeats.end());
+    ASSERT_EQ(expectedRepeats.size(), 25u);
+    for (int workers : {1, 3, 8, 8, 8}) {
+        testing::fillLiveryReference();
+        core::gf_setMaxWorkers(workers);
+        std::vector<std::string> titles;
+        for (const LiveryData& l : walk(root)) {
+            titles.push_back(l.title);
+            EXPECT_EQ(l.airline, airlineOfTitle.at(l.title)) << l.title << " with " << workers << " workers";
+        }
+        EXPECT_EQ(titles, expectedTitles) << workers << " workers";
+        std::vector<std::string> repeats = testing::linesOf(g_incompleteSections);
+        std::sort(repeats.begin(), repeats.end());
+        EXPECT_EQ(repeats, expectedRepeats) << workers << " workers";
+    }
+}
+
+// An IVAO file's sections take their titles through the walk as well, with the IVAO message.
+TEST_F(WalkTest, IvaoTitleRepeatedInTheSameFileIsReported) {
+    const auto aircraft = temp / "Community" / "IVAO_MTL" / "SimObjects" / "Airplanes" / "IVAO_A320";
+    std::filesystem::create_directories(aircraft / "texture.DLH");
+    writeFile(aircraft / "aircraft.cfg", "[fltsim.0]\r\ntitle = A320 DLH Lufthansa\r\ntexture = DLH\r\n"
+                                         "[fltsim.1]\r\ntitle = A320 DLH Lufthansa\r\ntexture = DLH\r\n");
+    for (int workers : {1, 8}) {
+        testing::fillLiveryReference();
+        core::gf_setMaxWorkers(workers);
+        const std::list<LiveryData> liveries = walk(temp / "Community");
+        ASSERT_EQ(liveries.size(), 1u) << workers << " workers";
+        EXPECT_EQ(liveries.front().airline, "DLH");
+        EXPECT_EQ(testing::linesOf(g_incompleteSections),
+                  std::vector<std::string>{aircraft.string() + " [fltsim.1] title already exists: A320 DLH Lufthansa"});
+    }
+}
+
 // Many files, some with repeated titles inside one file: one worker and many workers must
 // give the same records and the same messages.
 TEST_F(WalkTest, ResultDoesNotDependOnTheNumberOfWorkers) {

@@ -27,7 +27,10 @@ std::string number(int value, int width) {
 
 enum class Fault { None, Gap, UnknownType, UnknownAirline };
 
-std::string cfgText(const std::string& type, const std::string& pkg, int file, int sections, Fault fault, Draw& draw) {
+// A file's text. Sections drawn by repeatPerMille take over the title earlierTitle (when
+// there is one); firstTitle receives the title of the first section.
+std::string cfgText(const std::string& type, const std::string& pkg, int file, int sections, Fault fault,
+                    const std::string& earlierTitle, int repeatPerMille, std::string& firstTitle, Draw& draw) {
     std::string text;
     text.reserve(static_cast<std::size_t>(sections) * 420 + 600);
     text += "[VERSION]\nmajor = 1\nminor = 0\n\n[GENERAL]\natc_type = \"TT:ATCCOM.ATC_NAME GENERIC.0.text\"\n";
@@ -39,7 +42,11 @@ std::string cfgText(const std::string& type, const std::string& pkg, int file, i
         const int n = fault == Fault::Gap && s == sections - 1 ? s + 1 : s;
         const std::string& airline = knownAirlines()[draw.below(static_cast<int>(knownAirlines().size()))];
         const std::string code = fault == Fault::UnknownAirline && s == 0 ? std::string("QQQQ") : airline;
-        const std::string title = "Synthetic " + type + " " + code + " " + pkg + " " + number(file, 5) + "." + number(s, 2);
+        const bool repeated = !earlierTitle.empty() && draw.perMille(repeatPerMille);
+        const std::string title =
+            repeated ? earlierTitle
+                     : "Synthetic " + type + " " + code + " " + pkg + " " + number(file, 5) + "." + number(s, 2);
+        if (s == 0) firstTitle = title;
         text += "[FLTSIM." + std::to_string(n) + "]\n";
         text += "title = \"" + title + "\" ; generated\n";
         text += "model = \"\"\npanel = \"\"\nsound = \"\"\n";
@@ -103,6 +110,7 @@ TreeSummary writeTree(const std::filesystem::path& root, const TreeSpec& spec) {
     Draw draw(spec.seed);
     TreeSummary summary;
     const std::filesystem::path community = root / "Community";
+    std::string earlierTitle;  // the first title of the file before
     for (int file = 0; file < spec.cfgFiles; ++file) {
         const int pkgIndex = file % spec.packages;
         const std::string pkg = "traffic-pack-" + number(pkgIndex, 3);
@@ -111,7 +119,10 @@ TreeSummary writeTree(const std::filesystem::path& root, const TreeSpec& spec) {
         Fault fault = Fault::None;
         if (draw.perMille(spec.faultyPerMille)) fault = static_cast<Fault>(1 + draw.below(3));
         const std::string& type = knownTypes()[draw.below(static_cast<int>(knownTypes().size()))];
-        const std::string text = withLineEnds(cfgText(type, pkg, file, sections, fault, draw));
+        std::string firstTitle;
+        const std::string text = withLineEnds(
+            cfgText(type, pkg, file, sections, fault, earlierTitle, spec.repeatedTitlePerMille, firstTitle, draw));
+        earlierTitle = firstTitle;
         const int encoding = draw.below(100);
         std::string bytes;
         if (encoding < spec.utf16Percent)

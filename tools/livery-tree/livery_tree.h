@@ -3,7 +3,8 @@
 //   <root>/Community/traffic-pack-NNN/SimObjects/Airplanes/<TYPE>_NNNNN/aircraft.cfg
 // plus a few noise packages of small non-cfg files (one under an "airport" folder the walk
 // must prune). Files are UTF-8 with CRLF, UTF-8 with a mark, or UTF-16LE, mixed by seed.
-// Every title is unique, so a scan's result does not depend on the order of its tasks.
+// A few sections repeat the first title of the file before, in another package (a livery
+// installed twice) with another airline: the scan keeps the one it walks first.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -18,6 +19,7 @@ struct TreeSpec {
     int bomPercent = 15;      // UTF-8 with a mark
     int utf16Percent = 5;     // UTF-16LE
     int faultyPerMille = 10;  // files with a numbering gap, an unknown type or airline
+    int repeatedTitlePerMille = 5;  // sections titled as the first section of the file before
     int noiseFiles = 2000;    // small non-cfg files in noise packages
     std::uint32_t seed = 20240606;
 };

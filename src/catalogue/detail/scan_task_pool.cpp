@@ -19,12 +19,29 @@ public:
 
 }  // namespace
 
-ScanTaskPool::ScanTaskPool(std::int32_t maxThreads)
-    : maxThreads_(static_cast<std::size_t>(std::max<std::int32_t>(1, maxThreads))) {
-    threads_.reserve(maxThreads_);
+ScanTaskPool::ScanTaskPool(std::int32_t maxThreads) {
+    const auto count = static_cast<std::size_t>(std::max<std::int32_t>(1, maxThreads));
+    threads_.reserve(count);
+    try {
+        for (std::size_t i = 0; i < count; ++i) {
+            core::gf_waitForWorkerSlot();
+            core::g_activeWorkers.fetch_add(1);
+            try {
+                threads_.emplace_back([this](std::stop_token stop) { run(stop); });
+            } catch (...) {
+                core::gf_releaseWorkerSlot();
+                throw;
+            }
+        }
+    } catch (...) {
+        stopAndJoin();
+        throw;
+    }
 }
 
-ScanTaskPool::~ScanTaskPool() {
+ScanTaskPool::~ScanTaskPool() { stopAndJoin(); }
+
+void ScanTaskPool::stopAndJoin() {
     {
         std::lock_guard lock(mutex_);
         for (std::jthread& thread : threads_) thread.request_stop();
@@ -36,28 +53,13 @@ ScanTaskPool::~ScanTaskPool() {
 std::future<ScanTaskPool::Result> ScanTaskPool::submit(std::function<Result()> task) {
     std::packaged_task<Result()> packaged(std::move(task));
     std::future<Result> result = packaged.get_future();
-    bool startThread = false;
     bool wakeIdle = false;
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(packaged));
         // A busy thread takes the task when it looks at the queue again: only an idle one
-        // needs waking, which spares the walk a system call per file while all are busy.
+        // needs waking, which spares a system call per task while all are busy.
         wakeIdle = idleThreads_ > 0;
-        startThread = !wakeIdle && threads_.size() < maxThreads_;
-    }
-    if (startThread) {
-        // The one starter takes the slot before the thread runs, so the count never overshoots.
-        core::gf_waitForWorkerSlot();
-        core::g_activeWorkers.fetch_add(1);
-        try {
-            std::jthread thread([this](std::stop_token stop) { run(stop); });
-            std::lock_guard lock(mutex_);
-            threads_.push_back(std::move(thread));
-        } catch (...) {
-            core::gf_releaseWorkerSlot();
-            throw;
-        }
     }
     if (wakeIdle) queued_.notify_one();
     return result;
