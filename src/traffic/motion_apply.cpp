@@ -72,7 +72,7 @@ bool lf_headingJumpRules(SimAircraft& aircraft, TrackSample& n) {
         if (samples.size() == 2 && lf_offHeading(aircraft, samples.back().position(), n.position()) >= k90)
             samples.pop_back();
     }
-    if (aircraft.motion.curveRunning) lf_cutCurve(aircraft);
+    if (aircraft.motion.curveRunning && !aircraft.motion.smoothStop) lf_cutCurve(aircraft);
     const TrackSample& last = samples.back();
     if (n.position() == last.position())
         n.stationary = true;
@@ -229,7 +229,8 @@ void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& a
         return;
     }
     if (!lf_passesSampleCheck(aircraft, n)) return;
-    if (aircraft.motion.curveRunning && aircraft.onGround) {
+    // A stop stays a stop: what the feed reports after it starts from there.
+    if (aircraft.motion.curveRunning && !aircraft.motion.smoothStop && aircraft.onGround) {
         if (lf_offHeading(aircraft, samples.back().position(), n.position()) >= 100.0 * core::kRadiansPerDegree)
             return;
         lf_cutCurve(aircraft);
