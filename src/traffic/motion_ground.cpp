@@ -27,6 +27,8 @@ constexpr double kMaxCurveTurn_rad = 160.0 * core::kRadiansPerDegree;
 constexpr double kNoCurveTurn_rad = 3.0 * core::kRadiansPerDegree;
 constexpr double kAlignTurn_rad = 10.0 * core::kRadiansPerDegree;
 constexpr double kMaxAlignTurn_rad = 45.0 * core::kRadiansPerDegree;
+constexpr double kWideTurn_rad = 45.0 * core::kRadiansPerDegree;
+constexpr std::int32_t kWideTurnTicks = 600;
 constexpr double kMaxAlignControl_nm = 20.0 / core::kMetresPerNm;
 constexpr double kMaxTurnLead_nm = 35.0 / core::kMetresPerNm;
 constexpr double kFastestTurnStep_rad = 0.2 * core::kRadiansPerDegree;  // the quickest category's
@@ -254,7 +256,12 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
     // A wide turn of a fast aircraft would stray from the taxiway: the lead is kept short.
     const double lead_nm = std::min({radius_nm * std::tan(turn / 2.0), leg2_nm / 2.0, leg1_nm, kMaxTurnLead_nm});
     const std::int32_t toCorner = std::max(1, samples[1].dueTick - tick);
-    if (leg1_nm > 1.5 * lead_nm) {
+    // A wide turn: more than 45° between long, slow legs. The aircraft goes straight on to
+    // where its turn begins; other turns are one curve from where it is.
+    const bool wide = turn > kWideTurn_rad && leg1_nm > kWideTurnLeg_nm && leg2_nm > kWideTurnLeg_nm &&
+                      samples[1].groundSpeed_kt <= kTakeOffRollSpeed_kt &&
+                      samples[2].dueTick - samples[1].dueTick >= kWideTurnTicks;
+    if (wide && leg1_nm > 1.5 * lead_nm) {
         // Straight on to the start of the turn, due in proportion to the distance.
         const double back = core::gf_initialBearing(corner, here);
         const core::Position start = core::gf_destinationPoint(corner, back, lead_nm * core::kFeetPerNm);

@@ -155,6 +155,63 @@ TEST_F(Motion, ARecordArrivingWhileTheAircraftStopsDoesNotCutTheStop) {
     EXPECT_NEAR(core::gf_distanceNm(a.position(), stop) * core::kMetresPerNm, 0.0, 0.01);
 }
 
+// The feed reports the stop 30 s ahead of the aircraft: the queued way is cut short, but the
+// aircraft still goes on to where the feed stopped and stops there, not where it is.
+TEST_F(Motion, AStopReportedAheadIsStillReached) {
+    const core::Position start{kLat, kLon};
+    SimAircraft& a = inSim(start, true, traffic::PhaseTaxi);
+    a.samples = {lf_sample(start, 15.0, 100), lf_sample(lf_from(start, 0.0, 38.6), 15.0, 600),
+                 lf_sample(lf_from(start, 0.0, 77.2), 15.0, 1100)};
+    const core::Position end = lf_from(start, 0.0, 77.2);
+    feed::LiveTrafficRecord record =
+        gf_record({.lat_deg = end.lat_deg, .lon_deg = end.lon_deg, .alt_ft = 0.0, .speed_kt = 0.0, .airborne = false});
+    record.dueTick = 1600;
+    traffic::lf_applyTrafficUpdate(record, a);
+    ASSERT_EQ(a.samples.size(), 3U);
+    EXPECT_EQ(a.samples[0].dueTick, 100);  // the oldest keeps its time
+    EXPECT_FALSE(a.samples[1].stationary);
+    EXPECT_EQ(a.samples[1].position(), end);
+    EXPECT_TRUE(a.samples[2].stationary);
+
+    traffic::lf_updateAircraft(a, 100);
+    EXPECT_TRUE(a.motion.smoothStop);
+    lf_runTicks(a, 100, a.samples[0].dueTick);
+    EXPECT_NEAR(core::gf_distanceNm(a.position(), end) * core::kMetresPerNm, 0.0, 0.01);
+}
+
+// More than 45° between legs longer than 50 m, at 43 kt at most and 600 ticks or more to the
+// next sample: a wide turn, straight on to where the turn begins. Any other turn is one curve
+// from where the aircraft is.
+TEST_F(Motion, OnlyTurnsAboveFortyFiveDegreesOnLongSlowLegsAreWide) {
+    struct Case {
+        const char* name;
+        double turn_deg;
+        double leg_m;
+        double speed_kt;
+        std::int32_t ticksAfter;
+        bool wide;
+    };
+    const std::vector<Case> cases{
+        {"90° between 120 m legs at 10 kt", 90.0, 120.0, 10.0, 700, true},
+        {"40° only", 40.0, 120.0, 10.0, 700, false},
+        {"legs of 45 m", 90.0, 45.0, 10.0, 700, false},
+        {"at 44 kt", 90.0, 120.0, 44.0, 700, false},
+        {"599 ticks to the next sample", 90.0, 120.0, 10.0, 599, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        traffic::gf_resetTrafficState();
+        const core::Position start{kLat, kLon};
+        const core::Position corner = lf_from(start, 0.0, c.leg_m);
+        SimAircraft& a = inSim(start, true, traffic::PhaseTaxi);
+        a.samples = {lf_sample(start, c.speed_kt, 100), lf_sample(corner, c.speed_kt, 1100),
+                     lf_sample(lf_from(corner, c.turn_deg, c.leg_m), c.speed_kt, 1100 + c.ticksAfter)};
+        traffic::lf_updateAircraft(a, 100);
+        EXPECT_EQ(a.motion.curveRunning, !c.wide);
+        EXPECT_EQ(a.samples.size(), c.wide ? 3U : 2U);  // the start of the turn joined the queue
+    }
+}
+
 // A corner of more than 160°: no curve; the aircraft stops at the corner, turns round where it
 // stands, and moves on along the new leg, later by the time the turn took.
 TEST_F(Motion, ATaxiReversalStopsAtTheCornerAndTurnsRoundStanding) {

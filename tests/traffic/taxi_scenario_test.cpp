@@ -1,5 +1,6 @@
-// Taxiing aircraft in the simulated simulator: an L-shaped taxi with its corner, once with a
-// reversal, each ending in a stop; every one passes the trajectory checker.
+// Taxiing aircraft in the simulated simulator: L-shaped taxis (a slow and a fast corner, a
+// wide turn between long slow legs) and two with a 170° reversal (at a corner, and as a slow
+// U-turn), each ending in a stop near the feed's; every one passes the trajectory checker.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,9 +17,6 @@ struct TaxiCase {
     const char* name;
     std::vector<Stretch> stretches;
     double finalCourse_deg;  // the heading the aircraft stands with at the end
-    // How far from the feed's last position it may stand: a stop reported while the aircraft
-    // is behind the feed (it turned round where it stood) holds it where it is.
-    double stopWithin_m;
 };
 
 TEST_F(MotionScenario, AnLShapedTaxiTurnsAndStopsOnItsTrack) {
@@ -29,7 +27,21 @@ TEST_F(MotionScenario, AnLShapedTaxiTurnsAndStopsOnItsTrack) {
           {40, 0, 0, 15, 15, 0, false},
           {10, 0, 0, 15, 0, 0, false},
           {40, 0, 0, 0, 0, 0, false}},
-         0.0, 25.0},
+         0.0},
+        {"a fast right angle, no wide turn",
+         {{40, 90, 90, 30, 30, 0, false},
+          {6, 90, 0, 25, 25, 0, false},
+          {40, 0, 0, 30, 30, 0, false},
+          {20, 0, 0, 30, 0, 0, false},
+          {40, 0, 0, 0, 0, 0, false}},
+         0.0},
+        {"a slow right angle between long legs, a wide turn",
+         {{60, 90, 90, 8, 8, 0, false},
+          {10, 90, 0, 8, 8, 0, false},
+          {60, 0, 0, 8, 8, 0, false},
+          {10, 0, 0, 8, 0, 0, false},
+          {40, 0, 0, 0, 0, 0, false}},
+         0.0},
         {"a 170 degree reversal at a corner",
          {{40, 90, 90, 15, 15, 0, false},
           {10, 90, 0, 12, 12, 0, false},
@@ -39,7 +51,7 @@ TEST_F(MotionScenario, AnLShapedTaxiTurnsAndStopsOnItsTrack) {
           {40, 170, 170, 8, 15, 0, false},
           {10, 170, 170, 15, 0, 0, false},
           {40, 170, 170, 0, 0, 0, false}},
-         170.0, 200.0},
+         170.0},
         {"a 170 degree U-turn",
          {{40, 90, 90, 15, 15, 0, false},
           {10, 90, 0, 12, 12, 0, false},
@@ -48,7 +60,7 @@ TEST_F(MotionScenario, AnLShapedTaxiTurnsAndStopsOnItsTrack) {
           {30, 170, 170, 15, 15, 0, false},
           {10, 170, 170, 15, 0, 0, false},
           {40, 170, 170, 0, 0, 0, false}},
-         170.0, 25.0},
+         170.0},
     };
     // Both at once, 1 km apart.
     std::vector<ScriptedFlight> flights;
@@ -64,8 +76,8 @@ TEST_F(MotionScenario, AnLShapedTaxiTurnsAndStopsOnItsTrack) {
         flight.stretches = cases[i].stretches;
         flights.push_back(flight);
     }
-    // Standing at the end until the last one stopped, and 40 s more: the turns in place may
-    // put an aircraft that far behind the feed, and a silent track would end.
+    // Standing at the end until the last one stopped, and 40 s more: turning round where it
+    // stands puts an aircraft behind the feed, and a silent track would end.
     for (const ScriptedFlight& flight : flights) {
         double length = 0.0;
         for (const Stretch& s : flight.stretches) length += s.seconds;
@@ -86,7 +98,7 @@ TEST_F(MotionScenario, AnLShapedTaxiTurnsAndStopsOnItsTrack) {
         EXPECT_EQ(aircraft->state, traffic::StateInSim);
         const auto& stop = flights[i].records().back();
         EXPECT_LT(core::gf_distanceNm(aircraft->position(), {stop.lat_deg, stop.lon_deg}) * core::kMetresPerNm,
-                  cases[i].stopWithin_m);
+                  25.0);
         const double headingOff_rad =
             core::gf_angleDifference(aircraft->heading_rad, cases[i].finalCourse_deg * core::kRadiansPerDegree);
         EXPECT_LT(std::fabs(headingOff_rad) * core::kDegreesPerRadian, 10.0);
