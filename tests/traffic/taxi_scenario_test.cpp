@@ -62,10 +62,18 @@ TEST_F(MotionScenario, AnLShapedTaxiTurnsAndStopsOnItsTrack) {
           {40, 170, 170, 0, 0, 0, false}},
          170.0},
     };
-    // Both at once, 1 km apart.
+    // All at once, 1 km apart, each standing at the end until the last one stopped and 40 s
+    // more: turning round where it stands puts an aircraft behind the feed, and a silent
+    // track would end.
+    auto lengthOf = [](const std::vector<Stretch>& stretches) {
+        double seconds = 0.0;
+        for (const Stretch& s : stretches) seconds += s.seconds;
+        return seconds;
+    };
+    double seconds = 0.0;
+    for (const TaxiCase& c : cases) seconds = std::max(seconds, lengthOf(c.stretches) + 40.0);
     std::vector<ScriptedFlight> flights;
     std::vector<std::string> callsigns;
-    double seconds = 0.0;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         ScriptedFlight flight;
         callsigns.push_back("KLM" + std::to_string(1100 + i));
@@ -74,27 +82,16 @@ TEST_F(MotionScenario, AnLShapedTaxiTurnsAndStopsOnItsTrack) {
                         .alt_ft = kFieldElevation_ft, .speed_kt = 15.0, .track_deg = 90.0, .airborne = false,
                         .origin = "EDXX", .destination = "EGLL"};
         flight.stretches = cases[i].stretches;
-        flights.push_back(flight);
-    }
-    // Standing at the end until the last one stopped, and 40 s more: turning round where it
-    // stands puts an aircraft behind the feed, and a silent track would end.
-    for (const ScriptedFlight& flight : flights) {
-        double length = 0.0;
-        for (const Stretch& s : flight.stretches) length += s.seconds;
-        seconds = std::max(seconds, length + 40.0);
-    }
-    for (ScriptedFlight& flight : flights) {
-        double length = 0.0;
-        for (const Stretch& s : flight.stretches) length += s.seconds;
         Stretch standing = flight.stretches.back();
-        standing.seconds = seconds - length;
-        if (standing.seconds > 0.0) flight.stretches.push_back(standing);
+        standing.seconds = seconds - lengthOf(flight.stretches);
+        flight.stretches.push_back(standing);
+        flights.push_back(flight);
     }
     run(flights, static_cast<int>(seconds) + kFeedDelay_s + 5);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         const traffic::SimAircraft* aircraft = live(callsigns[i]);
-        ASSERT_NE(aircraft, nullptr) << logText();
+        ASSERT_NE(aircraft, nullptr);
         EXPECT_EQ(aircraft->state, traffic::StateInSim);
         const auto& stop = flights[i].records().back();
         EXPECT_LT(core::gf_distanceNm(aircraft->position(), {stop.lat_deg, stop.lon_deg}) * core::kMetresPerNm,
