@@ -43,6 +43,19 @@ void lf_changeAltitude(SimAircraft& aircraft, double delta_ft) {
     aircraft.motion.heightAboveGround_ft += delta_ft;  // until the simulator's next answer
 }
 
+// Without a curve (and along a stop): in phase 2, and in phases 0, 1 and 5 while turning,
+// toward the target heading by one turn step; in phases 3, 4 and 6 by the heading rate.
+void lf_steerHeading(SimAircraft& aircraft) {
+    const MotionState& motion = aircraft.motion;
+    const std::uint32_t phase = aircraft.phase;
+    if (phase == PhaseTaxi ||
+        ((phase == PhasePushBack || phase == PhasePushedBack || phase == PhaseToStand) && motion.turning))
+        aircraft.heading_rad = lf_turnToward(aircraft.heading_rad, motion.targetHeading_rad, aircraft.angleStep);
+    else if (phase == PhaseTakeOff || phase == PhaseAirborne || phase == PhaseAtStand)
+        aircraft.heading_rad =
+            lf_turnToward(aircraft.heading_rad, motion.targetHeading_rad, std::fabs(motion.headingRate_rad));
+}
+
 // Step 1 of a tick: along the ground curve.
 void lf_followGroundCurve(SimAircraft& aircraft) {
     MotionState& motion = aircraft.motion;
@@ -55,6 +68,10 @@ void lf_followGroundCurve(SimAircraft& aircraft) {
     }
     aircraft.lat_deg = point.lat_deg;
     aircraft.lon_deg = point.lon_deg;
+    if (motion.smoothStop) {
+        lf_steerHeading(aircraft);
+        return;
+    }
     if (aircraft.phase == PhasePushBack) tangent += core::kPi;
     aircraft.heading_rad = lf_turnToward(aircraft.heading_rad, tangent, aircraft.angleStep);
 }
@@ -151,13 +168,10 @@ void lf_followCurve(SimAircraft& aircraft) {
     if (motion.curveRunning) {
         lf_followGroundCurve(aircraft);
     } else {
-        if (phase == PhaseTaxi ||
-            ((phase == PhasePushBack || phase == PhasePushedBack || phase == PhaseToStand) && motion.turning))
-            aircraft.heading_rad = lf_turnToward(aircraft.heading_rad, motion.targetHeading_rad, aircraft.angleStep);
-        else if (phase == PhaseTakeOff || phase == PhaseAirborne || phase == PhaseAtStand)
-            aircraft.heading_rad =
-                lf_turnToward(aircraft.heading_rad, motion.targetHeading_rad, std::fabs(motion.headingRate_rad));
-        if (phase != PhasePushedBack) {
+        lf_steerHeading(aircraft);
+        if (motion.holdTicks > 0) {
+            --motion.holdTicks;  // turning where it stands
+        } else if (phase != PhasePushedBack) {
             aircraft.lat_deg += motion.latStep_deg;
             aircraft.lon_deg = lf_wrapLongitude(aircraft.lon_deg + motion.lonStep_deg);
         }

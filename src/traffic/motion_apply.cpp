@@ -72,7 +72,7 @@ bool lf_headingJumpRules(SimAircraft& aircraft, TrackSample& n) {
         if (samples.size() == 2 && lf_offHeading(aircraft, samples.back().position(), n.position()) >= k90)
             samples.pop_back();
     }
-    if (aircraft.motion.curveRunning) lf_cutCurve(aircraft);
+    if (aircraft.motion.curveRunning && !aircraft.motion.smoothStop) lf_cutCurve(aircraft);
     const TrackSample& last = samples.back();
     if (n.position() == last.position())
         n.stationary = true;
@@ -101,7 +101,19 @@ void lf_append(SimAircraft& aircraft, TrackSample n) {
         const bool stationaryQueued =
             std::any_of(samples.begin(), samples.end(), [](const TrackSample& s) { return s.stationary; });
         if (n.stationary) {
-            if (!stationaryQueued) samples.erase(std::next(samples.begin()), samples.end());
+            if (!stationaryQueued) {
+                const double pace_kt = m.groundSpeed_kt;  // m goes with the erase
+                samples.erase(std::next(samples.begin()), samples.end());
+                // Played back late, the stop still lies ahead: the aircraft goes on to it and
+                // stops there (a standing sample after a moving one), instead of where it is.
+                if (n.position() != samples.front().position()) {
+                    TrackSample stop = n;
+                    stop.stationary = false;
+                    stop.groundSpeed_kt = pace_kt;
+                    stop.dueTick = std::max(n.dueTick - 1, samples.front().dueTick + 1);
+                    samples.push_back(stop);
+                }
+            }
         } else {
             // Back at a stop a few samples ago: what was reported since is a detour of the feed.
             for (std::size_t back = 3; back <= 7 && back <= samples.size(); ++back) {
@@ -229,7 +241,8 @@ void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& a
         return;
     }
     if (!lf_passesSampleCheck(aircraft, n)) return;
-    if (aircraft.motion.curveRunning && aircraft.onGround) {
+    // A stop stays a stop: what the feed reports after it starts from there.
+    if (aircraft.motion.curveRunning && !aircraft.motion.smoothStop && aircraft.onGround) {
         if (lf_offHeading(aircraft, samples.back().position(), n.position()) >= 100.0 * core::kRadiansPerDegree)
             return;
         lf_cutCurve(aircraft);

@@ -27,6 +27,8 @@ constexpr double kMaxCurveTurn_rad = 160.0 * core::kRadiansPerDegree;
 constexpr double kNoCurveTurn_rad = 3.0 * core::kRadiansPerDegree;
 constexpr double kAlignTurn_rad = 10.0 * core::kRadiansPerDegree;
 constexpr double kMaxAlignTurn_rad = 45.0 * core::kRadiansPerDegree;
+constexpr double kWideTurn_rad = 45.0 * core::kRadiansPerDegree;
+constexpr std::int32_t kWideTurnTicks = 600;
 constexpr double kMaxAlignControl_nm = 20.0 / core::kMetresPerNm;
 constexpr double kMaxTurnLead_nm = 35.0 / core::kMetresPerNm;
 constexpr double kFastestTurnStep_rad = 0.2 * core::kRadiansPerDegree;  // the quickest category's
@@ -107,6 +109,62 @@ void lf_startCurve(SimAircraft& aircraft, const core::GroundCurve& curve, std::i
     motion.curveParam = 0.0;
     motion.curveStep = 1.0 / std::max(ticks, kMinLegTicks);
     motion.curveRunning = true;
+    motion.smoothStop = false;
+}
+
+// Later samples keep their order after the due tick of samples[1] moved.
+void lf_keepOrder(std::deque<TrackSample>& samples) {
+    for (std::size_t i = 2; i < samples.size(); ++i)
+        samples[i].dueTick = std::max(samples[i].dueTick, samples[i - 1].dueTick + 1);
+}
+
+// samples[1] becomes due later: the moving samples after it keep their legs' times, so that
+// no leg is run faster; the next stop in the feed takes the delay up.
+void lf_delayNextSample(std::deque<TrackSample>& samples, std::int32_t due) {
+    const std::int32_t delay = due - samples[1].dueTick;
+    samples[1].dueTick = due;
+    for (std::size_t i = 2; delay > 0 && i < samples.size() && !samples[i].stationary; ++i) samples[i].dueTick += delay;
+    lf_keepOrder(samples);
+}
+
+// The aircraft comes to a stand at the next sample, slowing down evenly: a straight curve with
+// its control point at its end, along which the speed falls linearly to 0. Entering it at the
+// present pace takes twice the time of an even pace; never quicker than the feed asks, never
+// more than twice as long.
+void lf_planSmoothStop(SimAircraft& aircraft, std::int32_t tick) {
+    auto& samples = aircraft.samples;
+    const core::Position here = aircraft.position();
+    const core::Position stop = samples[1].position();
+    const double dist_nm = core::gf_distanceNm(here, stop);
+    if (dist_nm <= 0.0) return;
+    const std::int32_t feedTicks = std::max(kMinLegTicks, samples[1].dueTick - tick);
+    std::int32_t ticks = 2 * feedTicks;
+    if (aircraft.motion.pace_nm > 0.0)
+        ticks = static_cast<std::int32_t>(
+            std::clamp(std::ceil(2.0 * dist_nm / aircraft.motion.pace_nm), static_cast<double>(feedTicks),
+                       static_cast<double>(ticks)));
+    lf_delayNextSample(samples, tick + ticks);
+    lf_startCurve(aircraft, lf_curveThrough(here, stop, stop), ticks);
+    aircraft.motion.smoothStop = true;
+}
+
+// Standing, with the next leg well off its nose: it turns where it stands before it moves on.
+// The feed's later samples move back by the time the turn takes. True when it holds.
+bool lf_turnBeforeMoving(SimAircraft& aircraft, std::int32_t tick) {
+    auto& samples = aircraft.samples;
+    if (aircraft.motion.pace_nm > 0.0 || samples.size() < 2 || samples[1].stationary) return false;
+    const core::Position here = aircraft.position();
+    if (here == samples[1].position()) return false;
+    const double bearing = core::gf_initialBearing(here, samples[1].position());
+    const double off = std::fabs(core::gf_angleDifference(aircraft.heading_rad, bearing));
+    if (off <= kMaxAlignTurn_rad) return false;
+    const auto hold =
+        static_cast<std::int32_t>(std::ceil(off / std::max(aircraft.angleStepDefault, 1e-4))) + 1;
+    const std::int32_t leg = std::max(kMinLegTicks, samples[1].dueTick - tick);
+    lf_delayNextSample(samples, tick + hold + leg);
+    aircraft.motion.holdTicks = hold;
+    aircraft.motion.targetHeading_rad = bearing;
+    return true;
 }
 
 // Phase 0: the countdown of the push back, one per sample step.
@@ -168,15 +226,27 @@ bool lf_alignWithHeading(SimAircraft& aircraft, std::int32_t tick) {
 
 // A taxi turn: long legs first go straight to where the turn begins; there the curve starts.
 void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
-    if (aircraft.phase != PhaseToStand && lf_alignWithHeading(aircraft, tick)) return;
     auto& samples = aircraft.samples;
-    if (samples.size() < 3 || samples[1].stationary || samples[2].stationary) return;
+    if (samples.size() >= 3 && !samples[1].stationary && samples[2].stationary) {
+        lf_planSmoothStop(aircraft, tick);
+        return;
+    }
+    if (aircraft.phase == PhaseTaxi && !aircraft.motion.takeOffRoll && !aircraft.motion.landingRoll &&
+        lf_turnBeforeMoving(aircraft, tick))
+        return;
+    if (aircraft.phase != PhaseToStand && lf_alignWithHeading(aircraft, tick)) return;
+    if (samples.size() < 3 || samples[1].stationary) return;
     const core::Position here = aircraft.position();
     const core::Position corner = samples[1].position();
     const core::Position after = samples[2].position();
     if (here == corner || corner == after) return;
     const double turn = std::fabs(lf_turnAngle(here, corner, after));
-    if (turn <= kNoCurveTurn_rad || turn > kMaxCurveTurn_rad) return;
+    if (turn <= kNoCurveTurn_rad) return;
+    if (turn > kMaxCurveTurn_rad) {
+        // Too sharp for a curve: straight on to the corner, stopping there to turn round.
+        if (!aircraft.motion.takeOffRoll && !aircraft.motion.landingRoll) lf_planSmoothStop(aircraft, tick);
+        return;
+    }
 
     const double speed_kt = std::max(samples[1].groundSpeed_kt, kMinCurveSpeed_kt);
     const double rate_radps = std::max(aircraft.angleStepDefault, 1e-4) * 100.0;
@@ -186,7 +256,12 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
     // A wide turn of a fast aircraft would stray from the taxiway: the lead is kept short.
     const double lead_nm = std::min({radius_nm * std::tan(turn / 2.0), leg2_nm / 2.0, leg1_nm, kMaxTurnLead_nm});
     const std::int32_t toCorner = std::max(1, samples[1].dueTick - tick);
-    if (leg1_nm > 1.5 * lead_nm) {
+    // A wide turn: more than 45° between long, slow legs. The aircraft goes straight on to
+    // where its turn begins; other turns are one curve from where it is.
+    const bool wide = turn > kWideTurn_rad && leg1_nm > kWideTurnLeg_nm && leg2_nm > kWideTurnLeg_nm &&
+                      samples[1].groundSpeed_kt <= kTakeOffRollSpeed_kt &&
+                      samples[2].dueTick - samples[1].dueTick >= kWideTurnTicks;
+    if (wide && leg1_nm > 1.5 * lead_nm) {
         // Straight on to the start of the turn, due in proportion to the distance.
         const double back = core::gf_initialBearing(corner, here);
         const core::Position start = core::gf_destinationPoint(corner, back, lead_nm * core::kFeetPerNm);
@@ -206,8 +281,7 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
     samples[1].lat_deg = end.lat_deg;
     samples[1].lon_deg = end.lon_deg;
     samples[1].dueTick = tick + ticks;
-    for (std::size_t i = 2; i < samples.size(); ++i)
-        samples[i].dueTick = std::max(samples[i].dueTick, samples[i - 1].dueTick + 1);
+    lf_keepOrder(samples);
     // The nose follows the curve's tangent, which turns twice the average rate midway.
     aircraft.angleStep = std::clamp(2.0 * turn / ticks, aircraft.angleStepDefault,
                                     std::max(kFastestTurnStep_rad, aircraft.angleStepDefault));
@@ -246,14 +320,15 @@ void lf_assignArrivalStand(SimAircraft& aircraft) {
     // Stopping again after leaving its stand, never faster than a tug: towed to another stand.
     if (leftStand && !motion.takeOffRoll && motion.topSpeedSinceStand_kt <= kTowSpeed_kt) motion.towed = true;
     if (!motion.towed && leftStand) return;
-    if (!motion.curveRunning &&
+    const bool turning = motion.curveRunning && !motion.smoothStop;  // a stop is no turn off the runway
+    if (!turning &&
         ((samples.size() > 1 && samples[1].groundSpeed_kt > kSlowTaxi_kt) ||
          core::gf_distanceNm(aircraft.position(), samples.back().position()) > kKeepTaxiing_nm))
         return;
     const core::Position stop = samples.back().position();
     if (stop == motion.lastStandSearch) return;
     motion.lastStandSearch = stop;
-    const double radius = motion.landed && motion.curveRunning ? kStandSearchLanded_nm : kStandSearch_nm;
+    const double radius = motion.landed && turning ? kStandSearchLanded_nm : kStandSearch_nm;
     airports::Stand* stand = lf_freeStandNear(stop, radius);
     if (stand == nullptr || lf_standOfUser(*stand)) return;
 

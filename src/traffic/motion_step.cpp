@@ -96,6 +96,14 @@ void lf_approachSetUp(SimAircraft& aircraft) {
     lf_sendGear(aircraft, true);
 }
 
+// How far the aircraft went per tick on its way here: nothing after a stop or a hold.
+double lf_pace_nm(const SimAircraft& aircraft) {
+    const MotionState& motion = aircraft.motion;
+    if ((motion.curveRunning && motion.smoothStop) || (!motion.curveRunning && motion.holdTicks > 0)) return 0.0;
+    const core::Position here = aircraft.position();
+    return core::gf_distanceNm(here, {here.lat_deg + motion.latStep_deg, here.lon_deg + motion.lonStep_deg});
+}
+
 }  // namespace
 
 void lf_updateAircraft(SimAircraft& aircraft, std::int32_t tick) {
@@ -111,7 +119,9 @@ void lf_updateAircraft(SimAircraft& aircraft, std::int32_t tick) {
 
 void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
     MotionState& motion = aircraft.motion;
+    motion.pace_nm = lf_pace_nm(aircraft);
     motion.curveRunning = false;
+    motion.holdTicks = 0;
     aircraft.angleStep = aircraft.angleStepDefault;  // a curve planned below may raise it
     {
         auto& samples = aircraft.samples;
@@ -135,7 +145,7 @@ void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
             motion.slackLate = std::max(kBaseSlack, motion.slackLate - 100);
         }
     } else {
-        const std::int32_t ticks = std::max(kMinLegTicks, next.dueTick - tick);
+        const std::int32_t ticks = std::max(kMinLegTicks, next.dueTick - tick - motion.holdTicks);
         motion.latStep_deg = (next.lat_deg - aircraft.lat_deg) / ticks;
         double dLon = next.lon_deg - aircraft.lon_deg;
         if (dLon > 180.0) dLon -= 360.0;

@@ -84,6 +84,12 @@ struct MotionState {
     double curveParam = 0.0;
     double curveStep = 0.0;
     bool curveRunning = false;
+    // The curve is a stop: straight on, the speed falling evenly to 0 at its end. Samples that
+    // arrive meanwhile never cut it; the heading follows the target, not the tangent.
+    bool smoothStop = false;
+    // Ticks the aircraft stands turning before it moves on along the leg (a reversal).
+    std::int32_t holdTicks = 0;
+    double pace_nm = 0.0;  // per tick when the sample step began; 0 standing
     double headingDiff_deg = 0.0;
     std::int32_t pushBackCountdown = 0;  // in sample steps
     bool pushBackTurnRight = false;     // the side the feed showed, noted at countdown 2

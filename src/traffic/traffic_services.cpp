@@ -23,6 +23,7 @@
 #include "traffic/sim_event_handling.h"
 #include "traffic/traffic_state.h"
 #include "traffic/traffic_tick.h"
+#include "traffic/user_collision.h"
 
 namespace traffic {
 
@@ -81,6 +82,7 @@ void gf_resetTrafficState() {
     g_queriedObjectId = 0;
     g_pendingPositions->clear();
     g_userState = {};
+    lf_forgetUserGroundPosition();
     {
         std::lock_guard bufferLock(g_trafficBufferMutex);
         g_trafficBuffer.clear();
@@ -220,8 +222,17 @@ void gf_removeAllStaticParked() {
     lf_removeAllStaticParked();
 }
 
-void gf_avoidUserCollision() {}
-void gf_avoidAirborneUserCollision() {}
+void gf_avoidUserCollision() {
+    std::lock_guard lock(g_trafficMutex);
+    lf_avoidUserCollision();
+}
+
+void gf_avoidAirborneUserCollision() {
+    std::lock_guard lock(g_trafficMutex);
+    for (SimAircraft& live : g_liveAircraft)
+        if (gf_blocksUserAircraft(live)) return;
+}
+
 void gf_avoidLiveParkedCollisions() {
     std::lock_guard lock(g_trafficMutex);
     if (g_parkedAircraft.empty()) return;
@@ -253,12 +264,12 @@ void gf_removeParkedTwinsOfLiveAircraft() {
     std::lock_guard lock(g_trafficMutex);
     for (const SimAircraft& live : g_liveAircraft) {
         if (live.state != StateInSim || !live.onGround) continue;
-        for (ParkedAircraft& parked : g_parkedAircraft) {
-            if (parked.state != StateInSim) continue;
-            if (parked.callsign == live.callsign + "*" ||
-                (!live.registration.empty() && parked.registration == live.registration))
-                gf_markForRemoval(parked);
-        }
+        const std::string parkedCallsign = live.callsign + "*";
+        const auto twin = std::find_if(g_parkedAircraft.begin(), g_parkedAircraft.end(), [&](const ParkedAircraft& p) {
+            return p.state == StateInSim && (p.callsign == parkedCallsign ||
+                                             (!live.registration.empty() && p.registration == live.registration));
+        });
+        if (twin != g_parkedAircraft.end()) gf_markForRemoval(*twin);
     }
 }
 

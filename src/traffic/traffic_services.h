@@ -35,7 +35,9 @@ void gf_clearReservedStand();
 void gf_serveCoupledSearch();
 void gf_reportCallsignQuery();
 void gf_removeAllStaticParked();
+// The user on the ground: the first aircraft that would touch it goes.
 void gf_avoidUserCollision();
+// The user airborne: the first live aircraft in its way (gf_blocksUserAircraft) goes.
 void gf_avoidAirborneUserCollision();
 void gf_avoidLiveParkedCollisions();
 // Removes the live aircraft in the simulator with this callsign.
@@ -44,6 +46,8 @@ void gf_disableParkingControls();
 void gf_requestParkingCalculation();
 void gf_adjustParking(int arg);
 bool gf_staticParkedListEmpty();
+// Each live aircraft on the ground in the simulator removes its first static parked twin in the
+// simulator: the callsign followed by "*", or the same registration.
 void gf_removeParkedTwinsOfLiveAircraft();
 std::size_t gf_noMatchCount();
 void gf_clearNoMatchList();

@@ -104,6 +104,27 @@ TEST_F(Tick, TimedWorkFollowsTheSecondCounter) {
     EXPECT_EQ(core::g_secondCounter.load(), 1);
 }
 
+TEST_F(Tick, TheUserCollisionRuleFollowsWhereTheUserIs) {
+    struct Case {
+        bool userOnGround, groundRule, airRule;
+        bool groundCalled, airCalled;
+    };
+    const Case cases[] = {
+        {true, true, true, true, false},   {true, false, true, false, false},
+        {false, true, true, false, true},  {false, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = fmt::format("on ground {}, ground rule {}, air rule {}", c.userOnGround,
+                                             c.groundRule, c.airRule);
+        services.user.onGround = c.userOnGround;
+        core::COLLISION_USER_GND.setValue(c.groundRule);
+        core::COLLISION_USER_AIR.setValue(c.airRule);
+        const auto calls = tickSecond(7);
+        EXPECT_EQ(has(calls, "avoidUserCollision"), c.groundCalled) << name;
+        EXPECT_EQ(has(calls, "avoidAirborneUserCollision"), c.airCalled) << name;
+    }
+}
+
 TEST_F(Tick, AStoppedReaderEndsTheRunAtTheThirtySecondJob) {
     core::g_readerStopped.store(true);
     EXPECT_FALSE(has(tickSecond(25), "showError(1001: RT error)"));

@@ -1,6 +1,7 @@
 // The motion of one live aircraft, step by step, at the edges of its rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,167 @@ TEST_F(Motion, ASampleDueInTenTicksIsReachedOverTwentyFiveTicks) {
     EXPECT_GT(core::gf_distanceNm(a.position(), next) * core::kMetresPerNm, 2.5);
     for (int i = 10; i < 25; ++i) traffic::lf_followCurve(a);
     EXPECT_NEAR(core::gf_distanceNm(a.position(), next) * core::kMetresPerNm, 0.0, 0.01);
+}
+
+// Runs the aircraft's ticks up to the due tick; the distance it covers on each.
+std::vector<double> lf_runTicks(SimAircraft& a, std::int32_t from, std::int32_t to) {
+    std::vector<double> steps_m;
+    for (std::int32_t t = from; t < to; ++t) {
+        const core::Position before = a.position();
+        traffic::lf_followCurve(a);
+        steps_m.push_back(core::gf_distanceNm(before, a.position()) * core::kMetresPerNm);
+    }
+    return steps_m;
+}
+
+// 38.6 m ahead in 5 s at 15 kt, and the feed stands there: the aircraft slows down evenly and
+// stands at the sample, entering the stop at the pace it came with.
+TEST_F(Motion, AStationaryThirdSampleStopsTheAircraftSmoothly) {
+    constexpr double kPace_m = 15.0 * core::kMetresPerNm / 3600.0 / 100.0;  // per tick at 15 kt
+    struct Case {
+        const char* name;
+        double pace_m;          // per tick on the way to the oldest sample
+        double firstAtMost_m;   // the first tick of the stop
+    };
+    const std::vector<Case> cases{
+        {"taxiing at 15 kt", kPace_m, kPace_m * 1.01},
+        {"standing: the feed's pace, at most", 0.0, kPace_m * 1.01},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        traffic::gf_resetTrafficState();
+        const core::Position start{kLat, kLon};
+        const core::Position stop = lf_from(start, 0.0, 38.6);
+        SimAircraft& a = inSim(start, true, traffic::PhaseTaxi);
+        a.motion.latStep_deg = lf_from(start, 0.0, c.pace_m).lat_deg - start.lat_deg;
+        TrackSample standing = lf_sample(stop, 0.0, 1100);
+        standing.stationary = true;
+        a.samples = {lf_sample(start, 15.0, 100), lf_sample(stop, 15.0, 600), standing};
+        traffic::lf_updateAircraft(a, 100);
+        ASSERT_TRUE(a.motion.curveRunning && a.motion.smoothStop);
+        const std::int32_t due = a.samples[0].dueTick;
+        EXPECT_GE(due, 600);   // never quicker than the feed
+        EXPECT_LE(due, 1100);  // nor more than twice as long
+        EXPECT_LT(due, a.samples[1].dueTick);
+        const std::vector<double> steps = lf_runTicks(a, 100, due);
+        EXPECT_LE(steps.front(), c.firstAtMost_m);
+        for (std::size_t i = 1; i < steps.size(); ++i) ASSERT_LE(steps[i], steps[i - 1] + 1e-9) << "tick " << i;
+        EXPECT_LT(steps.back(), 0.002);
+        EXPECT_NEAR(core::gf_distanceNm(a.position(), stop) * core::kMetresPerNm, 0.0, 0.01);
+        EXPECT_NEAR(a.heading_rad, 0.0, 0.01);
+    }
+}
+
+// A record arriving meanwhile, even one that would turn the aircraft round, leaves the stop as
+// it is: it joins the queue after the stop.
+TEST_F(Motion, ARecordArrivingWhileTheAircraftStopsDoesNotCutTheStop) {
+    const core::Position start{kLat, kLon};
+    const core::Position stop = lf_from(start, 0.0, 38.6);
+    SimAircraft& a = inSim(start, true, traffic::PhaseTaxi);
+    TrackSample standing = lf_sample(stop, 0.0, 1100);
+    standing.stationary = true;
+    a.samples = {lf_sample(start, 15.0, 100), lf_sample(stop, 15.0, 600), standing};
+    traffic::lf_updateAircraft(a, 100);
+    ASSERT_TRUE(a.motion.smoothStop);
+    const std::int32_t due = a.samples[0].dueTick;
+    const core::Position back = lf_from(stop, 180.0, 30.0);
+    feed::LiveTrafficRecord record =
+        gf_record({.lat_deg = back.lat_deg, .lon_deg = back.lon_deg, .alt_ft = 0.0, .speed_kt = 10.0,
+                   .track_deg = 180.0, .airborne = false});
+    record.dueTick = 1600;
+    traffic::lf_applyTrafficUpdate(record, a);
+    EXPECT_TRUE(a.motion.curveRunning);
+    EXPECT_EQ(a.samples[0].dueTick, due);
+    ASSERT_EQ(a.samples.size(), 3U);
+    EXPECT_EQ(a.samples[2].position(), back);
+    lf_runTicks(a, 100, due);
+    EXPECT_NEAR(core::gf_distanceNm(a.position(), stop) * core::kMetresPerNm, 0.0, 0.01);
+}
+
+// The feed reports the stop 30 s ahead of the aircraft: the queued way is cut short, but the
+// aircraft still goes on to where the feed stopped and stops there, not where it is.
+TEST_F(Motion, AStopReportedAheadIsStillReached) {
+    const core::Position start{kLat, kLon};
+    SimAircraft& a = inSim(start, true, traffic::PhaseTaxi);
+    a.samples = {lf_sample(start, 15.0, 100), lf_sample(lf_from(start, 0.0, 38.6), 15.0, 600),
+                 lf_sample(lf_from(start, 0.0, 77.2), 15.0, 1100)};
+    const core::Position end = lf_from(start, 0.0, 77.2);
+    feed::LiveTrafficRecord record =
+        gf_record({.lat_deg = end.lat_deg, .lon_deg = end.lon_deg, .alt_ft = 0.0, .speed_kt = 0.0, .airborne = false});
+    record.dueTick = 1600;
+    traffic::lf_applyTrafficUpdate(record, a);
+    ASSERT_EQ(a.samples.size(), 3U);
+    EXPECT_EQ(a.samples[0].dueTick, 100);  // the oldest keeps its time
+    EXPECT_FALSE(a.samples[1].stationary);
+    EXPECT_EQ(a.samples[1].position(), end);
+    EXPECT_TRUE(a.samples[2].stationary);
+
+    traffic::lf_updateAircraft(a, 100);
+    EXPECT_TRUE(a.motion.smoothStop);
+    lf_runTicks(a, 100, a.samples[0].dueTick);
+    EXPECT_NEAR(core::gf_distanceNm(a.position(), end) * core::kMetresPerNm, 0.0, 0.01);
+}
+
+// More than 45° between legs longer than 50 m, at 43 kt at most and 600 ticks or more to the
+// next sample: a wide turn, straight on to where the turn begins. Any other turn is one curve
+// from where the aircraft is.
+TEST_F(Motion, OnlyTurnsAboveFortyFiveDegreesOnLongSlowLegsAreWide) {
+    struct Case {
+        const char* name;
+        double turn_deg;
+        double leg_m;
+        double speed_kt;
+        std::int32_t ticksAfter;
+        bool wide;
+    };
+    const std::vector<Case> cases{
+        {"90° between 120 m legs at 10 kt", 90.0, 120.0, 10.0, 700, true},
+        {"40° only", 40.0, 120.0, 10.0, 700, false},
+        {"legs of 45 m", 90.0, 45.0, 10.0, 700, false},
+        {"at 44 kt", 90.0, 120.0, 44.0, 700, false},
+        {"599 ticks to the next sample", 90.0, 120.0, 10.0, 599, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        traffic::gf_resetTrafficState();
+        const core::Position start{kLat, kLon};
+        const core::Position corner = lf_from(start, 0.0, c.leg_m);
+        SimAircraft& a = inSim(start, true, traffic::PhaseTaxi);
+        a.samples = {lf_sample(start, c.speed_kt, 100), lf_sample(corner, c.speed_kt, 1100),
+                     lf_sample(lf_from(corner, c.turn_deg, c.leg_m), c.speed_kt, 1100 + c.ticksAfter)};
+        traffic::lf_updateAircraft(a, 100);
+        EXPECT_EQ(a.motion.curveRunning, !c.wide);
+        EXPECT_EQ(a.samples.size(), c.wide ? 3U : 2U);  // the start of the turn joined the queue
+    }
+}
+
+// A corner of more than 160°: no curve; the aircraft stops at the corner, turns round where it
+// stands, and moves on along the new leg, later by the time the turn took.
+TEST_F(Motion, ATaxiReversalStopsAtTheCornerAndTurnsRoundStanding) {
+    const core::Position start{kLat, kLon};
+    const core::Position corner = lf_from(start, 0.0, 38.6);
+    const core::Position after = lf_from(corner, 175.0, 38.6);
+    SimAircraft& a = inSim(start, true, traffic::PhaseTaxi);
+    a.samples = {lf_sample(start, 15.0, 100), lf_sample(corner, 15.0, 600), lf_sample(after, 15.0, 1100),
+                 lf_sample(lf_from(after, 175.0, 38.6), 15.0, 1600)};
+    traffic::lf_updateAircraft(a, 100);
+    ASSERT_TRUE(a.motion.smoothStop);
+    std::int32_t due = a.samples[0].dueTick;
+    const std::int32_t delayed = due - 600;
+    EXPECT_EQ(a.samples[1].dueTick, 1100 + delayed);  // the next leg keeps its time
+    lf_runTicks(a, 100, due);
+    EXPECT_NEAR(core::gf_distanceNm(a.position(), corner) * core::kMetresPerNm, 0.0, 0.01);
+
+    traffic::lf_updateAircraft(a, due);
+    const std::int32_t hold = a.motion.holdTicks;
+    EXPECT_NEAR(hold, 175.0 / 0.1, 3.0);
+    EXPECT_EQ(a.samples[0].dueTick, 1100 + delayed + hold);
+    EXPECT_EQ(a.samples[1].dueTick, 1600 + delayed + hold);
+    const std::vector<double> turning = lf_runTicks(a, due, due + hold);
+    EXPECT_LT(*std::max_element(turning.begin(), turning.end()), 1e-9);  // not a centimetre
+    EXPECT_NEAR(a.heading_rad * core::kDegreesPerRadian, 175.0, 0.6);
+    const std::vector<double> moving = lf_runTicks(a, due + hold, due + hold + 100);
+    EXPECT_NEAR(moving.back(), 38.6 / 500.0, 0.005);
 }
 
 TEST_F(Motion, TheTakeOffRollRotatesFromFortyThreeKnots) {

@@ -1,0 +1,108 @@
+// Taxiing aircraft in the simulated simulator: L-shaped taxis (a slow and a fast corner, a
+// wide turn between long slow legs) and two with a 170° reversal (at a corner, and as a slow
+// U-turn), each ending in a stop near the feed's; every one passes the trajectory checker.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "motion_scenario.h"
+
+namespace traffictest {
+namespace {
+
+struct TaxiCase {
+    const char* name;
+    std::vector<Stretch> stretches;
+    double finalCourse_deg;  // the heading the aircraft stands with at the end
+};
+
+TEST_F(MotionScenario, AnLShapedTaxiTurnsAndStopsOnItsTrack) {
+    const std::vector<TaxiCase> cases{
+        {"a right angle",
+         {{40, 90, 90, 15, 15, 0, false},
+          {10, 90, 0, 12, 12, 0, false},
+          {40, 0, 0, 15, 15, 0, false},
+          {10, 0, 0, 15, 0, 0, false},
+          {40, 0, 0, 0, 0, 0, false}},
+         0.0},
+        {"a fast right angle, no wide turn",
+         {{40, 90, 90, 30, 30, 0, false},
+          {6, 90, 0, 25, 25, 0, false},
+          {40, 0, 0, 30, 30, 0, false},
+          {20, 0, 0, 30, 0, 0, false},
+          {40, 0, 0, 0, 0, 0, false}},
+         0.0},
+        {"a slow right angle between long legs, a wide turn",
+         {{60, 90, 90, 8, 8, 0, false},
+          {10, 90, 0, 8, 8, 0, false},
+          {60, 0, 0, 8, 8, 0, false},
+          {10, 0, 0, 8, 0, 0, false},
+          {40, 0, 0, 0, 0, 0, false}},
+         0.0},
+        {"a 170 degree reversal at a corner",
+         {{40, 90, 90, 15, 15, 0, false},
+          {10, 90, 0, 12, 12, 0, false},
+          {30, 0, 0, 15, 15, 0, false},
+          {10, 0, 0, 15, 8, 0, false},
+          {0.1, 0, 170, 8, 8, 0, false},
+          {40, 170, 170, 8, 15, 0, false},
+          {10, 170, 170, 15, 0, 0, false},
+          {40, 170, 170, 0, 0, 0, false}},
+         170.0},
+        {"a 170 degree U-turn",
+         {{40, 90, 90, 15, 15, 0, false},
+          {10, 90, 0, 12, 12, 0, false},
+          {30, 0, 0, 15, 15, 0, false},
+          {25, 0, 170, 8, 8, 0, false},
+          {30, 170, 170, 15, 15, 0, false},
+          {10, 170, 170, 15, 0, 0, false},
+          {40, 170, 170, 0, 0, 0, false}},
+         170.0},
+    };
+    // All at once, 1 km apart, each standing at the end until the last one stopped and 40 s
+    // more: turning round where it stands puts an aircraft behind the feed, and a silent
+    // track would end.
+    auto lengthOf = [](const std::vector<Stretch>& stretches) {
+        double seconds = 0.0;
+        for (const Stretch& s : stretches) seconds += s.seconds;
+        return seconds;
+    };
+    double seconds = 0.0;
+    for (const TaxiCase& c : cases) seconds = std::max(seconds, lengthOf(c.stretches) + 40.0);
+    std::vector<ScriptedFlight> flights;
+    std::vector<std::string> callsigns;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        ScriptedFlight flight;
+        callsigns.push_back("KLM" + std::to_string(1100 + i));
+        flight.start = {.hexId = 0x484100 + static_cast<std::uint32_t>(i), .callsign = callsigns.back(),
+                        .lat_deg = kFieldLat + 0.009 * static_cast<double>(i), .lon_deg = kFieldLon,
+                        .alt_ft = kFieldElevation_ft, .speed_kt = 15.0, .track_deg = 90.0, .airborne = false,
+                        .origin = "EDXX", .destination = "EGLL"};
+        flight.stretches = cases[i].stretches;
+        Stretch standing = flight.stretches.back();
+        standing.seconds = seconds - lengthOf(flight.stretches);
+        flight.stretches.push_back(standing);
+        flights.push_back(flight);
+    }
+    run(flights, static_cast<int>(seconds) + kFeedDelay_s + 5);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const traffic::SimAircraft* aircraft = live(callsigns[i]);
+        ASSERT_NE(aircraft, nullptr);
+        EXPECT_EQ(aircraft->state, traffic::StateInSim);
+        const auto& stop = flights[i].records().back();
+        EXPECT_LT(core::gf_distanceNm(aircraft->position(), {stop.lat_deg, stop.lon_deg}) * core::kMetresPerNm,
+                  25.0);
+        const double headingOff_rad =
+            core::gf_angleDifference(aircraft->heading_rad, cases[i].finalCourse_deg * core::kRadiansPerDegree);
+        EXPECT_LT(std::fabs(headingOff_rad) * core::kDegreesPerRadian, 10.0);
+    }
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
+}  // namespace
+}  // namespace traffictest
