@@ -7,6 +7,7 @@
 #include "catalogue/livery_index.h"
 #include "core/log.h"
 #include "core/parameter_catalogue.h"
+#include "core/parameter_controls.h"
 #include "core/traffic_record.h"
 #include "platform/gui/window.h"
 
@@ -24,10 +25,11 @@ void lf_sortUnique(std::vector<std::string>& texts) {
 }
 
 // A category without any livery: the option that would ask for such aircraft is switched off
-// and its check box disabled.
+// (its box unticked, so that the window does not show an option on that is off) and its check
+// box disabled.
 void lf_switchOffOption(core::CheckBoxParameter& option, std::string_view what) {
     if (option.value()) {
-        option.setValue(false);
+        core::gf_showBoolParameter(option, false);
         option.save();
         core::g_logger.logf("{} temporary switched off because you do not have {} installed", option.name, what);
     }

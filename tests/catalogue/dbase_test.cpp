@@ -261,7 +261,7 @@ TEST(DemoDbase, ReadsAndMatchesItsSource) {
     catalogue::gf_clearDbase();
     catalogue::gf_readDbaseFile(demo + "/work/input/dbase.xml");
     EXPECT_EQ(catalogue::g_dbaseRegistrations.size(), 7u);
-    EXPECT_EQ(catalogue::g_wingspans.size(), 23u);
+    EXPECT_EQ(catalogue::g_wingspans.size(), 25u);
     EXPECT_EQ(catalogue::gf_airlineOfRegistration("PHXBA"), "KLM");
     EXPECT_EQ(catalogue::gf_operatorOfRegistration("EIXRA"), "RUK");
     catalogue::gf_clearDbase();

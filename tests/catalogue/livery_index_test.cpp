@@ -194,9 +194,11 @@ TEST_F(LiveryIndexTest, EmptyCategoryDisablesItsCheckBoxAndSavesTheOption) {
     ASSERT_NE(gui::createWindow("CategoryReport", "Vurn", 0, 0, 880, 516), gui::kNoWindow);
 
     core::LIGHT_AIRCRAFT.setValue(true);
+    gui::setCheck(core::LIGHT_AIRCRAFT.hwnd, true);
     core::HIGH_PERF_AIRCRAFT.setValue(false);  // already off: only the box is disabled
     cattest::LogCapture log;
     install({{"DLH", "A320", "DLH A320", ""}});
+    EXPECT_FALSE(gui::isChecked(core::LIGHT_AIRCRAFT.hwnd)) << "the window shows the option off";
     EXPECT_FALSE(gui::isEnabled(core::LIGHT_AIRCRAFT.hwnd));
     EXPECT_FALSE(gui::isEnabled(core::HIGH_PERF_AIRCRAFT.hwnd));
     EXPECT_FALSE(core::LIGHT_AIRCRAFT.value());

@@ -59,8 +59,10 @@ UserAircraftState lf_toState(const simlink::UserAircraftState& user) {
     state.position = {user.lat_deg, user.lon_deg};
     state.alt_ft = user.alt_ft;
     state.onGround = simlink::g_userOnGround.load();
-    // The block arrives whole: before the first answer its position lies in the placeholder box.
-    state.dataReceived = !simlink::gf_isNoPosition(user.lat_deg, user.lon_deg);
+    // The user data has arrived once the per-second ground/air answer was taken, which the link
+    // does only for a real position: from then on the range rule knows whether the user is on
+    // the ground, so the first query of a parked user asks for 8 nm, not 40.
+    state.dataReceived = !simlink::gf_isNoPosition(user.lat_deg, user.lon_deg) && simlink::g_userOnGroundKnown.load();
     return state;
 }
 

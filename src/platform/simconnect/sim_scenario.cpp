@@ -3,9 +3,11 @@
 #include <charconv>
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <numbers>
 #include <sstream>
 
+#include "platform/simconnect/sim_object_report.h"
 #include "platform/simconnect/simulated_simulator.h"
 #include "platform/simconnect/simulator_clock.h"
 
@@ -102,6 +104,8 @@ SimScenario gf_parseSimScenario(std::string_view text) {
             scenario.installedTitles.emplace_back(value);
         } else if (key == "refused_title") {
             scenario.refusedTitles.emplace_back(value);
+        } else if (key == "object_report") {
+            scenario.objectReport = value;
         } else {
             scenario.problems.push_back(rawLine);
         }
@@ -127,13 +131,17 @@ void gf_applySimScenario(SimulatedSimulator& simulator, const SimScenario& scena
 }
 
 SimulatedSimulatorSession::SimulatedSimulatorSession(const std::filesystem::path& workFolder)
-    : simulator_(std::make_shared<SimulatedSimulator>()) {
+    : workFolder_(workFolder), simulator_(std::make_shared<SimulatedSimulator>()) {
     std::ifstream file(workFolder / kSimScenarioFileName);
     if (file) {
         std::stringstream text;
         text << file.rdbuf();
         scenario_ = gf_parseSimScenario(text.str());
     }
+    // The program's log is the program's own; a scenario line that was not understood would
+    // otherwise go unnoticed.
+    for (const std::string& line : scenario_.problems)
+        std::cerr << kSimScenarioFileName << ": not understood: " << line << '\n';
     gf_applySimScenario(*simulator_, scenario_);
     simulator_->start();
     simulator_->setFlightRunning(scenario_.flightRunning);
@@ -143,6 +151,10 @@ SimulatedSimulatorSession::SimulatedSimulatorSession(const std::filesystem::path
 
 SimulatedSimulatorSession::~SimulatedSimulatorSession() {
     clock_.reset();
+    if (!scenario_.objectReport.empty()) {
+        std::ofstream report(workFolder_ / scenario_.objectReport);
+        report << gf_simObjectReport(*simulator_);
+    }
     simulator_->quit();
     gf_installSimulator(nullptr);
 }

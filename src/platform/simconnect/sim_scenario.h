@@ -8,6 +8,7 @@
 //   user_altitude_ft = 364
 //   ground_elevation_ft = 356
 //   installed_title = Airliner 737-800 Blue     (one line per title; none: every title)
+//   object_report = ../sim-objects.txt          (written at the end: the aircraft created)
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -38,7 +39,8 @@ struct SimScenario {
     std::optional<ZuluTime> zulu;  // none: the wall clock's UTC
     std::vector<std::string> installedTitles;  // empty: every title
     std::vector<std::string> refusedTitles;
-    std::vector<std::string> problems;  // lines that were not understood, for the log
+    std::string objectReport;  // file, relative to the working folder, for the end-of-run object report
+    std::vector<std::string> problems;  // lines that were not understood; the session tells them on stderr
 };
 
 // Pure: the scenario a text describes, on top of the defaults.
@@ -58,6 +60,7 @@ public:
     const SimScenario& scenario() const { return scenario_; }
 
 private:
+    std::filesystem::path workFolder_;
     SimScenario scenario_;
     std::shared_ptr<SimulatedSimulator> simulator_;
     std::unique_ptr<SimulatorClock> clock_;

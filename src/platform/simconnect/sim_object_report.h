@@ -1,0 +1,15 @@
+#pragma once
+// What became of the aircraft a client created in the simulated simulator: where each one
+// appeared, where it was last, how far it went and whether it is still there. A run of the
+// program writes it at its end when its scenario asks (object_report), so that aircraft that
+// never appeared or never moved show up at a glance.
+#include <string>
+
+namespace platform {
+
+class SimulatedSimulator;
+
+// One header line, then one line per created aircraft, in object id order.
+std::string gf_simObjectReport(const SimulatedSimulator& simulator);
+
+}  // namespace platform
