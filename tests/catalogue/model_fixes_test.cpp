@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/dbase.h"
+#include "catalogue_scenario.h"
 #include "catalogue_test_support.h"
 #include "core/errors.h"
 
@@ -85,6 +86,22 @@ TEST_F(ModelFixesTest, SortedAircraftListSortsInPlaceAndDropsRepeats) {
     const std::vector<std::string> expected{"A320 EZY", "B738 KLM"};
     EXPECT_EQ(gf_sortedAircraftList(), expected);
     EXPECT_EQ(std::vector<std::string>(g_simCreateFailures.begin(), g_simCreateFailures.end()), expected);
+}
+
+// Both reference files live in the input folder of the working folder.
+TEST(ReferenceFiles, DatabaseAndFixesAreReadFromTheInputFolder) {
+    cattest::WorkingFolder work;
+    gf_clearDbase();
+    gf_clearFixes();
+    cattest::writeStoredDbase("input/dbase.xml", cattest::minimalDbaseSource());
+    testsupport::writeFile("input/fixes.xml", R"(<fixes><fix wrong="B737-800" correct="B738"/></fixes>)");
+    cattest::LogCapture log;
+    EXPECT_TRUE(gf_readDbase());
+    gf_readFixes();
+    EXPECT_EQ(g_modelFixes.at("B737-800"), "B738");
+    EXPECT_NE(log.text().find("\"input/fixes.xml\" read"), std::string::npos) << log.text();
+    gf_clearDbase();
+    gf_clearFixes();
 }
 
 }  // namespace

@@ -78,19 +78,23 @@ TEST_F(ScannedLiveriesTest, UnusableFilesRaiseUserErrors) {
         const char* content;  // nullptr: no file
         std::string message;
         bool metaLogged;
+        bool parserErrorLogged;  // a file that exists but does not parse is told apart from a missing one
     };
     const std::string path = file().string();
     const Case cases[] = {
-        {"missing", nullptr, "51: File " + path + " not found", false},
-        {"truncated", "<meta><info name=\"author\"", "51: File " + path + " not found", false},
-        {"no liveries element", "<meta/><other/>", "52: " + path + " does not contain a <liveries> section", true},
+        {"missing", nullptr, "51: File " + path + " not found", false, false},
+        {"truncated", "<meta><info name=\"author\"", "51: File " + path + " not found", false, true},
+        {"no liveries element", "<meta/><other/>", "52: " + path + " does not contain a <liveries> section", true,
+         false},
         {"no liv children", "<liveries><livery airl=\"DLH\"/></liveries>", "53: " + path + " does not contain liveries",
-         true},
+         true, false},
     };
+    const std::string parserErrorLine = "===> " + path + ": ";
     for (const Case& c : cases) {
         std::filesystem::remove(file());
         if (c.content) writeFile(file(), c.content);
         g_liveries.emplace_back("OLD", "A320", "stale", "", 1, false);
+        const std::size_t logged = log.text().size();
         try {
             lf_readScannedLiveriesFrom(file());
             ADD_FAILURE() << c.name << ": no error";
@@ -98,6 +102,7 @@ TEST_F(ScannedLiveriesTest, UnusableFilesRaiseUserErrors) {
             EXPECT_EQ(std::string(e.what()), c.message) << c.name;
         }
         EXPECT_TRUE(g_liveries.empty()) << c.name;
+        EXPECT_EQ(log.text().find(parserErrorLine, logged) != std::string::npos, c.parserErrorLogged) << c.name;
     }
     EXPECT_NE(log.text().find("meta data incorrect?"), std::string::npos);
 }
