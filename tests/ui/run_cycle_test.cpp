@@ -297,6 +297,7 @@ public:
         feed().deauthenticate();
     }
     void updateQueryBox() override { feed().updateQueryBox(); }
+    void centreRangeOnUser() override { feed().centreRangeOnUser(); }
     void resetTrafficFeed() override { feed().resetTrafficFeed(); }
 
 private:
