@@ -207,25 +207,45 @@ private:
     static core::RunServices& live() { return core::gf_liveRunServices(); }
 };
 
-TEST_F(RunCycle, ThroughTheSimulatedSimulatorUntilTheMainLoopRunsThenClose) {
-    simlink::gf_resetLinkHost();
-    simlink::gf_resetSimConnection();
-    simlink::gf_resetUserAircraft();
-    simlink::gf_clearSimQueues();
+// A flight runs in the simulated simulator with the user parked at 50 N, 8.5 E; the simulator
+// link starts from scratch and lets go of the simulator at the end.
+class SimulatedRunCycle : public RunCycle {
+protected:
+    SimulatedRunCycle() : sim(std::make_shared<platform::SimulatedSimulator>()) {
+        simlink::gf_resetLinkHost();
+        simlink::gf_resetSimConnection();
+        simlink::gf_resetUserAircraft();
+        simlink::gf_clearSimQueues();
+        sim->setZuluTime({2025, 1, 0});
+        sim->updateUser([](platform::SimObjectState& user) {
+            user.lat_deg = 50.0;
+            user.lon_deg = 8.5;
+            user.alt_ft = 364;
+        });
+        sim->setGroundElevation(356);
+        sim->start();
+        sim->setFlightRunning(true);
+        platform::gf_installSimulator(sim);
+    }
+    ~SimulatedRunCycle() override {
+        platform::gf_installSimulator(nullptr);
+        simlink::g_simConnect = nullptr;
+        simlink::gf_resetLinkHost();
+    }
+    // Pumps the window's messages while the simulator's time runs: its once-a-second user
+    // data is the main loop's simulator second.
+    template <typename Done>
+    bool simulatorRunsUntil(Done done) {
+        return pumpUntil(recorder, [&] {
+            sim->stepFrames(3);
+            return done();
+        });
+    }
 
-    // A flight runs with the user parked at 50 N, 8.5 E.
-    auto sim = std::make_shared<platform::SimulatedSimulator>();
-    sim->setZuluTime({2025, 1, 0});
-    sim->updateUser([](platform::SimObjectState& user) {
-        user.lat_deg = 50.0;
-        user.lon_deg = 8.5;
-        user.alt_ft = 364;
-    });
-    sim->setGroundElevation(356);
-    sim->start();
-    sim->setFlightRunning(true);
-    platform::gf_installSimulator(sim);
+    std::shared_ptr<platform::SimulatedSimulator> sim;
+};
 
+TEST_F(SimulatedRunCycle, ThroughTheSimulatedSimulatorUntilTheMainLoopRunsThenClose) {
     InstantClock clock;
     SimulatedLinkServices services;
     services.trueAnswers = {"hasServiceSession", "weatherAnswered"};
@@ -233,14 +253,6 @@ TEST_F(RunCycle, ThroughTheSimulatedSimulatorUntilTheMainLoopRunsThenClose) {
     bindRun(clock, services);
 
     gui::postMessage(core::g_mainWindow.hwnd.load(), core::kStartRunMessage, 0, 0);
-    // The simulator's time runs while the window's messages are handled: its once-a-second
-    // user data is the main loop's simulator second.
-    const auto simulatorRunsUntil = [&](auto done) {
-        return pumpUntil(recorder, [&] {
-            sim->stepFrames(3);
-            return done();
-        });
-    };
     // Flight and position seen, the readers started, the main loop running and on its fifth
     // simulator second (reader lamps at its start and in the 5-second job).
     ASSERT_TRUE(simulatorRunsUntil([&] { return services.count("updateReaderLamps") >= 2; }));
@@ -267,10 +279,6 @@ TEST_F(RunCycle, ThroughTheSimulatedSimulatorUntilTheMainLoopRunsThenClose) {
     while (core::g_runningThreads.load() > 0) std::this_thread::yield();
     const std::string text = log.text();
     EXPECT_NE(text.find("Exiting: USER CLOSED SIM"), std::string::npos);
-
-    platform::gf_installSimulator(nullptr);
-    simlink::g_simConnect = nullptr;
-    simlink::gf_resetLinkHost();
 }
 
 // The simulated simulator's services plus the real traffic feed: the login, both readers and
@@ -304,26 +312,9 @@ private:
     static core::RunServices& feed() { return core::gf_liveRunServices(); }
 };
 
-TEST_F(RunCycle, ThroughTheSimulatorAndTheTrafficServiceThenCloseWithLogout) {
-    simlink::gf_resetLinkHost();
-    simlink::gf_resetSimConnection();
-    simlink::gf_resetUserAircraft();
-    simlink::gf_clearSimQueues();
+TEST_F(SimulatedRunCycle, ThroughTheSimulatorAndTheTrafficServiceThenCloseWithLogout) {
     feed::gf_resetTrafficFeed();
-
-    // The user parked at 50 N, 8.5 E; the service answers for the airport there.
-    auto sim = std::make_shared<platform::SimulatedSimulator>();
-    sim->setZuluTime({2025, 1, 0});
-    sim->updateUser([](platform::SimObjectState& user) {
-        user.lat_deg = 50.0;
-        user.lon_deg = 8.5;
-        user.alt_ft = 364;
-    });
-    sim->setGroundElevation(356);
-    sim->start();
-    sim->setFlightRunning(true);
-    platform::gf_installSimulator(sim);
-
+    // The service answers for the airport where the user is parked.
     standin::Scenario scenario;
     scenario.airport.icao = "EDDF";
     scenario.airport.lat_deg = 50.0;
@@ -341,12 +332,6 @@ TEST_F(RunCycle, ThroughTheSimulatorAndTheTrafficServiceThenCloseWithLogout) {
     bindRun(clock, services);
 
     gui::postMessage(core::g_mainWindow.hwnd.load(), core::kStartRunMessage, 0, 0);
-    const auto simulatorRunsUntil = [&](auto done) {
-        return pumpUntil(recorder, [&] {
-            sim->stepFrames(3);
-            return done();
-        });
-    };
     // Logged in, the weather reader has published the airport's QNH, the traffic reader asks
     // regularly, and the main loop runs.
     ASSERT_TRUE(simulatorRunsUntil([&] {
@@ -377,9 +362,6 @@ TEST_F(RunCycle, ThroughTheSimulatorAndTheTrafficServiceThenCloseWithLogout) {
     feed::gf_setRtServiceHost("");
     feed::g_rtKey.clear();
     feed::gf_resetTrafficFeed();
-    platform::gf_installSimulator(nullptr);
-    simlink::g_simConnect = nullptr;
-    simlink::gf_resetLinkHost();
 }
 
 }  // namespace
