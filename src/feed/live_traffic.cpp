@@ -119,6 +119,11 @@ bool lf_updateQueryBox(RtTrafficClient& client, const core::Position& user, doub
     return true;
 }
 
+void gf_centreRangeOnUser() {
+    const simlink::UserAircraftState user = simlink::gf_userAircraftState();
+    g_rtTrafficClient.setRangeCentre({user.lat_deg, user.lon_deg});
+}
+
 void gf_updateQueryBox() {
     const simlink::UserAircraftState user = simlink::gf_userAircraftState();
     lf_updateQueryBox(g_rtTrafficClient, {user.lat_deg, user.lon_deg}, core::g_rtRangeNm.load());

@@ -10,7 +10,6 @@
 #include "core/run_flags.h"
 #include "feed/feed_steps.h"
 #include "feed/rt_session.h"
-#include "simlink/user_aircraft.h"
 
 namespace feed {
 
@@ -98,8 +97,7 @@ void gf_startWeatherReader() { startReader(g_weatherThread, &weatherReader); }
 
 void gf_startTrafficReader() {
     // The centre first: a record that arrives before it is set would be measured from 0°N 0°E.
-    const simlink::UserAircraftState user = simlink::gf_userAircraftState();
-    g_rtTrafficClient.setRangeCentre({user.lat_deg, user.lon_deg});
+    gf_centreRangeOnUser();
     startReader(g_trafficThread, &trafficReader);
 }
 

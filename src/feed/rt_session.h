@@ -34,6 +34,10 @@ void gf_deauthenticate();
 
 // Recomputes the live query box from the user aircraft's position and g_rtRangeNm.
 void gf_updateQueryBox();
+// The traffic client's range centre (the per-record distance filter) := the user aircraft's
+// position: set before the traffic reader starts and every 5 simulator seconds, so the
+// records kept follow a user who moves.
+void gf_centreRangeOnUser();
 // Reader lamps from the last answers; repaints only on a change.
 void gf_updateReaderLamps();
 // Both clients back to their start values (the exit, before a restart).

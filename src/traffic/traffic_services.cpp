@@ -17,6 +17,8 @@
 #include "core/paths.h"
 #include "feed/rt_client.h"
 #include "simlink/sim_queues.h"
+#include "core/run_flags.h"
+#include "traffic/coupled_search.h"
 #include "traffic/feed_handover.h"
 #include "traffic/live_lifecycle.h"
 #include "traffic/removal_rules.h"
@@ -194,10 +196,17 @@ void gf_serveCoupledSearch() {
     std::lock_guard lock(g_trafficMutex);
     if (g_identityCheckList.empty()) return;
     // A static parked aircraft that is this live aircraft gives way to it.
-    if (const SimAircraft* live = lf_liveByHexId(g_identityCheckList.front()); live && !live->callsign.empty()) {
-        for (ParkedAircraft& parked : g_parkedAircraft)
-            if (gf_replaceSameIdentity(*live, parked)) break;
+    if (SimAircraft* live = lf_liveByHexId(g_identityCheckList.front())) {
+        if (!live->coupleSearched) {
+            lf_searchForCoupledCsAroundThisTime(core::WeekSlot::fromPacked(core::g_currentWeekSlot.load()), *live);
+            live->coupleSearched = true;
+        }
+        if (!live->callsign.empty()) {
+            for (ParkedAircraft& parked : g_parkedAircraft)
+                if (gf_replaceSameIdentity(*live, parked)) break;
+        }
     }
+    // Popped also when its aircraft has left the list, so that it cannot block the ones behind.
     g_identityCheckList.pop_front();
 }
 

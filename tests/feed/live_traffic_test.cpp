@@ -13,6 +13,7 @@
 #include "core/week_slot.h"
 #include "feed/feed_steps.h"
 #include "feed/rt_client.h"
+#include "feed/rt_session.h"
 #include "feed_fixture.h"
 #include "simlink/sim_events.h"
 #include "traffic/traffic_state.h"
@@ -140,6 +141,14 @@ TEST_F(LiveTrafficTest, FirstRequestFailuresLeaveTheLoopToTheRegularRequests) {
         EXPECT_NE(logText().find(c.logged), std::string::npos);
         EXPECT_TRUE(handedBatches().empty());
     }
+}
+
+TEST_F(LiveTrafficTest, TheRangeCentreIsTakenFromTheUsersPosition) {
+    placeUser(50.0333, 8.5706, 3000.0);
+    feed::gf_centreRangeOnUser();
+    const core::Position centre = feed::g_rtTrafficClient.rangeCentre();
+    EXPECT_DOUBLE_EQ(centre.lat_deg, 50.0333);
+    EXPECT_DOUBLE_EQ(centre.lon_deg, 8.5706);
 }
 
 TEST_F(LiveTrafficTest, ARegularAnswerIsOneBatchDueInThirtySeconds) {

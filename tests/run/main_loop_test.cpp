@@ -104,6 +104,16 @@ TEST_F(Tick, TimedWorkFollowsTheSecondCounter) {
     EXPECT_EQ(core::g_secondCounter.load(), 1);
 }
 
+// The traffic records are measured from the user's position of the last 5-second job, and the
+// query box around it is drawn afresh.
+TEST_F(Tick, EveryFiveSecondsTheTrafficQueryFollowsTheUser) {
+    const auto calls = tickSecond(5);
+    const auto centred = std::find(calls.begin(), calls.end(), "centreRangeOnUser");
+    ASSERT_NE(centred, calls.end());
+    EXPECT_NE(std::find(centred, calls.end(), "updateQueryBox"), calls.end()) << "the box after the centre";
+    EXPECT_FALSE(has(tickSecond(6), "centreRangeOnUser"));
+}
+
 TEST_F(Tick, TheUserCollisionRuleFollowsWhereTheUserIs) {
     struct Case {
         bool userOnGround, groundRule, airRule;

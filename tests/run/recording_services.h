@@ -223,6 +223,9 @@ public:
     void updateQueryBox() override {
         record("updateQueryBox");
     }
+    void centreRangeOnUser() override {
+        record("centreRangeOnUser");
+    }
     void updateReaderLamps() override {
         record("updateReaderLamps");
     }

@@ -151,6 +151,24 @@ TEST_F(StartUp, MigrationTableByStoredVersion) {
     }
 }
 
+// The installer cannot be removed (here: a folder with a file in it): the start-up fails,
+// and the next start sees the same version update again instead of skipping it.
+TEST_F(StartUp, AMigrationThatFailsHalfwayRunsAgainAtTheNextStart) {
+    testsupport::writeFile(parameters.file(),
+                           "<parameters>\n<parameter name=\"PROGRAM_VERSION\" value=\"8.9.9\"/>\n</parameters>\n");
+    testsupport::writeFile(work / "install_new_version.exe" / "locked", "MZ");
+    core::PROGRAM_VERSION.setValue("8.9.9");
+    core::DATA_CHECKED_AT_DATE.setValue("DEC112026");
+    EXPECT_THROW(core::lf_migrateOnVersionUpdate(), fs::filesystem_error);
+    EXPECT_NE(testsupport::readFile(parameters.file()).find("\"8.9.9\""), std::string::npos);
+
+    fs::remove_all(work / "install_new_version.exe");
+    core::lf_migrateOnVersionUpdate();
+    EXPECT_EQ(core::PROGRAM_VERSION.value(), "9.0.1");
+    EXPECT_EQ(core::DATA_CHECKED_AT_DATE.value(), "") << "the daily checks are due again";
+    EXPECT_FALSE(fs::exists(work / "install_new_version.exe"));
+}
+
 TEST_F(StartUp, FirstRunCopiesTheUsersKeyFile) {
     testsupport::writeFile(roaming / "InsideSystems" / "RealTraffic.lic", R"({"License":"abc","Name":"me"})");
     core::lf_migrateOnVersionUpdate();

@@ -17,7 +17,10 @@
 #include "core/run_flags.h"
 #include "platform/gui/headless.h"
 #include "platform/gui/window.h"
+#include "feed/rt_client.h"
+#include "feed/rt_session.h"
 #include "platform/simconnect/simulated_simulator.h"
+#include "rt_standin.h"
 #include "simlink/link_host.h"
 #include "simlink/sim_connection.h"
 #include "simlink/sim_queues.h"
@@ -204,25 +207,45 @@ private:
     static core::RunServices& live() { return core::gf_liveRunServices(); }
 };
 
-TEST_F(RunCycle, ThroughTheSimulatedSimulatorUntilTheMainLoopRunsThenClose) {
-    simlink::gf_resetLinkHost();
-    simlink::gf_resetSimConnection();
-    simlink::gf_resetUserAircraft();
-    simlink::gf_clearSimQueues();
+// A flight runs in the simulated simulator with the user parked at 50 N, 8.5 E; the simulator
+// link starts from scratch and lets go of the simulator at the end.
+class SimulatedRunCycle : public RunCycle {
+protected:
+    SimulatedRunCycle() : sim(std::make_shared<platform::SimulatedSimulator>()) {
+        simlink::gf_resetLinkHost();
+        simlink::gf_resetSimConnection();
+        simlink::gf_resetUserAircraft();
+        simlink::gf_clearSimQueues();
+        sim->setZuluTime({2025, 1, 0});
+        sim->updateUser([](platform::SimObjectState& user) {
+            user.lat_deg = 50.0;
+            user.lon_deg = 8.5;
+            user.alt_ft = 364;
+        });
+        sim->setGroundElevation(356);
+        sim->start();
+        sim->setFlightRunning(true);
+        platform::gf_installSimulator(sim);
+    }
+    ~SimulatedRunCycle() override {
+        platform::gf_installSimulator(nullptr);
+        simlink::g_simConnect = nullptr;
+        simlink::gf_resetLinkHost();
+    }
+    // Pumps the window's messages while the simulator's time runs: its once-a-second user
+    // data is the main loop's simulator second.
+    template <typename Done>
+    bool simulatorRunsUntil(Done done) {
+        return pumpUntil(recorder, [&] {
+            sim->stepFrames(3);
+            return done();
+        });
+    }
 
-    // A flight runs with the user parked at 50 N, 8.5 E.
-    auto sim = std::make_shared<platform::SimulatedSimulator>();
-    sim->setZuluTime({2025, 1, 0});
-    sim->updateUser([](platform::SimObjectState& user) {
-        user.lat_deg = 50.0;
-        user.lon_deg = 8.5;
-        user.alt_ft = 364;
-    });
-    sim->setGroundElevation(356);
-    sim->start();
-    sim->setFlightRunning(true);
-    platform::gf_installSimulator(sim);
+    std::shared_ptr<platform::SimulatedSimulator> sim;
+};
 
+TEST_F(SimulatedRunCycle, ThroughTheSimulatedSimulatorUntilTheMainLoopRunsThenClose) {
     InstantClock clock;
     SimulatedLinkServices services;
     services.trueAnswers = {"hasServiceSession", "weatherAnswered"};
@@ -230,14 +253,6 @@ TEST_F(RunCycle, ThroughTheSimulatedSimulatorUntilTheMainLoopRunsThenClose) {
     bindRun(clock, services);
 
     gui::postMessage(core::g_mainWindow.hwnd.load(), core::kStartRunMessage, 0, 0);
-    // The simulator's time runs while the window's messages are handled: its once-a-second
-    // user data is the main loop's simulator second.
-    const auto simulatorRunsUntil = [&](auto done) {
-        return pumpUntil(recorder, [&] {
-            sim->stepFrames(3);
-            return done();
-        });
-    };
     // Flight and position seen, the readers started, the main loop running and on its fifth
     // simulator second (reader lamps at its start and in the 5-second job).
     ASSERT_TRUE(simulatorRunsUntil([&] { return services.count("updateReaderLamps") >= 2; }));
@@ -264,10 +279,89 @@ TEST_F(RunCycle, ThroughTheSimulatedSimulatorUntilTheMainLoopRunsThenClose) {
     while (core::g_runningThreads.load() > 0) std::this_thread::yield();
     const std::string text = log.text();
     EXPECT_NE(text.find("Exiting: USER CLOSED SIM"), std::string::npos);
+}
 
-    platform::gf_installSimulator(nullptr);
-    simlink::g_simConnect = nullptr;
-    simlink::gf_resetLinkHost();
+// The simulated simulator's services plus the real traffic feed: the login, both readers and
+// the logout reach the service's stand-in; the traffic manager stays recorded.
+class SimulatedLinkAndFeedServices : public SimulatedLinkServices {
+public:
+    void loginToRt() override {
+        record("loginToRt");
+        feed().loginToRt();
+    }
+    bool hasServiceSession() override { return feed().hasServiceSession(); }
+    bool weatherAnswered() override { return feed().weatherAnswered(); }
+    void startWeatherReader() override {
+        record("startWeatherReader");
+        feed().startWeatherReader();
+    }
+    void startTrafficReader() override {
+        record("startTrafficReader");
+        feed().startTrafficReader();
+    }
+    void stopReaders() override { feed().stopReaders(); }
+    void deauthenticate() override {
+        record("deauthenticate");
+        feed().deauthenticate();
+    }
+    void updateQueryBox() override { feed().updateQueryBox(); }
+    void centreRangeOnUser() override { feed().centreRangeOnUser(); }
+    void resetTrafficFeed() override { feed().resetTrafficFeed(); }
+
+private:
+    static core::RunServices& feed() { return core::gf_liveRunServices(); }
+};
+
+TEST_F(SimulatedRunCycle, ThroughTheSimulatorAndTheTrafficServiceThenCloseWithLogout) {
+    feed::gf_resetTrafficFeed();
+    // The service answers for the airport where the user is parked.
+    standin::Scenario scenario;
+    scenario.airport.icao = "EDDF";
+    scenario.airport.lat_deg = 50.0;
+    scenario.airport.lon_deg = 8.5;
+    scenario.airport.elevation_ft = 364;
+    scenario.airport.qnh_hPa = 1021;
+    standin::RtStandIn service(scenario);
+    service.setIntervals(20, 20);
+    service.start();
+    feed::gf_setRtServiceHost(service.baseUrl());
+    feed::g_rtKey = "run-cycle-key";
+
+    InstantClock clock;
+    SimulatedLinkAndFeedServices services;
+    bindRun(clock, services);
+
+    gui::postMessage(core::g_mainWindow.hwnd.load(), core::kStartRunMessage, 0, 0);
+    // Logged in, the weather reader has published the airport's QNH, the traffic reader asks
+    // regularly, and the main loop runs.
+    ASSERT_TRUE(simulatorRunsUntil([&] {
+        return core::g_mainWindow.qnh.load() == 1021 && service.count("/v4/traffic") >= 2 &&
+               services.count("updateReaderLamps") >= 1;
+    }));
+    EXPECT_EQ(service.count("/v4/auth"), 1U);
+    EXPECT_EQ(service.activeSessions().size(), 1U);
+    EXPECT_TRUE(core::g_mainWindow.serviceOn.load());
+    EXPECT_GE(service.count("/v4/nearestmetar"), 1U);
+
+    recorder.pressCloseButton();
+    EXPECT_FALSE(simulatorRunsUntil([] { return false; })) << "the loop ends";
+    EXPECT_EQ(recorder.quitCode(), 0);
+    EXPECT_EQ(services.count("deauthenticate"), 1);
+    EXPECT_EQ(service.count("/v4/deauth"), 1U);
+    EXPECT_TRUE(service.activeSessions().empty()) << "the session was ended at the service";
+
+    core::g_startUpThread.join();
+    core::g_mainLoopThread.join();
+    core::g_simThread.join();
+    feed::gf_joinReaders();
+    while (core::g_runningThreads.load() > 0) std::this_thread::yield();
+    const std::string text = log.text();
+    EXPECT_NE(text.find("Weather Reader connected"), std::string::npos) << text;
+    EXPECT_NE(text.find("Exiting: USER CLOSED SIM"), std::string::npos);
+
+    feed::gf_setRtServiceHost("");
+    feed::g_rtKey.clear();
+    feed::gf_resetTrafficFeed();
 }
 
 }  // namespace

@@ -190,6 +190,7 @@ public:
     void updateQueryBox() override { feed::gf_updateQueryBox(); }
     void updateReaderLamps() override { feed::gf_updateReaderLamps(); }
     void resetTrafficFeed() override { feed::gf_resetTrafficFeed(); }
+    void centreRangeOnUser() override { feed::gf_centreRangeOnUser(); }
 
     // --- traffic manager
     void initTrafficState() override { traffic::gf_initTrafficState(); }

@@ -107,6 +107,7 @@ void lf_stepParkingAdjustment(RunServices& s) {
 void lf_runTimedJobs(RunServices& s, const TimedJobs& jobs) {
     if (jobs.every5) {
         s.updateReaderLamps();
+        s.centreRangeOnUser();
         s.updateQueryBox();
         s.clearReservedStand();
         lf_handleRereadRequest();

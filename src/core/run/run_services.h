@@ -99,6 +99,7 @@ public:
     virtual void stopReaders() = 0;
     virtual void deauthenticate() = 0;
     virtual void updateQueryBox() = 0;
+    virtual void centreRangeOnUser() = 0;  // the range centre of the traffic records := the user
     virtual void updateReaderLamps() = 0;
     virtual void resetTrafficFeed() = 0;  // gf_resetTrafficFeed and RtClient::reset of the weather client
 
