@@ -36,6 +36,7 @@ TEST(TextFile, ReadsEachEncodingAsUtf8Lines) {
         {"plain empty lines kept", "a\n\nb\n", 0, {"a", "", "b"}},
         {"utf-8 with mark", "\xEF\xBB\xBFtitle=\xC3\xA9\nx\n", 3, {"title=\xC3\xA9", "x"}},
         {"EF BB without BF: three bytes dropped all the same", "\xEF\xBB" "Xtitle\n", 3, {"title"}},
+        {"empty file: no mark, no lines", "", 0, {}},
         {"one byte: no mark", "a", 0, {"a"}},
         {"utf-16 LE with CR LF", utf16Bytes(u"title=Z\u00FCrich\r\nui_type=A320\r\n", false), 1,
          {"title=Z\xC3\xBCrich", "ui_type=A320"}},

@@ -72,9 +72,10 @@ public:
 
     std::deque<Message> queue;
     std::atomic<bool> wakePending{false};
-    std::thread::id uiThread = std::this_thread::get_id();
+    // Set by the thread that creates the window and runs the loop; read by every poster.
+    std::atomic<std::thread::id> uiThread{std::this_thread::get_id()};
 
-    bool onUiThread() const { return std::this_thread::get_id() == uiThread; }
+    bool onUiThread() const { return std::this_thread::get_id() == uiThread.load(); }
 
     // Called with the mutex NOT held; wakes the UI thread at most once per drain.
     void wakeUi() {
@@ -166,7 +167,7 @@ void resetWindowSystem(std::unique_ptr<Backend> backend) {
         s.topmostRequest.reset();
         s.queue.clear();
         s.wakePending = false;
-        s.uiThread = std::this_thread::get_id();
+        s.uiThread.store(std::this_thread::get_id());
     }
     old.reset();
 }
@@ -243,7 +244,7 @@ std::vector<Message> takePostedMessages() {
     auto& s = sys();
     s.wakePending = false;
     std::lock_guard lock(s.mutex);
-    s.uiThread = std::this_thread::get_id();
+    s.uiThread.store(std::this_thread::get_id());
     std::vector<Message> out(s.queue.begin(), s.queue.end());
     s.queue.clear();
     return out;
@@ -273,7 +274,7 @@ WindowHandle createWindow(std::string_view className, std::string_view title, in
         std::lock_guard lock(s.mutex);
         auto it = s.classes.find(className);
         if (it == s.classes.end() || s.mainExists || !s.backend) return kNoWindow;
-        s.uiThread = std::this_thread::get_id();
+        s.uiThread.store(std::this_thread::get_id());
         s.title = std::string(title);
         s.outer = {x, y, x + width, y + height};
         s.mainProcedure = it->second.procedure;
@@ -389,7 +390,7 @@ bool getMessage(Message& message) {
         detail::applyPendingUpdates();
         {
             std::lock_guard lock(s.mutex);
-            s.uiThread = std::this_thread::get_id();
+            s.uiThread.store(std::this_thread::get_id());
             if (!s.queue.empty()) {
                 message = s.queue.front();
                 s.queue.pop_front();
