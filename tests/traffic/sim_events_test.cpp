@@ -253,6 +253,20 @@ TEST_F(SimEvents, RemovedBySimulatorRecreatesALiveryChangeAndErasesTheOthers) {
     EXPECT_EQ(traffic::g_trafficCounts.removed.load(), 1u);
 }
 
+// A flight plan the simulator still holds cannot be deleted: that is logged, and the tick goes on.
+TEST_F(SimEvents, AFlightPlanThatCannotBeDeletedIsLeftBehind) {
+    auto& flying = addLive(0x484002, "KLM2", traffic::StateInSim);
+    flying.objectId = 1002;
+    flying.hasFlightPlan = true;
+    const auto plan = simlink::g_flightPlanFolder / simlink::gf_flightPlanFileName(1002);
+    std::filesystem::create_directories(plan / "held");  // a non-empty folder cannot be removed
+
+    post({1002, 0, 0, simlink::kRemovedBySim, 0, 0});
+    EXPECT_NO_THROW(tick());
+    EXPECT_TRUE(traffic::g_liveAircraft.empty());
+    EXPECT_NE(logText().find(plan.string()), std::string::npos);
+}
+
 TEST_F(SimEvents, AStandIsFreedOnceWhenItsAircraftLeavesTheList) {
     airports::g_stands.push_back(airports::Stand("A1", {}, 52.3, 4.76, 0.0, 40.0, false, false, false));
     airports::g_stands.push_back(airports::Stand("A2", {}, 52.3, 4.77, 0.0, 40.0, false, false, false));
