@@ -123,6 +123,15 @@ const std::vector<MotionCase>& motionCases() {
              return f.history;
          },
          {"creation"}},
+        {"FirstUpdateOneCruiseTickOn",
+         [] {
+             Flight f(12000, 90);
+             f.history.points.pop_back();  // the first update is already one tick of 375 kt on
+             f.now.time_us -= kTick_us;
+             f.fly(375, 5);
+             return f.history;
+         },
+         {}},
         {"JumpOnTheTaxiway", [] { return taxi([](Flight& f) { f.jump(90, 10); }); }, {"speed"}},
         {"OneStandSnapIsAllowed", [] { return taxi([](Flight& f) { f.jump(0, 1.5); }); }, {}},
         {"SecondSnapIsAJump", [] { return taxi([](Flight& f) { f.jump(0, 1.5).fly(15, 1).jump(0, 1.5); }); }, {"speed"}},
