@@ -54,6 +54,10 @@ void lf_liveRemovedBySim(SimAircraft& aircraft) {
         aircraft.smallCounterA = 5;
         aircraft.smallCounterB = 4;
         aircraft.recreated = true;
+        // Its own stand is free for it again: held, the stand look-up of its reconciliation
+        // would pass it by and put the aircraft on a neighbouring stand or let it taxi.
+        lf_releaseStand(aircraft.standId);
+        aircraft.standId = 0;
         return;
     }
     if (aircraft.hasFlightPlan) lf_deleteFlightPlan(aircraft.objectId);

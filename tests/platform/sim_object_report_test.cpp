@@ -20,7 +20,8 @@ std::vector<std::string> linesOf(const std::filesystem::path& file) {
 
 TEST(SimObjectReport, TellsWhereEachCreatedAircraftWentAndWhetherItIsStillThere) {
     testsupport::TempFolder work;
-    testsupport::writeFile(work / "SimScenario.txt", "flight_running = false\nobject_report = objects.txt\n");
+    testsupport::writeFile(work / "SimScenario.txt",
+                           "flight_running = false\nobject_report = objects.txt\ntrack_log = tracks.txt\n");
     {
         platform::SimulatedSimulatorSession session(work.path());
         auto& sim = session.simulator();
@@ -48,6 +49,15 @@ TEST(SimObjectReport, TellsWhereEachCreatedAircraftWentAndWhetherItIsStillThere)
     EXPECT_NE(lines[1].find("moved   6.0 nm, removed: Jet A"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("KLM45"), std::string::npos) << lines[2];
     EXPECT_NE(lines[2].find("moved   0.0 nm, still there: Jet B"), std::string::npos) << lines[2];
+
+    // The track log: each created aircraft with its positions, the creation first.
+    const auto tracks = linesOf(work / "tracks.txt");
+    ASSERT_EQ(tracks.size(), 5u);
+    EXPECT_TRUE(tracks[0].starts_with("object\t")) << tracks[0];
+    EXPECT_NE(tracks[0].find("\tDLH123\t"), std::string::npos) << tracks[0];
+    EXPECT_TRUE(tracks[1].starts_with("0\t52.000000000\t4.000000000\t3000.000\t")) << tracks[1];
+    EXPECT_TRUE(tracks[2].starts_with("0\t52.100000000\t4.000000000\t")) << tracks[2];
+    EXPECT_NE(tracks[3].find("\tKLM45\t"), std::string::npos) << tracks[3];
 }
 
 TEST(SimObjectReport, IsWrittenOnlyWhenTheScenarioAsks) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include <fmt/format.h>
 
@@ -40,6 +41,30 @@ std::vector<ObjectHistory> gf_objectHistories(const platform::SimulatedSimulator
     }
     std::sort(histories.begin(), histories.end(),
               [](const ObjectHistory& a, const ObjectHistory& b) { return a.objectId < b.objectId; });
+    return histories;
+}
+
+std::vector<ObjectHistory> gf_readTrackLog(std::istream& log) {
+    std::vector<ObjectHistory> histories;
+    std::string line;
+    while (std::getline(log, line)) {
+        std::istringstream fields(line);
+        if (line.starts_with("object\t")) {
+            ObjectHistory& history = histories.emplace_back();
+            std::string tag;
+            int onGround = 0;
+            std::getline(fields, tag, '\t');
+            fields >> history.objectId;
+            fields.ignore(1);
+            std::getline(fields, history.atcId, '\t');
+            fields >> history.staticCg_ft >> onGround;
+            history.createdOnGround = onGround != 0;
+        } else if (!histories.empty() && !line.empty()) {
+            TrajectoryPoint p;
+            fields >> p.time_us >> p.lat_deg >> p.lon_deg >> p.alt_ft >> p.pitch_rad >> p.bank_rad >> p.heading_rad;
+            if (fields) histories.back().points.push_back(p);
+        }
+    }
     return histories;
 }
 

@@ -95,8 +95,14 @@ bool TrajectoryChecker::onGround(const ObjectHistory& history, const TrajectoryP
 
 void TrajectoryChecker::checkCreation(const ObjectHistory& history, std::vector<Violation>& out) const {
     if (history.points.size() < 2) return;
+    // The first update may carry the aircraft's first tick of motion: at cruise speed that is
+    // about 2 m, no teleport.
+    const PhaseSpeeds speeds = speedsFor(history.atcId);
+    const bool ground = onGround(history, history.points[0]) && onGround(history, history.points[1]);
+    const double oneTick_m =
+        (ground ? speeds.ground_kt : speeds.air_kt) * kMetresPerKt_s * limits_.tick_s * limits_.speedFactor;
     const double jump_m = horizontal_m(history.points[0], history.points[1]);
-    if (jump_m > 1.0)
+    if (jump_m > 1.0 + oneTick_m)
         add(out, history, history.points[1], "creation", fmt::format("first update {:.1f} m from the creation", jump_m));
 }
 

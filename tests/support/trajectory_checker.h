@@ -6,7 +6,8 @@
 // the simulator time and the rule; an empty list is a pass.
 //
 // Rules:
-//   creation   the first update is within 1 m of the creation position
+//   creation   the first update is within 1 m of the creation position, plus one tick of
+//              motion at the phase's speed
 //   speed      distance per update within the phase's speed over the time (one tick at
 //              least) × 1.2 + 0.05 m; one stand snap of at most 2 m is allowed
 //   turn       heading change within the turn step per tick over the time

@@ -12,6 +12,7 @@
 #include "traffic/live_lifecycle.h"
 #include "simlink/user_aircraft.h"
 #include "traffic/record_matching.h"
+#include "traffic/sim_event_handling.h"
 #include "traffic_fixture.h"
 
 namespace traffictest {
@@ -337,6 +338,31 @@ TEST_F(StandTaking, AStandingAircraftAwayFromAnyStandDropsItsOldestSampleAndWait
     EXPECT_FALSE(aircraft.erase);
     EXPECT_EQ(aircraft.state, traffic::StateNew);
     EXPECT_EQ(aircraft.samples.size(), 1u);
+}
+
+// A callsign change at a stand takes the aircraft out of the simulator and brings it back
+// under the new callsign: it comes back on its own stand, not on a free neighbour.
+TEST_F(StandTaking, AnAircraftRecreatedAtItsStandKeepsThatStand) {
+    const core::Position next =
+        core::gf_destinationPoint({kStandLat, kStandLon}, core::kPi / 2.0, 45.0 / core::kMetresPerNm * core::kFeetPerNm);
+    airports::g_stands.push_back(
+        airports::Stand("A2", {}, next.lat_deg, next.lon_deg, core::kPi / 2.0, 40.0, false, false, false));
+    airports::g_stands[1].number = 2;
+    traffic::SimAircraft& aircraft = prepare(0.0, 0.0, 0.0);
+    ASSERT_EQ(aircraft.standId, 1u);
+    aircraft.samples.push_back(aircraft.oldest());  // the feed still reports it there
+    aircraft.objectId = 1001;
+    aircraft.state = traffic::StateLiveryChange;
+
+    traffic::lf_handleSimEvent({1001, 0, 0, simlink::kRemovedBySim, 0, 0});
+    ASSERT_EQ(aircraft.state, traffic::StateNew);
+    traffic::lf_reconcileWithTraffic(aircraft, aircraft.oldest().dueTick);
+    EXPECT_FALSE(aircraft.erase);
+    EXPECT_EQ(aircraft.state, traffic::StateCreateRequested);
+    EXPECT_EQ(aircraft.phase, traffic::PhaseAtStand);
+    EXPECT_EQ(aircraft.standId, 1u);
+    EXPECT_TRUE(airports::g_stands[0].occupied);
+    EXPECT_FALSE(airports::g_stands[1].occupied);
 }
 
 TEST_F(Lifecycle, WantedParkedCount) {

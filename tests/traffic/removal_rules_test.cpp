@@ -280,6 +280,20 @@ TEST_F(RemovalRules, TheReservedStandIsClearedStaticParkedFirst) {
     EXPECT_EQ(live.state, traffic::StateRemoving);
 }
 
+// The parked live counter: aircraft at their stand in the simulator, shown when asked.
+TEST_F(RemovalRules, TheParkedLiveCounterCountsAircraftAtTheirStandInTheSimulator) {
+    addStand("A1", {kLat, kLon});
+    addStand("A2", {kLat + 0.001, kLon});
+    parkLive(addLive("KLM1", traffic::StateInSim), 1);
+    parkLive(addLive("KLM2", traffic::StateCreateRequested), 2);  // not in the simulator yet
+    addLive("KLM3", traffic::StateInSim).phase = traffic::PhaseTaxi;
+    core::g_mainWindow.parkedLive.store(7);
+    EXPECT_EQ(traffic::gf_updateLiveCounter(false), 1u);
+    EXPECT_EQ(core::g_mainWindow.parkedLive.load(), 7) << "not shown";
+    EXPECT_EQ(traffic::gf_updateLiveCounter(true), 1u);
+    EXPECT_EQ(core::g_mainWindow.parkedLive.load(), 1);
+}
+
 TEST_F(RemovalRules, FlushingStaticParkingDropsQueuedCreationsAfterTheWalk) {
     ParkedAircraft& inSim = addParked("PARK1", traffic::StateInSim);
     ParkedAircraft& queued = addParked("PARK2", traffic::StateCreateRequested);

@@ -7,9 +7,11 @@
 #include "airports/park_airport.h"
 #include "airports/stand_list.h"
 #include "core/main_window.h"
+#include "core/parameter_catalogue.h"
 #include "core/paths.h"
 #include "feed/live_record_parser.h"
 #include "feed/rt_client.h"
+#include "support/log_capture.h"
 #include "traffic_fixture.h"
 
 namespace traffictest {
@@ -32,6 +34,29 @@ TEST_F(TrafficTest, TheCollectedIdsReplaceTheOnesTakenBefore) {
     traffic::gf_refreshCollectedTrafficIds();
     EXPECT_EQ(traffic::g_collectedCallsigns, std::set<std::string>{"BAW2"});
     EXPECT_EQ(traffic::g_collectedHexIds, std::set<std::uint32_t>{0x400002});
+}
+
+// The window asks for the object id of a callsign: only an aircraft in the simulator answers.
+TEST_F(TrafficTest, TheCallsignQueryShowsTheObjectOfAnAircraftInTheSimulator) {
+    testsupport::LogCapture log;
+    for (const std::uint32_t state : {traffic::StateCreateRequested, traffic::StateInSim}) {
+        const feed::LiveTrafficRecord record = gf_record({.hexId = 0x484001 + state, .callsign = "KLM1"});
+        auto& aircraft =
+            traffic::g_liveAircraft.emplace_back(traffic::TrackSample::from(record), core::InjectedAircraft(record), 1.0);
+        aircraft.state = state;
+        aircraft.objectId = 1000 + state;
+    }
+    core::CALLSIGN_2_OBJECTID.setValue("KLM1");
+    traffic::gf_reportCallsignQuery();
+    EXPECT_EQ(core::g_mainWindow.callsignQueryText.get(), "= 1002");
+    EXPECT_EQ(traffic::g_queriedObjectId, 1002u);
+
+    core::CALLSIGN_2_OBJECTID.setValue("KLM2");
+    traffic::gf_reportCallsignQuery();
+    EXPECT_TRUE(core::g_mainWindow.callsignQueryText.empty());
+    EXPECT_EQ(core::g_mainWindow.statusText(), "callsign \"KLM2\" is unknown");
+    EXPECT_NE(log.text().find("callsign \"KLM2\" is unknown"), std::string::npos) << log.text();
+    core::g_mainWindow.clearStatusLine();
 }
 
 TEST_F(TrafficTest, TheResetEmptiesTheTrafficAndPutsBackTheStartValues) {

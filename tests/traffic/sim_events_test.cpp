@@ -8,8 +8,10 @@
 #include "airports/stand_list.h"
 #include "core/exit_request.h"
 #include "core/main_window.h"
+#include "core/parameter_catalogue.h"
 #include "core/run_flags.h"
 #include "simlink/flight_plan.h"
+#include "support/log_capture.h"
 #include "support/sim_link_harness.h"
 #include "traffic/live_lifecycle.h"
 #include "traffic/sim_event_handling.h"
@@ -136,6 +138,37 @@ TEST_F(SimEvents, AnAircraftMarkedForRemovalBeforeTheSimulatorReportedItLeavesAt
     EXPECT_TRUE(traffic::g_liveAircraft.empty());
 }
 
+// A static parked aircraft is declared in the simulator 2 s after its report, with the
+// object id of its report; one the flush asked to go leaves at once.
+TEST_F(SimEvents, AReportedStaticParkedAircraftIsDeclaredInTheSimulatorAfterItsWait) {
+    core::LOG.setValue(true);
+    testsupport::LogCapture log;
+    for (const std::uint32_t id : {5u, 6u}) {
+        traffic::ParkedAircraft parked;
+        parked.id = id;
+        parked.callsign = fmt::format("PARK{}*", id);
+        parked.state = traffic::StateCreateRequested;
+        parked.removeWhenCreated = id == 6;
+        traffic::g_parkedAircraft.push_back(parked);
+    }
+    post({1005, 5, 0, simlink::kParkedCreated, 0, 0});
+    post({1006, 6, 0, simlink::kParkedCreated, 0, 0});
+    drain(200);
+    for (const auto& parked : traffic::g_parkedAircraft) {
+        EXPECT_EQ(parked.state, traffic::StateCreateRequested) << parked.id;
+        EXPECT_EQ(parked.objectId, 0u) << parked.id;
+    }
+    EXPECT_EQ(callsOf("TransmitClientEvent", 1005, simlink::kAllLightsToggle), 0) << "no toggle for parked ones";
+
+    drain();
+    EXPECT_EQ(traffic::g_parkedAircraft[0].state, traffic::StateInSim);
+    EXPECT_EQ(traffic::g_parkedAircraft[0].objectId, 1005u);
+    EXPECT_EQ(traffic::g_parkedAircraft[1].state, traffic::StateRemoving);
+    EXPECT_EQ(traffic::g_removeQueue, (std::deque<std::uint32_t>{1006}));
+    EXPECT_TRUE(traffic::g_lightEvents.empty());
+    EXPECT_NE(log.text().find("PARK5*   parked sid==0?"), std::string::npos) << log.text();
+}
+
 TEST_F(SimEvents, TheExitTakesOutAircraftStillWaitingForTheirLights) {
     auto& flying = addLive(0x484001, "KLM1", traffic::StateInSim);
     flying.objectId = 1001;
@@ -218,6 +251,20 @@ TEST_F(SimEvents, RemovedBySimulatorRecreatesALiveryChangeAndErasesTheOthers) {
     EXPECT_FALSE(std::filesystem::exists(plan));
     EXPECT_FALSE(airports::g_stands[0].occupied) << "the stand is free again";
     EXPECT_EQ(traffic::g_trafficCounts.removed.load(), 1u);
+}
+
+// A flight plan the simulator still holds cannot be deleted: that is logged, and the tick goes on.
+TEST_F(SimEvents, AFlightPlanThatCannotBeDeletedIsLeftBehind) {
+    auto& flying = addLive(0x484002, "KLM2", traffic::StateInSim);
+    flying.objectId = 1002;
+    flying.hasFlightPlan = true;
+    const auto plan = simlink::g_flightPlanFolder / simlink::gf_flightPlanFileName(1002);
+    std::filesystem::create_directories(plan / "held");  // a non-empty folder cannot be removed
+
+    post({1002, 0, 0, simlink::kRemovedBySim, 0, 0});
+    EXPECT_NO_THROW(tick());
+    EXPECT_TRUE(traffic::g_liveAircraft.empty());
+    EXPECT_NE(logText().find(plan.string()), std::string::npos);
 }
 
 TEST_F(SimEvents, AStandIsFreedOnceWhenItsAircraftLeavesTheList) {

@@ -115,6 +115,21 @@ TEST_F(TrafficTest, TheNewestPreparedAddressBecomesACreationRequest) {
     EXPECT_EQ(traffic::g_liveCreateQueue.back().id, 0x484001u);
 }
 
+// An aircraft in the simulator with nothing left to follow leaves it instead of being moved.
+TEST_F(TrafficTest, AnAircraftInTheSimulatorWithoutSamplesIsRemoved) {
+    const feed::LiveTrafficRecord record = gf_record({});
+    auto& aircraft =
+        traffic::g_liveAircraft.emplace_back(traffic::TrackSample::from(record), core::InjectedAircraft(record), 1.0);
+    aircraft.samples.clear();
+    aircraft.state = traffic::StateInSim;
+    aircraft.objectId = 1001;
+    tick();
+    EXPECT_EQ(traffic::g_liveAircraft.front().state, traffic::StateRemoving);
+    EXPECT_EQ(takeReleased().removals, std::vector<std::uint32_t>{1001}) << "released on tick 0";
+    std::lock_guard lock(simlink::g_simQueueMutex);
+    EXPECT_TRUE(simlink::g_positionUpdates->empty()) << "no position sent";
+}
+
 TEST_F(TrafficTest, InRangePollEveryTwentiethTickUserPositionEveryHundredth) {
     testsupport::SimLinkHarness link;
     ASSERT_TRUE(link.connect());

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/geo.h"
+#include "platform/simconnect/sim_object_report.h"
 #include "platform/simconnect/simconnect.h"
 #include "platform/simconnect/simulated_simulator.h"
 #include "support/sim_histories.h"
@@ -121,6 +123,15 @@ const std::vector<MotionCase>& motionCases() {
              return f.history;
          },
          {"creation"}},
+        {"FirstUpdateOneCruiseTickOn",
+         [] {
+             Flight f(12000, 90);
+             f.history.points.pop_back();  // the first update is already one tick of 375 kt on
+             f.now.time_us -= kTick_us;
+             f.fly(375, 5);
+             return f.history;
+         },
+         {}},
         {"JumpOnTheTaxiway", [] { return taxi([](Flight& f) { f.jump(90, 10); }); }, {"speed"}},
         {"OneStandSnapIsAllowed", [] { return taxi([](Flight& f) { f.jump(0, 1.5); }); }, {}},
         {"SecondSnapIsAJump", [] { return taxi([](Flight& f) { f.jump(0, 1.5).fly(15, 1).jump(0, 1.5); }); }, {"speed"}},
@@ -275,6 +286,32 @@ TEST_F(TrajectoryLifeCycle, CreatedMovedRemovedPassesAndTheHistoryHoldsEveryPosi
     ASSERT_EQ(histories[0].points.size(), 3U);
     EXPECT_EQ(histories[0].points[2].time_us, 10'000);
     EXPECT_DOUBLE_EQ(histories[0].points[2].lon_deg, 8.00002);
+}
+
+// A run's track log (a demo's, say) reads back as the histories the tests check.
+TEST_F(TrajectoryLifeCycle, TheTrackLogReadsBackAsTheHistories) {
+    const DWORD first = create();
+    move(first, 8.00001);
+    sim->advanceMs(10);
+    move(first, 8.00002);
+    SimConnect_AIRemoveObject(handle, first, 8);
+    const DWORD second = create();
+    move(second, 8.5);
+    std::istringstream log(platform::gf_simTrackLog(*sim));
+    const auto read = testsupport::gf_readTrackLog(log);
+    const auto histories = testsupport::gf_objectHistories(*sim);
+    ASSERT_EQ(read.size(), histories.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].objectId, histories[i].objectId);
+        EXPECT_EQ(read[i].atcId, histories[i].atcId);
+        EXPECT_EQ(read[i].staticCg_ft, histories[i].staticCg_ft);
+        EXPECT_EQ(read[i].createdOnGround, histories[i].createdOnGround);
+        ASSERT_EQ(read[i].points.size(), histories[i].points.size());
+        for (std::size_t k = 0; k < read[i].points.size(); ++k) {
+            EXPECT_EQ(read[i].points[k].time_us, histories[i].points[k].time_us);
+            EXPECT_NEAR(read[i].points[k].lon_deg, histories[i].points[k].lon_deg, 1e-9);
+        }
+    }
 }
 
 TEST_F(TrajectoryLifeCycle, FindsUpdatesAfterRemovalToUnknownObjectsAndLeftovers) {

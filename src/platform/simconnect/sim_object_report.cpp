@@ -63,4 +63,22 @@ std::string gf_simObjectReport(const SimulatedSimulator& simulator) {
     return report;
 }
 
+std::string gf_simTrackLog(const SimulatedSimulator& simulator) {
+    std::string log;
+    char line[512];
+    for (const ReportedObject& object : createdObjects(simulator)) {
+        const SimObjectState& s = object.state;
+        std::snprintf(line, sizeof line, "object\t%lu\t%s\t%.3f\t%d\n", static_cast<unsigned long>(s.objectId),
+                      s.atcId.c_str(), s.staticCg_ft, s.initPosition.OnGround != 0 ? 1 : 0);
+        log += line;
+        for (const TrackSample& t : s.track) {
+            std::snprintf(line, sizeof line, "%lld\t%.9f\t%.9f\t%.3f\t%.6f\t%.6f\t%.6f\n",
+                          static_cast<long long>(t.simTime_us), t.lat_deg, t.lon_deg, t.alt_ft, t.pitch_rad,
+                          t.bank_rad, t.heading_rad);
+            log += line;
+        }
+    }
+    return log;
+}
+
 }  // namespace platform

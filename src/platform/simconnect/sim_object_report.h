@@ -12,4 +12,10 @@ class SimulatedSimulator;
 // One header line, then one line per created aircraft, in object id order.
 std::string gf_simObjectReport(const SimulatedSimulator& simulator);
 
+// Every position each created aircraft received, for a trajectory check after the run
+// (track_log): per aircraft a line "object<TAB>id<TAB>tail number<TAB>static CG ft<TAB>created
+// on the ground (0/1)", then one line per position "time µs, latitude, longitude (degrees),
+// altitude (ft), pitch, bank, heading (radians)", tab-separated, oldest first.
+std::string gf_simTrackLog(const SimulatedSimulator& simulator);
+
 }  // namespace platform

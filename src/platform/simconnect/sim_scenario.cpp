@@ -106,6 +106,8 @@ SimScenario gf_parseSimScenario(std::string_view text) {
             scenario.refusedTitles.emplace_back(value);
         } else if (key == "object_report") {
             scenario.objectReport = value;
+        } else if (key == "track_log") {
+            scenario.trackLog = value;
         } else {
             scenario.problems.push_back(rawLine);
         }
@@ -120,6 +122,8 @@ void gf_applySimScenario(SimulatedSimulator& simulator, const SimScenario& scena
     simulator.setZuluTime(scenario.zulu.value_or(wallClockZulu()));
     if (!scenario.installedTitles.empty()) simulator.setInstalledTitles(scenario.installedTitles);
     for (const auto& title : scenario.refusedTitles) simulator.refuseTitle(title);
+    // Every position of a run is kept for its track log (about 100 a second per aircraft).
+    if (!scenario.trackLog.empty()) simulator.setTrackLimit(100 * 3600);
     simulator.updateUser([&](SimObjectState& user) {
         user.lat_deg = scenario.userLat_deg;
         user.lon_deg = scenario.userLon_deg;
@@ -154,6 +158,10 @@ SimulatedSimulatorSession::~SimulatedSimulatorSession() {
     if (!scenario_.objectReport.empty()) {
         std::ofstream report(workFolder_ / scenario_.objectReport);
         report << gf_simObjectReport(*simulator_);
+    }
+    if (!scenario_.trackLog.empty()) {
+        std::ofstream log(workFolder_ / scenario_.trackLog);
+        log << gf_simTrackLog(*simulator_);
     }
     simulator_->quit();
     gf_installSimulator(nullptr);

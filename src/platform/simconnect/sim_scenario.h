@@ -9,6 +9,7 @@
 //   ground_elevation_ft = 356
 //   installed_title = Airliner 737-800 Blue     (one line per title; none: every title)
 //   object_report = ../sim-objects.txt          (written at the end: the aircraft created)
+//   track_log = ../sim-tracks.txt               (written at the end: every position they received)
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -40,6 +41,7 @@ struct SimScenario {
     std::vector<std::string> installedTitles;  // empty: every title
     std::vector<std::string> refusedTitles;
     std::string objectReport;  // file, relative to the working folder, for the end-of-run object report
+    std::string trackLog;      // file, relative to the working folder, for every position received
     std::vector<std::string> problems;  // lines that were not understood; the session tells them on stderr
 };
 
