@@ -56,13 +56,13 @@ const BenchTree& tree() {
         t.community = t.root / "Community";
         t.work = t.root / "work";
         const fs::path stamp = t.root / "complete";
-        livery_tree::TreeSpec spec;
-        spec.packages = kPackages;
-        spec.cfgFiles = kFiles;
-        spec.liveries = kLiveries;
+        livery_tree::TreeSpec wanted;
+        wanted.packages = kPackages;
+        wanted.cfgFiles = kFiles;
+        wanted.liveries = kLiveries;
         if (!fs::exists(stamp)) {
             fs::remove_all(t.root);
-            t.summary = livery_tree::writeTree(t.root, spec);
+            t.summary = livery_tree::writeTree(t.root, wanted);
             std::ofstream(stamp) << "done\n";
         } else {
             t.summary = {kFiles, kLiveries, 0};

@@ -22,11 +22,11 @@ constexpr double kUserLat = 52.0;
 constexpr double kUserLon = 4.0;
 
 // Two records of one aircraft 20 s apart, the older due on tick 1000 when handed at tick 0.
-std::vector<feed::LiveTrafficRecord> twoRecords(RecordSpec spec) {
-    std::vector<feed::LiveTrafficRecord> records{gf_record(spec)};
-    spec.time_s += 20.0;
-    spec.lat_deg += 0.02;  // a second sample at the same place would fail the sample check
-    records.push_back(gf_record(spec));
+std::vector<feed::LiveTrafficRecord> twoRecords(RecordSpec wanted) {
+    std::vector<feed::LiveTrafficRecord> records{gf_record(wanted)};
+    wanted.time_s += 20.0;
+    wanted.lat_deg += 0.02;  // a second sample at the same place would fail the sample check
+    records.push_back(gf_record(wanted));
     return records;
 }
 
@@ -285,13 +285,13 @@ protected:
             core::gf_destinationPoint({kStandLat, kStandLon}, 0.0, off_m / core::kMetresPerNm * core::kFeetPerNm);
         const core::Position second =
             core::gf_destinationPoint(first, core::kPi / 2.0, apart_m / core::kMetresPerNm * core::kFeetPerNm);
-        const RecordSpec spec{.lat_deg = first.lat_deg, .lon_deg = first.lon_deg, .alt_ft = 0.0,
+        const RecordSpec wanted{.lat_deg = first.lat_deg, .lon_deg = first.lon_deg, .alt_ft = 0.0,
                               .speed_kt = speed_kt, .airborne = false};
-        RecordSpec later = spec;
+        RecordSpec later = wanted;
         later.time_s += 20.0;
         later.lat_deg = second.lat_deg;
         later.lon_deg = second.lon_deg;
-        traffic::lf_matchTrafficRecord(gf_record(spec));
+        traffic::lf_matchTrafficRecord(gf_record(wanted));
         traffic::lf_matchTrafficRecord(gf_record(later));
         traffic::SimAircraft& aircraft = *live(0x484000);
         traffic::lf_reconcileWithTraffic(aircraft, aircraft.oldest().dueTick);

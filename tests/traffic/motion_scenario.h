@@ -55,15 +55,15 @@ struct ScriptedFlight {
         double nextRecord = 0.0;
         constexpr double kStep_s = 0.1;
         auto emit = [&](double course_deg, double speed_kt, double vs_fpm, bool airborne) {
-            RecordSpec spec = start;
-            spec.time_s = start.time_s + startAfter_s + t;
-            spec.lat_deg = at.lat_deg;
-            spec.lon_deg = at.lon_deg;
-            spec.alt_ft = airborne ? alt_ft : 0.0;
-            spec.speed_kt = speed_kt;
-            spec.track_deg = std::fmod(course_deg + 360.0, 360.0);
-            spec.airborne = airborne;
-            feed::LiveTrafficRecord record = gf_record(spec);
+            RecordSpec wanted = start;
+            wanted.time_s = start.time_s + startAfter_s + t;
+            wanted.lat_deg = at.lat_deg;
+            wanted.lon_deg = at.lon_deg;
+            wanted.alt_ft = airborne ? alt_ft : 0.0;
+            wanted.speed_kt = speed_kt;
+            wanted.track_deg = std::fmod(course_deg + 360.0, 360.0);
+            wanted.airborne = airborne;
+            feed::LiveTrafficRecord record = gf_record(wanted);
             record.verticalRate_fpm = vs_fpm;
             out.push_back(record);
         };

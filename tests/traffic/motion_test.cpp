@@ -326,9 +326,9 @@ TEST_F(Motion, ACallsignChangeRecreatesTheAircraftWhenAskedTo) {
         a.origin = "EHAM";
         a.destination = "EGLL";
         a.samples = {lf_sample(lf_from(at, 0, 500), 250, 100, true, 9000)};
-        RecordSpec spec;
-        spec.callsign = "KLM77";
-        const bool applied = traffic::lf_checkIdentityChange(gf_record(spec), a);
+        RecordSpec wanted;
+        wanted.callsign = "KLM77";
+        const bool applied = traffic::lf_checkIdentityChange(gf_record(wanted), a);
         EXPECT_EQ(a.callsign, "KLM77");
         EXPECT_EQ(applied, !recreate);
         EXPECT_EQ(a.state, recreate ? traffic::StateLiveryChange : traffic::StateInSim);
@@ -342,14 +342,14 @@ TEST_F(Motion, ACallsignChangeRecreatesTheAircraftWhenAskedTo) {
 }
 
 feed::LiveTrafficRecord lf_recordAt(const core::Position& at, double speed_kt, bool airborne, double time_s) {
-    RecordSpec spec;
-    spec.lat_deg = at.lat_deg;
-    spec.lon_deg = at.lon_deg;
-    spec.speed_kt = speed_kt;
-    spec.airborne = airborne;
-    spec.alt_ft = airborne ? 2000.0 : 0.0;
-    spec.time_s = time_s;
-    return gf_record(spec);
+    RecordSpec wanted;
+    wanted.lat_deg = at.lat_deg;
+    wanted.lon_deg = at.lon_deg;
+    wanted.speed_kt = speed_kt;
+    wanted.airborne = airborne;
+    wanted.alt_ft = airborne ? 2000.0 : 0.0;
+    wanted.time_s = time_s;
+    return gf_record(wanted);
 }
 
 // On approach a record that would turn the aircraft around is dropped; one ahead is kept.

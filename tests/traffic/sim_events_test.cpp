@@ -41,23 +41,23 @@ protected:
     // An aircraft with two samples, as the reconciliation leaves it.
     traffic::SimAircraft& addLive(std::uint32_t hexId, const std::string& callsign, std::uint32_t state,
                                   bool airborne = true) {
-        const RecordSpec spec{.hexId = hexId,
+        const RecordSpec wanted{.hexId = hexId,
                               .callsign = callsign,
                               .alt_ft = airborne ? 12000.0 : 0.0,
                               .speed_kt = airborne ? 300.0 : 10.0,
                               .airborne = airborne};
-        feed::LiveTrafficRecord first = gf_record(spec);
+        feed::LiveTrafficRecord first = gf_record(wanted);
         core::InjectedAircraft head(first);
         head.hexId = hexId;
         head.category = catalogue::Large;
         head.liveryTitle = "Airliner 737-800 KLM";
         auto& aircraft = traffic::g_liveAircraft.emplace_back(traffic::TrackSample::from(first), head, 1000.0);
-        RecordSpec second = spec;
+        RecordSpec second = wanted;
         second.time_s += 10.0;
         aircraft.samples.push_back(traffic::TrackSample::from(gf_record(second)));
         aircraft.state = state;
         aircraft.setPhase(airborne ? traffic::PhaseAirborne : traffic::PhaseTaxi);
-        aircraft.alt_ft = spec.alt_ft;
+        aircraft.alt_ft = wanted.alt_ft;
         return aircraft;
     }
     traffic::SimAircraft* live(std::uint32_t hexId) { return traffic::lf_liveByHexId(hexId); }

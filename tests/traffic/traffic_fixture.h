@@ -42,21 +42,21 @@ struct RecordSpec {
     std::string destination = "EGLL";
 };
 
-inline feed::LiveTrafficRecord gf_record(const RecordSpec& spec) {
+inline feed::LiveTrafficRecord gf_record(const RecordSpec& wanted) {
     feed::LiveTrafficRecord record;
-    record.hexId = spec.hexId;
-    record.callsign = spec.callsign;
-    record.model = spec.model;
-    record.recordTime_s = spec.time_s;
-    record.lat_deg = spec.lat_deg;
-    record.lon_deg = spec.lon_deg;
-    record.alt_ft = spec.alt_ft;
-    record.groundSpeed_kt = spec.speed_kt;
-    record.track_deg = spec.track_deg;
-    record.airborne = spec.airborne;
-    record.registration = spec.registration;
-    record.origin = spec.origin;
-    record.destination = spec.destination;
+    record.hexId = wanted.hexId;
+    record.callsign = wanted.callsign;
+    record.model = wanted.model;
+    record.recordTime_s = wanted.time_s;
+    record.lat_deg = wanted.lat_deg;
+    record.lon_deg = wanted.lon_deg;
+    record.alt_ft = wanted.alt_ft;
+    record.groundSpeed_kt = wanted.speed_kt;
+    record.track_deg = wanted.track_deg;
+    record.airborne = wanted.airborne;
+    record.registration = wanted.registration;
+    record.origin = wanted.origin;
+    record.destination = wanted.destination;
     return record;
 }
 

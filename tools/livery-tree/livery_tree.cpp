@@ -104,30 +104,30 @@ const std::vector<std::string>& knownAirlines() {
     return airlines;
 }
 
-TreeSummary writeTree(const std::filesystem::path& root, const TreeSpec& spec) {
-    if (spec.packages < 1 || spec.cfgFiles < 1 || spec.liveries < spec.cfgFiles)
+TreeSummary writeTree(const std::filesystem::path& root, const TreeSpec& wanted) {
+    if (wanted.packages < 1 || wanted.cfgFiles < 1 || wanted.liveries < wanted.cfgFiles)
         throw std::invalid_argument("need at least one package, one file and one livery per file");
-    Draw draw(spec.seed);
+    Draw draw(wanted.seed);
     TreeSummary summary;
     const std::filesystem::path community = root / "Community";
     std::string earlierTitle;  // the first title of the file before
-    for (int file = 0; file < spec.cfgFiles; ++file) {
-        const int pkgIndex = file % spec.packages;
+    for (int file = 0; file < wanted.cfgFiles; ++file) {
+        const int pkgIndex = file % wanted.packages;
         const std::string pkg = "traffic-pack-" + number(pkgIndex, 3);
         // Spread the liveries evenly, the remainder over the first files.
-        const int sections = spec.liveries / spec.cfgFiles + (file < spec.liveries % spec.cfgFiles ? 1 : 0);
+        const int sections = wanted.liveries / wanted.cfgFiles + (file < wanted.liveries % wanted.cfgFiles ? 1 : 0);
         Fault fault = Fault::None;
-        if (draw.perMille(spec.faultyPerMille)) fault = static_cast<Fault>(1 + draw.below(3));
+        if (draw.perMille(wanted.faultyPerMille)) fault = static_cast<Fault>(1 + draw.below(3));
         const std::string& type = knownTypes()[draw.below(static_cast<int>(knownTypes().size()))];
         std::string firstTitle;
         const std::string text = withLineEnds(
-            cfgText(type, pkg, file, sections, fault, earlierTitle, spec.repeatedTitlePerMille, firstTitle, draw));
+            cfgText(type, pkg, file, sections, fault, earlierTitle, wanted.repeatedTitlePerMille, firstTitle, draw));
         earlierTitle = firstTitle;
         const int encoding = draw.below(100);
         std::string bytes;
-        if (encoding < spec.utf16Percent)
+        if (encoding < wanted.utf16Percent)
             bytes = utf16le(text);
-        else if (encoding < spec.utf16Percent + spec.bomPercent)
+        else if (encoding < wanted.utf16Percent + wanted.bomPercent)
             bytes = "\xEF\xBB\xBF" + text;
         else
             bytes = text;
@@ -137,7 +137,7 @@ TreeSummary writeTree(const std::filesystem::path& root, const TreeSpec& spec) {
         summary.cfgBytes += bytes.size();
     }
     // Noise: scenery-like files, half of them inside an airport package the walk prunes.
-    for (int i = 0; i < spec.noiseFiles; ++i) {
+    for (int i = 0; i < wanted.noiseFiles; ++i) {
         const bool airport = i % 2 == 0;
         const std::filesystem::path pkg = community / (airport ? "sample-airport-xxxx" : "sample-scenery-objects");
         writeBytes(pkg / "scenery" / ("folder" + number(i / 50, 3)) / ("object" + number(i, 5) + ".bgl"),

@@ -35,6 +35,6 @@ const std::vector<std::string>& knownTypes();
 const std::vector<std::string>& knownAirlines();
 
 // Writes the tree under root (its Community folder is root / "Community").
-TreeSummary writeTree(const std::filesystem::path& root, const TreeSpec& spec);
+TreeSummary writeTree(const std::filesystem::path& root, const TreeSpec& wanted);
 
 }  // namespace livery_tree

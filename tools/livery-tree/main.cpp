@@ -10,13 +10,13 @@ int main(int argc, char** argv) {
         std::cerr << "usage: livery-tree <root> [packages] [cfg files] [liveries] [seed]\n";
         return 2;
     }
-    livery_tree::TreeSpec spec;
-    if (argc > 2) spec.packages = std::atoi(argv[2]);
-    if (argc > 3) spec.cfgFiles = std::atoi(argv[3]);
-    if (argc > 4) spec.liveries = std::atoi(argv[4]);
-    if (argc > 5) spec.seed = static_cast<std::uint32_t>(std::strtoul(argv[5], nullptr, 10));
+    livery_tree::TreeSpec wanted;
+    if (argc > 2) wanted.packages = std::atoi(argv[2]);
+    if (argc > 3) wanted.cfgFiles = std::atoi(argv[3]);
+    if (argc > 4) wanted.liveries = std::atoi(argv[4]);
+    if (argc > 5) wanted.seed = static_cast<std::uint32_t>(std::strtoul(argv[5], nullptr, 10));
     try {
-        const livery_tree::TreeSummary summary = livery_tree::writeTree(argv[1], spec);
+        const livery_tree::TreeSummary summary = livery_tree::writeTree(argv[1], wanted);
         std::cout << summary.cfgFiles << " aircraft.cfg files, " << summary.sections << " liveries, "
                   << summary.cfgBytes << " bytes\n";
     } catch (const std::exception& e) {
