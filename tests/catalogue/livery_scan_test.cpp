@@ -135,7 +135,8 @@ TEST_F(LiveryScanTest, SampleCommunityFolderEndToEnd) {
 
     // The next start reads the stored scan instead.
     lf_scanLiveriesDriver(false);
-    EXPECT_NE(log.text().find("No scan done, " + kSampleLiveriesText + " liveries read from " + core::g_liveriesScannedPath.string()),
+    EXPECT_NE(log.text().find("No scan done, " + kSampleLiveriesText + " liveries read from " +
+                              core::g_liveriesScannedPath.string()),
               std::string::npos);
     EXPECT_TRUE(g_liveries.empty());
 }
