@@ -260,10 +260,13 @@ TEST(DemoDbase, ReadsAndMatchesItsSource) {
               testsupport::readFile(demo + "/work/input/dbase.xml"));
     catalogue::gf_clearDbase();
     catalogue::gf_readDbaseFile(demo + "/work/input/dbase.xml");
-    EXPECT_EQ(catalogue::g_dbaseRegistrations.size(), 7u);
+    EXPECT_EQ(catalogue::g_dbaseRegistrations.size(), 9u);
     EXPECT_EQ(catalogue::g_wingspans.size(), 25u);
     EXPECT_EQ(catalogue::gf_airlineOfRegistration("PHXBA"), "KLM");
     EXPECT_EQ(catalogue::gf_operatorOfRegistration("EIXRA"), "RUK");
+    // The airlines of the demo's sample liveries and traffic.
+    for (const char* airline : {"KLM", "DAL", "SAS", "TAP", "TRA", "CLH", "CLX", "ZZZ"})
+        EXPECT_TRUE(catalogue::gf_isIcaoAirline(airline)) << airline;
     catalogue::gf_clearDbase();
 }
 

@@ -29,6 +29,9 @@ namespace fs = std::filesystem;
 const fs::path kDemo = fs::path(VURN_FIXTURES) / ".." / ".." / "demo";
 const fs::path kPackages = kDemo / "local" / "MSFSPackages" / "Packages";
 const fs::path kCommunity = kPackages / "Community";
+// The liveries the automatic scan of the sample Community folder finds.
+constexpr int kSampleLiveries = 35;
+const std::string kSampleLiveriesText = std::to_string(kSampleLiveries);
 
 std::vector<std::string> fileLines(const fs::path& file) {
     std::ifstream in(file);
@@ -73,9 +76,9 @@ TEST_F(LiveryScanTest, SampleCommunityFolderEndToEnd) {
 
     EXPECT_FALSE(core::SCAN_LIVERIES.value());
     EXPECT_TRUE(g_liveries.empty());
-    EXPECT_EQ(core::g_mainWindow.liveryCount.load(), 22);
+    EXPECT_EQ(core::g_mainWindow.liveryCount.load(), kSampleLiveries);
     const std::string xml = testsupport::readFile(core::g_liveriesScannedPath);
-    EXPECT_EQ(count(xml, "<liv "), 22u);
+    EXPECT_EQ(count(xml, "<liv "), std::size_t{kSampleLiveries});
     EXPECT_NE(xml.find("<liv airl=\"CLX\" type=\"B744\" cargo=\"true\" title=\"FSLTL B744F Cargolux LX-XCA\" "
                        "atcid=\"LX-XCA\" />"),
               std::string::npos);
@@ -114,7 +117,7 @@ TEST_F(LiveryScanTest, SampleCommunityFolderEndToEnd) {
              std::string("\n++++++++++++++++++++++++ liveries scan automatic starts ++++++++++++++++++++++++++++++++"),
              "Automatic scan found: \"" + aig + "\"",
              "Automatic scan found: \"" + (kCommunity / "fsltl-traffic-base").string() + "\"",
-             "22 in total",
+             kSampleLiveriesText + " in total",
              "\nErrors:",
              "1 invalid airline code, see " + g_invalidAirlineCodesPath.string(),
              "1 invalid model code, see " + g_invalidModelCodesPath.string(),
@@ -124,7 +127,7 @@ TEST_F(LiveryScanTest, SampleCommunityFolderEndToEnd) {
              "\nInformation:",
              "1 empty aircraft.cfg files, see " + g_emptyCfgFilesPath.string(),
              "2 liveries updated with real live data from dbase, see " + g_dbaseConversionsPath.string(),
-             "22 liveries in " + core::g_liveriesScannedPath.string(),
+             kSampleLiveriesText + " liveries in " + core::g_liveriesScannedPath.string(),
              "-------------------------- liveries scan ends   --------------------------------\n",
          })
         EXPECT_NE(text.find(line), std::string::npos) << line;
@@ -132,7 +135,8 @@ TEST_F(LiveryScanTest, SampleCommunityFolderEndToEnd) {
 
     // The next start reads the stored scan instead.
     lf_scanLiveriesDriver(false);
-    EXPECT_NE(log.text().find("No scan done, 22 liveries read from " + core::g_liveriesScannedPath.string()),
+    EXPECT_NE(log.text().find("No scan done, " + kSampleLiveriesText + " liveries read from " +
+                              core::g_liveriesScannedPath.string()),
               std::string::npos);
     EXPECT_TRUE(g_liveries.empty());
 }
@@ -256,7 +260,7 @@ TEST_F(LiveryScanTest, InterruptedScanLeavesNothingForTheNext) {
     g_liveryTitles.insert("FSLTL A320 Lufthansa D-AIZA");
     lf_addIncompleteSection("stale message");
     lf_scanLiveriesDriver(true);
-    EXPECT_EQ(core::g_mainWindow.liveryCount.load(), 22);
+    EXPECT_EQ(core::g_mainWindow.liveryCount.load(), kSampleLiveries);
     const std::string xml = testsupport::readFile(core::g_liveriesScannedPath);
     EXPECT_NE(xml.find("FSLTL A320 Lufthansa D-AIZA"), std::string::npos);
     EXPECT_EQ(xml.find("stale"), std::string::npos);
