@@ -2,9 +2,14 @@
 // Type knowledge built on the aircraft database: category, validity and size of a type.
 #include <string_view>
 
-#include "catalogue/aircraft_category.h"
+#include "core/aircraft_category.h"
 
 namespace catalogue {
+
+// The catalogue groups its types by the category that every traffic record carries.
+using core::AircraftCategory;
+using core::kAircraftCategoryCount;
+using enum core::AircraftCategory;
 
 // Large, Heavy, Buzjets, Rotorcraft, HighPerf are tested in this order; no hit is Light.
 AircraftCategory gf_typeCategory(std::string_view type);

@@ -20,7 +20,7 @@
 
 #include <pugixml.hpp>
 
-#include "catalogue/aircraft_category.h"
+#include "catalogue/aircraft_types.h"
 
 namespace catalogue {
 

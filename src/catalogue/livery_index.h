@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/aircraft_category.h"
+#include "catalogue/aircraft_types.h"
 #include "catalogue/text_maps.h"
 
 namespace catalogue {

@@ -12,7 +12,7 @@ namespace {
 // MSVC's text for a missing map key; callers and logs have always seen this one.
 constexpr const char* kMissingKeyText = "invalid unordered_map<K, T> key";
 
-constexpr std::array<CategoryMotion, catalogue::kAircraftCategoryCount> kCategoryMotion{{
+constexpr std::array<CategoryMotion, core::kAircraftCategoryCount> kCategoryMotion{{
     // pitchChange landed rotation climbPitch  rotationPitch climbPitch (deg)
     {250, 250, 100, 200, -9.0, -15.0},   // Light
     {300, 300, 200, 250, -8.0, -18.0},   // Buzjets
@@ -22,7 +22,7 @@ constexpr std::array<CategoryMotion, catalogue::kAircraftCategoryCount> kCategor
     {100, 100, 100, 100, -20.0, -30.0},  // Rotorcraft
 }};
 
-constexpr std::array<std::string_view, catalogue::kAircraftCategoryCount> kCategoryNames{
+constexpr std::array<std::string_view, core::kAircraftCategoryCount> kCategoryNames{
     "Light", "Buzjets", "Large", "Heavy", "HighPerf", "Rotorcraft"};
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/aircraft_category.h"
+#include "core/aircraft_category.h"
 #include "core/geo.h"  // kRadiansPerDegree
 
 namespace core {
@@ -30,7 +30,7 @@ struct InjectedAircraft : TrafficRecord {
     explicit InjectedAircraft(const TrafficRecord& record);
     InjectedAircraft() = default;
 
-    catalogue::AircraftCategory category = catalogue::Large;
+    core::AircraftCategory category = core::Large;
     std::uint8_t cargo = 0;
     std::uint8_t fsltlLivery = 0;           // the matched title contains "FSLTL_"
     double size = 0.0;                      // half the wingspan, nm

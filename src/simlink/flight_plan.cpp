@@ -31,7 +31,7 @@ std::string xmlEscaped(std::string_view text) {
 }
 
 bool isInstrumentCategory(std::uint32_t category) {
-    return category == catalogue::Buzjets || category == catalogue::Large || category == catalogue::Heavy;
+    return category == core::Buzjets || category == core::Large || category == core::Heavy;
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ std::string lf_standIdOfNumber(std::uint32_t number) {
 
 void lf_searchForCoupledCsAroundThisTime(core::WeekSlot weekSlot, SimAircraft& aircraft) {
     try {
-        const std::uint32_t width = aircraft.category == catalogue::Heavy ? 14 : 10;
+        const std::uint32_t width = aircraft.category == core::Heavy ? 14 : 10;
         const airports::HoursBitset window = lf_hoursAround(weekSlot.slot, width);
         std::string text = aircraft.callsign;
         if (text.ends_with('_')) text.pop_back();

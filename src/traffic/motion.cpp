@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "airports/park_airport.h"
-#include "catalogue/aircraft_category.h"
+#include "core/aircraft_category.h"
 #include "core/geo.h"
 #include "core/log.h"
 #include "core/parameter_catalogue.h"
@@ -35,7 +35,7 @@ double lf_stepToward(double value, double step, double limit) {
 }
 
 bool lf_hasReversers(const SimAircraft& aircraft) {
-    return aircraft.category == catalogue::Large || aircraft.category == catalogue::Heavy;
+    return aircraft.category == core::Large || aircraft.category == core::Heavy;
 }
 
 void lf_changeAltitude(SimAircraft& aircraft, double delta_ft) {
@@ -190,7 +190,7 @@ void lf_landed(SimAircraft& aircraft) {
         motion.approach = false;
         core::g_logger.logf("          {:8} landed {}", aircraft.callsign, core::gf_logTimePrefix());
         lf_sendSpoilers(aircraft, true);
-        if (aircraft.category != catalogue::Light)
+        if (aircraft.category != core::Light)
             lf_setEngineLevers(aircraft, 100.0, lf_hasReversers(aircraft) ? -100.0 : 100.0);
         const auto n = static_cast<std::int32_t>(aircraft.landedTicks);
         if (n <= 0) {
@@ -210,7 +210,7 @@ void lf_landed(SimAircraft& aircraft) {
 
 void lf_landingRollStep(SimAircraft& aircraft) {
     MotionState& motion = aircraft.motion;
-    const bool light = aircraft.category == catalogue::Light;
+    const bool light = aircraft.category == core::Light;
     if (std::fabs(core::gf_angleDifference(motion.touchdownHeading_rad, aircraft.heading_rad)) >= kRunwayLeft_rad) {
         lf_sendFlaps(aircraft, 0);
         motion.landingRoll = false;

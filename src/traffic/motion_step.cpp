@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "airports/park_airport.h"
-#include "catalogue/aircraft_category.h"
+#include "core/aircraft_category.h"
 #include "core/geo.h"
 #include "core/log.h"
 #include "core/week_slot.h"
@@ -234,7 +234,7 @@ void lf_airConfiguration(SimAircraft& aircraft, std::int32_t ticks) {
     if (aircraft.phase == PhaseTakeOff) return;
     const bool descending = lf_targetAltitude(aircraft, next) < aircraft.alt_ft || next.verticalRate_fpm < 0.0;
     const std::uint32_t category = aircraft.category;
-    const bool large = category >= catalogue::Buzjets && category <= catalogue::Heavy;
+    const bool large = category >= core::Buzjets && category <= core::Heavy;
     const double switchAt = large ? kApproachLarge_ft : kApproachOther_ft;
     if (height <= switchAt && descending) {
         lf_approachSetUp(aircraft);

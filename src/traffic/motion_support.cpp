@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "airports/park_airport.h"
-#include "catalogue/aircraft_category.h"
+#include "core/aircraft_category.h"
 #include "core/geo.h"
 #include "core/parameter_catalogue.h"
 #include "core/parameter_registry.h"
@@ -32,9 +32,9 @@ bool lf_hasObject(const SimAircraft& aircraft) { return aircraft.objectId >= kMi
 
 bool lf_categoryOff(std::uint32_t category) {
     switch (category) {
-        case catalogue::Light: return !core::LIGHT_AIRCRAFT.value();
-        case catalogue::HighPerf: return !core::HIGH_PERF_AIRCRAFT.value();
-        case catalogue::Rotorcraft: return !core::HELICOPTERS.value();
+        case core::Light: return !core::LIGHT_AIRCRAFT.value();
+        case core::HighPerf: return !core::HIGH_PERF_AIRCRAFT.value();
+        case core::Rotorcraft: return !core::HELICOPTERS.value();
         default: return false;
     }
 }
@@ -145,7 +145,7 @@ void lf_cutCurve(SimAircraft& aircraft) {
     samples.push_front(here);
 }
 
-bool lf_isRotorcraft(const SimAircraft& aircraft) { return aircraft.category == catalogue::Rotorcraft; }
+bool lf_isRotorcraft(const SimAircraft& aircraft) { return aircraft.category == core::Rotorcraft; }
 
 double lf_groundAltitude(const SimAircraft& aircraft) {
     const double cg = aircraft.motion.staticCgHeight_ft;

@@ -47,12 +47,12 @@ bool lf_isRedundant(const feed::LiveTrafficRecord& record, const SimAircraft& ai
 
 bool lf_categoryWanted(std::uint32_t category) {
     switch (category) {
-        case catalogue::Buzjets:
-        case catalogue::Large:
-        case catalogue::Heavy: return true;
-        case catalogue::Light: return core::LIGHT_AIRCRAFT.value();
-        case catalogue::HighPerf: return core::HIGH_PERF_AIRCRAFT.value();
-        case catalogue::Rotorcraft: return core::HELICOPTERS.value();
+        case core::Buzjets:
+        case core::Large:
+        case core::Heavy: return true;
+        case core::Light: return core::LIGHT_AIRCRAFT.value();
+        case core::HighPerf: return core::HIGH_PERF_AIRCRAFT.value();
+        case core::Rotorcraft: return core::HELICOPTERS.value();
         default: return false;
     }
 }
@@ -108,7 +108,7 @@ void lf_addLiveAircraft(feed::LiveTrafficRecord& record) {
     record.coupleSearched = false;
     core::InjectedAircraft head(record);
     const std::uint32_t category = catalogue::gf_typeCategory(head.model);
-    head.category = static_cast<catalogue::AircraftCategory>(category);
+    head.category = static_cast<core::AircraftCategory>(category);
     head.angleStepDefault = gf_categoryTurnStep(category);
     head.angleStep = head.angleStepDefault;
     head.motionFactor = gf_categoryClimbStep(category);

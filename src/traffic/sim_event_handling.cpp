@@ -113,7 +113,7 @@ void lf_sendAllLightsToggle(std::uint32_t objectId) {
 void lf_firstSetUp(SimAircraft& aircraft) {
     const std::uint32_t id = aircraft.objectId;
     const std::uint32_t category = aircraft.category;
-    const bool rotorcraft = category == catalogue::Rotorcraft;
+    const bool rotorcraft = category == core::Rotorcraft;
     std::array<std::uint32_t, 7> lights{};  // NAV, BEACON, LANDING, TAXI, STROBES, LOGO, CABIN
     if (!aircraft.samples.empty() && !aircraft.oldest().airborne) {
         const bool atStand = aircraft.phase == PhaseAtStand;

@@ -16,7 +16,7 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-core::InjectedAircraft aircraft(catalogue::AircraftCategory category, std::string origin, std::string destination) {
+core::InjectedAircraft aircraft(core::AircraftCategory category, std::string origin, std::string destination) {
     core::InjectedAircraft a;
     a.category = category;
     a.origin = std::move(origin);
@@ -44,7 +44,7 @@ TEST_F(FlightPlanTest, WritesTheEightLineDocument) {
     ASSERT_TRUE(std::filesystem::is_directory(simlink::g_flightPlanFolder));
     const auto path = simlink::g_flightPlanFolder / simlink::gf_flightPlanFileName(1234);
     EXPECT_EQ(path.filename(), "1234.pln");
-    ASSERT_EQ(simlink::gf_writeFlightPlan(path, aircraft(catalogue::Large, "EDDF", "EGLL")), 1);
+    ASSERT_EQ(simlink::gf_writeFlightPlan(path, aircraft(core::Large, "EDDF", "EGLL")), 1);
     const std::string text = testsupport::readFile(path);
     EXPECT_EQ(linesOf(text), (std::vector<std::string>{
                                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
@@ -60,9 +60,9 @@ TEST_F(FlightPlanTest, WritesTheEightLineDocument) {
 }
 
 TEST_F(FlightPlanTest, FlightRulesFollowTheCategory) {
-    const std::pair<catalogue::AircraftCategory, const char*> cases[] = {
-        {catalogue::Light, "VFR"},    {catalogue::Buzjets, "IFR"},  {catalogue::Large, "IFR"},
-        {catalogue::Heavy, "IFR"},    {catalogue::HighPerf, "VFR"}, {catalogue::Rotorcraft, "VFR"}};
+    const std::pair<core::AircraftCategory, const char*> cases[] = {
+        {core::Light, "VFR"},    {core::Buzjets, "IFR"},  {core::Large, "IFR"},
+        {core::Heavy, "IFR"},    {core::HighPerf, "VFR"}, {core::Rotorcraft, "VFR"}};
     for (const auto& [category, rules] : cases) {
         const auto lines = linesOf(simlink::gf_flightPlanText(aircraft(category, "KJFK", "KBOS")));
         ASSERT_EQ(lines.size(), 8u);
@@ -71,23 +71,23 @@ TEST_F(FlightPlanTest, FlightRulesFollowTheCategory) {
 }
 
 TEST_F(FlightPlanTest, CodesFromTheServiceCannotBreakTheDocument) {
-    const auto lines = linesOf(simlink::gf_flightPlanText(aircraft(catalogue::Large, "A<&B", "\"X'")));
+    const auto lines = linesOf(simlink::gf_flightPlanText(aircraft(core::Large, "A<&B", "\"X'")));
     EXPECT_EQ(lines[4], "<DepartureID>A&lt;&amp;B</DepartureID>");
     EXPECT_EQ(lines[5], "<DestinationID>&quot;X&apos;</DestinationID>");
 }
 
 TEST_F(FlightPlanTest, ASecondPlanReplacesTheFileAndAnUnopenableOneFails) {
     const auto path = simlink::g_flightPlanFolder / simlink::gf_flightPlanFileName(77);
-    ASSERT_EQ(simlink::gf_writeFlightPlan(path, aircraft(catalogue::Large, "EDDF", "EGLL")), 1);
-    ASSERT_EQ(simlink::gf_writeFlightPlan(path, aircraft(catalogue::Light, "EDFE", "EDFM")), 1);
+    ASSERT_EQ(simlink::gf_writeFlightPlan(path, aircraft(core::Large, "EDDF", "EGLL")), 1);
+    ASSERT_EQ(simlink::gf_writeFlightPlan(path, aircraft(core::Light, "EDFE", "EDFM")), 1);
     const auto lines = linesOf(testsupport::readFile(path));
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[4], "<DepartureID>EDFE</DepartureID>");
-    EXPECT_EQ(simlink::gf_writeFlightPlan(folder_ / "missing" / "1.pln", aircraft(catalogue::Large, "A", "B")), 0);
+    EXPECT_EQ(simlink::gf_writeFlightPlan(folder_ / "missing" / "1.pln", aircraft(core::Large, "A", "B")), 0);
 }
 
 TEST_F(FlightPlanTest, TheFolderIsRemovedWithItsFiles) {
-    simlink::gf_writeFlightPlan(simlink::g_flightPlanFolder / "5.pln", aircraft(catalogue::Large, "EDDF", "EGLL"));
+    simlink::gf_writeFlightPlan(simlink::g_flightPlanFolder / "5.pln", aircraft(core::Large, "EDDF", "EGLL"));
     simlink::gf_removeFlightPlanFolder();
     EXPECT_FALSE(std::filesystem::exists(simlink::g_flightPlanFolder));
     simlink::gf_removeFlightPlanFolder();  // again: nothing to do, nothing raised

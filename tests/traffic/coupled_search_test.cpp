@@ -56,7 +56,7 @@ TEST_F(CoupledSearch, TheFirstFittingOptionGivesBothCallsigns) {
         {"five and a half hours later", [](auto&, auto&, core::WeekSlot& w) { w.slot = 35; }, false},
         {"a heavy aircraft seven hours later",
          [](auto&, SimAircraft& a, core::WeekSlot& w) {
-             a.category = catalogue::Heavy;
+             a.category = core::Heavy;
              w.slot = 38;
          },
          true},

@@ -48,7 +48,7 @@ protected:
         core::InjectedAircraft head;
         head.callsign = "KLM1";
         head.model = "B738";
-        head.category = catalogue::Large;
+        head.category = core::Large;
         head.hexId = 0x484001;
         head.size = 0.01;
         head.angleStepDefault = head.angleStep = 0.1 * core::kRadiansPerDegree;

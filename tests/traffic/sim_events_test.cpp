@@ -49,7 +49,7 @@ protected:
         feed::LiveTrafficRecord first = gf_record(wanted);
         core::InjectedAircraft head(first);
         head.hexId = hexId;
-        head.category = catalogue::Large;
+        head.category = core::Large;
         head.liveryTitle = "Airliner 737-800 KLM";
         auto& aircraft = traffic::g_liveAircraft.emplace_back(traffic::TrackSample::from(first), head, 1000.0);
         RecordSpec second = wanted;

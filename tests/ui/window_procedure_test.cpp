@@ -9,7 +9,7 @@
 #include "core/errors.h"
 #include "core/exit_request.h"
 #include "core/main_window.h"
-#include "core/run/run_services.h"
+#include "app/run_services.h"
 #include "core/run_flags.h"
 #include "core/parameter_catalogue.h"
 #include "core/parameter_controls.h"

@@ -7,9 +7,9 @@
 
 #include "core/parameter_catalogue.h"
 #include "core/main_window.h"
-#include "core/run/exit.h"
-#include "core/run/run_context.h"
-#include "core/run/run_ticket.h"
+#include "app/exit.h"
+#include "app/run_context.h"
+#include "app/run_ticket.h"
 #include "run_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "core/errors.h"
 #include "core/main_window.h"
 #include "core/reader_stopped.h"
-#include "core/run/thread_report.h"
+#include "app/thread_report.h"
 #include "run_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/run/run_clock.h"
+#include "app/run_clock.h"
 
 #include <thread>
 

@@ -1,4 +1,4 @@
-#include "core/run/timed_jobs.h"
+#include "app/timed_jobs.h"
 
 namespace core {
 

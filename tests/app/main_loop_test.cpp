@@ -6,8 +6,8 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/parameter_catalogue.h"
-#include "core/run/main_loop.h"
-#include "core/run/timed_jobs.h"
+#include "app/main_loop.h"
+#include "app/timed_jobs.h"
 #include "run_fixture.h"
 
 namespace {

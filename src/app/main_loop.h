@@ -6,7 +6,7 @@
 #include <stop_token>
 #include <string>
 
-#include "core/run/run_ticket.h"
+#include "app/run_ticket.h"
 
 namespace core {
 

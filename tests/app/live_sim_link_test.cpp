@@ -2,7 +2,7 @@
 // failed simulator request must not carry the stopped requests into the next run.
 #include <gtest/gtest.h>
 
-#include "core/run/run_context.h"
+#include "app/run_context.h"
 #include "simlink/sim_connection.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/run/run_context.h"
+#include "app/run_context.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "core/run/thread_report.h"
+#include "app/thread_report.h"
 
 #include <exception>
 #include <new>
@@ -9,7 +9,7 @@
 #include "core/errors.h"
 #include "core/exit_request.h"
 #include "core/log.h"
-#include "core/run/run_context.h"
+#include "app/run_context.h"
 
 namespace core {
 

@@ -1,11 +1,11 @@
-#include "core/run/run_entry.h"
+#include "app/run_entry.h"
 
 #include <mutex>
 
-#include "core/run/exit.h"
-#include "core/run/run_context.h"
-#include "core/run/main_loop.h"
-#include "core/run/startup.h"
+#include "app/exit.h"
+#include "app/run_context.h"
+#include "app/main_loop.h"
+#include "app/startup.h"
 
 namespace core {
 

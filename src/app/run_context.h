@@ -3,8 +3,8 @@
 // real modules in the program, a driven clock and a recording double in tests.
 #include <functional>
 
-#include "core/run/run_clock.h"
-#include "core/run/run_services.h"
+#include "app/run_clock.h"
+#include "app/run_services.h"
 
 namespace core {
 

@@ -4,7 +4,7 @@
 // gives the names used in log lines.
 #include <cstdint>
 
-namespace catalogue {
+namespace core {
 
 enum AircraftCategory : std::uint32_t {
     Light = 0,
@@ -17,4 +17,4 @@ enum AircraftCategory : std::uint32_t {
 
 inline constexpr std::uint32_t kAircraftCategoryCount = 6;
 
-}  // namespace catalogue
+}  // namespace core

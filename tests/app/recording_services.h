@@ -13,7 +13,7 @@
 
 #include <fmt/format.h>
 
-#include "core/run/run_services.h"
+#include "app/run_services.h"
 
 namespace testsupport {
 

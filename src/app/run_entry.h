@@ -4,7 +4,7 @@
 #include <stop_token>
 #include <thread>
 
-#include "core/run/run_ticket.h"
+#include "app/run_ticket.h"
 
 namespace core {
 

@@ -1,4 +1,4 @@
-#include "core/run/orchestrator.h"
+#include "app/orchestrator.h"
 
 #include <chrono>
 #include <cmath>
@@ -10,10 +10,10 @@
 #include "core/log.h"
 #include "core/parameter_catalogue.h"
 #include "core/request_flags.h"
-#include "core/run/main_loop.h"
-#include "core/run/query_range_rule.h"
-#include "core/run/run_context.h"
-#include "core/run/run_entry.h"
+#include "app/main_loop.h"
+#include "app/query_range_rule.h"
+#include "app/run_context.h"
+#include "app/run_entry.h"
 #include "core/run_flags.h"
 #include "core/week_slot.h"
 

@@ -1,4 +1,4 @@
-#include "core/run/exit.h"
+#include "app/exit.h"
 
 #include <chrono>
 #include <thread>
@@ -9,10 +9,10 @@
 #include "core/parameter_registry.h"
 #include "core/product.h"
 #include "core/request_flags.h"
-#include "core/run/main_loop.h"
-#include "core/run/run_context.h"
-#include "core/run/run_ticket.h"
-#include "core/run/thread_report.h"
+#include "app/main_loop.h"
+#include "app/run_context.h"
+#include "app/run_ticket.h"
+#include "app/thread_report.h"
 #include "core/run_flags.h"
 #include "core/week_slot.h"
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "core/run/run_clock.h"
+#include "app/run_clock.h"
 
 namespace testsupport {
 

@@ -1,4 +1,4 @@
-#include "core/run/query_range_rule.h"
+#include "app/query_range_rule.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "core/parameter_catalogue.h"
 #include "core/parameter_controls.h"
 #include "core/parameter_registry.h"
-#include "core/run/run_context.h"
+#include "app/run_context.h"
 
 namespace core {
 

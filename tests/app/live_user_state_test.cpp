@@ -5,7 +5,7 @@
 
 #include <mutex>
 
-#include "core/run/run_context.h"
+#include "app/run_context.h"
 #include "simlink/user_aircraft.h"
 
 namespace {

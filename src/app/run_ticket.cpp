@@ -1,4 +1,4 @@
-#include "core/run/run_ticket.h"
+#include "app/run_ticket.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The traffic orchestrator: from a configured start-up to traffic flowing.
-#include "core/run/run_ticket.h"
+#include "app/run_ticket.h"
 
 namespace core {
 

@@ -5,9 +5,9 @@
 #include "core/errors.h"
 #include "core/parameter_catalogue.h"
 #include "core/parameter_registry.h"
-#include "core/run/orchestrator.h"
-#include "core/run/query_range_rule.h"
-#include "core/run/run_entry.h"
+#include "app/orchestrator.h"
+#include "app/query_range_rule.h"
+#include "app/run_entry.h"
 #include "run_fixture.h"
 
 namespace {

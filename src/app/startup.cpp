@@ -1,4 +1,4 @@
-#include "core/run/startup.h"
+#include "app/startup.h"
 
 #include <chrono>
 #include <filesystem>
@@ -19,10 +19,10 @@
 #include "core/parameters_xml.h"
 #include "core/paths.h"
 #include "core/product.h"
-#include "core/run/orchestrator.h"
-#include "core/run/run_context.h"
-#include "core/run/exit.h"
-#include "core/run/thread_report.h"
+#include "app/orchestrator.h"
+#include "app/run_context.h"
+#include "app/exit.h"
+#include "app/thread_report.h"
 #include "core/run_flags.h"
 #include "core/worker_slots.h"
 #include "platform/os/known_folders.h"

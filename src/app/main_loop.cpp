@@ -1,4 +1,4 @@
-#include "core/run/main_loop.h"
+#include "app/main_loop.h"
 
 #include <chrono>
 #include <cmath>
@@ -9,12 +9,12 @@
 #include "core/parameter_catalogue.h"
 #include "core/parameter_controls.h"
 #include "core/request_flags.h"
-#include "core/run/orchestrator.h"
-#include "core/run/query_range_rule.h"
+#include "app/orchestrator.h"
+#include "app/query_range_rule.h"
 #include "core/time_text.h"
-#include "core/run/run_context.h"
-#include "core/run/thread_report.h"
-#include "core/run/timed_jobs.h"
+#include "app/run_context.h"
+#include "app/thread_report.h"
+#include "app/timed_jobs.h"
 #include "core/run_flags.h"
 #include "platform/os/system.h"
 

@@ -5,8 +5,8 @@
 
 #include "core/exit_request.h"
 #include "core/request_flags.h"
-#include "core/run/main_loop.h"
-#include "core/run/run_context.h"
+#include "app/main_loop.h"
+#include "app/run_context.h"
 #include "core/run_flags.h"
 #include "core/week_slot.h"
 #include "driven_clock.h"

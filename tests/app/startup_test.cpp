@@ -7,7 +7,7 @@
 #include "core/errors.h"
 #include "core/parameter_catalogue.h"
 #include "airports/addon_airports.h"
-#include "core/run/startup.h"
+#include "app/startup.h"
 #include "run_fixture.h"
 #include "support/temp_folder.h"
 
