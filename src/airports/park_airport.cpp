@@ -1,5 +1,6 @@
 #include "airports/park_airport.h"
 
+#include "airports/learned_save.h"
 #include "core/parameter_catalogue.h"
 #include "platform/gui/window.h"
 
@@ -18,8 +19,10 @@ std::filesystem::path g_parkAirportFilePath;
 QualityFactors g_parkAirportQuality;
 
 void gf_stopParkAirport() {
-    // The learned file is not written yet: unsaved stand changes of the park airport are
-    // dropped here and the update count stays as it is.
+    if (g_parkAirportActive.load() && (g_parkAirportSettingsChanged.load() || g_parkAirportUpdateCount.load() >= 1)) {
+        gf_saveLearnedApf();  // reports its own failure
+        g_parkAirportUpdateCount.store(0);
+    }
     g_parkAirportHandmade = false;
     g_parkAirportActive.exchange(false);
     platform::gui::enableWindow(core::FLUSH_STATIC_BUTTON.hwnd.load(), false);
