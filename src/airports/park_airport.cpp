@@ -1,6 +1,7 @@
 #include "airports/park_airport.h"
 
 #include "airports/learned_save.h"
+#include "airports/park_airports.h"
 #include "core/parameter_catalogue.h"
 #include "platform/gui/window.h"
 
@@ -27,6 +28,7 @@ void gf_stopParkAirport() {
     g_parkAirportActive.exchange(false);
     platform::gui::enableWindow(core::FLUSH_STATIC_BUTTON.hwnd.load(), false);
     g_parkAirportFilePath.clear();
+    gf_setLoadedParkAirport("");
     platform::gui::enableWindow(core::parking_percentage.hwnd.load(), false);
 }
 

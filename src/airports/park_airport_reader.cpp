@@ -5,6 +5,7 @@
 #include "airports/fake_stand_options.h"
 #include "airports/learned_merge.h"
 #include "airports/park_airport_services.h"
+#include "airports/park_airports.h"
 #include "airports/parking_file_reader.h"
 #include "airports/parking_lookup.h"
 #include "airports/stand_checks.h"
@@ -100,6 +101,7 @@ std::string lf_readApf(const std::filesystem::path& path, QualityFactors& qualit
     platform::gui::enableWindow(core::FLUSH_STATIC_BUTTON.hwnd.load(), true);
     g_parkAirportSettingsChanged.store(false);
     g_parkAirportFilePath = path;
+    gf_setLoadedParkAirport(g_parkAirportCode);
     gf_parkAirportServices().setParkAirportElevation(g_parkAirportAltitude_ft);
     lf_repaint();
     return g_stands.empty() ? "no stands found" : "";

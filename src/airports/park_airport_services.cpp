@@ -13,6 +13,7 @@ ParkAirportServices lf_defaultServices() {
     };
     services.computeQueryRange = [] {};
     services.setParkAirportElevation = [](double) {};
+    services.userAircraftPosition = [] { return core::Position{}; };
     return services;
 }
 
@@ -25,6 +26,7 @@ void gf_setParkAirportServices(ParkAirportServices services) {
     if (!services.setQueryRange) services.setQueryRange = std::move(defaults.setQueryRange);
     if (!services.computeQueryRange) services.computeQueryRange = std::move(defaults.computeQueryRange);
     if (!services.setParkAirportElevation) services.setParkAirportElevation = std::move(defaults.setParkAirportElevation);
+    if (!services.userAircraftPosition) services.userAircraftPosition = std::move(defaults.userAircraftPosition);
     g_services = std::move(services);
 }
 

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/geo.h"
+
 namespace airports {
 
 struct ParkAirportServices {
     std::function<void(std::int32_t range_nm)> setQueryRange;  // LATERAL_RANGE := clamp(nm), query uses nm
     std::function<void()> computeQueryRange;                   // the automatic range from the user's situation
     std::function<void(double elevation_ft)> setParkAirportElevation;
+    std::function<core::Position()> userAircraftPosition;  // the park-airport list sorts by it
 };
 
 void gf_setParkAirportServices(ParkAirportServices services);
