@@ -7,6 +7,8 @@
 
 #include <curl/curl.h>
 
+#include "platform/os/files.h"
+
 namespace platform {
 
 namespace {
@@ -157,7 +159,7 @@ HttpResult HttpClient::get(const std::string& url) const {
 HttpResult HttpClient::getToFile(const std::string& url, const std::filesystem::path& file) const {
     HttpResult result;
     {
-        std::unique_ptr<std::FILE, FileCloser> out{std::fopen(file.c_str(), "wb")};
+        std::unique_ptr<std::FILE, FileCloser> out{platform::gf_openFile(file, "wb")};
         if (!out) {
             result.error = "cannot write " + file.string();
             return result;
