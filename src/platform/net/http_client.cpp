@@ -9,6 +9,8 @@
 
 #include <curl/curl.h>
 
+#include "platform/os/files.h"
+
 namespace platform {
 
 namespace {
@@ -192,7 +194,7 @@ HttpResult HttpClient::getToFile(const std::string& url, const std::filesystem::
     HttpResult result;
     const std::filesystem::path part = lf_partFile(file);
     {
-        std::unique_ptr<std::FILE, FileCloser> out{std::fopen(part.string().c_str(), "wb")};
+        std::unique_ptr<std::FILE, FileCloser> out{platform::gf_openFile(part, "wb")};
         if (!out) {
             result.notKept = true;  // nothing was sent: the file could not be made
             result.error = "cannot write " + file.string();
