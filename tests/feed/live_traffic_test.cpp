@@ -2,6 +2,7 @@
 // regular answers and their statuses, the collected ids and the hand-over to the traffic manager.
 #include <chrono>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include <fmt/format.h>
@@ -281,7 +282,7 @@ TEST(QueryBox, FollowsTheUserAndTheRange) {
     EXPECT_DOUBLE_EQ(box.top, amsterdam.lat_deg + d_deg);
     EXPECT_DOUBLE_EQ(box.bottom, amsterdam.lat_deg - d_deg);
     // 40 nm east and west along the parallel: about 65.6 minutes of longitude at 52.3°N.
-    EXPECT_NEAR(box.right - amsterdam.lon_deg, 40.0 / 60.0 / std::cos(amsterdam.lat_deg * M_PI / 180.0), 0.01);
+    EXPECT_NEAR(box.right - amsterdam.lon_deg, 40.0 / 60.0 / std::cos(amsterdam.lat_deg * std::numbers::pi / 180.0), 0.01);
     EXPECT_NEAR(amsterdam.lon_deg - box.left, box.right - amsterdam.lon_deg, 1e-9);
 
     EXPECT_FALSE(feed::lf_updateQueryBox(client, {52.3087, 4.7640}, 40.0)) << "moved less than 0.00015°";
