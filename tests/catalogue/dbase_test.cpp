@@ -245,11 +245,12 @@ TEST_F(DbaseTest, PatternsTheExpressionLibraryCannotBearAreRefusedWhenRead) {
     const std::string longPattern(100000, 'a');
     const std::string source = cattest::minimalDbaseSource(
         R"(<publishers><pub names="BackRef,\11111111111111111111,ok[0-9]"/>)"
-        R"(<pub names="LongOne,)" + longPattern + R"("/><pub names="Plain,x\\1y"/></publishers>)");
+        R"(<pub names="LongOne,)" + longPattern + R"("/><pub names="Plain,x\\1y"/>)"
+        R"(<pub names="Nested,+smpw-,(ab+)*c"/></publishers>)");
     cattest::writeStoredDbase(folder / "dbase.xml", source);
     LogCapture log;
     ASSERT_TRUE(gf_readDbaseFile(folder / "dbase.xml"));
-    ASSERT_EQ(g_publisherPatterns.size(), 3u);
+    ASSERT_EQ(g_publisherPatterns.size(), 4u);
     const std::string text = log.text();
     EXPECT_NE(text.find("===> publisher pattern \"\\11111111111111111111\" refused: back-reference"),
               std::string::npos) << text;
@@ -261,11 +262,15 @@ TEST_F(DbaseTest, PatternsTheExpressionLibraryCannotBearAreRefusedWhenRead) {
     EXPECT_EQ(gf_findPublisher("/c/" + std::string(300, 'a')), "unknown");
     EXPECT_EQ(gf_findPublisher("/c/LongOne/x"), "LongOne");
     EXPECT_EQ(gf_findPublisher("/c/X\\1Y/x"), "Plain");
+    // ".*+smpw-.*" backtracked for minutes over a path that does not hold it.
+    EXPECT_NE(text.find("===> publisher pattern \"+smpw-\" refused: repetition of a repetition"), std::string::npos);
+    EXPECT_EQ(gf_findPublisher("/c/" + std::string(200, 's') + "/" + std::string(200, 'a') + "b"), "unknown");
+    EXPECT_EQ(gf_findPublisher("/c/Nested/x"), "Nested");
     EXPECT_FALSE(gf_matchPublisherPattern("/c/a", R"(\11111111111111111111)"));
     EXPECT_FALSE(gf_matchPublisherPattern("/c/" + longPattern, longPattern));
 }
 
-TEST(PublisherPatternFault, LengthAndBackReferences) {
+TEST(PublisherPatternFault, LengthBackReferencesAndRepetitions) {
     struct Case {
         std::string pattern;
         std::optional<std::string> fault;
