@@ -22,9 +22,10 @@ namespace catalogue {
 
 namespace {
 
-// The folder of a file: its path text up to the last separator.
+// The folder of a file: its path text up to the last separator (on Windows '\\' or '/').
 std::string folderOf(const std::string& pathText) {
-    const auto sep = pathText.find_last_of('/');
+    constexpr bool kBackslashSeparates = std::filesystem::path::preferred_separator == '\\';
+    const auto sep = pathText.find_last_of(kBackslashSeparates ? "/\\" : "/");
     return sep == std::string::npos ? std::string{} : pathText.substr(0, sep);
 }
 
