@@ -2,10 +2,17 @@
 
 #include <ctime>
 
+#include <fmt/format.h>
+
 #include "core/time_text.h"
 #include "feed/rt_client.h"
 
 namespace feed {
+
+ServiceErrorPage::ServiceErrorPage(long httpStatus)
+    : std::runtime_error(
+          fmt::format("the traffic service answered with an error page (HTTP {}), not with its data", httpStatus)),
+      httpStatus_(httpStatus) {}
 
 ServiceAnswer lf_requestRt(RtClient& client, std::string_view path, const std::vector<platform::FormField>& fields,
                            std::string& answerText, bool cancellable, const platform::HttpTimeouts& timeouts) {
@@ -18,13 +25,15 @@ ServiceAnswer lf_requestRt(RtClient& client, std::string_view path, const std::v
     answer.transferred = result.transferred;
     answer.error = std::move(result.error);
     answer.noHandle = result.noHandle;
+    answer.httpStatus = result.status;
     if (!answer.transferred) return answer;
     answerText = std::move(result.body);
     if (answerText.empty()) {
         answer.empty = true;
         return answer;
     }
-    answer.json = nlohmann::json::parse(answerText);
+    answer.json = nlohmann::json::parse(answerText, nullptr, false);
+    if (answer.json.is_discarded()) throw ServiceErrorPage(answer.httpStatus);
     const auto status = answer.json.is_object() ? answer.json.find("status") : answer.json.end();
     answer.status = status != answer.json.end() && status->is_number() ? status->get<int>() : kStatusNotANumber;
     return answer;
