@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include "core/main_window.h"
 #include "core/parameter_catalogue.h"
 #include "core/parameter_registry.h"
 #include "core/parameters_xml.h"
@@ -194,7 +195,7 @@ TEST_F(ParametersXml, UnreadableFileIsKeptAsideAndNoSettingIsLost) {
     EXPECT_EQ(valueIn(sandbox.file(), "AIRPORT_RANGE"), "25");
     EXPECT_EQ(valueIn(sandbox.file(), "BLOCK_CALLSIGN"), "BAW12");
     EXPECT_EQ(entriesOf(sandbox.file()).size(), 48u);
-    EXPECT_TRUE(contains(log.text(), "===> \"" + sandbox.file().string() + "\" could not be read"));
+    EXPECT_TRUE(contains(log.text(), "===> The settings file \"" + sandbox.file().string() + "\" could not be read"));
 }
 
 TEST_F(ParametersXml, UnreadableFileAtStartUpIsKeptAsideBeforeDefaultsAreWritten) {
@@ -202,7 +203,14 @@ TEST_F(ParametersXml, UnreadableFileAtStartUpIsKeptAsideBeforeDefaultsAreWritten
     core::gf_readParameters(core::gf_makeParameterRegistry());
     EXPECT_EQ(readFile(sandbox.folder() / "parameters0.xml"), "not xml at all <");
     EXPECT_EQ(entriesOf(sandbox.file()).size(), 48u);
-    EXPECT_TRUE(contains(log.text(), "kept as"));
+    // Said once, in the log and in the window, and never contradicted by a "not found".
+    const std::string said = "The settings file \"" + sandbox.file().string() + "\" could not be read";
+    const std::string text = log.text();
+    ASSERT_TRUE(contains(text, said)) << text;
+    EXPECT_EQ(text.find(said), text.rfind(said));
+    EXPECT_TRUE(contains(text, "kept as \"" + (sandbox.folder() / "parameters0.xml").string() + "\", default values taken"));
+    EXPECT_FALSE(contains(text, "not found"));
+    EXPECT_TRUE(contains(core::g_mainWindow.statusText(), said));
 }
 
 TEST_F(ParametersXml, ConcurrentSavesLoseNothing) {
