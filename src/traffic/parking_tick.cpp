@@ -33,12 +33,17 @@ constexpr double kOnGroundReach_nm = 5.0;
 constexpr std::int32_t kWellLearned = 45;
 constexpr std::size_t kFewStands = 20;
 
-ParkingSources g_sources{
-    [](const std::string&) { return false; },
-    [](const std::string& code) { return fmt::format("{} not found", code); },
-    []() -> std::optional<std::vector<ParkAirportEntry>> { return std::vector<ParkAirportEntry>{}; },
-    [](const std::vector<ParkAirportEntry>&) {},
-};
+// Until the parking files are read, no airport has one.
+ParkingSources lf_defaultSources() {
+    return {
+        [](const std::string&) { return false; },
+        [](const std::string& code) { return fmt::format("{} not found", code); },
+        []() -> std::optional<std::vector<ParkAirportEntry>> { return std::vector<ParkAirportEntry>{}; },
+        [](const std::vector<ParkAirportEntry>&) {},
+    };
+}
+
+ParkingSources g_sources = lf_defaultSources();
 
 bool lf_isUnsetPosition(const core::Position& p) {
     return p.lat_deg >= 0.0 && p.lat_deg <= 0.0009 && p.lon_deg >= 0.0 && p.lon_deg <= 0.05;
@@ -124,7 +129,14 @@ void lf_syncLiveCountLocked() {
 
 }  // namespace
 
-void gf_setParkingSources(ParkingSources sources) { g_sources = std::move(sources); }
+void gf_setParkingSources(ParkingSources sources) {
+    ParkingSources defaults = lf_defaultSources();
+    if (!sources.parkingFileExists) sources.parkingFileExists = std::move(defaults.parkingFileExists);
+    if (!sources.loadStands) sources.loadStands = std::move(defaults.loadStands);
+    if (!sources.readParkAirports) sources.readParkAirports = std::move(defaults.readParkAirports);
+    if (!sources.writeParkAirports) sources.writeParkAirports = std::move(defaults.writeParkAirports);
+    g_sources = std::move(sources);
+}
 ParkingSources& gf_parkingSources() { return g_sources; }
 
 void lf_requestCalculation(bool withStatus) {

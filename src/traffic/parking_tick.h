@@ -32,6 +32,7 @@ struct ParkingSources {
     std::function<std::optional<std::vector<ParkAirportEntry>>()> readParkAirports;  // nullopt: failed
     std::function<void(const std::vector<ParkAirportEntry>&)> writeParkAirports;
 };
+// An empty member keeps the default (no parking file anywhere).
 void gf_setParkingSources(ParkingSources sources);
 ParkingSources& gf_parkingSources();
 
