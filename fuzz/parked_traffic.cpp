@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "feed/parked_traffic.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto json = nlohmann::json::parse(data, data + size, nullptr, false);

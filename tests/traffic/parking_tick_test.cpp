@@ -39,7 +39,8 @@ protected:
                 return std::string();
             },
             [] { return std::optional<std::vector<traffic::ParkAirportEntry>>(std::vector<traffic::ParkAirportEntry>{}); },
-            [this](const std::vector<traffic::ParkAirportEntry>& list) { written = list; },
+            [this](const traffic::ParkAirportEntry& entry) { written.push_back(entry); },
+            [] { return std::vector<traffic::ParkAirportEntry>{}; },
         });
         simlink::g_userOnGround.store(true);
         simlink::g_userOnGroundKnown.store(true);
