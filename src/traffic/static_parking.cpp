@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <initializer_list>
+#include <optional>
 #include <set>
 #include <utility>
 

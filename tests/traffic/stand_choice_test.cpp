@@ -10,6 +10,7 @@
 
 #include "airports/airport_list.h"
 #include "airports/park_airport.h"
+#include "core/clock.h"
 #include "core/parameter_catalogue.h"
 #include "core/thread_random.h"
 #include "traffic/parking_state.h"
