@@ -3,7 +3,10 @@
 // from the positions (tail numbers, ids) and the limit of aircraft at the stands.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <future>
+#include <thread>
 #include <memory>
 #include <set>
 #include <string>
@@ -11,6 +14,7 @@
 
 #include "airports/park_airport.h"
 #include "core/clock.h"
+#include "core/errors.h"
 #include "core/parameter_catalogue.h"
 #include "traffic/parked_creation.h"
 #include "traffic/parking_state.h"
@@ -216,6 +220,56 @@ TEST_F(StaticParking, ParkedTrafficIsPlacedFirstAndLearnedOptionsFillUpToTheWant
     EXPECT_TRUE(logged("2 parking positions from PT"));
     // Oldest first: the filler takes the youngest from the back.
     EXPECT_GE(traffic::g_staticPositions.front().age, traffic::g_staticPositions.back().age);
+}
+
+// The parked traffic is fetched on a worker: the tick goes on while the service answers,
+// and the calculation ends on the first tick after the answer.
+TEST_F(StaticParking, TheFetchDoesNotHoldUpTheTick) {
+    standsInARow(4);
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    std::atomic<bool> returned{false};
+    traffic::gf_setParkedFetcher(
+        [&](const feed::ParkedFetchRequest&) {
+            answered.wait();
+            feed::ParkedFetchResult result{true, {ptRecord(0x484001, "PT1", 2, 1)}};
+            returned.store(true);
+            return result;
+        },
+        false);
+    traffic::lf_calculateStaticParking();
+    EXPECT_TRUE(traffic::lf_parkedFetchPending());
+    tick(3);  // the ticks run while the service has not answered
+    EXPECT_TRUE(traffic::lf_parkedFetchPending());
+    EXPECT_TRUE(traffic::g_staticPositions.empty());
+    answer.set_value();
+    for (int i = 0; i < 100000 && traffic::lf_parkedFetchPending(); ++i) {
+        if (returned.load()) tick();
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(traffic::lf_parkedFetchPending());
+    ASSERT_EQ(traffic::g_staticPositions.size(), 1U);
+    EXPECT_EQ(traffic::g_staticPositions[0].callsign, "PT1");
+}
+
+TEST_F(StaticParking, AParameterFaultOfTheServiceEndsTheRunThroughTheTick) {
+    standsInARow(2);
+    traffic::gf_setParkedFetcher(
+        [](const feed::ParkedFetchRequest&) -> feed::ParkedFetchResult {
+            throw nwk::SysErrorException(400, "RT API parameter fault");
+        },
+        false);
+    traffic::lf_calculateStaticParking();
+    bool thrown = false;
+    for (int i = 0; i < 100000 && traffic::lf_parkedFetchPending() && !thrown; ++i) {
+        try {
+            traffic::lf_serveParkedFetch();
+        } catch (const nwk::SysErrorException&) {
+            thrown = true;
+        }
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(thrown);
 }
 
 TEST_F(StaticParking, ParkedTrafficOnlyUsesNoLearnedOptionAndOrdersOldestFirst) {
