@@ -2,7 +2,8 @@
 //
 // Draws the park airport as the demo's simulated simulator saw it: every stand of the parking
 // file (free, taken by a live aircraft, or holding a static parked aircraft), the static
-// parked aircraft, and the track of every live aircraft as the simulator received it.
+// parked aircraft, and the track of every live aircraft as the simulator received it. Each
+// aircraft counts where it was last before the run ended (the exit removes them all).
 //   parking file:  <parkpositions><parkpos id="D7" latitude="52.3081" longitude="4.7624" radius="20.0"/>
 //   sim objects:   "  12 KLM1234* created at 52.3081,4.7624 ... last at 52.3081,4.7624 ... still there: title"
 //   sim tracks:    "object\t12\tKLM1234\t8.000\t1", then "time\tlat\tlon\talt\tpitch\tbank\theading"
@@ -36,7 +37,6 @@ struct Aircraft {
     std::string tail;
     double lat = 0.0;
     double lon = 0.0;
-    bool present = false;
     bool parked() const { return !tail.empty() && tail.back() == '*'; }
 };
 
@@ -69,7 +69,7 @@ std::vector<Aircraft> readObjects(const std::string& file) {
         if (std::sscanf(line.c_str(), "%lu %63s created at %lf,%lf %lf ft, last at %lf,%lf", &id, tail, &lat0, &lon0,
                         &alt0, &lat, &lon) != 7)
             continue;
-        aircraft.push_back({tail, lat, lon, line.find("still there") != std::string::npos});
+        aircraft.push_back({tail, lat, lon});
     }
     return aircraft;
 }
@@ -91,7 +91,7 @@ std::vector<Track> readTracks(const std::string& file) {
         }
         if (tracks.empty()) continue;
         double lat = 0.0, lon = 0.0;
-        if (std::sscanf(line.c_str(), "%*lld\t%lf\t%lf", &lat, &lon) == 2) tracks.back().points.emplace_back(lat, lon);
+        if (std::sscanf(line.c_str(), "%*[^\t]\t%lf\t%lf", &lat, &lon) == 2) tracks.back().points.emplace_back(lat, lon);
     }
     return tracks;
 }
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     int parked = 0, live = 0;
     for (Stand& s : stands) {
         for (const Aircraft& a : aircraft) {
-            if (!a.present || metresBetween(s.lat, s.lon, a.lat, a.lon) > std::max(s.radius_m, 5.0)) continue;
+            if (metresBetween(s.lat, s.lon, a.lat, a.lon) > std::max(s.radius_m, 5.0)) continue;
             s.use = a.parked() ? Stand::Parked : Stand::Live;
         }
         parked += s.use == Stand::Parked;
@@ -157,6 +157,7 @@ int main(int argc, char** argv) {
         cairo_move_to(cr, x(t.points.front().second), y(t.points.front().first));
         for (const auto& [lat, lon] : t.points) cairo_line_to(cr, x(lon), y(lat));
         cairo_stroke(cr);
+        cairo_new_path(cr);
         cairo_arc(cr, x(t.points.back().second), y(t.points.back().first), 3.5, 0, 2 * M_PI);
         cairo_fill(cr);
     }
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
     cairo_set_font_size(cr, 10);
     for (const Stand& s : stands) {
         const double r = std::max(s.radius_m * scale, 3.0);
+        cairo_new_path(cr);  // no line from the last label
         cairo_arc(cr, x(s.lon), y(s.lat), r, 0, 2 * M_PI);
         if (s.use == Stand::Free) {
             cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
@@ -183,8 +185,9 @@ int main(int argc, char** argv) {
     }
     // The static parked aircraft: a dark mark and the tail number.
     for (const Aircraft& a : aircraft) {
-        if (!a.present || !a.parked()) continue;
+        if (!a.parked()) continue;
         cairo_set_source_rgb(cr, 0.35, 0.15, 0.0);
+        cairo_new_path(cr);
         cairo_arc(cr, x(a.lon), y(a.lat), 3.0, 0, 2 * M_PI);
         cairo_fill(cr);
         cairo_set_source_rgb(cr, 1.0, 0.8, 0.5);
