@@ -207,5 +207,21 @@ TEST_F(AirAttitude, TouchdownSendsNoVerticalSpeed) {
     EXPECT_DOUBLE_EQ(a.airspeedToSend_kt, 120.0);  // the roll's ground speed
 }
 
+// In the last stage of the flare the aircraft sinks to the ground and waits there for the
+// simulator to report the touchdown: never below it.
+TEST_F(AirAttitude, TheFlareStopsSinkingAtTheGround) {
+    SteadyFlight approach{"approach", -700.0, 0.0, 0.0, -4.0, 140.0};
+    SimAircraft& a = flying(lf_legs(approach, 4), -4.0, 0.0);
+    a.alt_ft = 112.0;
+    a.motion.staticCgHeight_ft = 8.0;
+    a.motion.heightAboveGround_ft = 12.0;  // the ground at 100 ft, the aircraft resting at 108 ft
+    a.motion.approach = true;
+    a.motion.landingStage = 4;
+    a.motion.climbStep_ft = -0.5;
+    for (int t = 0; t < 500; ++t) traffic::lf_followCurve(a);
+    EXPECT_NEAR(a.alt_ft, 108.0, 1e-9);
+    EXPECT_FALSE(a.onGround);  // until the simulator says so
+}
+
 }  // namespace
 }  // namespace traffictest

@@ -4,9 +4,9 @@
 // 1 when a rule broke.
 //
 // A catch-up jump is a step longer than the simulator time allows that the program's ticks
-// between the two positions account for: its main loop was held up (by the machine) and ran
-// the missed ticks back to back. A broken speed rule is a step that not even those ticks
-// account for: a fault of the motion.
+// between the two positions account for: its main loop came late (a loaded machine holds it
+// up) and ran the missed ticks back to back, faster than the simulator's frames. A broken
+// speed rule is a step that not even those ticks account for: a fault of the motion.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     std::cout << histories.size() << " aircraft checked, " << report.broken.size() << " rule(s) broken";
     if (!report.catchUps.empty())
         std::cout << "; " << report.catchUps.size()
-                  << " catch-up jump(s) of late ticks run back to back (the machine held the program up)";
+                  << " jump(s) from catch-up ticks (late ticks run back to back: the machine held the program "
+                     "up, the motion is sound)";
     std::cout << '\n';
     return report.broken.empty() ? 0 : 1;
 }
