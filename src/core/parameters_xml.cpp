@@ -199,17 +199,22 @@ bool StringParameter::read(const pugi::xml_document& document) {
     return static_cast<bool>(node);
 }
 
+// Each save reads the value under the file's lock: a start-up read that sets the value in
+// between cannot leave the file and the memory apart.
 void BoolParameter::save() const {
+    std::lock_guard lock(gf_parametersFileMutex());
     const bool v = value();
     detail::saveOneValue(name, lf_boolText(v), fmt::format("{}={}", name, lf_boolText(v)));
 }
 
 void IntParameter::save() const {
+    std::lock_guard lock(gf_parametersFileMutex());
     const std::int32_t v = value();
     detail::saveOneValue(name, std::to_string(v), fmt::format("{}={}", name, v));
 }
 
 void StringParameter::save() const {
+    std::lock_guard lock(gf_parametersFileMutex());
     const std::string v = value();
     detail::saveOneValue(name, v, fmt::format("{}={}", name, v));
 }

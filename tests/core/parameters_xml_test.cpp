@@ -245,6 +245,26 @@ TEST_F(ParametersXml, ConcurrentSavesLoseNothing) {
     EXPECT_EQ(entriesOf(sandbox.file()).size(), 48u);
 }
 
+// A click saves while the start-up read holds the file and sets the value from it: the file
+// ends with the value the memory holds, whatever the order.
+TEST_F(ParametersXml, ASaveDuringTheStartUpReadKeepsFileAndMemoryTogether) {
+    core::gf_readParameters(core::gf_makeParameterRegistry());
+    core::LOG.setValue(true);
+    core::LOG.save();
+    std::unique_lock reading(core::gf_parametersFileMutex());  // the read is under way
+    core::LOG.setValue(false);                                   // the click
+    std::latch started(1);
+    std::jthread click([&started] {
+        started.count_down();
+        core::LOG.save();
+    });
+    started.wait();
+    core::LOG.setValue(true);  // the read sets the value of the file
+    reading.unlock();
+    click.join();
+    EXPECT_EQ(valueIn(sandbox.file(), "LOG"), core::LOG.value() ? "true" : "false");
+}
+
 TEST_F(ParametersXml, RemoveDeletesOnlyThatEntry) {
     writeFile(sandbox.file(), fileWith(entry("AIG_VERSION", "3") + entry("LOG", "true")));
     core::gf_removeParameter(core::AIG_VERSION);
