@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
-#include "catalogue/detail/scan_task_pool.h"
 #include "core/log.h"
 #include "core/run_flags.h"
+#include "core/scan_task_pool.h"
 #include "core/text_split.h"
 
 namespace catalogue::detail {
@@ -50,7 +50,7 @@ FolderItem readAircraftCfg(std::int32_t folderNumber, const std::filesystem::pat
 }  // namespace
 
 FolderWalk::FolderWalk(std::int32_t folderNumber, std::int32_t workers)
-    : folderNumber_(folderNumber), pool_(std::make_unique<ScanTaskPool>(workers)) {}
+    : folderNumber_(folderNumber), pool_(std::make_unique<core::ScanTaskPool>(workers)) {}
 
 FolderWalk::~FolderWalk() = default;
 
