@@ -33,6 +33,8 @@ private:
 extern ScanWrittenFiles g_scanWrittenFiles;
 
 // Held from linking to writing: the files of one ident are written by one task at a time.
+// Which of two scenery files of the same ident leaves its files still depends on which task
+// ends last; the scan's output is the same for any worker count only without such pairs.
 std::unique_lock<std::mutex> lf_lockAirportIdent(std::string_view ident);
 
 // Fills bglPath, publisher, manufacturer and creator; archivedCount := the archived file's

@@ -183,6 +183,19 @@ TEST_F(AddonAirportScan, FolderParameterErrors) {
     }
 }
 
+TEST_F(AddonAirportScan, ATaskFailureAbortsTheRootAndKeepsTheOldFiles) {
+    testsupport::gf_writeBgl(community() / "pack-eddf" / "a.bgl", airportFile("EDDF", 2));
+    // my_thirdparty is a file: the generated file's folder cannot be made.
+    testsupport::writeFile(g_myThirdpartyFolder, "not a folder");
+    testsupport::writeFile(g_mySimaddonFolder / "OLD1.txt", "x");
+    const AirportScanResult result = gf_generateAirportFiles(false, {community().string()});
+    EXPECT_FALSE(result.complete);
+    EXPECT_TRUE(fs::exists(g_mySimaddonFolder / "OLD1.txt"));
+    const std::string text = report();
+    EXPECT_NE(text.find("!? Exception in lf_toParkingPositions: "), std::string::npos) << text;
+    EXPECT_NE(text.find(" aborted, futs "), std::string::npos) << text;
+}
+
 TEST(AddonAirportScanRules, SkippedPackagesAndExtensions) {
     EXPECT_TRUE(lf_isSkippedPackage("C:/Community/fs-base-nav"));
     EXPECT_TRUE(lf_isSkippedPackage("C:/Community/gsx-pro-data"));
