@@ -5,10 +5,10 @@
 
 #include <fmt/format.h>
 
-#include "catalogue/detail/scan_task_pool.h"
 #include "catalogue/livery_data.h"
 #include "core/log.h"
 #include "core/run_flags.h"
+#include "core/scan_task_pool.h"
 #include "core/text_split.h"
 
 namespace catalogue::detail {
@@ -53,7 +53,7 @@ FolderItem readAircraftCfg(std::int32_t folderNumber, const std::filesystem::pat
 }  // namespace
 
 FolderWalk::FolderWalk(std::int32_t folderNumber, std::int32_t workers)
-    : folderNumber_(folderNumber), pool_(std::make_unique<ScanTaskPool>(workers)) {}
+    : folderNumber_(folderNumber), pool_(std::make_unique<core::ScanTaskPool>(workers)) {}
 
 FolderWalk::~FolderWalk() = default;
 
