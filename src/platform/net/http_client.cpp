@@ -9,6 +9,8 @@
 
 #include <curl/curl.h>
 
+#include "platform/os/files.h"
+
 namespace platform {
 
 namespace {
@@ -159,6 +161,7 @@ HttpResult HttpClient::postForm(const std::string& url, const std::vector<FormFi
 }
 
 HttpResult HttpClient::postBody(const std::string& url, const std::string& body) const {
+    if (transport_ != nullptr) return transport_->perform({"POST", url, body});
     std::string answer;
     answer.reserve(16384);
     HttpResult result = perform(url, Method::Post, &body, {&lf_curlWriteToString, &answer}, timeouts_, CancelSource{cancel_, &cancelCheck_});
@@ -167,6 +170,7 @@ HttpResult HttpClient::postBody(const std::string& url, const std::string& body)
 }
 
 HttpResult HttpClient::get(const std::string& url) const {
+    if (transport_ != nullptr) return transport_->perform({"GET", url, {}});
     std::string answer;
     HttpResult result = perform(url, Method::Get, nullptr, {&lf_curlWriteToString, &answer}, timeouts_, CancelSource{cancel_, &cancelCheck_});
     result.body = std::move(answer);
@@ -190,14 +194,21 @@ HttpResult HttpClient::getToFile(const std::string& url, const std::filesystem::
     HttpResult result;
     const std::filesystem::path part = lf_partFile(file);
     {
-        std::unique_ptr<std::FILE, FileCloser> out{std::fopen(part.string().c_str(), "wb")};
+        std::unique_ptr<std::FILE, FileCloser> out{platform::gf_openFile(part, "wb")};
         if (!out) {
             result.notKept = true;  // nothing was sent: the file could not be made
             result.error = "cannot write " + file.string();
             return result;
         }
-        result = perform(url, Method::Get, nullptr, {&writeToFile, out.get()}, timeouts_,
-                         CancelSource{cancel_, &cancelCheck_});
+        if (transport_ != nullptr) {
+            result = transport_->perform({"GET", url, {}});
+            if (result.transferred && !result.body.empty())
+                std::fwrite(result.body.data(), 1, result.body.size(), out.get());
+            result.body.clear();
+        } else {
+            result = perform(url, Method::Get, nullptr, {&writeToFile, out.get()}, timeouts_,
+                             CancelSource{cancel_, &cancelCheck_});
+        }
         const bool flushed = std::fflush(out.get()) == 0;
         const bool closed = std::fclose(out.release()) == 0;
         if (result.transferred && (!flushed || !closed)) {

@@ -58,9 +58,28 @@ std::string gf_urlEncode(std::string_view text);
 // "name=value&..." with every value URL-encoded (names are the program's own and kept as they are).
 std::string gf_formBody(const std::vector<FormField>& fields);
 
+// One request as it leaves the client: method ("GET", "POST"), address and body.
+struct HttpRequest {
+    std::string method;
+    std::string url;
+    std::string body;
+};
+
+// What carries the requests of a client: libcurl unless one of these is given. Tests and fuzz
+// targets answer through it without a network, so that the answers run through the real
+// request code.
+class HttpTransport {
+public:
+    virtual ~HttpTransport() = default;
+    virtual HttpResult perform(const HttpRequest& request) = 0;
+};
+
 class HttpClient {
 public:
     explicit HttpClient(HttpTimeouts timeouts = {});
+
+    // nullptr: libcurl. The transport must outlive the requests.
+    void setTransport(HttpTransport* transport) { transport_ = transport; }
 
     // A request in progress ends (as not transferred) soon after *flag becomes true.
     // The flag must outlive the requests; nullptr: never cancelled.
@@ -85,6 +104,7 @@ private:
     HttpTimeouts timeouts_;
     const std::atomic<bool>* cancel_ = nullptr;
     std::function<bool()> cancelCheck_;
+    HttpTransport* transport_ = nullptr;
 };
 
 }  // namespace platform
