@@ -6,7 +6,7 @@
 // DIR (entry names relative to it, e.g. archive/stock/EGLL.xml). With --log, one line per
 // request: the path, the status and the size.
 #include <algorithm>
-#include <csignal>
+#include <condition_variable>
 #include <filesystem>
 #include <iterator>
 #include <vector>
@@ -18,13 +18,16 @@
 
 #include <fmt/format.h>
 
+#include "platform/os/termination.h"
 #include "platform/zip/zip_archive.h"
 #include "update_standin.h"
 
 namespace {
 
-volatile std::sig_atomic_t g_stop = 0;
-void onSignal(int) { g_stop = 1; }
+// Set when a termination request arrives.
+std::mutex g_stopMutex;
+std::condition_variable g_stopped;
+bool g_stop = false;
 
 std::string zipOfFolder(const std::filesystem::path& folder) {
     platform::ZipBuilder zip;
@@ -78,18 +81,20 @@ int main(int argc, char** argv) {
                 log << fmt::format("{} -> status {}, {} bytes", path, status, bytes) << std::endl;
             });
         }
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
-        // Blocked before the server thread starts (it inherits the mask), so the signals
-        // arrive only inside sigsuspend and none is lost.
-        sigset_t stopSignals, none;
-        sigemptyset(&stopSignals);
-        sigaddset(&stopSignals, SIGINT);
-        sigaddset(&stopSignals, SIGTERM);
-        sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+        // Routed before the server threads start, so they never take a request themselves.
+        platform::gf_routeTerminationSignals([] {
+            {
+                std::lock_guard lock(g_stopMutex);
+                g_stop = true;
+            }
+            g_stopped.notify_all();
+            return true;
+        });
         std::cout << server.start(port) << std::endl;
-        sigemptyset(&none);
-        while (g_stop == 0) sigsuspend(&none);
+        {
+            std::unique_lock lock(g_stopMutex);
+            g_stopped.wait(lock, [] { return g_stop; });
+        }
         server.stop();
     } catch (const std::exception& e) {
         std::cerr << "update-standin: " << e.what() << "\n";
