@@ -1,5 +1,7 @@
 #include "updates/update_checks.h"
 
+#include <stdexcept>
+
 #include "core/paths.h"
 
 namespace updates {
@@ -19,5 +21,7 @@ bool gf_archiveFoldersMissing() {
 }
 
 bool gf_updateArchive() { return false; }
+
+std::string gf_checkForUpdates() { throw std::runtime_error("no download server is set up"); }
 
 }  // namespace updates

@@ -3,6 +3,7 @@
 // Stand-in until the updates subsystem lands: no download server is asked, so
 // nothing is downloaded and no newer version is ever reported.
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace updates {
@@ -20,5 +21,10 @@ void gf_offerProgramUpdate(const std::filesystem::path& installFolder);
 bool gf_archiveFoldersMissing();
 // True when the airport archive was downloaded and extracted.
 bool gf_updateArchive();
+
+// The "Check version" summary: empty when the program and its data are current, else the
+// text naming what is newer on the server. Throws (a std::exception) when a version could not
+// be fetched, so that an unreachable server is never taken for "up to date".
+std::string gf_checkForUpdates();
 
 }  // namespace updates

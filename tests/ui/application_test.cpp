@@ -88,6 +88,7 @@ TEST(Application, StartsTheRunAndTheCloseButtonEndsTheProgramWithZero) {
     core::g_logger.close();
     ::unsetenv("VURN_ROAMING_DIR");
     fs::current_path(previousFolder);
+    core::gf_setRunContext(core::gf_systemRunClock(), core::gf_liveRunServices());  // the doubles die here
 }
 
 TEST(WindowPaint, PaintDrawsTheMainWindow) {
