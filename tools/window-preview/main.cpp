@@ -1,7 +1,7 @@
 // Opens the main window with its controls and a status panel filled with sample values, runs
 // the window for the given seconds (default 5) and ends. With "commands" as second argument,
 // a user's clicks and typing reach the window one second after it opened: the check boxes for
-// the livery scan and "Stay on top", a blocked callsign, a time shift of one hour and a live
+// the livery priority and "Stay on top", a blocked callsign, a time shift of one hour and a live
 // limit of 150. Settings go to the roaming folder ($VURN_ROAMING_DIR), so run it with a
 // throw-away one.
 #include <chrono>
@@ -35,7 +35,7 @@ void lf_typeAndEnter(const core::WindowControl& field, std::string_view text) {
 
 void lf_runSampleCommands() {
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    lf_click(core::SCAN_LIVERIES);
+    lf_click(core::LIG_PRIORITIZE);
     lf_typeAndEnter(core::BLOCK_CALLSIGN, "klm1234");
     lf_typeAndEnter(core::TIME_SHIFT_HOURS, "1");
     lf_typeAndEnter(core::MAX_LIVE, "150");
