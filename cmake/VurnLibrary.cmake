@@ -17,6 +17,16 @@ function(vurn_library name dir)
   target_link_libraries(vurn_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# A build-machine path as the built programs must name it: a Windows build run
+# under Wine sees the machine's root as drive Z:, and "/x" alone would be
+# relative to whatever drive is current.
+function(vurn_runtime_path out path)
+  if(WIN32 AND CMAKE_CROSSCOMPILING)
+    set(path "Z:${path}")
+  endif()
+  set(${out} "${path}" PARENT_SCOPE)
+endfunction()
+
 # One test program per subsystem: every tests/<name>/*.cpp file.
 function(vurn_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -27,8 +37,8 @@ function(vurn_tests name)
   add_executable(${name}_tests ${sources})
   target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} vurn_testsupport GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${name}_tests PRIVATE
-    VURN_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
-    VURN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  vurn_runtime_path(fixtures "${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
+  vurn_runtime_path(binaries "${PROJECT_BINARY_DIR}")
+  target_compile_definitions(${name}_tests PRIVATE VURN_FIXTURES="${fixtures}" VURN_BINARY_DIR="${binaries}")
   gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()

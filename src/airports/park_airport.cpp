@@ -1,5 +1,7 @@
 #include "airports/park_airport.h"
 
+#include "airports/learned_save.h"
+#include "airports/park_airports.h"
 #include "core/parameter_catalogue.h"
 #include "platform/gui/window.h"
 
@@ -18,12 +20,15 @@ std::filesystem::path g_parkAirportFilePath;
 QualityFactors g_parkAirportQuality;
 
 void gf_stopParkAirport() {
-    // The learned file is not written yet: unsaved stand changes of the park airport are
-    // dropped here and the update count stays as it is.
+    if (g_parkAirportActive.load() && (g_parkAirportSettingsChanged.load() || g_parkAirportUpdateCount.load() >= 1)) {
+        gf_saveLearnedApf();  // reports its own failure
+        g_parkAirportUpdateCount.store(0);
+    }
     g_parkAirportHandmade = false;
     g_parkAirportActive.exchange(false);
     platform::gui::enableWindow(core::FLUSH_STATIC_BUTTON.hwnd.load(), false);
     g_parkAirportFilePath.clear();
+    gf_setLoadedParkAirport("");
     platform::gui::enableWindow(core::parking_percentage.hwnd.load(), false);
 }
 

@@ -27,7 +27,7 @@ struct QualityFactors {
 };
 extern QualityFactors g_parkAirportQuality;
 
-// Ends the park-airport mode: clears the handmade and active flags and the file path and
+// Ends the park-airport mode: saves the learned data when anything changed, clears the handmade and active flags and the file path and
 // disables the "Flush static" button and the parking_percentage field.
 void gf_stopParkAirport();
 

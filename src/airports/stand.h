@@ -28,6 +28,7 @@ struct StandOption {
     std::uint32_t day = 0;       // 1 (Monday) to 7, 0 when unknown
     bool open = false;           // made at run time or read from a learned file
     bool soft = false;           // placed on the stand by the program, not seen there
+    bool fake = false;           // a made-up use for this visit only, never saved
 };
 
 // When and as which option an aircraft (by its 24-bit address) was seen on a stand.

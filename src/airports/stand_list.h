@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "airports/stand.h"
+#include "platform/os/shared_mutex.h"
 
 namespace airports {
 
@@ -64,7 +65,7 @@ public:
     }
 
 private:
-    mutable std::shared_mutex mutex_;
+    mutable platform::SharedMutex mutex_;
     std::vector<Stand> stands_;
     std::uint64_t generation_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "airports/addon_airports.h"
 #include "airports/airport_list.h"
 #include "airports/park_airport.h"
+#include "airports/park_airport_services.h"
 #include "airports/park_airports.h"
 #include "airports/stand_list.h"
 #include "catalogue/dbase.h"
@@ -24,7 +25,9 @@
 #include "core/run_flags.h"
 #include "core/exit_request.h"
 #include "core/time_text.h"
+#include "feed/rt_client.h"
 #include "feed/rt_session.h"
+#include "app/query_range_rule.h"
 #include "platform/gui/window.h"
 #include "platform/os/system.h"
 #include "simlink/flight_plan.h"
@@ -254,6 +257,17 @@ void gf_bindSubsystemsToRun() {
     link.countThread = [](int delta) { g_runningThreads.fetch_add(delta); };
     link.raiseSimSecond = [] { g_simSecondFlag.store(true); };
     link.setFlightRunning = [](bool running) { g_flightRunning.store(running); };
+
+    airports::ParkAirportServices park;
+    park.setQueryRange = [](std::int32_t range_nm) { gf_setQueryRange(range_nm); };
+    park.computeQueryRange = [] { gf_computeQueryRange(); };
+    park.setParkAirportElevation = [](double elevation_ft) {
+        const auto airport = airports::gf_findAirport(airports::g_parkAirportCode);
+        if (!airport) return;
+        feed::g_rtTrafficClient.setParkAirport(feed::ParkAirportSnapshot{{airport->lat, airport->lon}, elevation_ft});
+    };
+    park.userAircraftPosition = [] { return gf_runServices().userAircraft().position; };
+    airports::gf_setParkAirportServices(std::move(park));
 }
 
 RunServices& gf_liveRunServices() {

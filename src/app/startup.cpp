@@ -25,6 +25,7 @@
 #include "app/thread_report.h"
 #include "core/run_flags.h"
 #include "core/worker_slots.h"
+#include "platform/os/files.h"
 #include "platform/os/known_folders.h"
 #include "platform/os/system.h"
 #include "updates/update_checks.h"
@@ -123,7 +124,7 @@ void lf_migrateOnVersionUpdate() {
         if (fs::exists(here)) return;
         const fs::path userCopy = platform::gf_knownFolderPath(platform::kCsidlAppData) / "InsideSystems" / kLicenseFileName;
         std::error_code ec;
-        if (fs::exists(userCopy, ec) && fs::copy_file(userCopy, here, fs::copy_options::overwrite_existing, ec))
+        if (fs::exists(userCopy, ec) && platform::gf_copyFileReplacing(userCopy, here, ec))
             g_logger.logf("copied your \"{}\" to here", userCopy.string());
         else
             lf_createRtCredentialTemplate();

@@ -2,6 +2,8 @@
 #include <optional>
 #include <regex>
 
+#include <fmt/format.h>
+
 #include "catalogue/dbase.h"
 #include "catalogue/detail/publisher_patterns.h"
 #include "catalogue/regcode_scrambling.h"
@@ -33,6 +35,7 @@ std::vector<std::vector<std::optional<std::regex>>> g_compiledPublisherPatterns;
 // differs from a plain search for patterns with a top-level '|' ("a|b" means "ends in a or
 // begins with b").
 std::optional<std::regex> lf_compile(std::string_view pattern) {
+    if (detail::lf_publisherPatternFault(pattern)) return std::nullopt;
     try {
         const std::string wrapped = ".*" + std::string(pattern) + ".*";
         return std::regex(wrapped, std::regex::ECMAScript | std::regex::icase);
@@ -42,16 +45,38 @@ std::optional<std::regex> lf_compile(std::string_view pattern) {
     }
 }
 
+// The head of a pattern for a log line: a refused pattern may be 100,000 characters long.
+std::string lf_patternHead(std::string_view pattern) {
+    constexpr std::size_t kShown = 60;
+    return pattern.size() <= kShown ? std::string(pattern) : std::string(pattern.substr(0, kShown)) + "...";
+}
+
 }  // namespace
 
 namespace detail {
+
+std::optional<std::string> lf_publisherPatternFault(std::string_view pattern) {
+    if (pattern.size() > kMaxPublisherPatternLength)
+        return fmt::format("longer than {} characters", kMaxPublisherPatternLength);
+    for (std::size_t i = 0; i + 1 < pattern.size(); ++i) {
+        if (pattern[i] != '\\') continue;
+        const char next = pattern[i + 1];
+        if ((next >= '1' && next <= '9') || next == 'k') return std::string("back-reference");
+        ++i;  // an escaped character, "\\" included
+    }
+    return std::nullopt;
+}
 
 void lf_compilePublisherPatterns() {
     g_compiledPublisherPatterns.clear();
     g_compiledPublisherPatterns.reserve(g_publisherPatterns.size());
     for (const auto& group : g_publisherPatterns) {
         auto& compiled = g_compiledPublisherPatterns.emplace_back();
-        for (const std::string& pattern : group) compiled.push_back(lf_compile(pattern));
+        for (const std::string& pattern : group) {
+            if (const auto fault = lf_publisherPatternFault(pattern))
+                core::g_logger.logErrorf("publisher pattern \"{}\" refused: {}", lf_patternHead(pattern), *fault);
+            compiled.push_back(lf_compile(pattern));
+        }
     }
 }
 

@@ -62,12 +62,10 @@ bool lf_readIcaoAirline(std::string_view line, std::string& airline) {
     const auto raw = detail::keyLineValue(line, "icao_airline");
     if (!raw) return false;
     std::string value = core::gf_unquote(*raw);
-    if (value.empty() || value == "ZZZZecorder") {
-        airline = "ZZZ";
-    } else {
-        detail::toUpperAscii(value);
-        airline = std::move(value);
-    }
+    const bool recorder = value == "ZZZZecorder";
+    detail::toUpperAscii(value);
+    // Traffic packages mark their generic liveries with ZZZZ.
+    airline = value.empty() || recorder || value == "ZZZZ" ? std::string("ZZZ") : std::move(value);
     return true;
 }
 

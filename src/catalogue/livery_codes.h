@@ -3,7 +3,7 @@
 //
 //   icao_type_designator = "A320"           -> A320 (checked against dbase.xml, then fixes.xml)
 //   base_container = "..\Asobo_A320_NEO"    -> A20N (only when the file has no designator)
-//   icao_airline = "dlh"                    -> DLH;  "" or ZZZZecorder -> ZZZ
+//   icao_airline = "dlh"                    -> DLH;  "", "ZZZZ" or ZZZZecorder -> ZZZ
 #include <cstdint>
 #include <list>
 #include <string>
@@ -26,8 +26,8 @@ std::string lf_readIcaoTypeDesignator(std::string_view line);
 // The type of a base_container line through g_modelConversionTable, or empty. A value
 // shorter than 3 characters throws std::out_of_range (the file is dropped by its task).
 std::string lf_readBaseContainer(std::string_view line);
-// True for an icao_airline line; airline is then "ZZZ" for an empty or ZZZZecorder value,
-// else the value upper-cased.
+// True for an icao_airline line; airline is then "ZZZ" for an empty, ZZZZ (any case) or
+// ZZZZecorder value, else the value upper-cased.
 bool lf_readIcaoAirline(std::string_view line, std::string& airline);
 
 // The settled type of an ordinary cfg file, or empty (with its message).

@@ -1,5 +1,6 @@
 // The walk of a livery folder: the tasks that read its aircraft.cfg files, and the taking
 // of their records in walk order.
+#include <algorithm>
 #include <cerrno>
 #include <iterator>
 #include <string_view>
@@ -34,10 +35,9 @@ bool readCfgLines(const std::filesystem::path& file, const std::string& pathText
     // (and the kernel fault its pages in) for every file.
     thread_local std::string bytes;
     if (!detail::readFileBytes(file, bytes)) {
-        if (ivao)
-            core::g_logger.logErrorf("no character set found for {}", pathText);
-        else
-            core::g_logger.logf("cannot open file {} for character encoding, err: {}", pathText, errno);
+        // The detection's line first, for both kinds of file: it says why.
+        core::g_logger.logf("cannot open file {} for character encoding, err: {}", pathText, errno);
+        if (ivao) core::g_logger.logErrorf("no character set found for {}", pathText);
         return false;
     }
     std::string error;
@@ -51,9 +51,23 @@ bool readCfgLines(const std::filesystem::path& file, const std::string& pathText
     return true;
 }
 
+// A commented-out section header anywhere on its line: ";       [fltsim.1]".
+bool holdsFltsimHeader(std::string_view line) {
+    constexpr std::string_view kHeader = "[fltsim.";
+    for (std::size_t at = line.find('['); at != std::string_view::npos; at = line.find('[', at + 1)) {
+        const std::string_view rest = line.substr(at, kHeader.size());
+        if (rest.size() == kHeader.size() &&
+            std::equal(rest.begin(), rest.end(), kHeader.begin(),
+                       [](char a, char b) { return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b; }))
+            return true;
+    }
+    return false;
+}
+
 // Hands each [fltsim.N] section (header line first) to process. A standard section ends at
-// the next line with '[' among its first six characters, an IVAO section at any line with '['.
-// The lines are moved into the sections.
+// the next line with '[' among its first six characters or with a commented-out section
+// header further along (its keys are not the open section's), an IVAO section at any line
+// with '['. The lines are moved into the sections.
 template <typename Process>
 void forEachSection(std::vector<std::string>& lines, bool ivao, Process process) {
     std::vector<std::string> section;
@@ -68,7 +82,7 @@ void forEachSection(std::vector<std::string>& lines, bool ivao, Process process)
             continue;
         }
         const auto bracket = line.find('[');
-        if (bracket != std::string::npos && (ivao || bracket < 6)) {
+        if (bracket != std::string::npos && (ivao || bracket < 6 || holdsFltsimHeader(line))) {
             if (open) process(section);
             section.clear();
             open = false;

@@ -6,6 +6,7 @@
 #include "core/product.h"
 #include "core/time_text.h"
 #include "core/version.h"
+#include "platform/os/files.h"
 
 namespace core {
 
@@ -65,9 +66,13 @@ void lf_rotateLogFiles(const std::filesystem::path& logFile) {
     const std::string backup = name.substr(0, dot) + g_logBackupSuffix + name.substr(dot);
     const auto dot2 = backup.rfind('.');
     const std::string oldest = backup.substr(0, dot2) + g_logBackupSuffix + backup.substr(dot2);
-    constexpr auto overwrite = std::filesystem::copy_options::overwrite_existing;
-    if (std::filesystem::exists(backup)) std::filesystem::copy_file(backup, oldest, overwrite);
-    if (std::filesystem::exists(name)) std::filesystem::copy_file(name, backup, overwrite);
+    const auto copy = [](const std::filesystem::path& from, const std::filesystem::path& to) {
+        std::error_code error;
+        if (!platform::gf_copyFileReplacing(from, to, error))
+            throw std::filesystem::filesystem_error("cannot copy the log", from, to, error);
+    };
+    if (std::filesystem::exists(backup)) copy(backup, oldest);
+    if (std::filesystem::exists(name)) copy(name, backup);
 }
 
 void gf_openLog(std::string_view simulatorName) {

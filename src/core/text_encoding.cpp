@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/errors.h"
+#include "platform/os/files.h"
 #include "platform/os/known_folders.h"
 
 namespace core {
@@ -122,7 +123,7 @@ std::filesystem::path gf_knownFolderUtf8(int csidl) {
     const std::filesystem::path folder = platform::gf_knownFolderPath(csidl);
     if (folder.empty()) return {};
     // The system hands out UTF-16 names; here the name is bytes, so check that it is valid UTF-8.
-    return std::filesystem::path(gf_utf16ToUtf8(gf_utf8ToUtf16(folder.native())));
+    return platform::gf_pathFromUtf8(gf_utf16ToUtf8(gf_utf8ToUtf16(platform::gf_pathUtf8(folder))));
 }
 
 }  // namespace core

@@ -93,11 +93,6 @@ void lf_processBuffer(RtTrafficClient& client, const nlohmann::json& data, int& 
     ++counter;
 }
 
-std::int32_t intervalOrDefault(const nlohmann::json& answer) {
-    const auto member = answer.find("rrl");
-    return member != answer.end() && member->is_number() ? member->get<std::int32_t>() : kDefaultInterval_ms;
-}
-
 }  // namespace
 
 bool lf_updateQueryBox(RtTrafficClient& client, const core::Position& user, double range_nm) {
@@ -146,7 +141,7 @@ bool lf_requestBufferedTraffic(RtTrafficClient& client, int& status) {
             } else if (answer.empty) {
                 core::g_logger.logError("buffer traffic: empty content");
             } else if (answer.status == 200) {
-                client.trafficInterval_ms = intervalOrDefault(answer.json);
+                client.trafficInterval_ms = gf_jsonIntervalOrDefault(answer.json, "rrl");
                 client.collectFlag = true;
                 if (!isEmptyData(answer.json)) {
                     result = true;
@@ -190,7 +185,7 @@ bool lf_trafficPass(RtTrafficClient& client, int& status) {
             return true;
         }
         if (answer.status == 200) {
-            client.trafficInterval_ms = intervalOrDefault(answer.json);
+            client.trafficInterval_ms = gf_jsonIntervalOrDefault(answer.json, "rrl");
             const auto data = answer.json.find("data");
             const bool hasData = data != answer.json.end() && !data->empty();
             lf_processAircraftObject(client, hasData ? &*data : nullptr, kRegularDelay_s);

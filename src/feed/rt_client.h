@@ -19,6 +19,7 @@
 #include "feed/feed_clock.h"
 #include "feed/live_record_parser.h"
 #include "feed/live_traffic_record.h"
+#include "platform/net/http_client.h"
 
 namespace feed {
 
@@ -46,6 +47,8 @@ public:
     void reset();
 
     StopRequest stop;
+    // What carries the client's requests; nullptr: the network. Set before the client is used.
+    platform::HttpTransport* transport = nullptr;
     std::atomic<std::int32_t> timeOffset_min{0};              // past data, minutes (at most 40320)
     std::atomic<std::int32_t> trafficInterval_ms{kDefaultInterval_ms};  // the service's "rrl"
     std::atomic<std::int32_t> weatherInterval_ms{kDefaultInterval_ms};  // the service's "wrrl"

@@ -1,6 +1,8 @@
 #include "feed/rt_request.h"
 
+#include <cmath>
 #include <ctime>
+#include <limits>
 
 #include "core/time_text.h"
 #include "feed/rt_client.h"
@@ -12,6 +14,7 @@ ServiceAnswer lf_requestRt(RtClient& client, std::string_view path, const std::v
     answerText.clear();
     platform::HttpClient http(timeouts);
     if (cancellable) http.setCancelFlag(client.stop.flag());
+    http.setTransport(client.transport);
     platform::HttpResult result = http.postForm(gf_rtServiceHost() + std::string(path), fields);
 
     ServiceAnswer answer;
@@ -25,8 +28,7 @@ ServiceAnswer lf_requestRt(RtClient& client, std::string_view path, const std::v
         return answer;
     }
     answer.json = nlohmann::json::parse(answerText);
-    const auto status = answer.json.is_object() ? answer.json.find("status") : answer.json.end();
-    answer.status = status != answer.json.end() && status->is_number() ? status->get<int>() : kStatusNotANumber;
+    answer.status = gf_jsonInt32(answer.json, "status").value_or(kStatusNotANumber);
     return answer;
 }
 
@@ -34,6 +36,34 @@ std::string gf_jsonText(const nlohmann::json& json, std::string_view key) {
     if (!json.is_object()) return {};
     const auto member = json.find(key);
     return member != json.end() && member->is_string() ? member->get<std::string>() : std::string();
+}
+
+std::optional<std::int32_t> gf_jsonInt32(const nlohmann::json& json, std::string_view key) {
+    if (!json.is_object()) return std::nullopt;
+    const auto member = json.find(key);
+    if (member == json.end()) return std::nullopt;
+    using Limits = std::numeric_limits<std::int32_t>;
+    if (member->is_number_integer()) {
+        // Unsigned and signed 64-bit values alike: compared before any narrowing.
+        if (member->is_number_unsigned()) {
+            const auto value = member->get<std::uint64_t>();
+            return value <= static_cast<std::uint64_t>(Limits::max()) ? std::optional<std::int32_t>(value)
+                                                                      : std::nullopt;
+        }
+        const auto value = member->get<std::int64_t>();
+        return value >= Limits::min() && value <= Limits::max() ? std::optional<std::int32_t>(value) : std::nullopt;
+    }
+    if (member->is_number_float()) {
+        const double value = member->get<double>();
+        // The range test comes first: a cast of a value outside it is undefined.
+        if (!(value >= Limits::min() && value <= Limits::max()) || std::trunc(value) != value) return std::nullopt;
+        return static_cast<std::int32_t>(value);
+    }
+    return std::nullopt;
+}
+
+std::int32_t gf_jsonIntervalOrDefault(const nlohmann::json& json, std::string_view key) {
+    return gf_jsonInt32(json, key).value_or(kDefaultInterval_ms);
 }
 
 std::string gf_nowTimeText() { return core::gf_timeText(std::time(nullptr)); }

@@ -3,6 +3,8 @@
 // with one of its paths, a JSON answer whose "status" member (not the HTTP status)
 // tells how it went.
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +45,13 @@ inline constexpr std::string_view kNoHandleLine = "curl init error ?";
 
 // The member's text, or "" when it is missing or not a text.
 std::string gf_jsonText(const nlohmann::json& json, std::string_view key);
+
+// The one reader of the integers of an answer ("status", "rrl", "wrrl"): the member's value
+// when it is a number with an integral value within 32 bits (2000 and 2000.0 alike); nullopt
+// when it is missing, not a number, fractional or out of range ({"status":1e10}).
+std::optional<std::int32_t> gf_jsonInt32(const nlohmann::json& json, std::string_view key);
+// A request interval ("rrl", "wrrl") of an answer, or kDefault when it is no such integer.
+std::int32_t gf_jsonIntervalOrDefault(const nlohmann::json& json, std::string_view key);
 
 // "Www Mmm dd hh:mm:ss yyyy" of now (UTC): the time of the failure lines.
 std::string gf_nowTimeText();

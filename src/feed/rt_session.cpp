@@ -26,11 +26,6 @@ void setServiceConnected(bool connected) {
     core::g_mainWindow.invalidateBand(core::kSourcesBand);
 }
 
-std::int32_t intervalOrDefault(const nlohmann::json& answer, std::string_view key) {
-    const auto member = answer.find(key);
-    return member != answer.end() && member->is_number() ? member->get<std::int32_t>() : kDefaultInterval_ms;
-}
-
 // The part of the login between the request and the sleep; true when a session opened.
 //   {"status":200,"GUID":"8e1f0c52-...","server":"rtw-2","rrl":2000,"wrrl":2000}
 bool lf_readLoginAnswer(RtWeatherClient& client, int& status) {
@@ -57,8 +52,8 @@ bool lf_readLoginAnswer(RtWeatherClient& client, int& status) {
                                  gf_jsonText(answer.json, "message"));
         return false;
     }
-    client.trafficInterval_ms = intervalOrDefault(answer.json, "rrl");
-    client.weatherInterval_ms = intervalOrDefault(answer.json, "wrrl");
+    client.trafficInterval_ms = gf_jsonIntervalOrDefault(answer.json, "rrl");
+    client.weatherInterval_ms = gf_jsonIntervalOrDefault(answer.json, "wrrl");
     const auto server = answer.json.find("server");
     const std::string serverText = server != answer.json.end() && server->is_string() ? server->get<std::string>() : "?";
     core::g_logger.logf("Authenticated at RT server \"{}\"", serverText);

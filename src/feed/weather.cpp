@@ -60,9 +60,7 @@ bool lf_requestWeather(RtWeatherClient& client, const UserPlace& user, bool& val
         return true;
     }
     if (answer.status == 200) {
-        const auto wrrl = answer.json.find("wrrl");
-        client.weatherInterval_ms =
-            wrrl != answer.json.end() && wrrl->is_number() ? wrrl->get<std::int32_t>() : kDefaultInterval_ms;
+        client.weatherInterval_ms = gf_jsonIntervalOrDefault(answer.json, "wrrl");
         validThisPass = true;
         const QnhReading reading = gf_readQnh(answer.json, client.answerText);
         if (!reading.errorLine.empty()) core::g_logger.logError(reading.errorLine);

@@ -1,5 +1,6 @@
 #include "simlink/link_host.h"
 
+#include "airports/park_airports.h"
 #include "airports/stand_checks.h"
 #include "core/exit_request.h"
 #include "core/log.h"
@@ -28,7 +29,7 @@ LinkHost defaultHost() {
         return airports::gf_nearestStandName({lat_deg, lon_deg}, g_userOnGround.load());
     };
     host.tickUserGroundSpeed_kt = [] { return gf_userAircraftState().groundVelocity_kt; };
-    host.storeUserStand = [](const std::string&) {};
+    host.storeUserStand = [](const std::string& stand) { airports::gf_storeUserStand(stand); };
     return host;
 }
 

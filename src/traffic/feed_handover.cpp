@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <utility>
 
 #include "core/week_slot.h"
@@ -11,16 +13,31 @@
 
 namespace traffic {
 
+namespace {
+
+// A record time the due tick can rest on: a finite second after 1970. A null or missing time
+// reads as 0 and must not become the median nor push its record billions of ticks away.
+bool lf_isUsableTime(double time_s) { return std::isfinite(time_s) && time_s > 0.0; }
+
+}  // namespace
+
 void lf_stampDueTicks(std::vector<feed::LiveTrafficRecord>& records, std::int32_t tick, int delay_s) {
     if (records.empty()) return;
     std::vector<double> times;
     times.reserve(records.size());
-    for (const auto& record : records) times.push_back(record.recordTime_s);
+    for (const auto& record : records)
+        if (lf_isUsableTime(record.recordTime_s)) times.push_back(record.recordTime_s);
     std::sort(times.begin(), times.end());
-    const double median_s = times[times.size() / 2];
+    const std::optional<double> median_s =
+        times.empty() ? std::nullopt : std::optional<double>(times[times.size() / 2]);
     for (auto& record : records) {
-        const auto tenths = static_cast<std::int32_t>(std::trunc(10.0 * (record.recordTime_s - median_s)));
-        record.dueTick = tick + 100 * delay_s + 10 * tenths;
+        double offset_s = 0.0;
+        if (median_s && lf_isUsableTime(record.recordTime_s))
+            offset_s = std::clamp(record.recordTime_s - *median_s, -kMaxDueOffset_s, kMaxDueOffset_s);
+        const auto tenths = static_cast<std::int64_t>(std::trunc(10.0 * offset_s));
+        const std::int64_t due = std::int64_t{tick} + 100 * std::int64_t{delay_s} + 10 * tenths;
+        record.dueTick = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            due, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     }
 }
 

@@ -14,7 +14,10 @@ namespace traffic {
 void gf_updateFromTrafficRecords(std::vector<feed::LiveTrafficRecord>& records, int delay_s);
 
 // Due tick of every record: tick + 100·delay + 10·trunc(10·(time − median time)), the
-// median being the element n/2 of the sorted record times.
+// median being the element n/2 of the sorted record times. Only usable times (finite, after
+// 1970) count: a record without one is due at tick + 100·delay. The offset from the median is
+// bounded to kMaxDueOffset_s either way, and the due tick to the range of the counter.
+inline constexpr double kMaxDueOffset_s = 3600.0;
 void lf_stampDueTicks(std::vector<feed::LiveTrafficRecord>& records, std::int32_t tick, int delay_s);
 
 // With g_trafficMutex held (the tick): matches the batches handed with a positive delay.

@@ -1,3 +1,7 @@
+#include "traffic/parked_creation.h"
+#include "traffic/parking_state.h"
+#include "traffic/stand_choice.h"
+#include "traffic/stand_events.h"
 #include "traffic/live_lifecycle.h"
 
 #include <algorithm>
@@ -125,7 +129,7 @@ StandOutcome lf_takeStand(SimAircraft& aircraft) {
             return StandOutcome::Taxi;
         at = aircraft.samples.back().position();
     }
-    airports::Stand* stand = lf_freeStandNear(at, kStandSearchRadius_nm);
+    airports::Stand* stand = lf_standAtPosition(at, aircraft, kStandSearchRadius_nm, true);
     if (stand == nullptr) {
         if (secondStationary) {
             lf_dropOldest(aircraft);
@@ -134,7 +138,10 @@ StandOutcome lf_takeStand(SimAircraft& aircraft) {
         return StandOutcome::Taxi;
     }
     const core::Position user = gf_userPosition();
-    if (airports::gf_nearestStandName(user, simlink::g_userOnGround.load()) == stand->id) return StandOutcome::Erase;
+    const std::string reserved = lf_reservedStand();
+    if ((!reserved.empty() && reserved == stand->id) ||
+        airports::gf_nearestStandName(user, simlink::g_userOnGround.load()) == stand->id)
+        return StandOutcome::Erase;
     bool refused = false;
     for (SimAircraft& other : g_liveAircraft)
         if (lf_resolveCallsignConflict(*stand, aircraft, other, refused)) break;
@@ -142,6 +149,7 @@ StandOutcome lf_takeStand(SimAircraft& aircraft) {
         for (const SimAircraft& other : g_liveAircraft)
             if (!refused && lf_checkAdjacentStand(*stand, adjacentId, aircraft, other, refused)) break;
     if (refused) return StandOutcome::Erase;
+    lf_clearStandForArrival(*stand, aircraft);  // static parked aircraft make place
 
     TrackSample first = aircraft.oldest();
     first.stationary = true;
@@ -159,6 +167,9 @@ StandOutcome lf_takeStand(SimAircraft& aircraft) {
     aircraft.setPhase(PhaseAtStand);
     stand->occupied = true;
     aircraft.arrivalTime = std::chrono::steady_clock::now().time_since_epoch().count();
+    lf_updateCargoAttribute(aircraft);
+    lf_recordRealOption(aircraft);
+    lf_enforceStandLimit(true);
     return StandOutcome::Taken;
 }
 

@@ -14,6 +14,10 @@
 #include "core/week_slot.h"
 #include "simlink/sim_queues.h"
 #include "simlink/user_aircraft.h"
+#include "traffic/stand_events.h"
+#include "traffic/stand_choice.h"
+#include "traffic/parked_creation.h"
+#include "traffic/parking_state.h"
 #include "traffic/motion_math.h"
 #include "traffic/motion_steps.h"
 #include "traffic/removal_rules.h"
@@ -56,6 +60,7 @@ void lf_setTurning(SimAircraft& aircraft) {
 
 // Leaves the stand: it is free for others from now on.
 void lf_leaveStand(SimAircraft& aircraft) {
+    lf_recordDeparture(aircraft);
     lf_releaseStand(aircraft.standId);
     aircraft.standId = 0;
     aircraft.motion.departing = false;
@@ -291,7 +296,7 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
 bool lf_parkAirportActive() { return !airports::g_parkAirportCode.empty() && !airports::g_stands.empty(); }
 
 bool lf_standOfUser(const airports::Stand& stand) {
-    const std::string reserved = core::g_mainWindow.reservedStandText.get();
+    const std::string reserved = lf_reservedStand();
     if (!reserved.empty() && reserved == stand.id) return true;
     return airports::gf_nearestStandName(gf_userPosition(), simlink::g_userOnGround.load()) == stand.id;
 }
@@ -329,7 +334,7 @@ void lf_assignArrivalStand(SimAircraft& aircraft) {
     if (stop == motion.lastStandSearch) return;
     motion.lastStandSearch = stop;
     const double radius = motion.landed && turning ? kStandSearchLanded_nm : kStandSearch_nm;
-    airports::Stand* stand = lf_freeStandNear(stop, radius);
+    airports::Stand* stand = lf_standAtPosition(stop, aircraft, radius, true);
     if (stand == nullptr || lf_standOfUser(*stand)) return;
 
     lf_clearStandForArrival(*stand, aircraft);
@@ -342,16 +347,6 @@ void lf_assignArrivalStand(SimAircraft& aircraft) {
     motion.curveRunning = false;
     aircraft.setPhase(PhaseToStand);
     lf_planPathToStand(aircraft);
-}
-
-void lf_updateCargoAttribute(SimAircraft& aircraft) {
-    airports::Stand* stand = lf_standByNumber(aircraft.standId);
-    if (stand == nullptr || aircraft.cargo == 0 || stand->cargo) return;
-    stand->cargo = true;
-    stand->cargoChanged = true;
-    aircraft.cargoStand = true;
-    core::g_logger.logf("{} stand: {}, cargo attribute set to true, {} parked here", airports::g_parkAirportCode,
-                        stand->id, aircraft.callsign);
 }
 
 // Phase 5: at the stand within 2 m. True when it arrived.
@@ -376,14 +371,13 @@ bool lf_arriveAtStand(SimAircraft& aircraft) {
     aircraft.motion.departFirst_nm = -1.0;
     aircraft.motion.departMoves = 0;
     lf_updateCargoAttribute(aircraft);
-    lf_sendEngines(aircraft, false);
-    lf_sendThrottle(aircraft, 0);
-    lf_sendFlaps(aircraft, 0);
-    lf_sendLights(aircraft, {static_cast<std::uint32_t>(core::NAV_LIGHTS_WHILE_PARKED.value()), 0, 0, 0, 0, 1, 1});
+    lf_parkedSetUp(aircraft);
     if (core::LOG.value())
         core::g_logger.logf("{:8}: {:8} arrived at stand {}", lf_standName(aircraft.standId), aircraft.callsign,
                             core::gf_logTimePrefix());
     g_identityCheckList.push_back(aircraft.hexId);
+    if (!aircraft.airline.empty() && (aircraft.cargo != 0) == aircraft.cargoStand && lf_recordRealOption(aircraft))
+        lf_enforceStandLimit(false);
     return true;
 }
 

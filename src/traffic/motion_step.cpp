@@ -8,6 +8,7 @@
 #include "core/geo.h"
 #include "core/log.h"
 #include "core/week_slot.h"
+#include "traffic/stand_choice.h"
 #include "traffic/live_lifecycle.h"
 #include "traffic/motion.h"
 #include "traffic/motion_math.h"
@@ -89,6 +90,7 @@ void lf_descentSetUp(SimAircraft& aircraft) {
 }
 
 void lf_approachSetUp(SimAircraft& aircraft) {
+    if (!aircraft.motion.approach) g_identityCheckList.push_back(aircraft.hexId);  // it begins its approach
     aircraft.motion.approach = true;
     aircraft.motion.approachSetUp = true;
     lf_sendThrottle(aircraft, 2);
@@ -111,6 +113,8 @@ void lf_updateAircraft(SimAircraft& aircraft, std::int32_t tick) {
     while (samples.size() >= 2 && !aircraft.onGround && samples[1].stationary && !lf_isRotorcraft(aircraft))
         samples.erase(samples.begin() + 1);
     if (samples.size() < 2 && !lf_prolongTrack(aircraft)) {
+        // Its last chance of a stand near the park airport, learned as a soft option.
+        if (aircraft.phase != PhaseAtStand) lf_assignStandNearUser(aircraft);
         lf_removeAircraft(aircraft);
         return;
     }

@@ -2,6 +2,7 @@
 // A static parked aircraft at the park airport, as far as the live traffic needs one:
 // its simulator object, its stand and its state. The static parking fills these in.
 #include <cstdint>
+#include <string>
 
 #include "core/traffic_record.h"
 
@@ -14,6 +15,7 @@ struct ParkedAircraft : core::InjectedAircraft {
     double standHeading_rad = 0.0;
     std::uint64_t parkedSince = 0;  // packed WeekSlot
     std::uint32_t id = 0;           // 1 to 9999, the creation's id
+    std::uint32_t sourceId = 0;     // the position's id: the parked-traffic address, 0 when learned
     std::uint32_t standId = 0;
     std::uint32_t state = 0;  // the values of SimAircraft
     bool cargoStand = false;
@@ -26,7 +28,17 @@ struct ParkedAircraft : core::InjectedAircraft {
 
 // One aircraft the static parking wants placed at a stand.
 struct StaticPosition {
-    std::uint32_t standId = 0;
+    std::uint32_t id = 0;  // parked traffic: its address; learned: 0; a kept parked aircraft: its id
+    std::int32_t age = 0;  // half hours since the aircraft was seen there
+    std::string airline;
+    std::string type;
+    std::uint32_t standId = 0;  // the stand's number
+    std::string callsign;
+    std::string coupleCallsign;
+    std::string registration;
+    bool fromParkedTraffic = false;
+    bool stays = false;          // expected to stand beyond the current half hour
+    bool alreadyParked = false;  // a parked aircraft that keeps its stand: nothing to create
 };
 
 }  // namespace traffic

@@ -1,3 +1,4 @@
+#include "traffic/parked_creation.h"
 #include "traffic/sim_event_handling.h"
 
 #include <algorithm>
@@ -201,6 +202,7 @@ bool lf_setParkedInSim(simlink::SimEvent& entry, ParkedAircraft& aircraft) {
     aircraft.state = StateInSim;
     aircraft.objectId = entry.objectId;
     entry.counter = kLightEventDone;
+    lf_parkedSetUp(aircraft);
     if (core::LOG.value())
         core::g_logger.logf("{:8}: {:8} parked {}", core::gf_logTimePrefix(), aircraft.callsign,
                             lf_standName(aircraft.standId));

@@ -18,7 +18,13 @@
 #include "feed/rt_client.h"
 #include "simlink/sim_queues.h"
 #include "core/run_flags.h"
+#include "simlink/user_aircraft.h"
 #include "traffic/coupled_search.h"
+#include "traffic/parking_adjust.h"
+#include "traffic/parking_state.h"
+#include "traffic/parking_tick.h"
+#include "traffic/stand_options.h"
+#include "traffic/static_parking.h"
 #include "traffic/feed_handover.h"
 #include "traffic/live_lifecycle.h"
 #include "traffic/removal_rules.h"
@@ -105,6 +111,10 @@ void gf_resetTrafficState() {
     airports::g_parkAirportAltitude_ft = -1.0;
     airports::g_parkAirportUpdateCount.store(0);
     g_unmatchedList.clear();
+    lf_dropParkedFetch();
+    lf_resetParkingState();
+    lf_clearExcludedOptions();
+    g_parkAirportList.clear();
     g_trafficTickCount.store(0);
 }
 
@@ -163,8 +173,12 @@ void gf_takeTrafficOutOfSimulator() {
 }
 
 void gf_refreshCollectedTrafficIds() {
-    feed::CollectedTrafficIds collected = feed::gf_takeCollectedTrafficIds();
     std::lock_guard lock(g_trafficMutex);
+    lf_refreshCollectedTrafficIds();
+}
+
+void lf_refreshCollectedTrafficIds() {
+    feed::CollectedTrafficIds collected = feed::gf_takeCollectedTrafficIds();
     g_collectedCallsigns = std::move(collected.callsigns);
     g_collectedHexIds = std::move(collected.hexIds);
 }
@@ -183,10 +197,36 @@ void gf_logUnmatched() {
     core::g_logger.log(text);
 }
 
-// The static parking and the stand rules come with the parking code; until then there is
-// no static parked aircraft and no reserved stand to serve.
-void gf_parkingTick(bool) {}
-bool gf_checkReservedStand(bool, std::string&) { return false; }
+void gf_parkingTick(bool starting) {
+    std::lock_guard lock(g_trafficMutex);
+    lf_parkingTick(starting);
+}
+
+bool gf_checkReservedStand(bool reread, std::string& message) {
+    std::lock_guard lock(g_trafficMutex);
+    const auto list = gf_parkingSources().readParkAirports();
+    if (!list) return false;
+    g_parkAirportList = *list;
+    lf_sortParkAirports(gf_userPosition());
+    const std::string reserved = lf_reservedStand();
+    if (reread && simlink::g_userOnGroundKnown.load() && !core::g_mainWindow.parkingBusy.load() &&
+        !airports::g_parkAirportCode.empty() && !g_parkAirportList.empty() &&
+        g_parkAirportList.front().code == airports::g_parkAirportCode && core::g_mainWindow.userStandText.empty()) {
+        const std::string wanted = g_parkAirportList.front().reservedStand;
+        if (!wanted.empty() && wanted != reserved) {
+            message = fmt::format("reserved stand changed from \"{}\" to \"{}\"", reserved, wanted);
+            if (airports::Stand* old = lf_standById(reserved)) old->blocked = false;
+            core::g_mainWindow.reservedStandText.set(wanted);
+            lf_clearReservedStand();
+            if (airports::Stand* stand = lf_standById(wanted)) stand->blocked = true;
+            core::g_mainWindow.invalidateBand(std::nullopt);
+            return true;
+        }
+    }
+    message = "park airports and stands are okay";
+    return true;
+}
+
 bool gf_staticParkingBusy() { return core::g_mainWindow.parkingBusy.load(); }
 void gf_clearReservedStand() {
     std::lock_guard lock(g_trafficMutex);
@@ -260,9 +300,24 @@ void gf_blockCallsign(std::string_view callsign) {
         if (aircraft.state == StateInSim && aircraft.callsign == callsign) gf_markForRemoval(aircraft);
 }
 
-void gf_disableParkingControls() { core::g_mainWindow.parkingBusy.store(true); }
-void gf_requestParkingCalculation() {}
-void gf_adjustParking(int) {}
+void gf_disableParkingControls() {
+    std::lock_guard lock(g_trafficMutex);
+    lf_disableParkingControls();
+}
+
+void gf_enableParkingControls() {
+    std::lock_guard lock(g_trafficMutex);
+    lf_enableParkingControls();
+}
+
+void gf_requestParkingCalculation() { feed::g_rtTrafficClient.collectFlag.store(true); }
+
+void gf_adjustParking(int arg) {
+    std::lock_guard lock(g_trafficMutex);
+    core::g_mainWindow.userStandText.set("");
+    if (airports::g_parkAirportCode.empty() || airports::g_stands.empty() || lf_parkedFetchPending()) return;
+    lf_adjustParking(arg != 0);
+}
 
 bool gf_staticParkedListEmpty() {
     std::lock_guard lock(g_trafficMutex);
@@ -296,6 +351,10 @@ void gf_setWorkingMaximumLive(int) {}
 
 void gf_syncLiveCount() {
     std::lock_guard lock(g_trafficMutex);
+    lf_syncLiveCount();
+}
+
+void lf_syncLiveCount() {
     if (core::MAX_LIVE.value() == core::MAX_LIVE.defaultValue) {
         core::gf_clearEditField(core::MAX_LIVE.controlId);  // no limit: the field shows empty
         return;

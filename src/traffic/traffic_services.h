@@ -25,6 +25,7 @@ void gf_processSimEvents();
 void gf_takeTrafficOutOfSimulator();
 // The callsigns and addresses the feed collected replace the ones taken before.
 void gf_refreshCollectedTrafficIds();
+void lf_refreshCollectedTrafficIds();  // with g_trafficMutex held
 // The livery memory by 24-bit address is emptied.
 void gf_clearMatchMemo();
 void gf_logUnmatched();
@@ -43,6 +44,7 @@ void gf_avoidLiveParkedCollisions();
 // Removes the live aircraft in the simulator with this callsign.
 void gf_blockCallsign(std::string_view callsign);
 void gf_disableParkingControls();
+void gf_enableParkingControls();
 void gf_requestParkingCalculation();
 void gf_adjustParking(int arg);
 bool gf_staticParkedListEmpty();
@@ -54,6 +56,7 @@ void gf_clearNoMatchList();
 void gf_setWorkingMaximumLive(int maxLive);
 // MAX_LIVE lowered: the farthest aircraft in the simulator above the limit are removed.
 void gf_syncLiveCount();
+void lf_syncLiveCount();  // with g_trafficMutex held
 // round(parking_percentage · stands / 100), 1 at airports with few stands.
 std::int64_t gf_wantedParkedCount();
 // Drops the queued creation of the aircraft with this callsign (the time shift).

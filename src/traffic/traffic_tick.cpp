@@ -1,3 +1,5 @@
+#include "traffic/parked_creation.h"
+#include "traffic/static_parking.h"
 #include "traffic/traffic_tick.h"
 
 #include <algorithm>
@@ -60,7 +62,8 @@ void lf_releaseQueues(std::int32_t tick) {
         simlink::gf_queueCreateRequest(g_parkedCreateQueue.front());
         g_parkedCreateQueue.pop_front();
     }
-    // The filler of static parked aircraft joins here once the static parking places them.
+    // The next static parked aircraft waits in the queue for the next 50th tick.
+    if (g_parkedCreateQueue.empty() && !g_staticPositions.empty()) lf_fillStaticParking();
 }
 
 void lf_requestAircraftInRange() {
@@ -136,6 +139,7 @@ void lf_trafficSimTick() {
     const std::int32_t tick = g_trafficTickCount.load();
     lf_matchHandedBatches();
     lf_processSimEvents();
+    lf_serveParkedFetch();
     lf_updateAllAi(tick);
     lf_releaseQueues(tick);
     lf_drainTrafficBuffer();

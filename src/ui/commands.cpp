@@ -48,7 +48,7 @@ bool lf_onButton(std::uint16_t id) {
         else
             lf_status("Nothing to block or unblock...");
     } else if (id == core::CHECK_VERSION_BUTTON.controlId) {
-        gf_startVersionCheck(updates::gf_checkForUpdates);
+        gf_startVersionCheck(updates::gf_summariseUpdates);
     } else if (id == core::REREAD_BUTTON.controlId) {
         core::g_rereadRequested.store(true);  // the tick enables the button again when done
         lf_enable(core::REREAD_BUTTON, false);

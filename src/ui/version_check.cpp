@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "core/log.h"
 #include "core/main_window.h"
@@ -22,14 +23,18 @@ std::mutex g_checkThreadMutex;
 std::thread g_checkThread;
 std::atomic<bool> g_checkRunning{false};
 
-void lf_runCheck(const std::function<std::string()>& check) {
+void lf_runCheck(const std::function<updates::UpdateSummary()>& check) {
     try {
-        const std::string newer = check();
-        if (!newer.empty()) {
+        const updates::UpdateSummary summary = check();
+        if (!summary.line.empty()) {
             core::DATA_CHECKED_AT_DATE.setValue("");  // the next start runs the daily checks
             core::DATA_CHECKED_AT_DATE.save();
             core::g_mainWindow.setStatusLine(
-                fmt::format("{}  ( exit {} and restart )", newer, core::kProductShortName), false);
+                fmt::format("{}  ( exit {} and restart )", summary.line, core::kProductShortName), false);
+        } else if (!summary.unanswered.empty()) {  // an unreachable server is no "up to date"
+            core::g_mainWindow.setStatusLine(
+                fmt::format("Could not check for updates: no version for {}", fmt::join(summary.unanswered, ", ")),
+                true);
         } else {
             core::g_mainWindow.setStatusLine(fmt::format("{} is up to date", core::kProductShortName), false);
         }
@@ -44,7 +49,7 @@ void lf_runCheck(const std::function<std::string()>& check) {
 
 }  // namespace
 
-void gf_startVersionCheck(std::function<std::string()> check) {
+void gf_startVersionCheck(std::function<updates::UpdateSummary()> check) {
     std::lock_guard lock(g_checkThreadMutex);
     platform::gui::enableWindow(core::CHECK_VERSION_BUTTON.hwnd.load(), false);
     if (g_checkRunning.exchange(true)) return;  // the running check answers

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/os/environment.h"
+#include "platform/os/files.h"
 #include "airports/addon_airports.h"
 #include "core/errors.h"
 #include "core/parameter_catalogue.h"
@@ -23,8 +25,8 @@ public:
     UserFolders() {
         remember("VURN_LOCAL_DIR", local_);
         remember("VURN_ROAMING_DIR", roaming_);
-        setenv("VURN_LOCAL_DIR", (folder_ / "local").c_str(), 1);
-        setenv("VURN_ROAMING_DIR", (folder_ / "roaming").c_str(), 1);
+        platform::gf_setEnvironment("VURN_LOCAL_DIR", platform::gf_pathUtf8(folder_ / "local"));
+        platform::gf_setEnvironment("VURN_ROAMING_DIR", platform::gf_pathUtf8(folder_ / "roaming"));
     }
     ~UserFolders() {
         restore("VURN_LOCAL_DIR", local_);
@@ -47,9 +49,9 @@ private:
     }
     static void restore(const char* name, const std::optional<std::string>& value) {
         if (value)
-            setenv(name, value->c_str(), 1);
+            platform::gf_setEnvironment(name, *value);
         else
-            unsetenv(name);
+            platform::gf_setEnvironment(name, std::nullopt);
     }
     testsupport::TempFolder folder_;
     std::optional<std::string> local_, roaming_;

@@ -1,5 +1,4 @@
 #include <atomic>
-#include <barrier>
 #include <stdexcept>
 #include <thread>
 
@@ -10,6 +9,7 @@
 #include "app/exit.h"
 #include "app/run_context.h"
 #include "app/run_ticket.h"
+#include "platform/os/barrier.h"
 #include "run_fixture.h"
 
 namespace {
@@ -77,7 +77,7 @@ TEST_F(ExitRequest, TwoThreadsRacingStartExactlyOneExit) {
     for (int round = 0; round < 200; ++round) {
         core::g_exitRequested.store(false);
         exitStarts.clear();
-        std::barrier start(2);
+        platform::Barrier start(2);
         auto request = [&](core::ExitCode code) {
             start.arrive_and_wait();
             core::gf_requestExit(code, static_cast<int>(code));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/os/environment.h"
+#include "platform/os/files.h"
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/parameter_catalogue.h"
@@ -60,9 +62,9 @@ class StartUp : public RunFixture {
 protected:
     StartUp() {
         services.work = work.path();
-        ::setenv("VURN_ROAMING_DIR", roaming.path().c_str(), 1);
+        platform::gf_setEnvironment("VURN_ROAMING_DIR", platform::gf_pathUtf8(roaming.path()));
     }
-    ~StartUp() override { ::unsetenv("VURN_ROAMING_DIR"); }
+    ~StartUp() override { platform::gf_setEnvironment("VURN_ROAMING_DIR", std::nullopt); }
 
     bool called(std::string_view call) const { return services.count(call) > 0; }
 
@@ -285,7 +287,7 @@ TEST_F(StartUp, AStartUpThatOutlivedItsRunEndsWithoutTouchingTheNextOne) {
 namespace {
 
 TEST_F(StartUp, CommunityFolderPromptStoresTheDetectedPackagesFolder) {
-    ::setenv("VURN_LOCAL_DIR", (work.path() / "local").c_str(), 1);
+    platform::gf_setEnvironment("VURN_LOCAL_DIR", platform::gf_pathUtf8(work.path() / "local"));
     core::MSFS_2020.setValue(true);
     EXPECT_THROW(
         try { airports::lf_promptCommunityFolder(); } catch (const nwk::UserErrorException& e) {
@@ -302,7 +304,7 @@ TEST_F(StartUp, CommunityFolderPromptStoresTheDetectedPackagesFolder) {
     EXPECT_EQ(core::MSFS_INSTALL_PATH.value(), packages.string());
     EXPECT_EQ(core::MSFS_2024_INSTALL_PATH.value(), "");
     EXPECT_NE(testsupport::readFile(parameters.file()).find(packages.string()), std::string::npos) << "saved";
-    ::unsetenv("VURN_LOCAL_DIR");
+    platform::gf_setEnvironment("VURN_LOCAL_DIR", std::nullopt);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "catalogue/dbase.h"
 
+#include <optional>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "catalogue/aircraft_types.h"
+#include "catalogue/detail/publisher_patterns.h"
 #include "catalogue_test_support.h"
 #include "core/errors.h"
 
@@ -233,6 +237,53 @@ TEST_F(DbaseTest, ASecondReadReplacesTheFirst) {
     EXPECT_EQ(g_similarGroups.size(), 2u);
     EXPECT_EQ(g_publisherPatterns.size(), 3u);
     EXPECT_EQ(gf_findPublisher("/x/smpw-y"), "SampleWorks");
+}
+
+TEST_F(DbaseTest, PatternsTheExpressionLibraryCannotBearAreRefusedWhenRead) {
+    // A back-reference with a huge number overflows inside the library; a very long pattern
+    // exhausts the stack. Both are refused with a line; the names still hit as substrings.
+    const std::string longPattern(100000, 'a');
+    const std::string source = cattest::minimalDbaseSource(
+        R"(<publishers><pub names="BackRef,\11111111111111111111,ok[0-9]"/>)"
+        R"(<pub names="LongOne,)" + longPattern + R"("/><pub names="Plain,x\\1y"/></publishers>)");
+    cattest::writeStoredDbase(folder / "dbase.xml", source);
+    LogCapture log;
+    ASSERT_TRUE(gf_readDbaseFile(folder / "dbase.xml"));
+    ASSERT_EQ(g_publisherPatterns.size(), 3u);
+    const std::string text = log.text();
+    EXPECT_NE(text.find("===> publisher pattern \"\\11111111111111111111\" refused: back-reference"),
+              std::string::npos) << text;
+    EXPECT_NE(text.find("===> publisher pattern \"" + std::string(60, 'a') + "...\" refused: longer than 256 characters"),
+              std::string::npos) << text;
+    EXPECT_EQ(text.find("x\\\\1y"), std::string::npos) << "an escaped backslash before a digit is no back-reference";
+
+    EXPECT_EQ(gf_findPublisher("/c/ok7/x"), "BackRef");  // the group's other pattern still counts
+    EXPECT_EQ(gf_findPublisher("/c/" + std::string(300, 'a')), "unknown");
+    EXPECT_EQ(gf_findPublisher("/c/LongOne/x"), "LongOne");
+    EXPECT_EQ(gf_findPublisher("/c/X\\1Y/x"), "Plain");
+    EXPECT_FALSE(gf_matchPublisherPattern("/c/a", R"(\11111111111111111111)"));
+    EXPECT_FALSE(gf_matchPublisherPattern("/c/" + longPattern, longPattern));
+}
+
+TEST(PublisherPatternFault, LengthAndBackReferences) {
+    struct Case {
+        std::string pattern;
+        std::optional<std::string> fault;
+    };
+    const std::vector<Case> cases = {
+        {"smpw-", std::nullopt},
+        {"sample[0-9]+works", std::nullopt},
+        {R"(a\.b)", std::nullopt},
+        {R"(a\\1)", std::nullopt},        // an escaped backslash, then a plain 1
+        {R"(\0)", std::nullopt},           // the NUL character, no reference
+        {R"((a)\1)", "back-reference"},
+        {R"(\\\2)", "back-reference"},     // escaped backslash, then \2
+        {R"((?<n>a)\k<n>)", "back-reference"},
+        {std::string(256, 'a'), std::nullopt},
+        {std::string(257, 'a'), "longer than 256 characters"},
+        {"a\\", std::nullopt},            // a trailing backslash is the library's to judge
+    };
+    for (const Case& c : cases) EXPECT_EQ(detail::lf_publisherPatternFault(c.pattern), c.fault) << c.pattern;
 }
 
 TEST_F(DbaseTest, PublisherGroupsSetWithoutTheReaderAreSearchedToo) {

@@ -34,8 +34,14 @@ TEST(LiveryCodeLines, TypeBaseContainerAndAirlineLines) {
     EXPECT_EQ(airline, "untouched");
     EXPECT_TRUE(lf_readIcaoAirline("icao_airline = \"dlh\"", airline));
     EXPECT_EQ(airline, "DLH");
-    EXPECT_TRUE(lf_readIcaoAirline("icao_airline = \"\"", airline));
-    EXPECT_EQ(airline, "ZZZ");
+    for (const char* generic : {"icao_airline = \"\"", "icao_airline = \"ZZZZ\"", "icao_airline = zzzz",
+                                "icao_airline = ZZZZecorder"}) {
+        airline = "untouched";
+        EXPECT_TRUE(lf_readIcaoAirline(generic, airline));
+        EXPECT_EQ(airline, "ZZZ") << generic;
+    }
+    EXPECT_TRUE(lf_readIcaoAirline("icao_airline = ZZZZX", airline));
+    EXPECT_EQ(airline, "ZZZZX");
     EXPECT_TRUE(lf_isHouseCode("AED"));
     EXPECT_FALSE(lf_isHouseCode("DLH"));
 }

@@ -243,6 +243,31 @@ TEST_F(LiveryScanTest, FolderNumbersAndCountLines) {
     g_liveries.clear();
 }
 
+// A traffic package marks its generic liveries with icao_airline "ZZZZ": they are generic
+// liveries of their type, without registration, and no invalid airline is reported.
+TEST_F(LiveryScanTest, GenericLiveriesMarkedZZZZ) {
+    const fs::path folder = work / "traffic-package";
+    testsupport::writeFile(folder / "SimObjects" / "Airplanes" / "B738" / "aircraft.cfg",
+                           "[GENERAL]\r\nicao_type_designator = \"B738\"\r\n"
+                           "[FLTSIM.0]\r\ntitle = \"Package B738 white\"\r\nicao_airline = \"ZZZZ\"\r\n"
+                           "atc_id = \"N738ZZ\"\r\n"
+                           "[FLTSIM.1]\r\ntitle = \"Package B738 grey\"\r\nicao_airline = zzzz\r\n"
+                           "[FLTSIM.2]\r\ntitle = \"Package B738 Ryanair\"\r\nicao_airline = \"RYR\"\r\n");
+    core::LIG_AUTOMATIC.setValue(false);
+    core::lfolder[0].setValue(folder.string());
+    lf_scanLiveriesDriver(true);
+
+    const std::string xml = testsupport::readFile(core::g_liveriesScannedPath);
+    EXPECT_EQ(count(xml, "<liv "), 3u);
+    for (const char* element : {
+             R"(<liv airl="ZZZ" type="B738" title="Package B738 white" atcid="" />)",
+             R"(<liv airl="ZZZ" type="B738" title="Package B738 grey" atcid="" />)",
+             R"(<liv airl="RYR" type="B738" title="Package B738 Ryanair" atcid="" />)",
+         })
+        EXPECT_NE(xml.find(element), std::string::npos) << element;
+    EXPECT_FALSE(fs::exists(g_invalidAirlineCodesPath));
+}
+
 // An exit during the scan stores nothing; what an interrupted scan leaves behind never
 // reaches the next scan of the same process.
 TEST_F(LiveryScanTest, InterruptedScanLeavesNothingForTheNext) {

@@ -121,6 +121,32 @@ TEST_F(WalkTest, FailingFileIsLoggedAndOthersStillCount) {
                 text.find("===> liveries search aborted, futs outer, ") != std::string::npos);
 }
 
+// A file that cannot be opened says so, and an IVAO one also that it has no character set.
+TEST_F(WalkTest, AFileThatCannotBeOpenedIsLoggedWithItsReason) {
+    const auto missing = temp / "IVAO_MTL" / "SimObjects" / "Airplanes" / "IVAO_A320" / "aircraft.cfg";
+    EXPECT_TRUE(lf_searchLiveriesinFile(1, missing).records.empty());
+    const std::string before = log.text();
+    EXPECT_NE(before.find("cannot open file " + missing.string() + " for character encoding, err: "),
+              std::string::npos);
+    EXPECT_TRUE(lf_searchLiveriesInIvaoFile(1, missing).records.empty());
+    const std::string text = log.text().substr(before.size());
+    const auto reason = text.find("cannot open file " + missing.string() + " for character encoding, err: ");
+    const auto error = text.find("no character set found for " + missing.string());
+    ASSERT_NE(reason, std::string::npos) << text;
+    ASSERT_NE(error, std::string::npos) << text;
+    EXPECT_LT(reason, error);
+}
+
+// A section header commented out far along its line still ends the section above: the keys
+// that follow are not that section's (which would then hold two titles and be dropped).
+TEST_F(WalkTest, ACommentedHeaderFarAlongItsLineEndsTheSectionAbove) {
+    const auto file = temp / "pkg" / "aircraft.cfg";
+    writeFile(file, cfg("A320", section(0, "kept", "DLH") + ";       [fltsim.1]\r\ntitle = \"off\"\r\n"
+                                                                "icao_airline = \"BAW\"\r\n" +
+                                    section(1, "next", "BAW")));
+    EXPECT_EQ(sortedTitles(lf_searchLiveriesinFile(1, file).records), (std::vector<std::string>{"kept", "next"}));
+}
+
 TEST_F(WalkTest, MissingFolderIsAnIteratorProblem) {
     EXPECT_TRUE(walk(temp / "nowhere").empty());
     EXPECT_NE(log.text().find("===> liveries search in folder " + (temp / "nowhere").string() +

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/os/environment.h"
+#include "platform/os/files.h"
 #include "core/package_folders.h"
 #include "core/parameter_catalogue.h"
 #include "support/parameter_sandbox.h"
@@ -193,11 +195,11 @@ class EnvOverride {
 public:
     EnvOverride(const char* name, const std::string& value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
+        platform::gf_setEnvironment(name, value);
     }
     ~EnvOverride() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
+        if (old_) platform::gf_setEnvironment(name_, *old_);
+        else platform::gf_setEnvironment(name_, std::nullopt);
     }
 
 private:

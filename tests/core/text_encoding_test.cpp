@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/os/environment.h"
+#include "platform/os/files.h"
 #include "core/errors.h"
 #include "core/text_encoding.h"
 
@@ -93,16 +95,16 @@ TEST(TextEncoding, KnownFolderIsTheOverrideAndMustBeUtf8) {
     const char* old = std::getenv("VURN_ROAMING_DIR");
     const std::string saved = old ? old : "";
     const auto base = std::filesystem::temp_directory_path() / "vurn-known-folder-test";
-    ::setenv("VURN_ROAMING_DIR", (base / "r\xC3\xBC").c_str(), 1);
+    platform::gf_setEnvironment("VURN_ROAMING_DIR", platform::gf_pathUtf8(base / "r\xC3\xBC"));
     EXPECT_EQ(core::gf_knownFolderUtf8(26), base / "r\xC3\xBC");
-    ::setenv("VURN_ROAMING_DIR", (base / "r\xFC").c_str(), 1);
+    platform::gf_setEnvironment("VURN_ROAMING_DIR", platform::gf_pathUtf8(base / "r\xFC"));
     EXPECT_THROW(core::gf_knownFolderUtf8(26), win32::Utf8ConversionException);
     EXPECT_TRUE(core::gf_knownFolderUtf8(3).empty());
     std::filesystem::remove_all(base);
     if (old) {
-        ::setenv("VURN_ROAMING_DIR", saved.c_str(), 1);
+        platform::gf_setEnvironment("VURN_ROAMING_DIR", saved);
     } else {
-        ::unsetenv("VURN_ROAMING_DIR");
+        platform::gf_setEnvironment("VURN_ROAMING_DIR", std::nullopt);
     }
 }
 

@@ -2,6 +2,7 @@
 // regular answers and their statuses, the collected ids and the hand-over to the traffic manager.
 #include <chrono>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include <fmt/format.h>
@@ -195,6 +196,8 @@ TEST_F(LiveTrafficTest, RegularAnswersThatGoOnAndThoseThatEndTheLoop) {
         {"400 ends", gf_statusAnswer(400, "bad box"), false, 400, ""},
         {"500 ends", gf_statusAnswer(500), false, 500, ""},
         {"a status that is not a number ends", gf_statusNotANumberAnswer(), false, 100, ""},
+        {"a status out of range ends as not a number", gf_bodyAnswer(R"({"status":1e10})"), false, 100, ""},
+        {"a fractional status ends as not a number", gf_bodyAnswer(R"({"status":200.5})"), false, 100, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,12 +282,39 @@ TEST(QueryBox, FollowsTheUserAndTheRange) {
     EXPECT_DOUBLE_EQ(box.top, amsterdam.lat_deg + d_deg);
     EXPECT_DOUBLE_EQ(box.bottom, amsterdam.lat_deg - d_deg);
     // 40 nm east and west along the parallel: about 65.6 minutes of longitude at 52.3°N.
-    EXPECT_NEAR(box.right - amsterdam.lon_deg, 40.0 / 60.0 / std::cos(amsterdam.lat_deg * M_PI / 180.0), 0.01);
+    EXPECT_NEAR(box.right - amsterdam.lon_deg, 40.0 / 60.0 / std::cos(amsterdam.lat_deg * std::numbers::pi / 180.0), 0.01);
     EXPECT_NEAR(amsterdam.lon_deg - box.left, box.right - amsterdam.lon_deg, 1e-9);
 
     EXPECT_FALSE(feed::lf_updateQueryBox(client, {52.3087, 4.7640}, 40.0)) << "moved less than 0.00015°";
     EXPECT_TRUE(feed::lf_updateQueryBox(client, {52.3087, 4.7640}, 20.0)) << "the range changed";
     EXPECT_TRUE(feed::lf_updateQueryBox(client, {52.3089, 4.7640}, 20.0)) << "moved 0.0002°";
+}
+
+
+TEST_F(LiveTrafficTest, AnIntervalThatIsNoThirtyTwoBitIntegerKeepsTheDefault) {
+    for (const char* body : {R"({"status":200,"rrl":1e10,"data":{}})", R"({"status":200,"rrl":-3e9,"data":{}})",
+                             R"({"status":200,"rrl":"3000","data":{}})", R"({"status":200,"rrl":2500.5,"data":{}})"}) {
+        SCOPED_TRACE(body);
+        client.trafficInterval_ms = 1234;
+        service_.script("/v4/traffic", gf_bodyAnswer(body));
+        int status = 0;
+        EXPECT_TRUE(feed::lf_trafficPass(client, status));
+        EXPECT_EQ(client.trafficInterval_ms.load(), 2000);
+    }
+}
+
+TEST_F(LiveTrafficTest, ARecordWithoutTimeInASnapshotLeavesTheOthersOnTime) {
+    // One record of the snapshot has a null time: it is due with its snapshot's delay, as is
+    // the other one, whose time is the batch's median.
+    service_.script("/v4/traffic", gf_bodyAnswer(R"({"status":200,"data":{"buffer_0":{
+        "a":["4ca7b4",52.33,4.60,90,30000,420,0,"","B738","EI-DYA",1717171717],
+        "b":["4ca7b5",52.33,4.60,90,30000,420,0,"","B738","EI-DYB",null]}}})"));
+    int status = 0;
+    EXPECT_TRUE(feed::lf_requestBufferedTraffic(client, status));
+    const auto batches = handedBatches();
+    ASSERT_EQ(batches.size(), 1u);
+    ASSERT_EQ(batches[0].size(), 2u);
+    for (const auto& record : batches[0]) EXPECT_EQ(record.dueTick, 2400) << record.hexId;  // buffer_0: 24 s
 }
 
 }  // namespace

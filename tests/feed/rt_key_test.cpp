@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/os/environment.h"
+#include "platform/os/files.h"
 #include "core/errors.h"
 #include "feed/feed_steps.h"
 #include "feed/rt_client.h"
@@ -139,13 +141,13 @@ public:
         if (const char* roaming = std::getenv("VURN_ROAMING_DIR")) previousRoaming_ = roaming;
         fs::create_directories(folder_ / "work");
         fs::create_directories(folder_ / "roaming");
-        setenv("VURN_ROAMING_DIR", (folder_ / "roaming").c_str(), 1);
+        platform::gf_setEnvironment("VURN_ROAMING_DIR", platform::gf_pathUtf8(folder_ / "roaming"));
         fs::current_path(folder_ / "work");
     }
     ~KeyFolders() {
         fs::current_path(previousWork_);
-        if (previousRoaming_) setenv("VURN_ROAMING_DIR", previousRoaming_->c_str(), 1);
-        else unsetenv("VURN_ROAMING_DIR");
+        if (previousRoaming_) platform::gf_setEnvironment("VURN_ROAMING_DIR", *previousRoaming_);
+        else platform::gf_setEnvironment("VURN_ROAMING_DIR", std::nullopt);
         feed::g_rtKey.clear();
     }
     fs::path operator/(const fs::path& rel) const { return folder_ / rel; }

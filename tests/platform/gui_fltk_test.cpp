@@ -1,4 +1,5 @@
 // The FLTK backend on a real display (the tests run under Xvfb); skipped without one.
+#ifndef _WIN32  // no FLTK in the Windows build yet
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -73,3 +74,5 @@ TEST(GuiFltk, WorkerThreadsDriveTheWindowAndEndTheLoop) {
 }
 
 }  // namespace
+
+#endif

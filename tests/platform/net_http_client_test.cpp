@@ -185,3 +185,76 @@ TEST(HttpClient, DownloadsIntoAFileAndRemovesAFailedOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HttpClient, DownloadReplacesTheFileOnlyWhenWholeWith200) {
+    LocalServer local;
+    local.server().Get("/new.txt", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("new content", "text/plain");
+    });
+    local.server().Get("/created", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 201;
+        res.set_content("created", "text/plain");
+    });
+    local.server().Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(1000, "text/plain", [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            if (offset == 0) sink.write("only a part", 11);
+            return offset == 0;
+        });
+    });
+    local.server().Get("/error", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 500;
+        res.set_content("<html>error</html>", "text/html");
+    });
+    testsupport::TempFolder folder;
+    const auto file = folder / "data.txt";
+    platform::HttpClient client;
+    for (const char* path : {"/cut", "/error", "/created", "/missing"}) {
+        testsupport::writeFile(file, "old content");
+        const auto result = client.getToFile(local.url(path), file);
+        EXPECT_FALSE(result.ok()) << path;
+        EXPECT_EQ(testsupport::readFile(file), "old content") << path;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "no leftovers: " << path;
+    }
+    EXPECT_TRUE(client.getToFile(local.url("/new.txt"), file).ok());
+    EXPECT_EQ(testsupport::readFile(file), "new content");
+
+    const auto unwritable = client.getToFile(local.url("/new.txt"), folder / "no-such-folder" / "x.txt");
+    EXPECT_FALSE(unwritable.ok());
+    EXPECT_FALSE(unwritable.transferred);
+    EXPECT_TRUE(unwritable.notKept);
+}
+
+TEST(HttpClient, StalledTransferEndsAtTheLowSpeedLimitAndCancelCheckAborts) {
+    LocalServer local;
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    local.server().Get("/stall", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(100, "text/plain", [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            if (offset == 0) return sink.write("a", 1), true;
+            std::unique_lock lock(mutex);
+            released.wait(lock, [&] { return release; });
+            return false;
+        });
+    });
+    testsupport::TempFolder folder;
+    platform::HttpClient slow({std::chrono::seconds(5), std::chrono::milliseconds(0), 1, std::chrono::seconds(1)});
+    const auto timedOut = slow.getToFile(local.url("/stall"), folder / "s.txt");
+    EXPECT_FALSE(timedOut.transferred);
+
+    platform::HttpClient cancelled({std::chrono::seconds(5), std::chrono::milliseconds(0), 1, std::chrono::seconds(60)});
+    std::atomic<int> checks{0};
+    cancelled.setCancelCheck([&] { return ++checks > 2; });
+    const auto aborted = cancelled.getToFile(local.url("/stall"), folder / "c.txt");
+    EXPECT_FALSE(aborted.transferred);
+    EXPECT_FALSE(std::filesystem::exists(folder / "c.txt"));
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/os/environment.h"
+#include "platform/os/files.h"
 #include "platform/os/instance_lock.h"
 #include "platform/os/known_folders.h"
 #include "platform/os/system.h"
@@ -17,16 +19,16 @@ public:
     ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value) {
-            ::setenv(name, value->c_str(), 1);
+            platform::gf_setEnvironment(name, *value);
         } else {
-            ::unsetenv(name);
+            platform::gf_setEnvironment(name, std::nullopt);
         }
     }
     ~ScopedEnv() {
         if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
+            platform::gf_setEnvironment(name_, *old_);
         } else {
-            ::unsetenv(name_);
+            platform::gf_setEnvironment(name_, std::nullopt);
         }
     }
 
@@ -37,6 +39,7 @@ private:
 
 constexpr const char* kLockName = "Local\\$Vurnamo$";
 
+#ifndef _WIN32  // lock files are the Linux form of the lock
 TEST(InstanceLock, LockFileNameIsSanitisedAndPerUser) {
     testsupport::TempFolder runtime;
     {
@@ -49,6 +52,7 @@ TEST(InstanceLock, LockFileNameIsSanitisedAndPerUser) {
                   std::filesystem::path("/tmp") / ("Local__Vurnamo_-" + std::to_string(::getuid()) + ".lock"));
     }
 }
+#endif
 
 TEST(InstanceLock, SecondHolderIsRefusedUntilTheFirstEnds) {
     testsupport::TempFolder runtime;
@@ -65,13 +69,16 @@ TEST(InstanceLock, SecondHolderIsRefusedUntilTheFirstEnds) {
     EXPECT_EQ(afterwards.state(), platform::InstanceLock::State::Acquired);
 }
 
+#ifndef _WIN32
 TEST(InstanceLock, MissingRuntimeFolderDoesNotPretendAnotherCopyRuns) {
     ScopedEnv env("XDG_RUNTIME_DIR", "/nonexistent/vurn-runtime");
     platform::InstanceLock lock(kLockName);
     EXPECT_EQ(lock.state(), platform::InstanceLock::State::Unavailable);
     EXPECT_FALSE(lock.heldElsewhere());
 }
+#endif
 
+#ifndef _WIN32  // the XDG folders are the Linux defaults
 TEST(KnownFolders, OverridesThenXdgThenHome) {
     testsupport::TempFolder t;
     struct Case {
@@ -104,6 +111,23 @@ TEST(KnownFolders, OverridesThenXdgThenHome) {
         }
     }
 }
+#else
+TEST(KnownFolders, OverridesThenTheShellFolders) {
+    testsupport::TempFolder t;
+    for (const auto& [csidl, variable] : {std::pair{26, "VURN_ROAMING_DIR"}, std::pair{28, "VURN_LOCAL_DIR"}}) {
+        {
+            ScopedEnv o(variable, platform::gf_pathUtf8(t / "over"));
+            EXPECT_EQ(platform::gf_knownFolderPath(csidl), t / "over") << variable;
+        }
+        ScopedEnv o(variable, std::nullopt);
+        const auto shell = platform::gf_knownFolderPath(csidl);
+        EXPECT_TRUE(shell.is_absolute()) << variable;
+        EXPECT_TRUE(std::filesystem::is_directory(shell)) << variable;
+    }
+    EXPECT_NE(platform::gf_knownFolderPath(26), platform::gf_knownFolderPath(28));
+    EXPECT_TRUE(platform::gf_knownFolderPath(5).empty());
+}
+#endif
 
 TEST(KnownFolders, FolderThatCannotBeMadeGivesEmptyPath) {
     testsupport::TempFolder t;

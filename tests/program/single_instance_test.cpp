@@ -1,4 +1,5 @@
 // Runs the built program as a second copy while this test holds the instance lock.
+#ifndef _WIN32  // runs the program through POSIX calls
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/environment.h"
+#include "platform/os/files.h"
 #include "platform/os/instance_lock.h"
 #include "support/temp_folder.h"
 
@@ -64,9 +67,9 @@ TEST(SingleInstance, SecondCopyEndsAtOnceWith255AndTouchesNothing) {
     testsupport::writeFile(t / "work" / "Log.txt", "first copy's log\n");
 
     // This test plays the first copy: it holds the lock under the same name and runtime folder.
-    ::setenv("XDG_RUNTIME_DIR", (t / "runtime").c_str(), 1);
+    platform::gf_setEnvironment("XDG_RUNTIME_DIR", platform::gf_pathUtf8(t / "runtime"));
     platform::InstanceLock firstCopy("Local\\$Vurnamo$");
-    ::unsetenv("XDG_RUNTIME_DIR");
+    platform::gf_setEnvironment("XDG_RUNTIME_DIR", std::nullopt);
     ASSERT_EQ(firstCopy.state(), platform::InstanceLock::State::Acquired);
 
     const int status = runProgram(t / "work", {"XDG_RUNTIME_DIR=" + (t / "runtime").string(), "VURN_HEADLESS=1",
@@ -149,3 +152,5 @@ TEST(ProgramRun, UnwritableLogDoesNotStopTheProgram) {
 }
 
 }  // namespace
+
+#endif

@@ -34,6 +34,27 @@ TEST(DueTicks, MedianTimeAndDelayPlaceEveryRecord) {
     for (const Case& c : cases) EXPECT_EQ(dueTicks(c.times, c.tick, c.delay_s), c.expected);
 }
 
+TEST(DueTicks, ARecordWithoutUsableTimeNeitherPoisonsTheBatchNorOverflows) {
+    struct Case {
+        const char* name;
+        std::vector<double> times;
+        std::int32_t tick;
+        int delay_s;
+        std::vector<std::int32_t> expected;
+    };
+    const std::vector<Case> cases = {
+        // A null time reads as 0: it is due with the delay alone and the others keep their median.
+        {"null among normal", {1717171717.0, 0.0}, 100, 6, {700, 700}},
+        {"null among three", {1717171717.0, 0.0, 1717171718.0, 1717171719.0}, 0, 30, {2900, 3000, 3000, 3100}},
+        {"no usable time", {0.0, -5.0}, 50, 12, {1250, 1250}},
+        // Times 2.2e7 s apart: the offset is bounded, the sum stays in range.
+        {"far apart", {1.0e6, 2.3e7}, 0, 0, {-360000, 0}},
+        {"far apart, three", {1.0e6, 2.3e7, 2.3e7 + 1.0}, 0, 0, {-360000, 0, 100}},
+        {"tick near the top", {100.0, 200.0}, 2147483000, 30, {2147476000, 2147483647}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dueTicks(c.times, c.tick, c.delay_s), c.expected) << c.name;
+}
+
 TEST_F(TrafficTest, TheFiveBufferedSnapshotsAreDueSixSecondsApart) {
     tickTo(400);
     // The first answer's five snapshots, handed together at one tick.

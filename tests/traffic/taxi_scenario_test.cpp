@@ -93,7 +93,7 @@ TEST_F(MotionScenario, AnLShapedTaxiTurnsAndStopsOnItsTrack) {
         const traffic::SimAircraft* aircraft = live(callsigns[i]);
         ASSERT_NE(aircraft, nullptr);
         EXPECT_EQ(aircraft->state, traffic::StateInSim);
-        const auto& stop = flights[i].records().back();
+        const feed::LiveTrafficRecord stop = flights[i].records().back();  // a copy: records() is a temporary
         EXPECT_LT(core::gf_distanceNm(aircraft->position(), {stop.lat_deg, stop.lon_deg}) * core::kMetresPerNm,
                   25.0);
         const double headingOff_rad =

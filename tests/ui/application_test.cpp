@@ -4,6 +4,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/os/environment.h"
+#include "platform/os/files.h"
 #include "core/exit_request.h"
 #include "core/log.h"
 #include "core/main_window.h"
@@ -35,7 +37,7 @@ TEST(Application, StartsTheRunAndTheCloseButtonEndsTheProgramWithZero) {
     const fs::path previousFolder = fs::current_path();
     fs::create_directories(t / "work");
     fs::current_path(t / "work");
-    ::setenv("VURN_ROAMING_DIR", (t / "roaming").c_str(), 1);
+    platform::gf_setEnvironment("VURN_ROAMING_DIR", platform::gf_pathUtf8(t / "roaming"));
 
     gui::HeadlessRecorder& screen = gui::gf_useHeadlessBackend();
     // The run works on a driven clock with recording services; what it posts reaches the window.
@@ -86,7 +88,7 @@ TEST(Application, StartsTheRunAndTheCloseButtonEndsTheProgramWithZero) {
     core::g_stopRequested.store(false);
     core::g_exitCode.store(core::kExitNotYetSet);
     core::g_logger.close();
-    ::unsetenv("VURN_ROAMING_DIR");
+    platform::gf_setEnvironment("VURN_ROAMING_DIR", std::nullopt);
     fs::current_path(previousFolder);
     core::gf_setRunContext(core::gf_systemRunClock(), core::gf_liveRunServices());  // the doubles die here
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <stdexcept>
 #include <string>
 
 #include "airports/park_airport.h"
@@ -11,6 +12,7 @@
 #include "simlink/sim_queues.h"
 #include "traffic/traffic_state.h"
 #include "ui/version_check.h"
+#include "updates/update_host.h"
 #include "window_fixture.h"
 
 namespace {
@@ -240,24 +242,31 @@ TEST_F(OptionCommands, ButtonsRaiseTheirRequestAndDisableThemselves) {
 }
 
 TEST_F(OptionCommands, CheckVersionRunsOffTheWindowThreadAndSaysWhatItFound) {
-    // The update server is not set up here: that is said, never "up to date".
+    // A server that does not answer: that is said, never "up to date".
+    updates::gf_updateHost().serverBase = [] { return std::string("http://127.0.0.1:1"); };
     click(core::CHECK_VERSION_BUTTON);
     EXPECT_FALSE(control(core::CHECK_VERSION_BUTTON).enabled);
     ui::gf_waitForVersionCheck();
-    EXPECT_EQ(core::g_mainWindow.statusText(), "Could not check for updates: no download server is set up");
+    updates::gf_resetUpdateHost();
+    EXPECT_EQ(core::g_mainWindow.statusText(),
+              "Could not check for updates: no version for Vurn, dbase.xml, archive, AIG-regcodes.xml");
 
     core::DATA_CHECKED_AT_DATE.setValue("X1");
-    ui::gf_startVersionCheck([] { return std::string("==> New version for: archive"); });
+    ui::gf_startVersionCheck([] { return updates::UpdateSummary{"==> New version for: archive", {"dbase.xml"}}; });
     ui::gf_waitForVersionCheck();
     EXPECT_EQ(core::g_mainWindow.statusText(), "==> New version for: archive  ( exit Vurn and restart )");
     EXPECT_EQ(core::DATA_CHECKED_AT_DATE.value(), "");
     EXPECT_TRUE(stored("DATA_CHECKED_AT_DATE", ""));
 
     platform::gui::enableWindow(core::CHECK_VERSION_BUTTON.hwnd.load(), true);
-    ui::gf_startVersionCheck([] { return std::string(); });
+    ui::gf_startVersionCheck([] { return updates::UpdateSummary{}; });
     ui::gf_waitForVersionCheck();
     EXPECT_EQ(core::g_mainWindow.statusText(), "Vurn is up to date");
     EXPECT_FALSE(control(core::CHECK_VERSION_BUTTON).enabled);
+
+    ui::gf_startVersionCheck([]() -> updates::UpdateSummary { throw std::runtime_error("disk full"); });
+    ui::gf_waitForVersionCheck();
+    EXPECT_EQ(core::g_mainWindow.statusText(), "Could not check for updates: disk full");
 }
 
 TEST_F(OptionCommands, UnknownIdDoesNothing) {

@@ -2,7 +2,7 @@
 // Serves the traffic service's paths on 127.0.0.1 until it is ended; prints the port.
 // With --log, one line per request: the time, the path, the form fields (the key left
 // out) and the answer's status and size.
-#include <csignal>
+#include <condition_variable>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -13,12 +13,16 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/os/calendar.h"
+#include "platform/os/termination.h"
 #include "rt_standin.h"
 
 namespace {
 
-volatile std::sig_atomic_t g_stop = 0;
-void onSignal(int) { g_stop = 1; }
+// Set when a termination request arrives.
+std::mutex g_stopMutex;
+std::condition_variable g_stopped;
+bool g_stop = false;
 
 std::string answerStatus(const std::string& body) {
     if (body.empty()) return "empty";
@@ -34,8 +38,7 @@ std::string requestLine(const standin::ReceivedRequest& request, const std::stri
         fields += name == "license" ? name + "=..." : name + '=' + value;
     }
     const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
+    const std::tm utc = platform::gf_utcCalendar(now);
     return fmt::format("{:02}:{:02}:{:02} {} {} -> status {}, {} bytes", utc.tm_hour, utc.tm_min, utc.tm_sec,
                        request.path, fields, answerStatus(body), body.size());
 }
@@ -72,18 +75,20 @@ int main(int argc, char** argv) {
                 log << line << std::endl;
             });
         }
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
-        // Blocked before the server thread starts (it inherits the mask), so the signals
-        // arrive only inside sigsuspend and none is lost between the test and the wait.
-        sigset_t stopSignals, none;
-        sigemptyset(&stopSignals);
-        sigaddset(&stopSignals, SIGINT);
-        sigaddset(&stopSignals, SIGTERM);
-        sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+        // Routed before the server threads start, so they never take a request themselves.
+        platform::gf_routeTerminationSignals([] {
+            {
+                std::lock_guard lock(g_stopMutex);
+                g_stop = true;
+            }
+            g_stopped.notify_all();
+            return true;
+        });
         std::cout << server.start(port) << std::endl;
-        sigemptyset(&none);
-        while (g_stop == 0) sigsuspend(&none);
+        {
+            std::unique_lock lock(g_stopMutex);
+            g_stopped.wait(lock, [] { return g_stop; });
+        }
         server.stop();
     } catch (const std::exception& e) {
         std::cerr << "rt-standin: " << e.what() << "\n";

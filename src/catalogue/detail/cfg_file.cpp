@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/os/files.h"
+
 namespace catalogue::detail {
 
 CfgEncoding detectCfgEncoding(std::string_view bytes) {
@@ -110,7 +112,7 @@ bool decodeCfgLines(std::string_view bytes, std::vector<std::string>& lines, std
 }
 
 bool readFileBytes(const std::filesystem::path& file, std::string& bytes) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(platform::gf_openFile(file, "rb"), &std::fclose);
     if (!stream) return false;
     bytes.clear();
     char buffer[65536];

@@ -1,5 +1,6 @@
 // The FLTK backend. FLTK is touched on the UI thread only: the shared layer
 // reaches it from other threads through wake() (Fl::awake), never by locking.
+#ifndef _WIN32  // the Windows build has no FLTK yet: its window is headless
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
@@ -298,3 +299,5 @@ void gf_useBackendFromEnvironment() {
 }
 
 }  // namespace platform::gui
+
+#endif

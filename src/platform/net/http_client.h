@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,8 +27,16 @@ struct FormField {
 
 struct HttpTimeouts {
     std::chrono::milliseconds connect{10'000};
-    std::chrono::milliseconds total{30'000};
+    std::chrono::milliseconds total{30'000};  // 0: no limit on the whole request
+    // A transfer slower than lowSpeed_Bps for lowSpeedTime ends as timed out (0 s: no such limit);
+    // downloads of unknown size use this instead of a total limit.
+    long lowSpeed_Bps = 1;
+    std::chrono::seconds lowSpeedTime{0};
 };
+
+// Timeouts for file downloads: no total limit, but a stalled transfer ends after 30 s.
+inline constexpr HttpTimeouts kDownloadTimeouts{std::chrono::seconds(10), std::chrono::milliseconds(0), 1,
+                                                std::chrono::seconds(30)};
 
 struct HttpResult {
     bool transferred = false;  // false: no answer (no connection, timeout, cancelled, ...)
@@ -35,8 +44,9 @@ struct HttpResult {
     std::string body;
     std::string error;         // libcurl's text when nothing was transferred
     bool noHandle = false;     // not even a libcurl handle could be made: nothing was sent
+    bool notKept = false;      // getToFile: the answer arrived but was not kept (status, write)
 
-    bool ok() const { return transferred && status >= 200 && status < 300; }
+    bool ok() const { return transferred && status >= 200 && status < 300 && !notKept; }
 };
 
 // libcurl's write callback: appends size x count bytes to the std::string at `target`
@@ -48,13 +58,34 @@ std::string gf_urlEncode(std::string_view text);
 // "name=value&..." with every value URL-encoded (names are the program's own and kept as they are).
 std::string gf_formBody(const std::vector<FormField>& fields);
 
+// One request as it leaves the client: method ("GET", "POST"), address and body.
+struct HttpRequest {
+    std::string method;
+    std::string url;
+    std::string body;
+};
+
+// What carries the requests of a client: libcurl unless one of these is given. Tests and fuzz
+// targets answer through it without a network, so that the answers run through the real
+// request code.
+class HttpTransport {
+public:
+    virtual ~HttpTransport() = default;
+    virtual HttpResult perform(const HttpRequest& request) = 0;
+};
+
 class HttpClient {
 public:
     explicit HttpClient(HttpTimeouts timeouts = {});
 
+    // nullptr: libcurl. The transport must outlive the requests.
+    void setTransport(HttpTransport* transport) { transport_ = transport; }
+
     // A request in progress ends (as not transferred) soon after *flag becomes true.
     // The flag must outlive the requests; nullptr: never cancelled.
     void setCancelFlag(const std::atomic<bool>* flag) { cancel_ = flag; }
+    // As the flag, for a condition of several parts; called on the requesting thread.
+    void setCancelCheck(std::function<bool()> check) { cancelCheck_ = std::move(check); }
     const HttpTimeouts& timeouts() const { return timeouts_; }
 
     // POST of a form body (Content-Type application/x-www-form-urlencoded).
@@ -62,13 +93,18 @@ public:
     // POST of a body already form-encoded by the caller.
     HttpResult postBody(const std::string& url, const std::string& body) const;
     HttpResult get(const std::string& url) const;
-    // GET written straight into a file (created or replaced); body stays empty.
-    // A failed or non-2xx download removes the partial file.
+    // GET written into a temporary file beside `file`, which replaces `file` only when the
+    // whole answer arrived with status 200; otherwise `file` stays as it was and the
+    // temporary file is removed. The body stays empty. The result's ok() tells the outcome.
     HttpResult getToFile(const std::string& url, const std::filesystem::path& file) const;
 
 private:
+    bool cancelled() const;
+
     HttpTimeouts timeouts_;
     const std::atomic<bool>* cancel_ = nullptr;
+    std::function<bool()> cancelCheck_;
+    HttpTransport* transport_ = nullptr;
 };
 
 }  // namespace platform

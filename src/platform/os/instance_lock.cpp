@@ -1,5 +1,7 @@
 #include "platform/os/instance_lock.h"
 
+#ifndef _WIN32
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -34,19 +36,21 @@ std::filesystem::path gf_instanceLockPath(std::string_view name) {
 InstanceLock::InstanceLock(std::string_view name) {
     const auto path = gf_instanceLockPath(name);
     // Close-on-exec: a child process must not keep the lock alive after we end.
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) return;
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+    handle_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (handle_ < 0) return;
+    if (::flock(static_cast<int>(handle_), LOCK_EX | LOCK_NB) == 0) {
         state_ = State::Acquired;
         return;
     }
     state_ = errno == EWOULDBLOCK ? State::HeldElsewhere : State::Unavailable;
-    ::close(fd_);
-    fd_ = -1;
+    ::close(static_cast<int>(handle_));
+    handle_ = -1;
 }
 
 InstanceLock::~InstanceLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing the last descriptor releases the lock
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));  // closing the last descriptor releases the lock
 }
 
 }  // namespace platform
+
+#endif

@@ -1,7 +1,8 @@
 #pragma once
-// The single-instance lock: one holder per user logon. Backed by an exclusive
-// flock on a lock file in the user's runtime folder; the kernel releases it when
-// the process ends, however it ends.
+// The single-instance lock: one holder per user logon. On Windows a named mutex
+// of the session; on Linux an exclusive flock on a lock file in the user's runtime
+// folder. The system releases either when the process ends, however it ends.
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -25,12 +26,14 @@ public:
     bool heldElsewhere() const { return state_ == State::HeldElsewhere; }
 
 private:
-    int fd_ = -1;
+    std::intptr_t handle_ = -1;  // the lock file descriptor, or the mutex HANDLE on Windows
     State state_ = State::Unavailable;
 };
 
+#ifndef _WIN32
 // The lock file for a name: $XDG_RUNTIME_DIR/<sanitised>.lock, else /tmp/<sanitised>-<uid>.lock.
 // Characters other than letters, digits, '.', '-' and '_' become '_'.
 std::filesystem::path gf_instanceLockPath(std::string_view name);
+#endif
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/os/termination.h"
 
+#ifndef _WIN32
+
 #include <csignal>
 #include <cstdlib>
 #include <pthread.h>
@@ -27,3 +29,5 @@ void gf_routeTerminationSignals(std::function<bool()> onRequest) {
 }
 
 }  // namespace platform
+
+#endif

@@ -1,0 +1,30 @@
+// An aircraft.cfg of an ordinary livery package through the scan's file reader: the
+// encoding, the section numbering, the type and every [fltsim.N] section.
+#include <filesystem>
+#include <list>
+
+#include "catalogue/livery_data.h"
+#include "catalogue/livery_scan.h"
+#include "catalogue_data.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzsupport::loadCatalogueData();
+    static const std::filesystem::path folder = [] {
+        auto path = fuzzsupport::scratchFolder() / "Community" / "pkg" / "SimObjects" / "Airplanes" / "PKG_B738";
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    const std::filesystem::path file = fuzzsupport::writeInput(
+        std::filesystem::relative(folder / "aircraft.cfg", fuzzsupport::scratchFolder()).string(),
+        fuzzsupport::asText(data, size));
+    try {
+        catalogue::FileLiveries found = catalogue::lf_searchLiveriesinFile(1, file);
+        std::list<catalogue::LiveryData> liveries;
+        catalogue::lf_takeFileLiveries(found, liveries);
+    } catch (const std::exception&) {
+        // the scan's task drops the file (a base_container value too short, ...)
+    }
+    catalogue::lf_clearLiveryTables();
+    return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Merging an airport's learned parking file (written when the park airport ends) over the
+// stands just read from its parking file: the stored settings come back, a handmade file
+// replaces the stands, else the learned options, radius and cargo corrections and manual
+// stands are added.
+#include <filesystem>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+#include "airports/stand_list.h"
+
+namespace airports {
+
+// Merges the learned file into the stands; sets handmade when the file is a handmade one.
+// Reports through the log and the status line; never throws.
+void lf_readLearned(const std::filesystem::path& path, StandList& stands, bool& handmade);
+
+// Applies one learned parkpos to the stand when the ids match; false when they differ.
+bool lf_learnStandChanges(std::string_view id, const pugi::xml_node& parkpos, Stand& stand);
+
+}  // namespace airports

@@ -1,0 +1,57 @@
+#include "updates/downloads.h"
+
+#include <fmt/format.h>
+
+#include "core/log.h"
+#include "platform/net/http_client.h"
+#include "updates/server_paths.h"
+#include "updates/update_host.h"
+#include "updates/version_document.h"
+
+namespace updates {
+
+namespace {
+
+platform::HttpClient lf_client(const platform::HttpTimeouts& timeouts) {
+    platform::HttpClient client(timeouts);
+    if (const auto& cancelled = gf_updateHost().cancelled) client.setCancelCheck(cancelled);
+    return client;
+}
+
+}  // namespace
+
+std::string gf_updateUrl(std::string_view path) {
+    std::string url = gf_updateHost().serverBase();
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    url += '/';
+    url += path;
+    return url;
+}
+
+bool gf_downloadToFile(const std::string& url, const std::filesystem::path& file) {
+    const platform::HttpResult result = lf_client(gf_updateHost().downloadTimeouts).getToFile(url, file);
+    if (result.ok()) return true;
+    if (!result.transferred && result.notKept)
+        core::g_logger.logf("could not open file: {}", file.string());
+    else
+        core::g_logger.logf("\"{}\" => \"{}\" download error: {}", url, file.string(), result.error);
+    return false;
+}
+
+core::Version gf_downloadLines(const std::string& url) {
+    const platform::HttpResult result = lf_client(gf_updateHost().versionTimeouts).get(url);
+    // An error page is no version document, however its first line reads.
+    if (!result.transferred || result.status != 200) {
+        core::g_logger.logErrorf("downloading \"{}\" failed", url);
+        return {};
+    }
+    return gf_versionOfDocument(result.body);
+}
+
+core::Version lf_fetchReleaseVersion() { return gf_downloadLines(gf_updateUrl(kReleaseVersionPath)); }
+core::Version lf_fetchAigVersion() { return gf_downloadLines(gf_updateUrl(kAigVersionPath)); }
+core::Version lf_fetchDbaseVersion() { return gf_downloadLines(gf_updateUrl(kDbaseVersionPath)); }
+core::Version lf_fetchArchiveVersion() { return gf_downloadLines(gf_updateUrl(kArchiveVersionPath)); }
+
+}  // namespace updates

@@ -1,0 +1,180 @@
+// dbase.xml and AIG-regcodes.xml kept up to date from the download stand-in.
+#include <filesystem>
+#include <string>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/parameter_catalogue.h"
+#include "update_fixture.h"
+#include "updates/update_checks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using updatetest::UpdateTest;
+
+// The two data files differ only in these values.
+struct DataFileCase {
+    const char* label;
+    void (*update)();
+    core::StringParameter* version;
+    const char* versionPath;
+    const char* filePath;
+    fs::path installed;  // relative to the working folder
+    const char* noVersionLine;
+};
+
+const DataFileCase kDbase{"dbase.xml",
+                          &updates::gf_updateDbase,
+                          &core::DBASE_VERSION,
+                          "downloads/dbase/version.json",
+                          "downloads/dbase/dbase.xml",
+                          fs::path("input") / "dbase.xml",
+                          "===> No dbase version info found at the Vurn server?"};
+const DataFileCase kAig{"AIG-regcodes.xml",
+                        &updates::gf_updateAigRegcodes,
+                        &core::AIG_VERSION,
+                        "downloads/aig/version.json",
+                        "downloads/aig/AIG-regcodes.xml",
+                        fs::path("input") / "regcodesAIG" / "AIG-regcodes.xml",
+                        "===> No AIG regcodes version info found at the Vurn server?"};
+
+std::string lf_servedContent(const DataFileCase& file) {
+    return file.label == std::string("dbase.xml") ? standin::gf_sampleDbaseXml() : standin::gf_sampleAigRegcodesXml();
+}
+
+class DataFileUpdate : public UpdateTest, public ::testing::WithParamInterface<DataFileCase> {
+protected:
+    void SetUp() override {
+        UpdateTest::SetUp();
+        standin::gf_addSampleRelease(server, {});
+    }
+    const DataFileCase& file() const { return GetParam(); }
+    fs::path installed() const { return work / file().installed; }
+    void install(const std::string& text, const std::string& version) {
+        testsupport::writeFile(installed(), text);
+        file().version->setValue(version);
+    }
+    bool downloaded() const {
+        for (const std::string& path : server.requests())
+            if (path == file().filePath) return true;
+        return false;
+    }
+};
+
+TEST_P(DataFileUpdate, VersionDecisions) {
+    struct Case {
+        const char* name;
+        const char* server;
+        const char* local;
+        bool present;
+        bool download;
+        const char* storedAfter;
+    };
+    const Case cases[] = {
+        {"first start", "1.2.0", "", false, true, "1.2.0"},
+        {"first start, file present", "1.2.0", "", true, true, "1.2.0"},
+        {"server newer", "1.3.0", "1.2.0", true, true, "1.3.0"},
+        {"numeric: 2.10.3 after 2.9.9", "2.10.3", "2.9.9", true, true, "2.10.3"},
+        {"equal, present", "1.2.0", "1.2.0", true, false, "1.2.0"},
+        {"server older, present", "1.1.0", "1.2.0", true, false, "1.2.0"},
+        {"server older, missing", "1.1.0", "1.2.0", false, true, "1.1.0"},
+        {"equal, missing", "1.2.0", "1.2.0", false, true, "1.2.0"},
+        {"JSON version document", R"({"major":1,"minor":4,"patch":0})", "1.3.9", true, true, "1.4.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(work / "input");
+        fs::create_directories(work / "input");
+        if (c.present) install("old\n", c.local);
+        file().version->setValue(c.local);
+        server.setFile(file().versionPath, std::string(c.server) + "\r\n");
+        server.clearRequests();
+        statusLines.clear();
+
+        file().update();
+
+        EXPECT_EQ(downloaded(), c.download);
+        EXPECT_EQ(file().version->value(), c.storedAfter);
+        if (c.download) {
+            EXPECT_EQ(testsupport::readFile(installed()), lf_servedContent(file()));
+            ASSERT_EQ(statusLines.size(), 1u);
+            EXPECT_EQ(statusLines[0].text, fmt::format("Downloading {} version {} ...", file().label, c.storedAfter));
+            EXPECT_TRUE(statusLines[0].logged);
+        } else {
+            EXPECT_EQ(testsupport::readFile(installed()), "old\n");
+            EXPECT_TRUE(statusLines.empty());
+        }
+        EXPECT_FALSE(fs::exists(work / file().installed.filename())) << "the download is not left in the working folder";
+    }
+}
+
+TEST_P(DataFileUpdate, NoVersionOnTheServerChangesNothing) {
+    install("old\n", "1.0.0");
+    server.remove(file().versionPath);
+    file().update();
+    EXPECT_THAT(log(), HasSubstr(file().noVersionLine));
+    EXPECT_EQ(testsupport::readFile(installed()), "old\n");
+    EXPECT_EQ(file().version->value(), "1.0.0");
+    EXPECT_FALSE(downloaded());
+}
+
+TEST_P(DataFileUpdate, FailedDownloadsChangeNothing) {
+    struct Case {
+        const char* name;
+        standin::DownloadAnswer answer;
+    };
+    std::string whole = lf_servedContent(file());
+    const Case cases[] = {
+        {"not found", {404, "<html><body><h1>Not Found</h1></body></html>"}},
+        {"server error", {500, "<html><body>Internal error</body></html>"}},
+        {"body cut off", {200, whole, whole.size() / 2}},
+        {"answer is no data file", {200, "<html><body>Maintenance</body></html>"}},
+        {"answer lacks the data", {200, "<?xml version=\"1.0\"?>\n<other />\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        install("old\n", "1.0.0");
+        server.setFile(file().versionPath, "2.0.0\r\n");
+        server.set(file().filePath, c.answer);
+        file().update();
+        EXPECT_EQ(testsupport::readFile(installed()), "old\n");
+        EXPECT_EQ(file().version->value(), "1.0.0");
+        EXPECT_THAT(log(), HasSubstr(fmt::format("downloading {} failed?", installed().string())));
+        EXPECT_FALSE(fs::exists(work / file().installed.filename()));
+    }
+}
+
+TEST_P(DataFileUpdate, RefusedConnectionChangesNothing) {
+    install("old\n", "1.0.0");
+    baseUrl = closedPortUrl();
+    file().update();
+    EXPECT_THAT(log(), HasSubstr(file().noVersionLine));
+    EXPECT_THAT(log(), HasSubstr("===> downloading \"" + baseUrl + "/" + file().versionPath + "\" failed"));
+    EXPECT_EQ(testsupport::readFile(installed()), "old\n");
+    EXPECT_EQ(file().version->value(), "1.0.0");
+}
+
+TEST_P(DataFileUpdate, ErrorPageThatReadsLikeAVersionIsNoVersion) {
+    install("old\n", "1.0.0");
+    server.set(file().versionPath, {404, "2024-05-01 page not found\r\n"});
+    file().update();
+    EXPECT_THAT(log(), HasSubstr(file().noVersionLine));
+    EXPECT_FALSE(downloaded());
+}
+
+TEST_P(DataFileUpdate, SavesTheStoredVersion) {
+    server.setFile(file().versionPath, "3.1.4");
+    file().update();
+    EXPECT_THAT(log(), HasSubstr(fmt::format("{}=3.1.4", file().version->name)));
+    EXPECT_THAT(testsupport::readFile(parameters.file()), HasSubstr("3.1.4"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFiles, DataFileUpdate, ::testing::Values(kDbase, kAig),
+                         [](const auto& info) { return info.index == 0 ? "dbase" : "AIG"; });
+
+}  // namespace
