@@ -4,12 +4,14 @@
 #include <string>
 
 #include "airports/park_airport.h"
+#include "core/control_groups.h"
 #include "core/log.h"
 #include "core/parameter_registry.h"
 #include "core/week_slot.h"
 #include "feed/rt_client.h"
 #include "simlink/sim_queues.h"
 #include "traffic/traffic_state.h"
+#include "ui/application.h"
 #include "window_fixture.h"
 
 namespace {
@@ -267,6 +269,22 @@ TEST_F(NumberFields, ATimeShiftTakesTheTrafficOfTheOldTimeOutOfTheSimulator) {
     }
     EXPECT_TRUE(core::g_parkingAdjustRequested.load());
     EXPECT_EQ(feed::g_rtTrafficClient.timeOffset_min.load(), 120);
+}
+
+TEST_F(NumberFields, AStoredTimeShiftIsAppliedQuietlyAtStartUp) {
+    ui::gf_installWindowCommands();
+    core::TIME_SHIFT_HOURS.setValue(2);
+    core::TIME_SHIFT_MINS.setValue(5);
+    core::g_parkingAdjustRequested.store(false);
+    core::gf_enableControlGroups();
+    EXPECT_EQ(feed::g_rtTrafficClient.timeOffset_min.load(), 125);
+    EXPECT_EQ(feed::g_rtWeatherClient.timeOffset_min.load(), 125);
+    EXPECT_TRUE(core::g_timeShiftActive.load());
+    EXPECT_EQ(fieldText(core::TIME_SHIFT_HOURS), "2");
+    EXPECT_EQ(fieldText(core::TIME_SHIFT_MINS), "5");
+    EXPECT_EQ(core::g_mainWindow.statusText(), "");      // not announced
+    EXPECT_FALSE(core::g_parkingAdjustRequested.load());  // and no traffic to rebuild yet
+    core::gf_setTimeShiftCommands({});
 }
 
 }  // namespace
