@@ -226,8 +226,8 @@ public:
     std::size_t noMatchCount() override { return traffic::gf_noMatchCount(); }
     void clearNoMatchList() override { traffic::gf_clearNoMatchList(); }
     void updateLiveCounters() override { lf_windowCommand(&WindowCommands::updateLiveCounters); }
-    void applyTimeShift(int minutes, bool announce) override {
-        lf_windowCommand(&WindowCommands::applyTimeShift, minutes, announce);
+    void applyTimeShift(int minutes, bool quiet) override {
+        lf_windowCommand(&WindowCommands::applyTimeShift, minutes, quiet);
     }
     void enableTimeShiftControls(bool enable) override { gf_enableTimeShiftControls(enable); }
 

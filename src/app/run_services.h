@@ -136,7 +136,7 @@ public:
     virtual std::size_t noMatchCount() = 0;
     virtual void clearNoMatchList() = 0;
     virtual void updateLiveCounters() = 0;
-    virtual void applyTimeShift(int minutes, bool announce) = 0;
+    virtual void applyTimeShift(int minutes, bool quiet) = 0;
     virtual void enableTimeShiftControls(bool enable) = 0;
 
     // --- data and program updates ---------------------------------------------------

@@ -358,7 +358,7 @@ void gf_syncLiveCount() {
 
 void lf_syncLiveCount() {
     if (core::MAX_LIVE.value() == core::MAX_LIVE.defaultValue) {
-        core::gf_showIntParameter(core::MAX_LIVE);
+        core::gf_clearEditField(core::MAX_LIVE.controlId);  // no limit: the field shows empty
         return;
     }
     auto inSim = std::count_if(g_liveAircraft.begin(), g_liveAircraft.end(),

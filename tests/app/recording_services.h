@@ -321,8 +321,8 @@ public:
     void updateLiveCounters() override {
         record("updateLiveCounters");
     }
-    void applyTimeShift(int minutes, bool announce) override {
-        record(fmt::format("applyTimeShift({}, {})", minutes, announce));
+    void applyTimeShift(int minutes, bool quiet) override {
+        record(fmt::format("applyTimeShift({}, {})", minutes, quiet));
     }
     void enableTimeShiftControls(bool enable) override {
         record(fmt::format("enableTimeShiftControls({})", enable));
