@@ -1,4 +1,4 @@
-// How long a close waits for a login the traffic service holds back: from the stop request
+// How long a close waits for a login the traffic service holds back: from the close
 // to the login's return, in real time (the stand-in answers only after minutes).
 #include <chrono>
 #include <string>
@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "core/run_flags.h"
 #include "feed/rt_client.h"
 #include "feed/rt_session.h"
 #include "platform/net/http_client.h"
@@ -24,6 +25,7 @@ void BM_StopDuringHeldBackLogin(benchmark::State& state) {
     feed::g_rtKey = "bench-key";
     for (auto _ : state) {
         feed::gf_resetTrafficFeed();
+        core::g_stopRequested = false;
         const std::size_t before = service.count("/v4/auth");
         std::chrono::steady_clock::time_point stoppedAt;
         std::thread login([] {
@@ -34,13 +36,14 @@ void BM_StopDuringHeldBackLogin(benchmark::State& state) {
         });
         while (service.count("/v4/auth") == before) std::this_thread::yield();
         stoppedAt = std::chrono::steady_clock::now();
-        feed::gf_stopReaders();
+        core::g_stopRequested = true;  // the close button
         login.join();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - stoppedAt).count());
     }
     feed::gf_setRtServiceHost("");
     feed::g_rtKey.clear();
     feed::gf_resetTrafficFeed();
+    core::g_stopRequested = false;
     service.stop();
 }
 BENCHMARK(BM_StopDuringHeldBackLogin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -21,7 +21,7 @@ struct LoginRefusal {
 };
 
 // POST /v4/auth with g_rtKey; true when a session was opened. `refusal` tells why not when
-// the service answered (untouched on a transport failure). A stop request cancels it.
+// the service answered (untouched on a transport failure). The end of the run cancels it.
 bool lf_authenticate(RtWeatherClient& client, LoginRefusal& refusal);
 // The same; `status` receives the service's status of a refused login.
 bool lf_authenticate(RtWeatherClient& client, int& status);

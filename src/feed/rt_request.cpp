@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "core/run_flags.h"
 #include "core/time_text.h"
 #include "feed/rt_client.h"
 
@@ -17,10 +18,11 @@ ServiceErrorPage::ServiceErrorPage(long httpStatus)
       httpStatus_(httpStatus) {}
 
 ServiceAnswer lf_requestRt(RtClient& client, std::string_view path, const std::vector<platform::FormField>& fields,
-                           std::string& answerText, bool cancellable, const platform::HttpTimeouts& timeouts) {
+                           std::string& answerText, RequestCancel cancel, const platform::HttpTimeouts& timeouts) {
     answerText.clear();
     platform::HttpClient http(timeouts);
-    if (cancellable) http.setCancelFlag(client.stop.flag());
+    if (cancel == RequestCancel::OnClientStop) http.setCancelFlag(client.stop.flag());
+    if (cancel == RequestCancel::OnRunEnd) http.setCancelCheck([] { return core::gf_runEnding(); });
     http.setTransport(client.transport);
     platform::HttpResult result = http.postForm(gf_rtServiceHost() + std::string(path), fields);
 

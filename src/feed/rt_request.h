@@ -18,6 +18,13 @@ namespace feed {
 
 class RtClient;
 
+// What ends a request in progress early.
+enum class RequestCancel {
+    OnClientStop,  // the client's stop request (the readers' requests)
+    OnRunEnd,      // the run's end (the login: a stop left from a reader of an earlier run must not end it)
+    Never,         // the logout, which must reach the service
+};
+
 // Transport limits: a hung service must free a reader and the exit in bounded time.
 inline constexpr platform::HttpTimeouts kServiceTimeouts{std::chrono::seconds(10), std::chrono::seconds(20)};
 inline constexpr platform::HttpTimeouts kLogoutTimeouts{std::chrono::seconds(2), std::chrono::seconds(3)};
@@ -48,9 +55,9 @@ private:
 
 // POSTs the fields to host + path. The answer text lands in `answerText`; a non-empty one
 // is parsed (an answer that is not JSON is thrown as ServiceErrorPage). A request in
-// progress is cancelled when the client's stop is requested (when `cancellable`).
+// progress is cancelled as `cancel` says.
 ServiceAnswer lf_requestRt(RtClient& client, std::string_view path, const std::vector<platform::FormField>& fields,
-                           std::string& answerText, bool cancellable = true,
+                           std::string& answerText, RequestCancel cancel = RequestCancel::OnClientStop,
                            const platform::HttpTimeouts& timeouts = kServiceTimeouts);
 
 // The error line of a request that could not even be started.

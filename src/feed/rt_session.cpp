@@ -33,7 +33,7 @@ bool lf_readLoginAnswer(RtWeatherClient& client, LoginRefusal& refusal) {
         client, "/v4/auth",
         {{"license", g_rtKey},
          {"software", fmt::format("{}_{}", core::kProductShortName, core::gf_versionToText(core::g_programVersion))}},
-        client.secondAnswerText);
+        client.secondAnswerText, RequestCancel::OnRunEnd);
     if (answer.noHandle) return false;
     if (!answer.transferred) {
         core::g_logger.logf("{} Authentication code: {}", gf_nowTimeText(), answer.error);
@@ -131,7 +131,7 @@ void gf_deauthenticate() {
     try {
         // A local answer text: a reader that has not left its request yet keeps its own.
         std::string answerText;
-        const ServiceAnswer answer = lf_requestRt(client, "/v4/deauth", {{"GUID", guid}}, answerText, false, kLogoutTimeouts);
+        const ServiceAnswer answer = lf_requestRt(client, "/v4/deauth", {{"GUID", guid}}, answerText, RequestCancel::Never, kLogoutTimeouts);
         if (answer.noHandle) return;
         if (!answer.transferred) {
             core::g_logger.logf("{} Deauthentication code: {}", gf_nowTimeText(), answer.error);

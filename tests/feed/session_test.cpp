@@ -9,6 +9,7 @@
 
 #include "core/errors.h"
 #include "core/main_window.h"
+#include "core/run_flags.h"
 #include "core/week_slot.h"
 #include "feed/feed_steps.h"
 #include "feed/rt_client.h"
@@ -161,14 +162,14 @@ TEST_F(FeedTest, ALoginThatDidNotReachTheServiceEndsQuietlyWithoutSession) {
     EXPECT_FALSE(feed::g_rtTrafficClient.hasSession());
 }
 
-TEST_F(FeedTest, AStopEndsALoginTheServiceHoldsBack) {
+TEST_F(FeedTest, TheEndOfTheRunEndsALoginTheServiceHoldsBack) {
     ScriptedAnswer late;
     late.delay = std::chrono::minutes(5);
     service_.script("/v4/auth", late);
     // The close arrives while the service holds the login back.
     std::jthread closer([this] {
         while (service_.count("/v4/auth") == 0) std::this_thread::yield();
-        feed::gf_stopReaders();
+        core::g_stopRequested = true;
     });
     EXPECT_NO_THROW(feed::gf_loginToRt());
     EXPECT_FALSE(feed::gf_hasSession());
