@@ -36,7 +36,8 @@ void BM_StopDuringHeldBackLogin(benchmark::State& state) {
         });
         while (service.count("/v4/auth") == before) std::this_thread::yield();
         stoppedAt = std::chrono::steady_clock::now();
-        core::g_stopRequested = true;  // the close button
+        core::g_stopRequested = true;  // the close button, then the exit's stop of the readers
+        feed::gf_stopReaders();
         login.join();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - stoppedAt).count());
     }
