@@ -3,6 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include <fmt/format.h>
+
+#include "catalogue/livery_data.h"
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "core/scan_task_pool.h"
@@ -67,6 +70,9 @@ FolderFindings FolderWalk::listFolder(const std::filesystem::path& folder) {
             if (stopping()) break;  // nothing new is started; what runs ends on its own
             const std::string pathText = entry.path().string();
             try {
+                // A folder (or anything else) named aircraft.cfg would drop its model without a word.
+                if (isAircraftCfg(entry.path()) && !entry.is_regular_file())
+                    lf_addSectionError(fmt::format("{} is not a file", pathText));
                 if (mayDescend(pathText) && isFolderToDescend(entry)) {
                     found.items.push_back({.subFolder = start(entry.path())});
                     continue;
