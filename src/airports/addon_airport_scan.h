@@ -20,8 +20,8 @@ struct AirportScanResult {
 // The non-empty afolder0..9 values, in order; user error 42 for one that points to the stock airports.
 void lf_checkAirportFolderParam(std::vector<std::string>& roots);
 
-// Removes every entry of the folder (not recursive) that keep does not name; user error 5
-// on a file-system error.
+// Removes every entry of the folder (not recursive) that the running scan did not write;
+// user error 5 on a file-system error.
 void lf_clearFolder(const std::filesystem::path& folder);
 
 // The scan over the roots (automatic: the official folder for MSFS 2020, then Community).
