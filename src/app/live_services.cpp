@@ -189,6 +189,7 @@ public:
     void startWeatherReader() override { feed::gf_startWeatherReader(); }
     void startTrafficReader() override { feed::gf_startTrafficReader(); }
     void stopReaders() override { feed::gf_stopReaders(); }
+    bool readersRunning() override { return feed::gf_readersRunning(); }
     void deauthenticate() override { feed::gf_deauthenticate(); }
     void updateQueryBox() override { feed::gf_updateQueryBox(); }
     void updateReaderLamps() override { feed::gf_updateReaderLamps(); }
