@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,13 +30,25 @@ struct ServiceAnswer {
     std::string error;         // libcurl's text
     bool noHandle = false;     // nothing was sent: no libcurl handle could be made
     bool empty = false;        // transferred, but no content
+    long httpStatus = 0;       // the HTTP status of a transferred answer
     int status = 0;            // the answer's "status"; kStatusNotANumber when not a number
     nlohmann::json json;       // the parsed answer
 };
 
+// The service answered, but with something that is not JSON: a proxy's or web server's
+// error page, say. Its HTTP status tells the user more than the parser's complaint.
+class ServiceErrorPage : public std::runtime_error {
+public:
+    explicit ServiceErrorPage(long httpStatus);
+    long httpStatus() const { return httpStatus_; }
+
+private:
+    long httpStatus_;
+};
+
 // POSTs the fields to host + path. The answer text lands in `answerText`; a non-empty one
-// is parsed (a parse error is thrown as nlohmann::json::parse_error). A request in progress
-// is cancelled when the client's stop is requested (when `cancellable`).
+// is parsed (an answer that is not JSON is thrown as ServiceErrorPage). A request in
+// progress is cancelled when the client's stop is requested (when `cancellable`).
 ServiceAnswer lf_requestRt(RtClient& client, std::string_view path, const std::vector<platform::FormField>& fields,
                            std::string& answerText, bool cancellable = true,
                            const platform::HttpTimeouts& timeouts = kServiceTimeouts);
