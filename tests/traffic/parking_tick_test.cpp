@@ -17,6 +17,7 @@
 #include "traffic/parking_state.h"
 #include "traffic/parking_tick.h"
 #include "traffic/static_parking.h"
+#include "traffic/traffic_services.h"
 #include "removal_fixture.h"
 
 namespace traffictest {
@@ -151,6 +152,61 @@ TEST_F(ParkingTick, LiveAircraftStandingTooLongAreRemovedByTheAdjustment) {
     traffic::lf_buildLiveAtStand();
     core::INITIAL_LOAD_ONLY.setValue(false);
     EXPECT_EQ(old.state, traffic::StateInSim);
+}
+
+TEST_F(ParkingTick, TheAdjustmentKeepsAnExpectedParkedAircraftAndRemovesAnUnexpectedOne) {
+    userAt({kLat, kLon});
+    traffic::lf_parkingTick(true);
+    ASSERT_EQ(airports::g_stands.size(), 4U);
+    airports::StandOption o;
+    o.airline = "KLM";
+    o.type = "B738";
+    o.callsign = "KLM1";
+    o.registration = "PH-AAA";
+    o.day = 1;
+    o.hours.set(24);
+    o.hours.set(25);
+    o.number = 1;
+    airports::g_stands[0].options.push_back(o);
+    core::parking_percentage.setValue(50);
+    const auto learned = [&](const std::string& callsign, std::uint32_t stand) -> ParkedAircraft& {
+        ParkedAircraft& p = addParked(callsign + "*", traffic::StateInSim, stand);
+        p.airline = "KLM";
+        p.model = "B738";
+        p.coupleFirst = callsign;
+        p.parkedSince = core::WeekSlot{1, 23}.packed();
+        return p;
+    };
+    ParkedAircraft& expected = learned("KLM1", 1);
+    ParkedAircraft& unexpected = learned("KLM2", 2);
+    traffic::lf_adjustParking(false);
+    EXPECT_EQ(expected.state, traffic::StateInSim);
+    EXPECT_EQ(unexpected.state, traffic::StateRemoving);
+    EXPECT_TRUE(traffic::g_staticPositions.empty());  // the expected one is already there
+    EXPECT_TRUE(logged("Parking adjustments: 1 to be removed, 0 to be added"));
+}
+
+TEST_F(ParkingTick, AMovedReservedStandIsBlockedInPlaceOfTheOld) {
+    userAt({kLat, kLon});
+    traffic::lf_parkingTick(true);
+    core::g_mainWindow.reservedStandText.set("S1");
+    core::g_mainWindow.userStandText.set("");
+    airports::g_stands[0].blocked = true;
+    traffic::ParkingSources sources = traffic::gf_parkingSources();
+    sources.readParkAirports = [] {
+        return std::optional<std::vector<traffic::ParkAirportEntry>>(
+            std::vector<traffic::ParkAirportEntry>{{"EHAM", "S2", {kLat, kLon}, 0.0}});
+    };
+    traffic::gf_setParkingSources(sources);
+    std::string message;
+    ASSERT_TRUE(traffic::gf_checkReservedStand(true, message));
+    EXPECT_EQ(message, "reserved stand changed from \"S1\" to \"S2\"");
+    EXPECT_FALSE(airports::g_stands[0].blocked);
+    EXPECT_TRUE(airports::g_stands[1].blocked);
+    EXPECT_EQ(core::g_mainWindow.reservedStandText.get(), "S2");
+    ASSERT_TRUE(traffic::gf_checkReservedStand(true, message));
+    EXPECT_EQ(message, "park airports and stands are okay");
+    core::g_mainWindow.reservedStandText.set("");
 }
 
 TEST_F(ParkingTick, TestRange) {
