@@ -74,7 +74,9 @@ std::optional<std::int32_t> gf_jsonInt32(const nlohmann::json& json, std::string
 }
 
 std::int32_t gf_jsonIntervalOrDefault(const nlohmann::json& json, std::string_view key) {
-    return gf_jsonInt32(json, key).value_or(kDefaultInterval_ms);
+    // A pause of 0 or less would send the next request at once, again and again.
+    const std::optional<std::int32_t> interval_ms = gf_jsonInt32(json, key);
+    return interval_ms && *interval_ms > 0 ? *interval_ms : kDefaultInterval_ms;
 }
 
 std::string gf_nowTimeText() { return core::gf_timeText(std::time(nullptr)); }

@@ -70,7 +70,8 @@ std::string gf_jsonText(const nlohmann::json& json, std::string_view key);
 // when it is a number with an integral value within 32 bits (2000 and 2000.0 alike); nullopt
 // when it is missing, not a number, fractional or out of range ({"status":1e10}).
 std::optional<std::int32_t> gf_jsonInt32(const nlohmann::json& json, std::string_view key);
-// A request interval ("rrl", "wrrl") of an answer, or kDefault when it is no such integer.
+// A request interval ("rrl", "wrrl") of an answer, or kDefaultInterval_ms when it is no such
+// integer or not positive.
 std::int32_t gf_jsonIntervalOrDefault(const nlohmann::json& json, std::string_view key);
 
 // "Www Mmm dd hh:mm:ss yyyy" of now (UTC): the time of the failure lines.
