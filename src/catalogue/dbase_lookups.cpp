@@ -55,18 +55,6 @@ std::string lf_patternHead(std::string_view pattern) {
 
 namespace detail {
 
-std::optional<std::string> lf_publisherPatternFault(std::string_view pattern) {
-    if (pattern.size() > kMaxPublisherPatternLength)
-        return fmt::format("longer than {} characters", kMaxPublisherPatternLength);
-    for (std::size_t i = 0; i + 1 < pattern.size(); ++i) {
-        if (pattern[i] != '\\') continue;
-        const char next = pattern[i + 1];
-        if ((next >= '1' && next <= '9') || next == 'k') return std::string("back-reference");
-        ++i;  // an escaped character, "\\" included
-    }
-    return std::nullopt;
-}
-
 void lf_compilePublisherPatterns() {
     g_compiledPublisherPatterns.clear();
     g_compiledPublisherPatterns.reserve(g_publisherPatterns.size());

@@ -282,6 +282,20 @@ TEST(PublisherPatternFault, LengthAndBackReferences) {
         {std::string(256, 'a'), std::nullopt},
         {std::string(257, 'a'), "longer than 256 characters"},
         {"a\\", std::nullopt},            // a trailing backslash is the library's to judge
+        // Repetitions whose backtracking over one path may take hours.
+        {"+smpw-", "repetition of a repetition"},  // ".*+smpw-.*" repeats the leading ".*"
+        {"b++roken", "repetition of a repetition"},
+        {"(ab+)*c", "repetition of a repetition"},
+        {"((a)+x)+", "repetition of a repetition"},
+        {"x(|*)", "repetition of a repetition"},
+        {"a{2,}{3}", "repetition of a repetition"},
+        {"a*?b", std::nullopt},             // lazy, no nesting
+        {"(ab)+c", std::nullopt},
+        {"[+*]+x", std::nullopt},           // inside a class they are plain characters
+        {R"(\++)", std::nullopt},           // an escaped '+', repeated once
+        {"a+b+c+", std::nullopt},
+        {"a+b+c+d+", "more than 3 open repetitions"},
+        {"a{1,}b*c+d{2,5}", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(detail::lf_publisherPatternFault(c.pattern), c.fault) << c.pattern;
 }

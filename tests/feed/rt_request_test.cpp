@@ -41,6 +41,9 @@ TEST(JsonInt32, OnlyIntegralNumbersWithinThirtyTwoBitsAreRead) {
         EXPECT_EQ(feed::gf_jsonInt32(nlohmann::json::parse(c.answer), "v"), c.expected) << c.answer;
     EXPECT_EQ(feed::gf_jsonIntervalOrDefault(nlohmann::json::parse(R"({"rrl":1e10})"), "rrl"), 2000);
     EXPECT_EQ(feed::gf_jsonIntervalOrDefault(nlohmann::json::parse(R"({"rrl":3000})"), "rrl"), 3000);
+    // A pause of 0 or less would make the reader ask again at once, without end.
+    EXPECT_EQ(feed::gf_jsonIntervalOrDefault(nlohmann::json::parse(R"({"rrl":0})"), "rrl"), 2000);
+    EXPECT_EQ(feed::gf_jsonIntervalOrDefault(nlohmann::json::parse(R"({"rrl":-500})"), "rrl"), 2000);
 }
 
 }  // namespace

@@ -90,6 +90,7 @@ TEST(Application, StartsTheRunAndTheCloseButtonEndsTheProgramWithZero) {
     core::g_logger.close();
     platform::gf_setEnvironment("VURN_ROAMING_DIR", std::nullopt);
     fs::current_path(previousFolder);
+    core::gf_setRunContext(core::gf_systemRunClock(), core::gf_liveRunServices());  // the doubles die here
 }
 
 TEST(WindowPaint, PaintDrawsTheMainWindow) {

@@ -12,9 +12,15 @@ namespace catalogue::detail {
 // a very long one exhausts the stack.
 inline constexpr std::size_t kMaxPublisherPatternLength = 256;
 
+// Open repetitions ("*", "+", "{n,}") a pattern may hold besides the ".*" around it.
+inline constexpr int kMaxPublisherPatternRepetitions = 3;
+
 // Why a pattern is refused as a regular expression, or nullopt when it may be compiled: too
-// long, or a back-reference (\1..\9, \k), whose numbers the library reads without bound.
-// A refused entry still counts by the substring rule of the publisher search.
+// long; a back-reference (\1..\9, \k), whose numbers the library reads without bound; a
+// repetition of a repetition ("a**", "(a+)+", a leading "+", which the ".*" around the pattern
+// repeats), or more than kMaxPublisherPatternRepetitions open repetitions, whose backtracking
+// over a path may take hours. A refused entry still counts by the substring rule of the
+// publisher search.
 std::optional<std::string> lf_publisherPatternFault(std::string_view pattern);
 
 // Compiles every entry; a refused one is logged once: "publisher pattern \"{}\" refused: {}".
