@@ -21,6 +21,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Hands the prefix on to try_compile projects.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VURN_WIN_PREFIX)
 
+# The static zlib, so that no zlib1.dll is needed beside the programs.
+set(ZLIB_USE_STATIC_LIBS ON)
+
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-# gtest_discover_tests and the tests run the programs under Wine.
+# The tests run under Wine; they are listed when ctest starts, so that building needs no Wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

@@ -1,9 +1,9 @@
 #pragma once
 // Start-up services of the airport data: the add-on airport scan and the Community folder prompt.
-// Stand-in until the airport scan lands: no scan runs (and so none claims to have scanned).
 namespace airports {
 
-// Scans the add-on airports (user error 49 when no afolder is set).
+// Scans the add-on airports (user error 49 when no afolder is set); a scan that completes
+// and finds airports switches SCAN_AIRPORTS off.
 void lf_scanAddonAirports();
 // Detects the selected simulator's packages folder and stores it; user error 150 when none.
 void lf_promptCommunityFolder();

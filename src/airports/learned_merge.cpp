@@ -17,6 +17,7 @@
 #include "core/parameter_controls.h"
 #include "core/parameters_xml.h"
 #include "platform/gui/window.h"
+#include "platform/os/files.h"
 
 namespace airports {
 
@@ -170,7 +171,9 @@ void lf_keepUnreadableCopy(const std::filesystem::path& path) {
     copy.replace_extension();
     copy += ".0";
     copy += path.extension();
-    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+    std::error_code error;
+    if (!platform::gf_copyFileReplacing(path, copy, error))
+        throw std::filesystem::filesystem_error("cannot keep a copy", path, copy, error);
 }
 
 }  // namespace

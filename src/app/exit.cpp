@@ -114,7 +114,9 @@ void FinalExit(int seconds) {
         // The readers stop whether or not a session is open: one may still be logging in.
         s.stopReaders();
         if (s.hasServiceSession()) {
-            clock.sleepFor(3s);
+            // The logout waits until the readers have left their requests (they end within
+            // about a second of the stop), at most three seconds.
+            for (int i = 0; i < 30 && s.readersRunning(); ++i) clock.sleepFor(100ms);
             s.deauthenticate();
             // The last visit to the traffic service: the next start holds until 2 s have passed.
             LAST_EPOCH_TIME.setValue(static_cast<std::int32_t>(gf_wallClockSeconds()));

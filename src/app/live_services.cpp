@@ -189,6 +189,7 @@ public:
     void startWeatherReader() override { feed::gf_startWeatherReader(); }
     void startTrafficReader() override { feed::gf_startTrafficReader(); }
     void stopReaders() override { feed::gf_stopReaders(); }
+    bool readersRunning() override { return feed::gf_readersRunning(); }
     void deauthenticate() override { feed::gf_deauthenticate(); }
     void updateQueryBox() override { feed::gf_updateQueryBox(); }
     void updateReaderLamps() override { feed::gf_updateReaderLamps(); }
@@ -225,8 +226,8 @@ public:
     std::size_t noMatchCount() override { return traffic::gf_noMatchCount(); }
     void clearNoMatchList() override { traffic::gf_clearNoMatchList(); }
     void updateLiveCounters() override { lf_windowCommand(&WindowCommands::updateLiveCounters); }
-    void applyTimeShift(int minutes, bool announce) override {
-        lf_windowCommand(&WindowCommands::applyTimeShift, minutes, announce);
+    void applyTimeShift(int minutes, bool quiet) override {
+        lf_windowCommand(&WindowCommands::applyTimeShift, minutes, quiet);
     }
     void enableTimeShiftControls(bool enable) override { gf_enableTimeShiftControls(enable); }
 

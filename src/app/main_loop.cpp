@@ -176,6 +176,8 @@ void gf_resetMainLoopState() {
     g_previousSimTime_s.store(0.0);
 }
 
+void gf_setSimTimeReference(double simTime_s) { g_previousSimTime_s.store(simTime_s); }
+
 void lf_tickOnce() {
     RunServices& s = gf_runServices();
     if (g_flightRunning.load())

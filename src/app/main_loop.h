@@ -28,6 +28,10 @@ void lf_tickOnce();
 // The main loop's state back to its start values (before a restart).
 void gf_resetMainLoopState();
 
+// The simulator time the tick last followed (SIM_TIME): 0 makes the next simulator second
+// take the simulator's clock as the traffic time.
+void gf_setSimTimeReference(double simTime_s);
+
 // The minutes shown until the next 20-minute job.
 inline int gf_minutesToNextLoad(std::int32_t secondCounter) { return 20 - ((secondCounter / 60) % 20); }
 

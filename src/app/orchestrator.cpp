@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "core/errors.h"
 #include "core/exit_request.h"
 #include "core/geo.h"
 #include "core/log.h"
@@ -138,7 +139,11 @@ void lf_runTraffic(const RunTicket& run) {
             g_logger.logErrorf("lf_runTraffic of an ended run: {}", e.what());
             return;
         }
-        s.setStatusLine(e.what(), true);
+        // A user error (a refused key, say) is the user's to mend: it goes on the error line.
+        if (dynamic_cast<const nwk::UserErrorException*>(&e) != nullptr)
+            s.showError(e.what());
+        else
+            s.setStatusLine(e.what(), true);
         s.setServiceOn(false);
         s.repaint(WindowBand::Sources);
         gf_requestExit(kExitSystemError, 0);

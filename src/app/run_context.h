@@ -20,7 +20,7 @@ RunServices& gf_liveRunServices();
 // The window commands the run calls; the window layer above installs them.
 struct WindowCommands {
     std::function<void()> updateLiveCounters;
-    std::function<void(int minutes, bool announce)> applyTimeShift;
+    std::function<void(int minutes, bool quiet)> applyTimeShift;
 };
 void gf_setWindowCommands(WindowCommands commands);
 

@@ -97,6 +97,7 @@ public:
     virtual void startWeatherReader() = 0;
     virtual void startTrafficReader() = 0;
     virtual void stopReaders() = 0;
+    virtual bool readersRunning() = 0;  // a reader has not left its loop yet
     virtual void deauthenticate() = 0;
     virtual void updateQueryBox() = 0;
     virtual void centreRangeOnUser() = 0;  // the range centre of the traffic records := the user
@@ -135,7 +136,7 @@ public:
     virtual std::size_t noMatchCount() = 0;
     virtual void clearNoMatchList() = 0;
     virtual void updateLiveCounters() = 0;
-    virtual void applyTimeShift(int minutes, bool announce) = 0;
+    virtual void applyTimeShift(int minutes, bool quiet) = 0;
     virtual void enableTimeShiftControls(bool enable) = 0;
 
     // --- data and program updates ---------------------------------------------------

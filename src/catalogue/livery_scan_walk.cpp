@@ -11,6 +11,7 @@
 #include "catalogue/detail/folder_walk.h"
 #include "catalogue/fltsim_sections.h"
 #include "catalogue/livery_codes.h"
+#include "catalogue/livery_data.h"
 #include "catalogue/livery_scan.h"
 #include "core/log.h"
 #include "core/main_window.h"
@@ -22,9 +23,10 @@ namespace catalogue {
 
 namespace {
 
-// The folder of a file: its path text up to the last separator.
+// The folder of a file: its path text up to the last separator (on Windows '\\' or '/').
 std::string folderOf(const std::string& pathText) {
-    const auto sep = pathText.find_last_of('/');
+    constexpr bool kBackslashSeparates = std::filesystem::path::preferred_separator == '\\';
+    const auto sep = pathText.find_last_of(kBackslashSeparates ? "/\\" : "/");
     return sep == std::string::npos ? std::string{} : pathText.substr(0, sep);
 }
 
@@ -40,8 +42,16 @@ bool readCfgLines(const std::filesystem::path& file, const std::string& pathText
         if (ivao) core::g_logger.logErrorf("no character set found for {}", pathText);
         return false;
     }
+    const detail::CfgEncoding encoding = detail::detectCfgEncoding(bytes);
+    const bool utf16 = encoding == detail::CfgEncoding::Utf16Le || encoding == detail::CfgEncoding::Utf16Be;
+    if (!utf16 && bytes.find('\0') != std::string::npos) {
+        // Random bytes split into "lines" without a section: it would be listed as empty.
+        lf_addSectionError(fmt::format("{} is not a text file (it holds binary data)", pathText));
+        return false;
+    }
     std::string error;
     if (!detail::decodeCfgLines(bytes, lines, error)) {
+        lf_addSectionError(fmt::format("{} cannot be read as UTF-16 text: {}", pathText, error));
         // As the shared text reader does: the user sees it, and the log tells which file.
         core::g_mainWindow.setStatusLine(
             fmt::format("conversion from error from utf16 to utf8, code: {}", core::kNoUnicodeTranslation), true);

@@ -7,6 +7,7 @@
 
 #include "core/file_utils.h"
 #include "core/log.h"
+#include "core/main_window.h"
 #include "core/parameter_catalogue.h"
 #include "core/parameter_controls.h"
 #include "core/parameters_xml.h"
@@ -171,11 +172,19 @@ void gf_readParameters(const ParameterRegistry& registry) {
     const std::filesystem::path path = gf_parametersXmlPath();
     pugi::xml_document document;
     bool unreadable = false;
-    if (detail::loadParametersFile(document, unreadable)) {
+    std::string problem;
+    if (detail::loadParametersFile(document, unreadable, problem)) {
         gf_logLine(fmt::format("from \"{}\"", path.string()));
         lf_readFromDocument(registry, document);
     } else {
-        gf_logLine(path.string() + " not found, default values taken:");
+        if (unreadable) {
+            // Said once, in the log and in the window: the user's settings are gone for this run.
+            const std::string line = problem + ", default values taken";
+            g_logger.logError(line);
+            g_mainWindow.setStatusLine(line, false);
+        } else {
+            gf_logLine(path.string() + " not found, default values taken:");
+        }
         document.reset();
         lf_writeDefaults(registry, document);
     }

@@ -110,8 +110,9 @@ bool gf_xmlAttributeAsBool(const pugi::xml_node& element, const char* attributeN
 
 namespace detail {
 
-bool loadParametersFile(pugi::xml_document& document, bool& unreadable) {
+bool loadParametersFile(pugi::xml_document& document, bool& unreadable, std::string& problem) {
     unreadable = false;
+    problem.clear();
     const std::filesystem::path path = gf_parametersXmlPath();
     const pugi::xml_parse_result result = document.load_file(path.c_str());
     if (result) return true;
@@ -120,13 +121,8 @@ bool loadParametersFile(pugi::xml_document& document, bool& unreadable) {
     unreadable = true;
     const std::filesystem::path aside = path.parent_path() / std::string(kUnreadableParametersFileName);
     std::filesystem::rename(path, aside, ec);
-    if (ec) {
-        g_logger.logErrorf("\"{}\" could not be read ({}) and could not be kept as \"{}\"", path.string(),
-                           result.description(), aside.string());
-    } else {
-        g_logger.logErrorf("\"{}\" could not be read ({}), kept as \"{}\"", path.string(), result.description(),
-                           aside.string());
-    }
+    problem = fmt::format("The settings file \"{}\" could not be read ({}), {} \"{}\"", path.string(),
+                          result.description(), ec ? "and could not be kept as" : "kept as", aside.string());
     document.reset();
     return false;
 }
@@ -135,7 +131,9 @@ void saveOneValue(std::string_view key, const std::string& valueText, const std:
     std::lock_guard lock(gf_parametersFileMutex());
     pugi::xml_document document;
     bool unreadable = false;
-    const bool loaded = detail::loadParametersFile(document, unreadable);
+    std::string problem;
+    const bool loaded = detail::loadParametersFile(document, unreadable, problem);
+    if (unreadable) g_logger.logError(problem);
     pugi::xml_node root = loaded ? document.child("parameters") : pugi::xml_node();
     if (!root) {
         root = document.append_child("parameters");
@@ -201,17 +199,22 @@ bool StringParameter::read(const pugi::xml_document& document) {
     return static_cast<bool>(node);
 }
 
+// Each save reads the value under the file's lock: a start-up read that sets the value in
+// between cannot leave the file and the memory apart.
 void BoolParameter::save() const {
+    std::lock_guard lock(gf_parametersFileMutex());
     const bool v = value();
     detail::saveOneValue(name, lf_boolText(v), fmt::format("{}={}", name, lf_boolText(v)));
 }
 
 void IntParameter::save() const {
+    std::lock_guard lock(gf_parametersFileMutex());
     const std::int32_t v = value();
     detail::saveOneValue(name, std::to_string(v), fmt::format("{}={}", name, v));
 }
 
 void StringParameter::save() const {
+    std::lock_guard lock(gf_parametersFileMutex());
     const std::string v = value();
     detail::saveOneValue(name, v, fmt::format("{}={}", name, v));
 }

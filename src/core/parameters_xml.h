@@ -53,9 +53,9 @@ bool gf_xmlAttributeAsBool(const pugi::xml_node& element, const char* attributeN
 bool gf_parseParameterBool(std::string_view text);
 
 namespace detail {
-// Loads parameters.xml. A file that exists but does not parse is renamed to parameters0.xml
-// and an error line is logged; `unreadable` tells the caller so.
-bool loadParametersFile(pugi::xml_document& document, bool& unreadable);
+// Loads parameters.xml. A file that exists but does not parse is renamed to parameters0.xml;
+// `unreadable` tells the caller so and `problem` says what happened, for the caller to report.
+bool loadParametersFile(pugi::xml_document& document, bool& unreadable, std::string& problem);
 // Sets the key's value in parameters.xml (appending the entry when missing) and logs logLine.
 void saveOneValue(std::string_view key, const std::string& valueText, const std::string& logLine);
 }  // namespace detail

@@ -13,8 +13,17 @@ namespace feed {
 // Reader status when the loop ended on its stop request.
 inline constexpr int kStatusStopped = 9999;
 
-// POST /v4/auth with g_rtKey; true when a session was opened. `status` receives the
-// service's status of a refused login (untouched on a transport failure).
+// Why a login opened no session, when the service said so.
+struct LoginRefusal {
+    int status = 0;         // the service's numeric status of a refused login; 0: none
+    std::string message;    // the service's "message" with it
+    long errorPageHttp = 0; // the HTTP status of an answer that was not JSON; 0: none
+};
+
+// POST /v4/auth with g_rtKey; true when a session was opened. `refusal` tells why not when
+// the service answered (untouched on a transport failure). The end of the run cancels it.
+bool lf_authenticate(RtWeatherClient& client, LoginRefusal& refusal);
+// The same; `status` receives the service's status of a refused login.
 bool lf_authenticate(RtWeatherClient& client, int& status);
 
 // The first live request of a session: five snapshots handed over with the delays

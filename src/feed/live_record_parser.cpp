@@ -33,11 +33,37 @@ std::string codeText(const json& j) {
     return text == "null" ? std::string() : text;
 }
 
-// Step 2: the registration; false drops the record.
+// The position source of element 17 as the service sends it: "adsb_icao", or with the
+// provider's prefix of one letter, "X_adsb_icao".
+bool isAdsbIcaoSource(const json& j) {
+    if (!j.is_string()) return false;
+    std::string_view source = j.get_ref<const std::string&>();
+    constexpr std::string_view kAdsbIcao = "adsb_icao";
+    if (source.size() == kAdsbIcao.size() + 2 && source[1] == '_' &&
+        ((source[0] >= 'A' && source[0] <= 'Z') || (source[0] >= 'a' && source[0] <= 'z')))
+        source.remove_prefix(2);
+    return source == kAdsbIcao;
+}
+
+// A FLARM source: "flarm", "T_flarm" and the like.
+bool isFlarmSource(const json& j) {
+    if (!j.is_string()) return false;
+    const std::string& source = j.get_ref<const std::string&>();
+    constexpr std::string_view kFlarm = "flarm";
+    if (source.size() < kFlarm.size()) return false;
+    std::string tail = source.substr(source.size() - kFlarm.size());
+    std::ranges::transform(tail, tail.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return tail == kFlarm;
+}
+
+// Step 2: the registration; false drops the record. A FLARM record without registration is
+// dropped, flagged "F" or seen by a FLARM source (gliders come flagged "T" with type and
+// category the other filters let pass).
 bool lf_checkRegistration(const json& value, LiveTrafficRecord& record) {
     record.registration = textOrEmpty(element(value, 9));
     if (record.registration.size() > 12 || record.registration == "null") record.registration.clear();
-    return !record.registration.empty() || !isText(element(value, 7), "F");
+    if (!record.registration.empty()) return true;
+    return !isText(element(value, 7), "F") && !isFlarmSource(element(value, 17));
 }
 
 // Step 4: gliders, balloons, vehicles and the like are not wanted.
@@ -146,7 +172,7 @@ std::optional<LiveTrafficRecord> processLine(const json& value, const LiveFilter
     if (core::gf_distanceNm(filter.rangeCentre, position) > filter.range_nm) return std::nullopt;
 
     // 7. True heading, trusted from ADS-B only.
-    if (isText(element(value, 17), "adsb_icao")) {
+    if (isAdsbIcaoSource(element(value, 17))) {
         const double heading_deg = numberOrZero(element(value, 25));
         if (heading_deg == 0.0) {
             record.trueHeading_rad = core::kTwoPi;

@@ -8,7 +8,8 @@
 //    "RYR4TX",0,-750.0,0,"adsb_icao",3300,0,165.0,0,0,-2.5,0,270.9,0,0,"A3"]
 //   0 address (hex)  1,2 lat,lon  3 track  4 altitude ft  5 ground speed kt  7 "F" flag
 //   8 type  9 registration  10 time s  11,12 origin,destination  13 callsign
-//   15 vertical rate ft/min  17 position source  18 altitude fallback  20 airspeed kt
+//   15 vertical rate ft/min  17 position source ("adsb_icao", or with the provider's prefix
+//   "X_adsb_icao", "T_flarm")  18 altitude fallback  20 airspeed kt
 //   23 bank deg  25 true heading deg  28 emitter category
 #include <cstdint>
 #include <optional>

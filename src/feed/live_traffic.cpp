@@ -93,6 +93,40 @@ void lf_processBuffer(RtTrafficClient& client, const nlohmann::json& data, int& 
     ++counter;
 }
 
+// A traffic request that found no service counts as a batch of none, so the traffic lamp
+// turns at its next refresh; the window tells of the outage once, not once a request.
+void lf_noteOutage(RtTrafficClient& client, std::string_view reason) {
+    client.liveCount = 0;
+    if (client.outageShown.exchange(true)) return;
+    core::g_mainWindow.setStatusLine(fmt::format("The traffic service cannot be reached ({}), trying again ...", reason),
+                                     true);
+}
+
+void lf_noteServiceAnswered(RtTrafficClient& client) {
+    if (client.outageShown.exchange(false)) core::g_mainWindow.setStatusLine("The traffic service answers again", true);
+}
+
+// The answer of the buffered request: true in `result` when it held traffic.
+void lf_readBufferedAnswer(RtTrafficClient& client, const ServiceAnswer& answer, int& status, bool& result) {
+    if (answer.empty) {
+        core::g_logger.logError("buffer traffic: empty content");
+    } else if (answer.status == 200) {
+        client.trafficInterval_ms = gf_jsonIntervalOrDefault(answer.json, "rrl");
+        client.collectFlag = true;
+        if (!isEmptyData(answer.json)) {
+            result = true;
+            const nlohmann::json& data = answer.json["data"];
+            int counter = 0;
+            for (int k = kBufferCount - 1; k >= 0; --k) {
+                lf_processBuffer(client, data, counter, fmt::format("buffer_{}", k));
+            }
+        }
+    } else {
+        status = answer.status;
+        if (answer.status == 406) core::g_logger.logErrorf(" buffer traffic msg {}", gf_jsonText(answer.json, "message"));
+    }
+}
+
 }  // namespace
 
 bool lf_updateQueryBox(RtTrafficClient& client, const core::Position& user, double range_nm) {
@@ -136,26 +170,17 @@ bool lf_requestBufferedTraffic(RtTrafficClient& client, int& status) {
             if (answer.noHandle) {
                 core::g_logger.logError(kNoHandleLine);
             } else if (!answer.transferred) {
-                if (!client.stop.isSet())
+                if (!client.stop.isSet()) {
                     core::g_logger.logErrorf("{} buffer traffic code_t: {}", gf_nowTimeText(), answer.error);
-            } else if (answer.empty) {
-                core::g_logger.logError("buffer traffic: empty content");
-            } else if (answer.status == 200) {
-                client.trafficInterval_ms = gf_jsonIntervalOrDefault(answer.json, "rrl");
-                client.collectFlag = true;
-                if (!isEmptyData(answer.json)) {
-                    result = true;
-                    const nlohmann::json& data = answer.json["data"];
-                    int counter = 0;
-                    for (int k = kBufferCount - 1; k >= 0; --k) {
-                        lf_processBuffer(client, data, counter, fmt::format("buffer_{}", k));
-                    }
+                    lf_noteOutage(client, answer.error);
                 }
             } else {
-                status = answer.status;
-                if (answer.status == 406)
-                    core::g_logger.logErrorf(" buffer traffic msg {}", gf_jsonText(answer.json, "message"));
+                lf_noteServiceAnswered(client);
+                lf_readBufferedAnswer(client, answer, status, result);
             }
+        } catch (const ServiceErrorPage& e) {
+            core::g_logger.logErrorf("buffer traffic exception: {}", e.what());
+            lf_noteOutage(client, fmt::format("HTTP {}", e.httpStatus()));
         } catch (const std::exception& e) {
             core::g_logger.logErrorf("buffer traffic exception: {}", e.what());
         }
@@ -176,10 +201,13 @@ bool lf_trafficPass(RtTrafficClient& client, int& status) {
             return true;
         }
         if (!answer.transferred) {
-            if (!client.stop.isSet())
+            if (!client.stop.isSet()) {
                 core::g_logger.logErrorf("{} curl traffic code_t: {}", gf_nowTimeText(), answer.error);
+                lf_noteOutage(client, answer.error);
+            }
             return true;
         }
+        lf_noteServiceAnswered(client);
         if (answer.empty) {
             core::g_logger.logError("traffic receive: empty content");
             return true;
@@ -197,6 +225,10 @@ bool lf_trafficPass(RtTrafficClient& client, int& status) {
         }
         status = answer.status;
         return false;
+    } catch (const ServiceErrorPage& e) {
+        core::g_logger.logErrorf("traffic exception: {}", e.what());
+        lf_noteOutage(client, fmt::format("HTTP {}", e.httpStatus()));
+        return true;
     } catch (const std::exception& e) {
         core::g_logger.logErrorf("traffic exception: {}", e.what());
         return true;

@@ -1,4 +1,5 @@
 // The two reader threads, "Weather Reader" and "Traffic Reader".
+#include <atomic>
 #include <thread>
 
 #include <fmt/format.h>
@@ -32,7 +33,18 @@ void setLamp(std::atomic<std::int32_t>& lamp, std::int32_t code) {
     core::g_mainWindow.invalidateBand(core::kSourcesBand);
 }
 
+// Readers whose body has not returned yet: the logout waits for them.
+std::atomic<int> g_runningReaders{0};
+
+struct RunningReader {
+    RunningReader() { g_runningReaders.fetch_add(1); }
+    ~RunningReader() { g_runningReaders.fetch_sub(1); }
+    RunningReader(const RunningReader&) = delete;
+    RunningReader& operator=(const RunningReader&) = delete;
+};
+
 void runReader(const ReaderKind& reader) {
+    RunningReader running;
     core::CountedThread counted;
     int status = 0;
     lf_logConnected(reader.name);
@@ -105,6 +117,8 @@ void gf_stopReaders() {
     g_rtWeatherClient.stop.request();
     g_rtTrafficClient.stop.request();
 }
+
+bool gf_readersRunning() { return g_runningReaders.load() > 0; }
 
 void gf_joinReaders() {
     std::lock_guard lock(g_readerThreadsMutex);

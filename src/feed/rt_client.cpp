@@ -112,6 +112,7 @@ void RtTrafficClient::resetFeed() {
     reset();
     feedTime_s = 0.0;
     collectFlag = false;
+    outageShown = false;
     liveRecords.clear();
     liveCount = 0;
     qnh_hPa = kStandardQnh_hPa;

@@ -107,6 +107,7 @@ public:
     std::atomic<std::int32_t> qnh_hPa{kStandardQnh_hPa};
     std::atomic<std::int64_t> liveCount{0};       // records of the last batch
     std::atomic<bool> collectFlag{false};
+    std::atomic<bool> outageShown{false};         // the status line tells of a service outage
 
     // Traffic reader only.
     std::vector<LiveTrafficRecord> liveRecords;

@@ -4,16 +4,25 @@
 #include <ctime>
 #include <limits>
 
+#include <fmt/format.h>
+
+#include "core/run_flags.h"
 #include "core/time_text.h"
 #include "feed/rt_client.h"
 
 namespace feed {
 
+ServiceErrorPage::ServiceErrorPage(long httpStatus)
+    : std::runtime_error(
+          fmt::format("the traffic service answered with an error page (HTTP {}), not with its data", httpStatus)),
+      httpStatus_(httpStatus) {}
+
 ServiceAnswer lf_requestRt(RtClient& client, std::string_view path, const std::vector<platform::FormField>& fields,
-                           std::string& answerText, bool cancellable, const platform::HttpTimeouts& timeouts) {
+                           std::string& answerText, RequestCancel cancel, const platform::HttpTimeouts& timeouts) {
     answerText.clear();
     platform::HttpClient http(timeouts);
-    if (cancellable) http.setCancelFlag(client.stop.flag());
+    if (cancel == RequestCancel::OnClientStop) http.setCancelFlag(client.stop.flag());
+    if (cancel == RequestCancel::OnRunEnd) http.setCancelCheck([] { return core::gf_runEnding(); });
     http.setTransport(client.transport);
     platform::HttpResult result = http.postForm(gf_rtServiceHost() + std::string(path), fields);
 
@@ -21,13 +30,15 @@ ServiceAnswer lf_requestRt(RtClient& client, std::string_view path, const std::v
     answer.transferred = result.transferred;
     answer.error = std::move(result.error);
     answer.noHandle = result.noHandle;
+    answer.httpStatus = result.status;
     if (!answer.transferred) return answer;
     answerText = std::move(result.body);
     if (answerText.empty()) {
         answer.empty = true;
         return answer;
     }
-    answer.json = nlohmann::json::parse(answerText);
+    answer.json = nlohmann::json::parse(answerText, nullptr, false);
+    if (answer.json.is_discarded()) throw ServiceErrorPage(answer.httpStatus);
     answer.status = gf_jsonInt32(answer.json, "status").value_or(kStatusNotANumber);
     return answer;
 }

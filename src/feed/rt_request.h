@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,13 @@
 namespace feed {
 
 class RtClient;
+
+// What ends a request in progress early.
+enum class RequestCancel {
+    OnClientStop,  // the client's stop request (the readers' requests)
+    OnRunEnd,      // the run's end (the login: a stop left from a reader of an earlier run must not end it)
+    Never,         // the logout, which must reach the service
+};
 
 // Transport limits: a hung service must free a reader and the exit in bounded time.
 inline constexpr platform::HttpTimeouts kServiceTimeouts{std::chrono::seconds(10), std::chrono::seconds(20)};
@@ -29,15 +37,27 @@ struct ServiceAnswer {
     std::string error;         // libcurl's text
     bool noHandle = false;     // nothing was sent: no libcurl handle could be made
     bool empty = false;        // transferred, but no content
+    long httpStatus = 0;       // the HTTP status of a transferred answer
     int status = 0;            // the answer's "status"; kStatusNotANumber when not a number
     nlohmann::json json;       // the parsed answer
 };
 
+// The service answered, but with something that is not JSON: a proxy's or web server's
+// error page, say. Its HTTP status tells the user more than the parser's complaint.
+class ServiceErrorPage : public std::runtime_error {
+public:
+    explicit ServiceErrorPage(long httpStatus);
+    long httpStatus() const { return httpStatus_; }
+
+private:
+    long httpStatus_;
+};
+
 // POSTs the fields to host + path. The answer text lands in `answerText`; a non-empty one
-// is parsed (a parse error is thrown as nlohmann::json::parse_error). A request in progress
-// is cancelled when the client's stop is requested (when `cancellable`).
+// is parsed (an answer that is not JSON is thrown as ServiceErrorPage). A request in
+// progress is cancelled as `cancel` says.
 ServiceAnswer lf_requestRt(RtClient& client, std::string_view path, const std::vector<platform::FormField>& fields,
-                           std::string& answerText, bool cancellable = true,
+                           std::string& answerText, RequestCancel cancel = RequestCancel::OnClientStop,
                            const platform::HttpTimeouts& timeouts = kServiceTimeouts);
 
 // The error line of a request that could not even be started.

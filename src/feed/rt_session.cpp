@@ -28,12 +28,12 @@ void setServiceConnected(bool connected) {
 
 // The part of the login between the request and the sleep; true when a session opened.
 //   {"status":200,"GUID":"8e1f0c52-...","server":"rtw-2","rrl":2000,"wrrl":2000}
-bool lf_readLoginAnswer(RtWeatherClient& client, int& status) {
+bool lf_readLoginAnswer(RtWeatherClient& client, LoginRefusal& refusal) {
     const ServiceAnswer answer = lf_requestRt(
         client, "/v4/auth",
         {{"license", g_rtKey},
          {"software", fmt::format("{}_{}", core::kProductShortName, core::gf_versionToText(core::g_programVersion))}},
-        client.secondAnswerText, false);
+        client.secondAnswerText, RequestCancel::OnRunEnd);
     if (answer.noHandle) return false;
     if (!answer.transferred) {
         core::g_logger.logf("{} Authentication code: {}", gf_nowTimeText(), answer.error);
@@ -47,9 +47,9 @@ bool lf_readLoginAnswer(RtWeatherClient& client, int& status) {
     // must not show as connected. An answer without a numeric status is judged by its GUID.
     const auto statusMember = answer.json.find("status");
     if (statusMember != answer.json.end() && statusMember->is_number() && answer.status != 200) {
-        status = answer.status;
-        core::g_logger.logErrorf("Authentication failed, status: {} {}", answer.status,
-                                 gf_jsonText(answer.json, "message"));
+        refusal.status = answer.status;
+        refusal.message = gf_jsonText(answer.json, "message");
+        core::g_logger.logErrorf("Authentication failed, status: {} {}", answer.status, refusal.message);
         return false;
     }
     client.trafficInterval_ms = gf_jsonIntervalOrDefault(answer.json, "rrl");
@@ -71,10 +71,13 @@ bool lf_readLoginAnswer(RtWeatherClient& client, int& status) {
 
 }  // namespace
 
-bool lf_authenticate(RtWeatherClient& client, int& status) {
+bool lf_authenticate(RtWeatherClient& client, LoginRefusal& refusal) {
     bool opened = false;
     try {
-        opened = lf_readLoginAnswer(client, status);
+        opened = lf_readLoginAnswer(client, refusal);
+    } catch (const ServiceErrorPage& e) {
+        refusal.errorPageHttp = e.httpStatus();
+        core::g_logger.logErrorf("Authentication failed: {}", e.what());
     } catch (const std::exception& e) {
         core::g_logger.logErrorf("authentication exception: {}", e.what());
         opened = client.hasSession();
@@ -83,17 +86,38 @@ bool lf_authenticate(RtWeatherClient& client, int& status) {
     return opened;
 }
 
+bool lf_authenticate(RtWeatherClient& client, int& status) {
+    LoginRefusal refusal;
+    const bool opened = lf_authenticate(client, refusal);
+    if (refusal.status != 0) status = refusal.status;
+    return opened;
+}
+
 void gf_loginToRt() {
-    int status = 0;
-    if (!lf_authenticate(g_rtWeatherClient, status)) {
+    LoginRefusal refusal;
+    const bool opened = lf_authenticate(g_rtWeatherClient, refusal);
+    g_rtTrafficClient.setGuid(g_rtWeatherClient.guid());  // no session left over from before
+    if (!opened) {
+        const int status = refusal.status;
         if (status == 405) {
             core::g_mainWindow.setStatusLine(kTwoSessionsText, true);
             g_rtWeatherClient.sleepFor(std::chrono::seconds(10));
             throw nwk::UserErrorException(405, std::string(kTwoSessionsText));
         }
         if (status == 500) throw nwk::SysErrorException(500, "No RT database connection");
+        // Anything else the service said against the login (a wrong key, mostly) ends the
+        // run with the service's own reason in front of the user, not with a reader error.
+        if (status != 0) {
+            const std::string reason = refusal.message.empty() ? fmt::format("status {}", status)
+                                                               : fmt::format("{} (status {})", refusal.message, status);
+            throw nwk::UserErrorException(kLoginRefusedCode, fmt::format("The traffic service refused the login: {}", reason));
+        }
+        if (refusal.errorPageHttp != 0)
+            throw nwk::UserErrorException(
+                kLoginErrorPageCode,
+                fmt::format("At login, the traffic service answered with an error page (HTTP {}), not with its data",
+                            refusal.errorPageHttp));
     }
-    g_rtTrafficClient.setGuid(g_rtWeatherClient.guid());
 }
 
 bool gf_hasSession() { return g_rtWeatherClient.hasSession(); }
@@ -107,7 +131,7 @@ void gf_deauthenticate() {
     try {
         // A local answer text: a reader that has not left its request yet keeps its own.
         std::string answerText;
-        const ServiceAnswer answer = lf_requestRt(client, "/v4/deauth", {{"GUID", guid}}, answerText, false, kLogoutTimeouts);
+        const ServiceAnswer answer = lf_requestRt(client, "/v4/deauth", {{"GUID", guid}}, answerText, RequestCancel::Never, kLogoutTimeouts);
         if (answer.noHandle) return;
         if (!answer.transferred) {
             core::g_logger.logf("{} Deauthentication code: {}", gf_nowTimeText(), answer.error);

@@ -10,10 +10,17 @@ namespace feed {
 // different keys and 901 for a key file without a usable key.
 void gf_locateRtKey();
 
+// User error codes of a login the service turned down.
+inline constexpr int kLoginRefusedCode = 902;    // a status other than 200, 405 and 500
+inline constexpr int kLoginErrorPageCode = 903;  // an answer that is not JSON
+
 // Logs in with g_rtKey (the orchestrator). On success the weather client holds the session
 // GUID, copied to the traffic client. Throws nwk::UserErrorException 405 when another session
-// runs and nwk::SysErrorException 500 when the service has no database; any other failure
-// leaves the session empty, so that the readers end at once.
+// runs, nwk::SysErrorException 500 when the service has no database, and
+// nwk::UserErrorException kLoginRefusedCode (with the service's reason) or
+// kLoginErrorPageCode (with the HTTP status) when it turned the login down otherwise. A login
+// that did not reach the service, or was stopped, throws nothing and leaves the session
+// empty, so that the readers end at once.
 void gf_loginToRt();
 // True when the weather client holds a session GUID.
 bool gf_hasSession();
@@ -26,6 +33,8 @@ void gf_startWeatherReader();
 void gf_startTrafficReader();
 // Raises the stop requests of both clients; the readers end within about a second.
 void gf_stopReaders();
+// True while a reader thread is still in its loop (the logout waits for them to leave).
+bool gf_readersRunning();
 // Waits until both reader threads have ended (tests, process end).
 void gf_joinReaders();
 

@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "core/time_text.h"
+#include "platform/simconnect/position_tick.h"
 #include "simlink/ids.h"
 #include "simlink/link_host.h"
 #include "simlink/sim_connection.h"
@@ -30,8 +31,10 @@ void queueEvent(std::uint32_t objectId, std::uint32_t eventId, std::uint32_t val
 
 void sendPositions() {
     const std::uint32_t userObjectId = g_userObjectId;
+    std::int32_t noted = -1;
     for (PositionUpdate& update : *g_positionUpdates) {
         if (update.objectId <= userObjectId) continue;
+        if (update.tick != noted) platform::gf_notePositionTick(noted = update.tick);
         SimConnect_SetDataOnSimObject(g_simConnect, kDefAiPosition, update.objectId, 0, 0, sizeof(PositionBlock),
                                       &update.block);
     }

@@ -37,6 +37,7 @@ static_assert(sizeof(PositionBlock) == 64);
 struct PositionUpdate {
     PositionBlock block;
     std::uint32_t objectId = 0;
+    std::int32_t tick = -1;  // the traffic tick it was computed for
 };
 
 struct ClientEventEntry {

@@ -28,6 +28,7 @@
 #include "simlink/flight_plan.h"
 #include "simlink/ids.h"
 #include "simlink/sim_connection.h"
+#include "traffic/motion_math.h"
 #include "traffic/removal_rules.h"
 #include "traffic/traffic_state.h"
 
@@ -176,9 +177,7 @@ StandOutcome lf_takeStand(SimAircraft& aircraft) {
 // Step 5: pitch from the vertical rate, as the motion code steers it.
 double lf_initialPitch(const TrackSample& s) {
     if (!s.airborne) return 0.010471975511965976;  // 0.6°
-    double v = s.verticalRate_fpm;
-    v = v < 0.0 ? std::max(v / 2.0, -3000.0) : std::min(v, 2400.0);
-    return -0.05235987755982989 - (v / 600.0 * 2.2) * core::kRadiansPerDegree;
+    return lf_airPitch(s.verticalRate_fpm);  // the rule of the air step
 }
 
 double lf_wrap(double heading_rad) {
@@ -298,8 +297,10 @@ void lf_reconcileRecord(SimAircraft& aircraft) {
     aircraft.pitch_rad = lf_initialPitch(s);
     aircraft.bank_rad = s.bank_rad.value_or(0.0);
     aircraft.alt_ft = s.alt_ft;
-    aircraft.verticalSpeedToSend_fps = s.verticalRate_fpm / 60.0;
-    aircraft.airspeedToSend_kt = s.airspeed_kt;
+    aircraft.motion.pitchTarget_rad = aircraft.pitch_rad;
+    aircraft.motion.bankTarget_rad = aircraft.bank_rad;
+    aircraft.verticalSpeedToSend_fps = s.airborne ? s.verticalRate_fpm / 60.0 : 0.0;
+    aircraft.airspeedToSend_kt = s.airborne ? lf_sentAirspeed_kt(s.airspeed_kt, s.groundSpeed_kt) : 0.0;
 
     double heading_rad = 0.0;
     if (aircraft.motion.fixedHeading_rad)

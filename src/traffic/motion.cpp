@@ -26,6 +26,9 @@ constexpr double kRollSlow_kt = 90.0;
 constexpr double kClimbOutDone_ft = 800.0;
 constexpr std::int32_t kGearUpCounter = -300;
 constexpr double kFlareMaxHeight_ft = 400.0;
+constexpr double kMaxPitchUp_rad = -0.5;
+constexpr double kMaxPitchDown_rad = 0.17;
+constexpr double kMaxBank_rad = 30.0 * core::kRadiansPerDegree;
 
 // Moves value by step toward limit, never past it.
 double lf_stepToward(double value, double step, double limit) {
@@ -98,6 +101,9 @@ void lf_climbOutTick(SimAircraft& aircraft) {
         aircraft.setPhase(PhaseAirborne);
         motion.takeOffCounter = 1;
         motion.takeOffRoll = false;
+        // Held until the next sample step gives the air attitude.
+        motion.pitchTarget_rad = aircraft.pitch_rad;
+        motion.bankTarget_rad = aircraft.bank_rad;
     }
 }
 
@@ -132,7 +138,9 @@ bool lf_flareTick(SimAircraft& aircraft) {
     }
     aircraft.pitch_rad = lf_stepToward(aircraft.pitch_rad, motion.pitchStep_rad, kFlarePitch_rad);
     aircraft.bank_rad = lf_stepToward(aircraft.bank_rad, motion.bankStep_rad, 0.0);
-    lf_changeAltitude(aircraft, -lf_flareSink_ft(motion.landingStage));
+    // Never below the ground: it waits there for the simulator to report the touchdown.
+    const double aboveGround_ft = std::max(0.0, aircraft.alt_ft - lf_groundAltitude(aircraft));
+    lf_changeAltitude(aircraft, -std::min(lf_flareSink_ft(motion.landingStage), aboveGround_ft));
     motion.verticalSpeed_fpm = lf_flareVerticalRate_fpm(motion.landingStage);
     return true;
 }
@@ -149,10 +157,10 @@ void lf_attitudeTick(SimAircraft& aircraft) {
         aircraft.bank_rad = 0.0;
         return;
     }
-    aircraft.pitch_rad += motion.pitchStep_rad;
-    aircraft.pitch_rad = std::clamp(aircraft.pitch_rad, -0.5, 0.17);
-    const double bankLimit = 30.0 * core::kRadiansPerDegree;
-    aircraft.bank_rad = std::clamp(aircraft.bank_rad + motion.bankStep_rad, -bankLimit, bankLimit);
+    aircraft.pitch_rad = std::clamp(lf_settleToward(aircraft.pitch_rad, motion.pitchStep_rad, motion.pitchTarget_rad),
+                                    kMaxPitchUp_rad, kMaxPitchDown_rad);
+    aircraft.bank_rad = std::clamp(lf_settleToward(aircraft.bank_rad, motion.bankStep_rad, motion.bankTarget_rad),
+                                   -kMaxBank_rad, kMaxBank_rad);
     lf_changeAltitude(aircraft, motion.climbStep_ft);
 }
 
@@ -206,6 +214,16 @@ void lf_landed(SimAircraft& aircraft) {
     aircraft.onGround = true;
     motion.climbStep_ft = 0.0;
     motion.takeOffCounter = 1;
+    // Standing on the runway it no longer sinks.
+    motion.verticalSpeed_fpm = 0.0;
+    aircraft.verticalSpeedToSend_fps = 0.0;
+}
+
+double lf_speedToSend(const SimAircraft& aircraft) {
+    if (aircraft.samples.empty() || aircraft.oldest().stationary) return 0.0;
+    if (aircraft.onGround) return aircraft.motion.signedGroundSpeed_kt;
+    const TrackSample& next = aircraft.oldest();
+    return next.airborne ? lf_sentAirspeed_kt(next.airspeed_kt, next.groundSpeed_kt) : next.groundSpeed_kt;
 }
 
 void lf_landingRollStep(SimAircraft& aircraft) {

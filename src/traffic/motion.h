@@ -24,5 +24,9 @@ void lf_updateAircraft(SimAircraft& aircraft, std::int32_t tick);
 void lf_followCurve(SimAircraft& aircraft);
 // The simulator reports the aircraft on the ground: on approach or in a flare, the landing roll.
 void lf_landed(SimAircraft& aircraft);
+// The speed sent with its positions after a sample step: 0 standing, the ground speed on the
+// ground (negative pushed back), in the air the airspeed of the sample it flies to (its
+// ground speed when the record gives no airspeed, or while it is still a ground sample).
+double lf_speedToSend(const SimAircraft& aircraft);
 
 }  // namespace traffic

@@ -49,6 +49,17 @@ double lf_airPitch(double verticalRate_fpm) {
     return -0.05235987755982989 - halved / 600.0 * 2.2 * core::kRadiansPerDegree;
 }
 
+double lf_settleToward(double value_rad, double step_rad, double target_rad) {
+    const double gap = target_rad - value_rad;
+    const double size = std::fabs(step_rad);
+    if (std::fabs(gap) <= size) return target_rad;
+    return value_rad + std::copysign(size, gap);
+}
+
+double lf_sentAirspeed_kt(double airspeed_kt, double groundSpeed_kt) {
+    return airspeed_kt > 0.0 ? airspeed_kt : std::max(groundSpeed_kt, 0.0);
+}
+
 std::uint32_t lf_takeOffThrottle(double first_kt, double second_kt, bool rotorcraft) {
     if (rotorcraft || first_kt >= 25.0 || second_kt >= 30.0) return 4;
     if (first_kt >= 20.0 || second_kt >= 25.0) return 2;

@@ -39,6 +39,13 @@ double lf_turnToward(double heading_rad, double target_rad, double step_rad);
 // -3° minus v'/600 × 2.2°, v' the rate halved, not below -3000 nor above 2400 (negative is nose up).
 double lf_airPitch(double verticalRate_fpm);
 
+// One tick of an attitude angle toward its target by the size of step, never past it: it
+// settles at the target and stays there.
+double lf_settleToward(double value_rad, double step_rad, double target_rad);
+// The airspeed sent for an airborne aircraft: the record's airspeed, or its ground speed when
+// the record gives none.
+double lf_sentAirspeed_kt(double airspeed_kt, double groundSpeed_kt);
+
 // Throttle step of the take-off roll from the speeds of the oldest and the next sample.
 std::uint32_t lf_takeOffThrottle(double first_kt, double second_kt, bool rotorcraft);
 // The speed all later samples must reach in the air before a slow climb counts as a take-off.

@@ -25,6 +25,7 @@ constexpr double kApproachOther_ft = 625.0;
 constexpr double kMaxBank_rad = 25.0 * core::kRadiansPerDegree;
 constexpr double kGravity_ktps = 19.06;  // 9.81 m/s² in knots per second
 constexpr std::int32_t kAttitudeTicks = 100;
+constexpr double kBankFromTurn_rad = 1.0 * core::kRadiansPerDegree;  // smaller turns fly wings level
 
 // The altitude the next sample asks for: a ground sample means the ground under the aircraft.
 double lf_targetAltitude(const SimAircraft& aircraft, const TrackSample& next) {
@@ -64,12 +65,14 @@ void lf_rotationCheck(SimAircraft& aircraft) {
     lf_takeOff(aircraft, std::max(0.1, samples[1].alt_ft - aircraft.alt_ft) / ticks);
 }
 
-// The bank of a coordinated turn at the speed and the turn rate (radians per tick); a turn to
-// the right banks negative.
+}  // namespace
+
 double lf_bankFor(double speed_kt, double turnPerTick_rad) {
     const double rate_radps = turnPerTick_rad * 100.0;
     return std::clamp(-std::atan(speed_kt * rate_radps / kGravity_ktps), -kMaxBank_rad, kMaxBank_rad);
 }
+
+namespace {
 
 void lf_cruiseSetUp(SimAircraft& aircraft) {
     aircraft.motion.cruiseSetUp = true;
@@ -182,6 +185,7 @@ void lf_groundStep(SimAircraft& aircraft) {
         motion.bankStep_rad = 0.0;
     }
     motion.climbStep_ft = 0.0;
+    motion.verticalSpeed_fpm = 0.0;
     const double second = samples.size() > 1 ? samples[1].groundSpeed_kt : 0.0;
     motion.topSpeedSinceStand_kt = std::max(motion.topSpeedSinceStand_kt, second);
     motion.signedGroundSpeed_kt = aircraft.phase == PhasePushBack ? -kPushBackSpeed_kt : second;
@@ -220,13 +224,15 @@ void lf_airConfiguration(SimAircraft& aircraft, std::int32_t ticks) {
         motion.climbStep_ft = (lf_targetAltitude(aircraft, next) - aircraft.alt_ft) / ticks;
     motion.verticalSpeed_fpm = motion.climbStep_ft * 6000.0;
     if (aircraft.phase != PhaseTakeOff && motion.landingStage == 0) {
-        const double pitch = lf_airPitch(motion.verticalSpeed_fpm);
-        motion.pitchStep_rad = (pitch - aircraft.pitch_rad) / kAttitudeTicks;
+        // The attitude steps to its targets within a second and stays there (the tick).
+        motion.pitchTarget_rad = lf_airPitch(motion.verticalSpeed_fpm);
+        motion.pitchStep_rad = (motion.pitchTarget_rad - aircraft.pitch_rad) / kAttitudeTicks;
+        // The heading turns evenly over the leg, banked for that turn all along.
         const double turn = core::gf_angleDifference(aircraft.heading_rad, motion.targetHeading_rad);
         const double rate = std::clamp(turn / ticks, -aircraft.angleStep, aircraft.angleStep);
-        motion.headingRate_rad = std::max(std::fabs(rate), aircraft.angleStep / 4.0);
-        const double bank = std::fabs(turn) < kTurningFlag_rad ? 0.0 : lf_bankFor(next.groundSpeed_kt, -rate);
-        motion.bankStep_rad = (bank - aircraft.bank_rad) / kAttitudeTicks;
+        motion.headingRate_rad = std::fabs(rate);
+        motion.bankTarget_rad = std::fabs(turn) < kBankFromTurn_rad ? 0.0 : lf_bankFor(next.groundSpeed_kt, rate);
+        motion.bankStep_rad = (motion.bankTarget_rad - aircraft.bank_rad) / kAttitudeTicks;
     }
 
     const double height = lf_heightAboveGround(aircraft);

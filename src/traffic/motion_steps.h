@@ -44,6 +44,10 @@ void lf_startTakeOffRoll(SimAircraft& aircraft);
 void lf_takeOff(SimAircraft& aircraft, double climbStep_ft);
 void lf_landingRollStep(SimAircraft& aircraft);
 
+// The bank of a coordinated turn at the speed and the signed turn rate (radians per tick, a
+// right turn positive), within 25°: a right turn banks the right wing down, which is negative.
+double lf_bankFor(double speed_kt, double turnPerTick_rad);
+
 // Client events of an aircraft in the simulator; nothing goes out without an object id.
 void lf_sendThrottle(SimAircraft& aircraft, std::uint32_t step);
 void lf_sendFlaps(SimAircraft& aircraft, std::uint32_t step);

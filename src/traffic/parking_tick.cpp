@@ -7,6 +7,9 @@
 
 #include "airports/airport_list.h"
 #include "airports/park_airport.h"
+#include "airports/park_airport_reader.h"
+#include "airports/park_airports.h"
+#include "airports/parking_lookup.h"
 #include "airports/stand_checks.h"
 #include "airports/stand_list.h"
 #include "core/log.h"
@@ -19,6 +22,7 @@
 #include "traffic/live_lifecycle.h"
 #include "traffic/parking_state.h"
 #include "traffic/removal_rules.h"
+#include "traffic/stand_options.h"
 #include "traffic/static_parking.h"
 #include "traffic/traffic_services.h"
 #include "traffic/traffic_state.h"
@@ -33,12 +37,33 @@ constexpr double kOnGroundReach_nm = 5.0;
 constexpr std::int32_t kWellLearned = 45;
 constexpr std::size_t kFewStands = 20;
 
-ParkingSources g_sources{
-    [](const std::string&) { return false; },
-    [](const std::string& code) { return fmt::format("{} not found", code); },
-    []() -> std::optional<std::vector<ParkAirportEntry>> { return std::vector<ParkAirportEntry>{}; },
-    [](const std::vector<ParkAirportEntry>&) {},
-};
+std::vector<ParkAirportEntry> lf_listedParkAirports() {
+    std::vector<ParkAirportEntry> list;
+    for (const airports::ParkAirportEntry& e : airports::gf_parkAirportsSnapshot())
+        list.push_back({e.code, e.stand, {e.latitude, e.longitude}, e.distance_nm});
+    return list;
+}
+
+// The parking files and the park-airport list of the airports floor.
+ParkingSources lf_defaultSources() {
+    return {
+        [](const std::string& code) { return airports::gf_apfExists(code); },
+        [](const std::string& code) {
+            return airports::gf_readApf(airports::gf_findApfPath(code), airports::g_parkAirportQuality);
+        },
+        []() -> std::optional<std::vector<ParkAirportEntry>> {
+            if (!airports::gf_readParkAirports(true)) return std::nullopt;
+            return lf_listedParkAirports();
+        },
+        [](const ParkAirportEntry& entry) {
+            airports::gf_writeParkAirports(
+                airports::ParkAirportEntry{entry.code, entry.reservedStand, entry.position.lat_deg, entry.position.lon_deg, 0.0});
+        },
+        [] { return lf_listedParkAirports(); },
+    };
+}
+
+ParkingSources g_sources = lf_defaultSources();
 
 bool lf_isUnsetPosition(const core::Position& p) {
     return p.lat_deg >= 0.0 && p.lat_deg <= 0.0009 && p.lon_deg >= 0.0 && p.lon_deg <= 0.05;
@@ -107,10 +132,10 @@ void lf_rememberUserStand() {
     const std::string& code = airports::g_parkAirportCode;
     if (g_parkAirportList.empty() || g_parkAirportList.front().code != code) {
         g_parkAirportList.push_back({code, stand, gf_parkAirportPosition().value_or(core::Position{}), 0.0});
-        g_sources.writeParkAirports(g_parkAirportList);
+        g_sources.writeParkAirport(g_parkAirportList.back());
     } else if (!stand.empty() && stand != g_parkAirportList.front().reservedStand) {
         g_parkAirportList.front().reservedStand = stand;
-        g_sources.writeParkAirports(g_parkAirportList);
+        g_sources.writeParkAirport(g_parkAirportList.front());
     }
 }
 
@@ -124,7 +149,15 @@ void lf_syncLiveCountLocked() {
 
 }  // namespace
 
-void gf_setParkingSources(ParkingSources sources) { g_sources = std::move(sources); }
+void gf_setParkingSources(ParkingSources sources) {
+    ParkingSources defaults = lf_defaultSources();
+    if (!sources.parkingFileExists) sources.parkingFileExists = std::move(defaults.parkingFileExists);
+    if (!sources.loadStands) sources.loadStands = std::move(defaults.loadStands);
+    if (!sources.readParkAirports) sources.readParkAirports = std::move(defaults.readParkAirports);
+    if (!sources.writeParkAirport) sources.writeParkAirport = std::move(defaults.writeParkAirport);
+    if (!sources.parkAirports) sources.parkAirports = std::move(defaults.parkAirports);
+    g_sources = std::move(sources);
+}
 ParkingSources& gf_parkingSources() { return g_sources; }
 
 void lf_requestCalculation(bool withStatus) {
@@ -164,6 +197,7 @@ void lf_parkingTick(bool starting) {
     if (lf_isUnsetPosition(user)) return;
     if (user != g_parkingUserPosition) {
         g_parkingUserPosition = user;
+        g_parkAirportList = g_sources.parkAirports();
         lf_sortParkAirports(user);
     }
     if (airports::g_parkAirportCode.empty())
@@ -275,8 +309,11 @@ std::string lf_refreshParkAirportList() {
     core::g_mainWindow.parkAirportActive.store(true);
     core::g_mainWindow.standCount.store(static_cast<std::int32_t>(airports::g_stands.size()));
     lf_rememberUserStand();
-    if (!g_parkAirportList.empty() && g_parkAirportList.front().code == code)
-        core::g_mainWindow.reservedStandText.set(g_parkAirportList.front().reservedStand);
+    if (!g_parkAirportList.empty() && g_parkAirportList.front().code == code) {
+        const std::string& reserved = g_parkAirportList.front().reservedStand;
+        core::g_mainWindow.reservedStandText.set(reserved);
+        core::g_mainWindow.reservedStandOk.store(!reserved.empty() && lf_standById(reserved) != nullptr);
+    }
     airports::g_stands.reserve(airports::g_stands.size() + 64);
     core::g_mainWindow.invalidateBand(std::nullopt);
     return text;

@@ -25,13 +25,16 @@ extern std::vector<ParkAirportEntry> g_parkAirportList;
 
 // Where the parking tick gets its files: the parking file lookup, the loading of the park
 // airport's stands into g_stands ("" when loaded, else the text to show), and the user's
-// park-airport list. Replaceable for tests.
+// park-airport list (read again from its file, or as it is; one entry written back).
+// Replaceable for tests.
 struct ParkingSources {
     std::function<bool(const std::string& code)> parkingFileExists;
     std::function<std::string(const std::string& code)> loadStands;
     std::function<std::optional<std::vector<ParkAirportEntry>>()> readParkAirports;  // nullopt: failed
-    std::function<void(const std::vector<ParkAirportEntry>&)> writeParkAirports;
+    std::function<void(const ParkAirportEntry&)> writeParkAirport;
+    std::function<std::vector<ParkAirportEntry>()> parkAirports;
 };
+// An empty member keeps the default (no parking file anywhere).
 void gf_setParkingSources(ParkingSources sources);
 ParkingSources& gf_parkingSources();
 

@@ -60,6 +60,9 @@ struct MotionState {
     double headingRate_rad = 0.0;
     double pitchStep_rad = 0.0;
     double bankStep_rad = 0.0;
+    // In the air the attitude steps toward these and stays there (set per sample step).
+    double pitchTarget_rad = 0.0;
+    double bankTarget_rad = 0.0;
     double climbStep_ft = 0.0;
     double targetHeading_rad = 0.0;
     double signedGroundSpeed_kt = 0.0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <initializer_list>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -84,9 +86,11 @@ bool lf_overlapBlocksType(const airports::Stand& stand, const std::string& type)
 }
 
 // Step 5 of the search: the option may not be used in this calculation.
-bool lf_optionExcluded(const airports::StandOption& option, const std::vector<FitCandidate>& chosen) {
-    if (!option.registration.empty() &&
-        std::any_of(chosen.begin(), chosen.end(), [&](const FitCandidate& c) { return c.registration == option.registration; }))
+bool lf_optionExcluded(const airports::StandOption& option, const std::vector<FitCandidate>& chosen,
+                       const std::vector<FitCandidate>& found) {
+    const auto sameRegistration = [&](const FitCandidate& c) { return c.registration == option.registration; };
+    if (!option.registration.empty() && (std::any_of(chosen.begin(), chosen.end(), sameRegistration) ||
+                                         std::any_of(found.begin(), found.end(), sameRegistration)))
         return true;
     if (lf_collectedCallsign(option.callsign) || lf_collectedCallsign(option.coupleCallsign)) return true;
     const auto named = [&](const std::string& callsign) {
@@ -407,9 +411,7 @@ void lf_searchStands(core::WeekSlot now, bool soft, std::int32_t offset, std::ve
             const auto option = std::find_if(stand.options.begin(), stand.options.end(),
                                              [&](const airports::StandOption& o) { return o.number > 0 && o.number == number; });
             if (option == stand.options.end()) continue;
-            std::vector<FitCandidate> all = chosen;
-            all.insert(all.end(), found.begin(), found.end());
-            if (lf_optionExcluded(*option, all)) {
+            if (lf_optionExcluded(*option, chosen, found)) {
                 g_excludedOptions.insert({stand.number, option->number});
                 continue;
             }

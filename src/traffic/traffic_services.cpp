@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "airports/park_airport.h"
+#include "airports/park_airports.h"
 #include "airports/stand_list.h"
 #include "catalogue/livery_matching.h"
 #include "core/geo.h"
@@ -79,6 +80,7 @@ void gf_resetTrafficState() {
     g_ghostList.clear();
     g_staticPositions.clear();
     g_liveryMemory.clear();
+    airports::gf_clearParkAirports();
     g_createHexIds.clear();
     g_liveCreateQueue.clear();
     g_parkedCreateQueue.clear();
@@ -356,7 +358,7 @@ void gf_syncLiveCount() {
 
 void lf_syncLiveCount() {
     if (core::MAX_LIVE.value() == core::MAX_LIVE.defaultValue) {
-        core::gf_showIntParameter(core::MAX_LIVE);
+        core::gf_clearEditField(core::MAX_LIVE.controlId);  // no limit: the field shows empty
         return;
     }
     auto inSim = std::count_if(g_liveAircraft.begin(), g_liveAircraft.end(),

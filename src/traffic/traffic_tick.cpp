@@ -23,12 +23,13 @@ namespace {
 
 constexpr float kWaitForSwapAbove_fps = 50.0F;
 
-void lf_appendPosition(const SimAircraft& aircraft) {
+void lf_appendPosition(const SimAircraft& aircraft, std::int32_t tick) {
     simlink::PositionUpdate update;
     update.block = {aircraft.lat_deg,  aircraft.lon_deg, aircraft.pitch_rad,
                     aircraft.bank_rad, aircraft.heading_rad, aircraft.alt_ft,
                     aircraft.verticalSpeedToSend_fps, aircraft.airspeedToSend_kt};
     update.objectId = aircraft.objectId;
+    update.tick = tick;
     g_pendingPositions->push_back(update);
 }
 
@@ -91,13 +92,11 @@ void lf_updateAllAi(std::int32_t tick) {
                 if (tick >= aircraft.oldest().dueTick) {
                     lf_updateAircraft(aircraft, tick);
                     aircraft.verticalSpeedToSend_fps = aircraft.motion.verticalSpeed_fpm / 60.0;
-                    aircraft.airspeedToSend_kt = !aircraft.samples.empty() && aircraft.oldest().stationary
-                                                     ? 0.0
-                                                     : aircraft.motion.signedGroundSpeed_kt;
+                    aircraft.airspeedToSend_kt = lf_speedToSend(aircraft);
                 }
                 if (aircraft.state == StateInSim && !aircraft.samples.empty()) {
                     if (!aircraft.oldest().stationary) lf_followCurve(aircraft);
-                    lf_appendPosition(aircraft);
+                    lf_appendPosition(aircraft, tick);
                 }
             }
         } else if (aircraft.state == StateNew) {

@@ -26,7 +26,10 @@
 #include "platform/os/instance_lock.h"
 #include "platform/os/termination.h"
 #include "platform/simconnect/sim_scenario.h"
+#include "core/control_groups.h"
 #include "ui/live_counters.h"
+#include "ui/time_shift.h"
+#include "ui/version_check.h"
 #include "ui/window_procedure.h"
 
 namespace ui {
@@ -87,6 +90,11 @@ void lf_waitForDetachedThreads() {
 
 }  // namespace
 
+void gf_installWindowCommands() {
+    core::gf_setWindowCommands({.updateLiveCounters = gf_updateLiveCounters, .applyTimeShift = gf_applyTimeShift});
+    core::gf_setTimeShiftCommands({.applySimTimeOption = lf_applySimTimeOption, .applyTimeShift = gf_applyTimeShift});
+}
+
 int gf_runProgram() {
     // Held for the life of the process; the kernel releases it when the process ends.
     static platform::InstanceLock instanceLock(kInstanceLockName);
@@ -122,8 +130,8 @@ bool lf_startApplication(int& exitCode) {
         return false;
     }
 
-    // The window commands the run's tick calls.
-    core::gf_setWindowCommands({.updateLiveCounters = gf_updateLiveCounters, .applyTimeShift = {}});
+    // The window commands the run's tick and the start-up states call.
+    gf_installWindowCommands();
 
     // The run posts its restart and end messages to the main window.
     const gui::WindowHandle window = core::g_mainWindow.hwnd.load();
@@ -142,6 +150,7 @@ int lf_runUntilQuit() {
     lf_stopThread(core::g_startUpThread);
     lf_stopThread(core::g_mainLoopThread);
     lf_stopThread(core::g_simThread);
+    gf_waitForVersionCheck();
     lf_waitForDetachedThreads();
     return exitCode;
 }

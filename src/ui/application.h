@@ -12,6 +12,9 @@ int gf_runProgram();
 // cannot be made.
 int gf_runApplication();
 
+// Hands the run and the start-up states the window's commands (the live counter, the time shift).
+void gf_installWindowCommands();
+
 // gf_runApplication in two steps (tests put messages in between):
 // everything before the loop (false, with the exit code, when the loop must not run) ...
 bool lf_startApplication(int& exitCode);

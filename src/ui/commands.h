@@ -1,16 +1,13 @@
 #pragma once
-// What the controls of the main window do when the user uses them.
-#include "core/parameters.h"
+// What the check boxes and command buttons of the main window do when the user clicks them
+// (the edit fields: number_fields.h, text_fields.h).
 #include "platform/gui/types.h"
 
 namespace ui {
 
-// WM_COMMAND: a check box or a command button was clicked.
+// WM_COMMAND: flips a clicked check box, saves its setting and runs what the option asks
+// (a hint, a request to the tick, a restart); runs a clicked command button once. An id of
+// no control does nothing.
 void gf_onCommand(platform::gui::WindowHandle window, platform::gui::WPARAM wParam, platform::gui::LPARAM lParam);
-
-// Enter in an edit field.
-void gf_onIntFieldEnter(core::IntFieldParameter& field);
-void gf_onFloatFieldEnter(core::FloatFieldParameter& field);
-void gf_onTextFieldEnter(core::StringFieldParameter& field);
 
 }  // namespace ui

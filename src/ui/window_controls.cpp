@@ -4,7 +4,8 @@
 #include "core/parameter_catalogue.h"
 #include "core/parameter_controls.h"
 #include "platform/gui/window.h"
-#include "ui/commands.h"
+#include "ui/number_fields.h"
+#include "ui/text_fields.h"
 #include "ui/window_procedure.h"
 
 namespace ui {

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "platform/os/files.h"
+
 namespace updates {
 
 namespace fs = std::filesystem;
@@ -10,7 +12,7 @@ bool gf_replaceFileWith(const fs::path& source, const fs::path& target) {
     fs::path part = target;
     part += ".new";
     std::error_code ec;
-    if (fs::copy_file(source, part, fs::copy_options::overwrite_existing, ec) && !ec) {
+    if (platform::gf_copyFileReplacing(source, part, ec)) {
         fs::rename(part, target, ec);
         if (!ec) return true;
     }

@@ -1,10 +1,11 @@
 #include "updates/update_host.h"
 
-#include <cstdlib>
+#include <optional>
 
 #include "catalogue/dbase.h"
 #include "core/main_window.h"
 #include "core/run_flags.h"
+#include "platform/os/environment.h"
 
 namespace updates {
 
@@ -34,9 +35,8 @@ UpdateHost& gf_updateHost() {
 void gf_resetUpdateHost() { gf_updateHost() = lf_defaultHost(); }
 
 std::string gf_defaultUpdateServer() {
-    const char* fromEnvironment = std::getenv("VURN_UPDATE_HOST");
-    return fromEnvironment != nullptr && *fromEnvironment != '\0' ? std::string(fromEnvironment)
-                                                                  : std::string(kMakersServer);
+    const std::optional<std::string> fromEnvironment = platform::gf_environment("VURN_UPDATE_HOST");
+    return fromEnvironment && !fromEnvironment->empty() ? *fromEnvironment : std::string(kMakersServer);
 }
 
 }  // namespace updates

@@ -51,7 +51,7 @@ protected:
         for (const ParkAirportEntry& e : airports::gf_parkAirportsSnapshot()) list.push_back(e.code + "," + e.stand);
         return list;
     }
-    std::string file() const { return testsupport::readFile(folder_ / "airports/my_park_airports.txt"); }
+    std::string file() const { return testsupport::readText(folder_ / "airports/my_park_airports.txt"); }
 
     testsupport::WorkingFolder folder_;
     core::Position user_ = kNearBrussels;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -96,6 +97,7 @@ using FinalExitRun = RunFixture;
 
 TEST_F(FinalExitRun, StepsRunInOrderWithTheirWaits) {
     services.trueAnswers.insert("hasServiceSession");
+    services.readerPollsUntilEnded = 2;
     core::g_runningThreads.store(1);  // FinalExit itself
     runExit(5, 0);
     const std::vector<std::string> expected = {
@@ -103,11 +105,42 @@ TEST_F(FinalExitRun, StepsRunInOrderWithTheirWaits) {
         "stopSimClient", "clearMatchMemo",    "removeFlightPlanFolder", "liveryMatchSummary",
         "logUnmatched",  "stopParkAirport",   "clearListTexts",         posted(kEnd)};
     EXPECT_EQ(services.calls(), expected);
-    // 3 s before the logout, 500 ms, 1 s for the removals, 5 s more for a system error.
-    EXPECT_EQ(clock.sleeps(), (std::vector<testsupport::DrivenClock::Duration>{3s, 500ms, 1s, 5s}));
+    // Until the readers have left (two polls), 500 ms, 1 s for the removals, 5 s more for a
+    // system error.
+    EXPECT_EQ(clock.sleeps(), (std::vector<testsupport::DrivenClock::Duration>{100ms, 100ms, 500ms, 1s, 5s}));
     const std::string logged = log.text();
     EXPECT_NE(logged.find("Exiting: SYSTEM ERROR"), std::string::npos);
     EXPECT_TRUE(core::g_exitRequested.load()) << "the guard stays closed while the program ends";
+}
+
+TEST_F(FinalExitRun, TheLogoutWaitsForTheReadersAtMostThreeSeconds) {
+    services.trueAnswers.insert("hasServiceSession");
+    services.readerPollsUntilEnded = 1000;  // a reader that never leaves its request
+    runExit(1, 0);
+    const auto& sleeps = clock.sleeps();
+    ASSERT_GE(sleeps.size(), 31u);
+    EXPECT_EQ(std::count(sleeps.begin(), sleeps.begin() + 30, testsupport::DrivenClock::Duration(100ms)), 30);
+    EXPECT_EQ(sleeps[30], 500ms) << "no 31st wait before the logout";
+    EXPECT_EQ(services.count("deauthenticate"), 1);
+}
+
+// A close ends the run within two seconds of waiting, with or without a session, once the
+// readers leave their requests as a stop makes them (within a second).
+TEST_F(FinalExitRun, AClosedWindowEndsTheRunWithinTwoSeconds) {
+    for (const bool session : {false, true}) {
+        SCOPED_TRACE(session ? "with a session" : "without a session");
+        services.clearCalls();
+        testsupport::resetRunFlags();
+        if (session) services.trueAnswers.insert("hasServiceSession");
+        services.readerPollsUntilEnded = 3;
+        core::g_runningThreads.store(1);  // FinalExit itself
+        core::g_stopRequested.store(true);
+        const auto closedAt = clock.elapsed();
+        runExit(core::kExitUserClosedSim, 0);
+        EXPECT_LE(clock.elapsed() - closedAt, 2s);
+        EXPECT_EQ(services.count("deauthenticate"), session ? 1 : 0);
+        EXPECT_EQ(services.calls().back(), posted(kEnd));
+    }
 }
 
 TEST_F(FinalExitRun, WithoutSessionTheReadersStopButNoLogoutIsMade) {

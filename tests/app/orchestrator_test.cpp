@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <functional>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -200,17 +202,41 @@ TEST_F(Orchestrator, AReaderThatStoppedEndsTheRunWithoutMainLoop) {
     EXPECT_FALSE(core::g_mainLoopThread.joinable());
 }
 
-TEST_F(Orchestrator, ARefusedLoginShowsItsTextAndEndsTheRun) {
-    everythingAnswers();
-    services.onCall = [](const std::string& call) {
-        if (call == "loginToRt") throw nwk::UserErrorException(21, "license refused");
+TEST_F(Orchestrator, ALoginFailureIsShownAndEndsTheRunWithoutReaders) {
+    struct Case {
+        std::string name;
+        std::function<void()> login;
+        std::string shown;  // the window call that says it
     };
-    core::lf_runTraffic();
-    EXPECT_TRUE(called("setStatusLine(21: license refused, true)"));
-    EXPECT_EQ(services.calls().back(), "repaint(Sources)");
-    EXPECT_EQ(services.callsStartingWith({"setServiceOn"}).back(), "setServiceOn(false)");
-    EXPECT_EQ(startedExits(), (std::vector<ExitStart>{{5, 0}}));
-    EXPECT_FALSE(called("startWeatherReader"));
+    const std::vector<Case> cases = {
+        // The user's to mend (a wrong key): the error line.
+        {"a refused key", [] { throw nwk::UserErrorException(902, "The traffic service refused the login: no"); },
+         "showError(902: The traffic service refused the login: no)"},
+        // The service's: the status line.
+        {"a service without database", [] { throw nwk::SysErrorException(500, "No RT database connection"); },
+         "setStatusLine(sys error 500: No RT database connection, true)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.clearCalls();
+        testsupport::resetRunFlags();
+        {
+            std::lock_guard lock(exitMutex);
+            exitStarts.clear();
+        }
+        everythingAnswers();
+        services.onCall = [&](const std::string& call) {
+            if (call == "loginToRt") c.login();
+        };
+        core::lf_runTraffic();
+        EXPECT_TRUE(called(c.shown)) << ::testing::PrintToString(services.calls());
+        EXPECT_EQ(services.calls().back(), "repaint(Sources)");
+        EXPECT_EQ(services.callsStartingWith({"setServiceOn"}).back(), "setServiceOn(false)");
+        EXPECT_EQ(startedExits(), (std::vector<ExitStart>{{5, 0}}));
+        EXPECT_FALSE(called("startWeatherReader"));
+        EXPECT_FALSE(called("startTrafficReader"));
+        EXPECT_FALSE(core::g_mainLoopThread.joinable());
+    }
 }
 
 TEST_F(Orchestrator, RereadRequestIsServedWhileWaitingForWeather) {

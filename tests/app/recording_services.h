@@ -21,6 +21,7 @@ class RecordingServices : public core::RunServices {
 public:
     // Calls that answer true (by method name); the others answer false.
     std::set<std::string> trueAnswers;
+    int readerPollsUntilEnded = 0;  // readersRunning() answers true this many times
     core::UserAircraftState user;
     std::optional<core::Position> parkAirport;
     std::filesystem::path work;
@@ -217,6 +218,8 @@ public:
     void stopReaders() override {
         record("stopReaders");
     }
+    // Not recorded: a poll. True for the first readerPollsUntilEnded calls.
+    bool readersRunning() override { return readerPollsUntilEnded-- > 0; }
     void deauthenticate() override {
         record("deauthenticate");
     }
@@ -318,8 +321,8 @@ public:
     void updateLiveCounters() override {
         record("updateLiveCounters");
     }
-    void applyTimeShift(int minutes, bool announce) override {
-        record(fmt::format("applyTimeShift({}, {})", minutes, announce));
+    void applyTimeShift(int minutes, bool quiet) override {
+        record(fmt::format("applyTimeShift({}, {})", minutes, quiet));
     }
     void enableTimeShiftControls(bool enable) override {
         record(fmt::format("enableTimeShiftControls({})", enable));

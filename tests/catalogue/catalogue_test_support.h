@@ -19,7 +19,7 @@ public:
     ~LogCapture() { core::g_logger.close(); }
     std::string text() {
         core::g_logger.flush();
-        return testsupport::readFile(folder_ / "Log.txt");
+        return testsupport::readText(folder_ / "Log.txt");
     }
 
 private:

@@ -3,6 +3,7 @@
 // scan switched off afterwards.
 #include "catalogue/livery_scan.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -201,6 +202,40 @@ TEST_F(LiveryScanTest, IvaoPackageInManualMode) {
     EXPECT_FALSE(fs::exists(g_invalidAirlineCodesPath));
     EXPECT_FALSE(fs::exists(g_invalidModelCodesPath));
     EXPECT_NE(log.text().find("5 liveries found in " + ivao.string()), std::string::npos);
+}
+
+// A file that is no text, an undecodable UTF-16 file and a folder named aircraft.cfg are
+// each reported as an invalid aircraft.cfg with the reason, never as empty or not at all.
+TEST_F(LiveryScanTest, BrokenAircraftCfgFilesAreReportedWithTheirReason) {
+    core::LIG_AUTOMATIC.setValue(false);
+    const fs::path folder = work / "broken";
+    std::string binary(4096, '\0');
+    for (std::size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>((i * 7919u) % 251u);
+    testsupport::writeFile(folder / "Random" / "aircraft.cfg", binary);
+    // UTF-16 little-endian with a lone high surrogate in the title.
+    const std::string utf16 = std::string("\xFF\xFE[\0f\0]\0\n\0", 10) + std::string("\x00\xD8\n\0", 4);
+    testsupport::writeFile(folder / "Utf16" / "aircraft.cfg", utf16);
+    fs::create_directories(folder / "Dir" / "aircraft.cfg");
+    // One good livery beside them: a scan that finds none ends in an error of its own.
+    testsupport::writeFile(folder / "Good" / "aircraft.cfg",
+                           "[GENERAL]\r\nicao_type_designator = A320\r\n[fltsim.0]\r\ntitle = \"Good A320\"\r\n"
+                           "icao_airline = DLH\r\n");
+    core::lfolder[0].setValue(folder.string());
+    lf_scanLiveriesDriver(true);
+
+    const std::vector<std::string> invalid = fileLines(g_invalidCfgFilesPath);
+    const auto reported = [&](const fs::path& file, const std::string& reason) {
+        return std::find(invalid.begin(), invalid.end(), file.string() + reason) != invalid.end();
+    };
+    EXPECT_TRUE(reported(folder / "Random" / "aircraft.cfg", " is not a text file (it holds binary data)"))
+        << ::testing::PrintToString(invalid);
+    EXPECT_TRUE(reported(folder / "Dir" / "aircraft.cfg", " is not a file")) << ::testing::PrintToString(invalid);
+    const std::string utf16Line = (folder / "Utf16" / "aircraft.cfg").string() + " cannot be read as UTF-16 text: ";
+    EXPECT_EQ(std::count_if(invalid.begin(), invalid.end(),
+                            [&](const std::string& line) { return line.rfind(utf16Line, 0) == 0; }),
+              1)
+        << ::testing::PrintToString(invalid);
+    EXPECT_FALSE(fs::exists(g_emptyCfgFilesPath)) << "none of them is an empty file";
 }
 
 // Folder numbers count the existing folders 1, 2, ... and stop at 10; each folder's count

@@ -14,7 +14,7 @@ namespace catalogue {
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::readFile;
+using testsupport::readText;
 using testsupport::writeFile;
 
 class ScanReportTest : public ::testing::Test {
@@ -35,7 +35,7 @@ TEST_F(ScanReportTest, RemovesOldReportsButKeepsConversions) {
     lf_removeReportFiles();
     for (const fs::path& file : removed) EXPECT_FALSE(fs::exists(file)) << file;
     EXPECT_FALSE(fs::exists(core::g_outputErrorsFolder));
-    EXPECT_EQ(readFile(g_dbaseConversionsPath), "kept\n");
+    EXPECT_EQ(readText(g_dbaseConversionsPath), "kept\n");
 }
 
 TEST_F(ScanReportTest, AStrayFileInTheErrorsFolderStopsTheRemovalWithALogLine) {
@@ -107,10 +107,10 @@ TEST_F(ScanReportTest, ReportSortsWhatItShouldAndCountsWithPlural) {
     lf_addFixMessage("Fix: first");
     g_skippedOnPriority = {"DLH A320 \"b\"", "DLH A320 \"a\""};
     lf_writeLiveryReport();
-    EXPECT_EQ(readFile(g_invalidAirlineCodesPath),
+    EXPECT_EQ(readText(g_invalidAirlineCodesPath),
               "ABCD         in /a/aircraft.cfg [fltsim.1]\nQQQ          in /b/aircraft.cfg [fltsim.0]\n");
-    EXPECT_EQ(readFile(g_fixMessagesPath), "Fix: second\nFix: first\n");  // as collected
-    EXPECT_EQ(readFile(g_skippedOnPriorityPath), "DLH A320 \"a\"\nDLH A320 \"b\"\n");
+    EXPECT_EQ(readText(g_fixMessagesPath), "Fix: second\nFix: first\n");  // as collected
+    EXPECT_EQ(readText(g_skippedOnPriorityPath), "DLH A320 \"a\"\nDLH A320 \"b\"\n");
     EXPECT_FALSE(fs::exists(g_invalidCfgFilesPath));
     EXPECT_FALSE(fs::exists(g_emptyCfgFilesPath));
     const std::string text = log.text();
@@ -125,7 +125,7 @@ TEST_F(ScanReportTest, NoErrorsLeavesNoErrorsFolder) {
     lf_addEmptyCfgFile("/x/aircraft.cfg");
     lf_writeLiveryReport();
     EXPECT_FALSE(fs::exists(core::g_outputErrorsFolder));
-    EXPECT_EQ(readFile(g_emptyCfgFilesPath), "/x/aircraft.cfg\n");
+    EXPECT_EQ(readText(g_emptyCfgFilesPath), "/x/aircraft.cfg\n");
     EXPECT_NE(log.text().find("\nNo errors"), std::string::npos);
     EXPECT_NE(log.text().find("1 empty aircraft.cfg files, see "), std::string::npos);
 }

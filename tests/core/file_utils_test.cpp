@@ -63,9 +63,9 @@ TEST(FileUtils, WriteLinesReplacesTheContent) {
     TempFolder t;
     testsupport::writeFile(t / "list.txt", "old content that is longer\n");
     ASSERT_TRUE(core::gf_writeLinesToFile({"EDDF", "", "KJFK"}, t / "list.txt"));
-    EXPECT_EQ(testsupport::readFile(t / "list.txt"), "EDDF\n\nKJFK\n");
+    EXPECT_EQ(testsupport::readText(t / "list.txt"), "EDDF\n\nKJFK\n");
     ASSERT_TRUE(core::gf_writeListToFile(std::list<std::string>{"one"}, t / "list.txt"));
-    EXPECT_EQ(testsupport::readFile(t / "list.txt"), "one\n");
+    EXPECT_EQ(testsupport::readText(t / "list.txt"), "one\n");
 }
 
 TEST(FileUtils, WriteFailuresAreReported) {

@@ -24,7 +24,7 @@ protected:
         core::g_logger.close();
         fs::current_path(previous_);
     }
-    std::string file(const char* name) const { return testsupport::readFile(folder_ / name); }
+    std::string file(const char* name) const { return testsupport::readText(folder_ / name); }
     bool exists(const char* name) const { return fs::exists(folder_ / name); }
 
     testsupport::TempFolder folder_;
@@ -63,6 +63,9 @@ TEST_F(LogTest, RotationOfANameWithoutDotDoesNothing) {
 }
 
 TEST_F(LogTest, LogFileThatCannotBeOpenedIsSystemError40) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no symbolic links in the Windows build";
+#endif
     fs::create_symlink(folder_ / "missing" / "Log.txt", folder_ / "Log.txt");
     try {
         core::gf_openLog("MSFS 2020");

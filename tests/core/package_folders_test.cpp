@@ -42,15 +42,15 @@ public:
     }
 
     fs::path store2020Cfg() const {
-        return local() / "Packages/Microsoft.FlightSimulator_8wekyb3d8bbwe/LocalCache/UserCfg.opt";
+        return (local() / "Packages/Microsoft.FlightSimulator_8wekyb3d8bbwe/LocalCache/UserCfg.opt").make_preferred();
     }
-    fs::path store2024Cfg() const { return local() / "Packages/Microsoft.Limitless_8wekyb3d8bbwe/LocalCache/UserCfg.opt"; }
-    fs::path steam1Cfg2020() const { return roaming() / "Microsoft Flight Simulator/UserCfg.opt"; }
-    fs::path steam1Cfg2024() const { return roaming() / "Microsoft Flight Simulator 2024/UserCfg.opt"; }
+    fs::path store2024Cfg() const { return (local() / "Packages/Microsoft.Limitless_8wekyb3d8bbwe/LocalCache/UserCfg.opt").make_preferred(); }
+    fs::path steam1Cfg2020() const { return (roaming() / "Microsoft Flight Simulator/UserCfg.opt").make_preferred(); }
+    fs::path steam1Cfg2024() const { return (roaming() / "Microsoft Flight Simulator 2024/UserCfg.opt").make_preferred(); }
     fs::path steam2Cfg() const {
-        return local() / "Packages/Microsoft.FlightDashboard_8wekyb3d8bbwe/LocalCache/UserCfg.opt";
+        return (local() / "Packages/Microsoft.FlightDashboard_8wekyb3d8bbwe/LocalCache/UserCfg.opt").make_preferred();
     }
-    fs::path boxedCfg() const { return local() / "MSFSPackages/UserCfg.opt"; }
+    fs::path boxedCfg() const { return (local() / "MSFSPackages/UserCfg.opt").make_preferred(); }
 
 private:
     TempFolder temp_;

@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include "core/main_window.h"
 #include "core/parameter_catalogue.h"
 #include "core/parameter_registry.h"
 #include "core/parameters_xml.h"
@@ -194,7 +195,7 @@ TEST_F(ParametersXml, UnreadableFileIsKeptAsideAndNoSettingIsLost) {
     EXPECT_EQ(valueIn(sandbox.file(), "AIRPORT_RANGE"), "25");
     EXPECT_EQ(valueIn(sandbox.file(), "BLOCK_CALLSIGN"), "BAW12");
     EXPECT_EQ(entriesOf(sandbox.file()).size(), 48u);
-    EXPECT_TRUE(contains(log.text(), "===> \"" + sandbox.file().string() + "\" could not be read"));
+    EXPECT_TRUE(contains(log.text(), "===> The settings file \"" + sandbox.file().string() + "\" could not be read"));
 }
 
 TEST_F(ParametersXml, UnreadableFileAtStartUpIsKeptAsideBeforeDefaultsAreWritten) {
@@ -202,7 +203,14 @@ TEST_F(ParametersXml, UnreadableFileAtStartUpIsKeptAsideBeforeDefaultsAreWritten
     core::gf_readParameters(core::gf_makeParameterRegistry());
     EXPECT_EQ(readFile(sandbox.folder() / "parameters0.xml"), "not xml at all <");
     EXPECT_EQ(entriesOf(sandbox.file()).size(), 48u);
-    EXPECT_TRUE(contains(log.text(), "kept as"));
+    // Said once, in the log and in the window, and never contradicted by a "not found".
+    const std::string said = "The settings file \"" + sandbox.file().string() + "\" could not be read";
+    const std::string text = log.text();
+    ASSERT_TRUE(contains(text, said)) << text;
+    EXPECT_EQ(text.find(said), text.rfind(said));
+    EXPECT_TRUE(contains(text, "kept as \"" + (sandbox.folder() / "parameters0.xml").string() + "\", default values taken"));
+    EXPECT_FALSE(contains(text, "not found"));
+    EXPECT_TRUE(contains(core::g_mainWindow.statusText(), said));
 }
 
 TEST_F(ParametersXml, ConcurrentSavesLoseNothing) {
@@ -235,6 +243,26 @@ TEST_F(ParametersXml, ConcurrentSavesLoseNothing) {
         EXPECT_EQ(valueIn(sandbox.file(), p->name), std::to_string(p->clamp(p->minValue + kRounds - 1))) << p->name;
     EXPECT_EQ(valueIn(sandbox.file(), "ARCHIVE_VERSION"), "1.0." + std::to_string(kRounds - 1));
     EXPECT_EQ(entriesOf(sandbox.file()).size(), 48u);
+}
+
+// A click saves while the start-up read holds the file and sets the value from it: the file
+// ends with the value the memory holds, whatever the order.
+TEST_F(ParametersXml, ASaveDuringTheStartUpReadKeepsFileAndMemoryTogether) {
+    core::gf_readParameters(core::gf_makeParameterRegistry());
+    core::LOG.setValue(true);
+    core::LOG.save();
+    std::unique_lock reading(core::gf_parametersFileMutex());  // the read is under way
+    core::LOG.setValue(false);                                   // the click
+    std::latch started(1);
+    std::jthread click([&started] {
+        started.count_down();
+        core::LOG.save();
+    });
+    started.wait();
+    core::LOG.setValue(true);  // the read sets the value of the file
+    reading.unlock();
+    click.join();
+    EXPECT_EQ(valueIn(sandbox.file(), "LOG"), core::LOG.value() ? "true" : "false");
 }
 
 TEST_F(ParametersXml, RemoveDeletesOnlyThatEntry) {

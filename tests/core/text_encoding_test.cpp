@@ -97,8 +97,10 @@ TEST(TextEncoding, KnownFolderIsTheOverrideAndMustBeUtf8) {
     const auto base = std::filesystem::temp_directory_path() / "vurn-known-folder-test";
     platform::gf_setEnvironment("VURN_ROAMING_DIR", platform::gf_pathUtf8(base / "r\xC3\xBC"));
     EXPECT_EQ(core::gf_knownFolderUtf8(26), base / "r\xC3\xBC");
+#ifndef _WIN32  // Windows names are UTF-16: they cannot hold bytes that are not UTF-8
     platform::gf_setEnvironment("VURN_ROAMING_DIR", platform::gf_pathUtf8(base / "r\xFC"));
     EXPECT_THROW(core::gf_knownFolderUtf8(26), win32::Utf8ConversionException);
+#endif
     EXPECT_TRUE(core::gf_knownFolderUtf8(3).empty());
     std::filesystem::remove_all(base);
     if (old) {

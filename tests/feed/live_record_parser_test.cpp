@@ -104,6 +104,12 @@ TEST(ProcessLine, FiltersAndConversions) {
         {"no registration and flag F drops", [](json& j, auto&) { j[9] = ""; j[7] = "F"; }, dropped},
         {"registration and flag F stays", [](json& j, auto&) { j[7] = "F"; }, kept},
         {"no registration and no callsign drops", [](json& j, auto&) { j[9] = "null"; j[13] = "null"; }, dropped},
+        {"FLARM glider without registration drops",
+         [](json& j, auto&) { j[7] = "T"; j[9] = "null"; j[8] = "ASW20"; j[17] = "T_flarm"; j[28] = "null"; }, dropped},
+        {"FLARM source without prefix and no registration drops",
+         [](json& j, auto&) { j[9] = ""; j[17] = "flarm"; }, dropped},
+        {"FLARM aircraft with registration stays", [](json& j, auto&) { j[17] = "T_flarm"; j[8] = "DR40"; }, kept},
+        {"no registration from ADS-B stays", [](json& j, auto&) { j[9] = "null"; j[17] = "X_adsb_icao"; }, kept},
         // type
         {"type ZZZZ is empty", [](json& j, auto&) { j[8] = "ZZZZ"; },
          [](const Outcome& o) { ASSERT_TRUE(o.record); EXPECT_EQ(o.record->model, ""); }},
@@ -144,6 +150,21 @@ TEST(ProcessLine, FiltersAndConversions) {
         {"negative heading gives none", [](json& j, auto&) { j[25] = -1.0; },
          [](const Outcome& o) { ASSERT_TRUE(o.record); EXPECT_FALSE(o.record->trueHeading_rad); EXPECT_FALSE(o.record->headingGiven); }},
         {"heading ignored without adsb_icao", [](json& j, auto&) { j[17] = "mlat"; j[25] = 999.0; },
+         [](const Outcome& o) { ASSERT_TRUE(o.record); EXPECT_FALSE(o.record->trueHeading_rad); }},
+        {"heading from a prefixed adsb_icao source", [](json& j, auto&) { j[17] = "X_adsb_icao"; },
+         [](const Outcome& o) {
+             ASSERT_TRUE(o.record);
+             ASSERT_TRUE(o.record->trueHeading_rad);
+             EXPECT_NEAR(*o.record->trueHeading_rad, 270.9 * 0.017453292519943295, 1e-12);
+             EXPECT_TRUE(o.record->headingGiven);
+         }},
+        {"heading ignored from prefixed mlat", [](json& j, auto&) { j[17] = "X_mlat"; j[25] = 999.0; },
+         [](const Outcome& o) { ASSERT_TRUE(o.record); EXPECT_FALSE(o.record->trueHeading_rad); }},
+        {"heading ignored from T_adsb", [](json& j, auto&) { j[17] = "T_adsb"; },
+         [](const Outcome& o) { ASSERT_TRUE(o.record); EXPECT_FALSE(o.record->trueHeading_rad); }},
+        {"heading ignored behind a longer prefix", [](json& j, auto&) { j[17] = "XY_adsb_icao"; },
+         [](const Outcome& o) { ASSERT_TRUE(o.record); EXPECT_FALSE(o.record->trueHeading_rad); }},
+        {"heading ignored behind a prefix that is no letter", [](json& j, auto&) { j[17] = "1_adsb_icao"; },
          [](const Outcome& o) { ASSERT_TRUE(o.record); EXPECT_FALSE(o.record->trueHeading_rad); }},
         // address
         {"address 2710 (10000) drops", [](json& j, auto&) { j[0] = "2710"; }, dropped},

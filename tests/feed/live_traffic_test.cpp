@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "core/geo.h"
 #include "core/main_window.h"
 #include "core/parameter_catalogue.h"
 #include "core/week_slot.h"
@@ -113,6 +114,38 @@ TEST_F(LiveTrafficTest, AMissingOrEmptySnapshotStillTakesItsTurn) {
     std::vector<std::int32_t> due;
     for (const auto& batch : handedBatches()) due.push_back(batch.at(0).dueTick);
     EXPECT_EQ(due, (std::vector<std::int32_t>{600, 1800, 2400}));  // buffer_2 empty: no 1200
+}
+
+// What real answers hold: integral times, position sources with the provider's prefix, a
+// FLARM glider flagged "T" without registration, and fewer snapshots than asked for.
+TEST_F(LiveTrafficTest, ARealShortBufferedAnswer) {
+    json airliner = airlinerAt(0.0);
+    airliner[10] = 1717171717;  // an integral time
+    airliner[17] = "X_adsb_icao";
+    json mlat = airlinerAt(0.0);
+    mlat[10] = 1717171711;
+    mlat[17] = "X_mlat";
+    json glider = json::parse(R"([
+        "3e1234",52.35,4.40,180.0,2500,60.0,0,"T","ASW20","null",1717171717,"null","null",
+        "D-1234",0,-200.0,0,"T_flarm",2500,0,60.0,0,0,0,0,0,0,0,"null"])");
+    json data = {{"buffer_0", {{"4ca7b4", airliner}, {"3e1234", glider}}}, {"buffer_1", {{"4ca7b4", mlat}}}};
+    service_.script("/v4/traffic", rawAnswer({{"status", 200}, {"data", data}}));
+    int status = 0;
+    EXPECT_TRUE(feed::lf_requestBufferedTraffic(client, status));
+    EXPECT_EQ(status, 0);
+
+    EXPECT_TRUE(bufferedBatch().empty());  // buffers 2 to 4 are missing: empty batches, no error
+    const auto batches = handedBatches();
+    ASSERT_EQ(batches.size(), 2u);
+    ASSERT_EQ(batches[0].size(), 1u);
+    EXPECT_DOUBLE_EQ(batches[0][0].recordTime_s, 1717171711.0);
+    EXPECT_FALSE(batches[0][0].trueHeading_rad);  // multilateration gives no heading
+    ASSERT_EQ(batches[1].size(), 1u) << "the glider is dropped";
+    const feed::LiveTrafficRecord& record = batches[1][0];
+    EXPECT_EQ(record.hexId, kAirlinerHexId);
+    EXPECT_DOUBLE_EQ(record.recordTime_s, 1717171717.0);
+    ASSERT_TRUE(record.trueHeading_rad);
+    EXPECT_NEAR(*record.trueHeading_rad, 90.0 * core::kRadiansPerDegree, 1e-12);
 }
 
 TEST_F(LiveTrafficTest, FirstRequestFailuresLeaveTheLoopToTheRegularRequests) {

@@ -72,7 +72,6 @@ TEST_F(ParkedLine, FieldRules) {
     numberStand[2] = 7;
     json integerTime = member();
     integerTime[5] = 1717409700;
-    json shortArray = json::array({52.30812, 4.76247, "D7", "B738"});
     const std::vector<Case> cases{
         {"address 10000 (hex 2710) is not above 10000", "2710", member(), {}, dropped},
         {"address 10001 (hex 2711) passes", "2711", member(), {}, callsignIs("KLM1234")},
@@ -113,7 +112,6 @@ TEST_F(ParkedLine, FieldRules) {
         {"the user's reserved stand", "484f6d", member(), {.reservedStand = "D7"}, dropped},
         {"the stand under the user", "484f6d", member(), {.userStand = "D7"}, dropped},
         {"an integer time is used as it is", "484f6d", integerTime, {}, callsignIs("KLM1234")},
-        {"a short array reads null for the rest: no stand", "484f6d", shortArray, {}, dropped},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,6 +128,9 @@ TEST_F(ParkedLine, BrokenMembersThrow) {
     textTime[5] = "yesterday";
     EXPECT_THROW(feed::processParkedLine("484f6d", textTime, {}), std::exception);
     EXPECT_THROW(feed::processParkedLine("484f6d", json::object(), {}), std::exception);
+    // A short array reads null beyond its end: no time seen.
+    EXPECT_THROW(feed::processParkedLine("484f6d", json::array({52.30812, 4.76247, "D7", "B738"}), {}),
+                 std::exception);
 }
 
 ParkedTrafficRecord lf_seen(const std::string& stand, const std::string& callsign, std::int32_t slot) {

@@ -1,12 +1,15 @@
 // Login and logout against the stand-in: the form, the statuses, the session and the pauses.
 #include <chrono>
 #include <optional>
+#include <thread>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
 #include "core/main_window.h"
+#include "core/run_flags.h"
 #include "core/week_slot.h"
 #include "feed/feed_steps.h"
 #include "feed/rt_client.h"
@@ -72,7 +75,8 @@ TEST_F(FeedTest, LoginAnswersDecideTheSession) {
          "Authentication failed, status: 401 License not valid"},
         {"no GUID is no session", raw(R"({"status":200,"server":"s"})"), false, 0, "the service sent no GUID"},
         {"an empty answer", gf_emptyAnswer(), false, 0, "Authentication failed: empty content"},
-        {"an answer that is no JSON", raw("<html>"), false, 0, "authentication exception: "},
+        {"an error page in place of JSON", standin::gf_errorPageAnswer(502), false, 0,
+         "Authentication failed: the traffic service answered with an error page (HTTP 502), not with its data"},
         {"a dropped connection", gf_droppedAnswer(), false, 0, " Authentication code: "},
     };
     for (const Case& c : cases) {
@@ -116,12 +120,60 @@ TEST_F(FeedTest, LoginDriverRaisesForAnotherSessionAndForAServiceWithoutDatabase
     }
 }
 
-TEST_F(FeedTest, ARefusedLoginLeavesBothClientsWithoutSession) {
-    service_.script("/v4/auth", gf_statusAnswer(400));
+TEST_F(FeedTest, ARefusedLoginOrAnErrorPageTellsTheUserWhy) {
+    struct Case {
+        std::string name;
+        ScriptedAnswer answer;
+        int code;
+        std::string said;  // what the user reads
+    };
+    const std::vector<Case> cases = {
+        {"a wrong key", gf_statusAnswer(401, "License not valid"), feed::kLoginRefusedCode,
+         "902: The traffic service refused the login: License not valid (status 401)"},
+        {"a refusal without a message", gf_statusAnswer(400), feed::kLoginRefusedCode,
+         "902: The traffic service refused the login: status 400"},
+        {"an expired licence", gf_statusAnswer(403, "License expired"), feed::kLoginRefusedCode,
+         "902: The traffic service refused the login: License expired (status 403)"},
+        {"an HTML error page", standin::gf_errorPageAnswer(500), feed::kLoginErrorPageCode,
+         "903: At login, the traffic service answered with an error page (HTTP 500), not with its data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        feed::g_rtWeatherClient.resetWeather();
+        feed::g_rtTrafficClient.setGuid("left over");
+        service_.script("/v4/auth", c.answer);
+        try {
+            feed::gf_loginToRt();
+            ADD_FAILURE() << "no exception";
+        } catch (const nwk::UserErrorException& e) {
+            EXPECT_EQ(std::string(e.what()), c.said);
+        }
+        EXPECT_FALSE(feed::gf_hasSession());
+        EXPECT_FALSE(feed::g_rtTrafficClient.hasSession()) << "no session is left from before";
+        EXPECT_FALSE(core::g_mainWindow.serviceOn.load());
+    }
+}
+
+TEST_F(FeedTest, ALoginThatDidNotReachTheServiceEndsQuietlyWithoutSession) {
+    service_.script("/v4/auth", gf_droppedAnswer());
     feed::g_rtTrafficClient.setGuid("left over");
     EXPECT_NO_THROW(feed::gf_loginToRt());
     EXPECT_FALSE(feed::gf_hasSession());
     EXPECT_FALSE(feed::g_rtTrafficClient.hasSession());
+}
+
+TEST_F(FeedTest, TheEndOfTheRunEndsALoginTheServiceHoldsBack) {
+    ScriptedAnswer late;
+    late.delay = std::chrono::minutes(5);
+    service_.script("/v4/auth", late);
+    // The close arrives while the service holds the login back.
+    std::jthread closer([this] {
+        while (service_.count("/v4/auth") == 0) std::this_thread::yield();
+        core::g_stopRequested = true;
+    });
+    EXPECT_NO_THROW(feed::gf_loginToRt());
+    EXPECT_FALSE(feed::gf_hasSession());
+    EXPECT_EQ(logText().find("Authenticated"), std::string::npos);
 }
 
 TEST_F(FeedTest, LogoutEndsTheSession) {

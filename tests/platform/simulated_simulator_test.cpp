@@ -246,8 +246,8 @@ TEST_F(SimulatorTest, FlightPlansAreReadFromTheirFiles) {
     open();
     SimConnect_AICreateNonATCAircraft(handle, "Jet A", "DLH1", {}, 104);
     const DWORD id = sim->aiObjects().at(0).objectId;
-    EXPECT_EQ(SimConnect_AISetAircraftFlightPlan(handle, id, (folder / "1000.pln").c_str(), 110), S_OK);
-    SimConnect_AISetAircraftFlightPlan(handle, id, (folder / "missing.pln").c_str(), 110);
+    EXPECT_EQ(SimConnect_AISetAircraftFlightPlan(handle, id, (folder / "1000.pln").string().c_str(), 110), S_OK);
+    SimConnect_AISetAircraftFlightPlan(handle, id, (folder / "missing.pln").string().c_str(), 110);
     dispatch();
     const auto plan = sim->object(id)->flightPlan;
     ASSERT_TRUE(plan);

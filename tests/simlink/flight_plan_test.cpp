@@ -45,7 +45,7 @@ TEST_F(FlightPlanTest, WritesTheEightLineDocument) {
     const auto path = simlink::g_flightPlanFolder / simlink::gf_flightPlanFileName(1234);
     EXPECT_EQ(path.filename(), "1234.pln");
     ASSERT_EQ(simlink::gf_writeFlightPlan(path, aircraft(core::Large, "EDDF", "EGLL")), 1);
-    const std::string text = testsupport::readFile(path);
+    const std::string text = testsupport::readText(path);
     EXPECT_EQ(linesOf(text), (std::vector<std::string>{
                                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
                                  "<SimBase.Document Type=\"AceXML\" version=\"4,3\">",
@@ -80,7 +80,7 @@ TEST_F(FlightPlanTest, ASecondPlanReplacesTheFileAndAnUnopenableOneFails) {
     const auto path = simlink::g_flightPlanFolder / simlink::gf_flightPlanFileName(77);
     ASSERT_EQ(simlink::gf_writeFlightPlan(path, aircraft(core::Large, "EDDF", "EGLL")), 1);
     ASSERT_EQ(simlink::gf_writeFlightPlan(path, aircraft(core::Light, "EDFE", "EDFM")), 1);
-    const auto lines = linesOf(testsupport::readFile(path));
+    const auto lines = linesOf(testsupport::readText(path));
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[4], "<DepartureID>EDFE</DepartureID>");
     EXPECT_EQ(simlink::gf_writeFlightPlan(folder_ / "missing" / "1.pln", aircraft(core::Large, "A", "B")), 0);

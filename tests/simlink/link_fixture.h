@@ -17,7 +17,7 @@ protected:
 
     std::string logText() {
         core::g_logger.flush();
-        return testsupport::readFile(logFolder_ / "Log.txt");
+        return testsupport::readText(logFolder_ / "Log.txt");
     }
 
     // The connection tests want the connect step inside an assertion.

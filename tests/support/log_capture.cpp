@@ -10,7 +10,7 @@ LogCapture::~LogCapture() { core::g_logger.close(); }
 
 std::string LogCapture::text() const {
     core::g_logger.flush();
-    return readFile(folder_ / "Log.txt");
+    return readText(folder_ / "Log.txt");
 }
 
 }  // namespace testsupport

@@ -17,9 +17,11 @@ ObjectHistory historyOf(const platform::SimObjectState& object) {
     history.atcId = object.atcId;
     history.staticCg_ft = object.staticCg_ft;
     history.createdOnGround = object.initPosition.OnGround != 0;
+    history.speedsRecorded = true;
     history.points.reserve(object.track.size());
     for (const platform::TrackSample& s : object.track)
-        history.points.push_back({s.simTime_us, s.lat_deg, s.lon_deg, s.alt_ft, s.pitch_rad, s.bank_rad, s.heading_rad});
+        history.points.push_back({s.simTime_us, s.lat_deg, s.lon_deg, s.alt_ft, s.pitch_rad, s.bank_rad, s.heading_rad,
+                                  s.verticalSpeed_fps, s.airspeed_kt, s.clientTick});
     return history;
 }
 
@@ -62,7 +64,21 @@ std::vector<ObjectHistory> gf_readTrackLog(std::istream& log) {
         } else if (!histories.empty() && !line.empty()) {
             TrajectoryPoint p;
             fields >> p.time_us >> p.lat_deg >> p.lon_deg >> p.alt_ft >> p.pitch_rad >> p.bank_rad >> p.heading_rad;
-            if (fields) histories.back().points.push_back(p);
+            if (!fields) continue;
+            // The sent speeds and the tick follow in newer logs.
+            double vs_fps = 0.0;
+            double airspeed_kt = 0.0;
+            long long tick = -1;
+            ObjectHistory& history = histories.back();
+            if (fields >> vs_fps >> airspeed_kt >> tick) {
+                p.verticalSpeed_fps = vs_fps;
+                p.airspeed_kt = airspeed_kt;
+                p.tick = tick;
+                history.speedsRecorded = history.points.empty() || history.speedsRecorded;
+            } else {
+                history.speedsRecorded = false;
+            }
+            history.points.push_back(p);
         }
     }
     return histories;

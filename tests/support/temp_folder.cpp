@@ -39,4 +39,13 @@ std::string readFile(const std::filesystem::path& file) {
     return s.str();
 }
 
+std::string readText(const std::filesystem::path& file) {
+    std::string text = readFile(file);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out.push_back(text[i]);
+    return out;
+}
+
 }  // namespace testsupport

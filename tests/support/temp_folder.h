@@ -21,5 +21,8 @@ private:
 // Writes text (bytes as given) to a file, creating its folders.
 void writeFile(const std::filesystem::path& file, std::string_view bytes);
 std::string readFile(const std::filesystem::path& file);
+// A text file the program wrote in text mode, with its line ends as "\n" whatever the
+// platform writes (CR LF on Windows).
+std::string readText(const std::filesystem::path& file);
 
 }  // namespace testsupport

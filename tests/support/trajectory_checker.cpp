@@ -106,7 +106,7 @@ void TrajectoryChecker::checkCreation(const ObjectHistory& history, std::vector<
         add(out, history, history.points[1], "creation", fmt::format("first update {:.1f} m from the creation", jump_m));
 }
 
-void TrajectoryChecker::checkSteps(const ObjectHistory& history, std::vector<Violation>& out) const {
+void TrajectoryChecker::checkSteps(const ObjectHistory& history, CheckReport& out) const {
     const PhaseSpeeds speeds = speedsFor(history.atcId);
     int snaps = 0;
     for (std::size_t i = 2; i < history.points.size(); ++i) {
@@ -115,21 +115,38 @@ void TrajectoryChecker::checkSteps(const ObjectHistory& history, std::vector<Vio
         const double dt_s = std::max(seconds(b.time_us - a.time_us), limits_.tick_s);
         const bool ground = onGround(history, a) && onGround(history, b);
         const double limit_kt = ground ? speeds.ground_kt : speeds.air_kt;
-        const double allowed_m = limit_kt * kMetresPerKt_s * dt_s * limits_.speedFactor + limits_.speedMargin_m;
         const double moved_m = horizontal_m(a, b);
-        if (moved_m > allowed_m) {
-            if (ground && moved_m <= limits_.snap_m && snaps == 0) {
-                ++snaps;
-                continue;  // the stand snap may also set the stand's heading
-            }
-            add(out, history, b, "speed",
-                fmt::format("{:.2f} m in {:.3f} s, allowed {:.2f} m ({:.0f} kt)", moved_m, dt_s, allowed_m, limit_kt));
-        }
         const double turn_rad = angleBetween(a.heading_rad, b.heading_rad);
-        const double allowedTurn_rad = limits_.turnStep_rad * (dt_s / limits_.tick_s) + limits_.turnEpsilon_rad;
-        if (turn_rad > allowedTurn_rad)
-            add(out, history, b, "turn",
-                fmt::format("{:.2f}° in {:.3f} s, allowed {:.2f}°", turn_rad * kDeg, dt_s, allowedTurn_rad * kDeg));
+        const auto allowedMove_m = [&](double s) {
+            return limit_kt * kMetresPerKt_s * s * limits_.speedFactor + limits_.speedMargin_m;
+        };
+        const auto allowedTurn_rad = [&](double s) {
+            return limits_.turnStep_rad * (s / limits_.tick_s) + limits_.turnEpsilon_rad;
+        };
+        bool tooFar = moved_m > allowedMove_m(dt_s);
+        if (tooFar && ground && moved_m <= limits_.snap_m && snaps == 0) {
+            ++snaps;
+            continue;  // the stand snap may also set the stand's heading
+        }
+        const bool tooQuick = turn_rad > allowedTurn_rad(dt_s);
+        if (!tooFar && !tooQuick) continue;
+        // More ticks of the program than simulator time between the two: ticks that ran back
+        // to back after a late one. When the step fits those ticks the motion is sound.
+        if (a.tick >= 0 && b.tick > a.tick) {
+            const double ticks_s = static_cast<double>(b.tick - a.tick) * limits_.tick_s;
+            if (ticks_s > dt_s + 1e-9 && moved_m <= allowedMove_m(ticks_s) && turn_rad <= allowedTurn_rad(ticks_s)) {
+                add(out.catchUps, history, b, "catch-up",
+                    fmt::format("{:.2f} m in {:.3f} s: {} ticks computed for it", moved_m, dt_s, b.tick - a.tick));
+                continue;
+            }
+        }
+        if (tooFar)
+            add(out.broken, history, b, "speed",
+                fmt::format("{:.2f} m in {:.3f} s, allowed {:.2f} m ({:.0f} kt)", moved_m, dt_s, allowedMove_m(dt_s),
+                            limit_kt));
+        if (tooQuick)
+            add(out.broken, history, b, "turn",
+                fmt::format("{:.2f}° in {:.3f} s, allowed {:.2f}°", turn_rad * kDeg, dt_s, allowedTurn_rad(dt_s) * kDeg));
     }
 }
 
@@ -203,23 +220,160 @@ void TrajectoryChecker::checkTrack(const ObjectHistory& history, std::vector<Vio
     }
 }
 
-std::vector<Violation> TrajectoryChecker::check(const ObjectHistory& history) const {
-    std::vector<Violation> out;
-    checkCreation(history, out);
+namespace {
+
+// The signed turn from heading a to heading b, within ±π; positive to the right.
+double signedTurn_rad(double a_rad, double b_rad) {
+    double d = std::fmod(b_rad - a_rad, core::kTwoPi);
+    if (d > core::kPi) d -= core::kTwoPi;
+    if (d < -core::kPi) d += core::kTwoPi;
+    return d;
+}
+
+// The index of the last point at least `span_us` before point i, or i when there is none.
+std::size_t pointBefore(const std::vector<TrajectoryPoint>& points, std::size_t i, std::int64_t span_us) {
+    std::size_t j = i;
+    while (j > 0 && points[i].time_us - points[j].time_us < span_us) --j;
+    return points[i].time_us - points[j].time_us >= span_us ? j : i;
+}
+
+}  // namespace
+
+void TrajectoryChecker::checkBankSide(const ObjectHistory& history, std::vector<Violation>& out) const {
+    const auto& points = history.points;
+    const auto window_us = static_cast<std::int64_t>(limits_.window_s * 1e6);
+    bool reported = false;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const TrajectoryPoint& p = points[i];
+        bool wrong = false;
+        const std::size_t a = pointBefore(points, i, window_us);
+        const std::size_t b = a == i ? i : pointBefore(points, a, window_us);
+        if (b != a && b >= 1 && !onGround(history, p) && !onGround(history, points[b])) {
+            const double recent = signedTurn_rad(points[a].heading_rad, p.heading_rad) / seconds(p.time_us - points[a].time_us);
+            const double before =
+                signedTurn_rad(points[b].heading_rad, points[a].heading_rad) / seconds(points[a].time_us - points[b].time_us);
+            const bool right = recent >= limits_.turning_radps && before >= limits_.turning_radps;
+            const bool left = recent <= -limits_.turning_radps && before <= -limits_.turning_radps;
+            // Wrong now and a window ago: a roll into a reversed turn takes its time.
+            const auto against = [&](double bank_rad) {
+                return (right && bank_rad > limits_.bankSlack_rad) || (left && bank_rad < -limits_.bankSlack_rad);
+            };
+            wrong = against(p.bank_rad) && against(points[a].bank_rad);
+            if (wrong && !reported)
+                add(out, history, p, "bank",
+                    fmt::format("bank {:.1f}° while turning {} at {:.1f}°/s", p.bank_rad * kDeg, right ? "right" : "left",
+                                recent * kDeg));
+        }
+        reported = wrong;
+    }
+}
+
+void TrajectoryChecker::checkRocking(const ObjectHistory& history, std::vector<Violation>& out) const {
+    const auto& points = history.points;
+    const auto window_us = static_cast<std::int64_t>(limits_.rockWindow_s * 1e6);
+    for (const bool pitch : {true, false}) {
+        // Swings of the angle, turned into the times at which it reversed.
+        int direction = 0;
+        double pivot = 0.0;
+        double extreme = 0.0;
+        std::vector<std::int64_t> reversals;
+        bool reported = false;
+        bool airborne = false;
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const TrajectoryPoint& p = points[i];
+            const double v = pitch ? p.pitch_rad : p.bank_rad;
+            if (onGround(history, p)) {
+                airborne = false;
+                continue;
+            }
+            if (!airborne) {  // a new stretch in the air
+                airborne = true;
+                direction = 0;
+                pivot = extreme = v;
+                reversals.clear();
+            }
+            if (direction == 0) {
+                if (std::fabs(v - pivot) >= limits_.rockSwing_rad) {
+                    direction = v > pivot ? 1 : -1;
+                    extreme = v;
+                }
+                continue;
+            }
+            if ((direction > 0 && v > extreme) || (direction < 0 && v < extreme)) {
+                extreme = v;
+                continue;
+            }
+            if (std::fabs(extreme - v) < limits_.rockSwing_rad) continue;
+            reversals.push_back(p.time_us);
+            direction = -direction;
+            extreme = v;
+            std::erase_if(reversals, [&](std::int64_t t) { return p.time_us - t > window_us; });
+            const bool rocking = static_cast<int>(reversals.size()) >= limits_.rockReversals;
+            if (rocking && !reported)
+                add(out, history, p, "rocking",
+                    fmt::format("{} swings {} times in {:.0f} s", pitch ? "pitch" : "bank", reversals.size(),
+                                limits_.rockWindow_s));
+            reported = rocking;
+        }
+    }
+}
+
+void TrajectoryChecker::checkSentSpeeds(const ObjectHistory& history, std::vector<Violation>& out) const {
+    if (!history.speedsRecorded) return;
+    const auto& points = history.points;
+    const auto settle_us = static_cast<std::int64_t>(limits_.groundVerticalSpeed_s * 1e6);
+    bool slowReported = false;
+    bool sinkReported = false;
+    std::int64_t sinkingSince_us = -1;
+    // The creation carries no speeds (airspeed 0 by design): the updates do.
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const TrajectoryPoint& p = points[i];
+        const bool ground = onGround(history, p);
+        const bool slow = !ground && p.airspeed_kt <= 0.0;
+        if (slow && !slowReported)
+            add(out, history, p, "airspeed", fmt::format("{:.1f} kt in the air", p.airspeed_kt));
+        slowReported = slow;
+        const bool sinking = ground && std::fabs(p.verticalSpeed_fps) > 0.01;
+        if (!sinking) {
+            sinkingSince_us = -1;
+            sinkReported = false;
+            continue;
+        }
+        if (sinkingSince_us < 0) sinkingSince_us = p.time_us;
+        if (p.time_us - sinkingSince_us > settle_us && !sinkReported) {
+            add(out, history, p, "vertical", fmt::format("vertical speed {:.2f} ft/s on the ground", p.verticalSpeed_fps));
+            sinkReported = true;
+        }
+    }
+}
+
+CheckReport TrajectoryChecker::report(const ObjectHistory& history) const {
+    CheckReport out;
+    checkCreation(history, out.broken);
     checkSteps(history, out);
-    checkAttitudeAndHeight(history, out);
-    checkWindows(history, out);
-    checkTrack(history, out);
+    checkAttitudeAndHeight(history, out.broken);
+    checkWindows(history, out.broken);
+    checkTrack(history, out.broken);
+    checkBankSide(history, out.broken);
+    checkRocking(history, out.broken);
+    checkSentSpeeds(history, out.broken);
     return out;
 }
 
-std::vector<Violation> TrajectoryChecker::check(const std::vector<ObjectHistory>& histories) const {
-    std::vector<Violation> out;
+CheckReport TrajectoryChecker::report(const std::vector<ObjectHistory>& histories) const {
+    CheckReport out;
     for (const ObjectHistory& history : histories) {
-        std::vector<Violation> found = check(history);
-        out.insert(out.end(), found.begin(), found.end());
+        CheckReport found = report(history);
+        out.broken.insert(out.broken.end(), found.broken.begin(), found.broken.end());
+        out.catchUps.insert(out.catchUps.end(), found.catchUps.begin(), found.catchUps.end());
     }
     return out;
+}
+
+std::vector<Violation> TrajectoryChecker::check(const ObjectHistory& history) const { return report(history).broken; }
+
+std::vector<Violation> TrajectoryChecker::check(const std::vector<ObjectHistory>& histories) const {
+    return report(histories).broken;
 }
 
 std::string gf_violationText(const std::vector<Violation>& violations) {

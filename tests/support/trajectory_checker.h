@@ -9,7 +9,10 @@
 //   creation   the first update is within 1 m of the creation position, plus one tick of
 //              motion at the phase's speed
 //   speed      distance per update within the phase's speed over the time (one tick at
-//              least) × 1.2 + 0.05 m; one stand snap of at most 2 m is allowed
+//              least) × 1.2 + 0.05 m; one stand snap of at most 2 m is allowed. A step that
+//              breaks this or the turn rule but fits the program's ticks between the two
+//              positions (more ticks than simulator time: ticks run back to back after a
+//              late one) is a catch-up jump, reported apart and no broken rule
 //   turn       heading change within the turn step per tick over the time
 //   attitude   pitch in [-30°, +10°] (negative nose up), bank within 35° in the air and
 //              about 0 on the ground
@@ -20,6 +23,15 @@
 //              motion, or of its reverse at push-back speed (6 kt at most)
 //   track      cross-track distance to the reported track within 25 m on the ground and
 //              0.3 nm in the air
+//   bank       in the air, turning the same way for two windows of a second at 1°/s or more,
+//              the bank is not on the other side of the turn, now and a window ago (a right
+//              turn, heading growing, banks negative: right wing down), 2° of slack
+//   rocking    in the air, pitch or bank reverses three times within 10 s after swings of
+//              5° or more: the attitude must settle at its target, not swing around it
+//   airspeed   (with the sent speeds) above 0 in the air, from the first update on
+//   vertical   (with the sent speeds) 0 ft/s on the ground, after 3 s there at the latest
+// A rule broken on consecutive positions is reported once, at the first, except speed, turn,
+// attitude and vertical.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -37,6 +49,9 @@ struct TrajectoryPoint {
     double pitch_rad = 0.0;  // negative is nose up
     double bank_rad = 0.0;
     double heading_rad = 0.0;
+    double verticalSpeed_fps = 0.0;  // sent with the position
+    double airspeed_kt = 0.0;
+    std::int64_t tick = -1;  // the program's tick it was computed for; -1: unknown
 };
 
 // An AI object from its creation (the first point is the creation position) to its removal.
@@ -45,6 +60,7 @@ struct ObjectHistory {
     std::string atcId;  // the tail number it was created with
     double staticCg_ft = 0.0;
     bool createdOnGround = false;  // created with the on-ground flag: its altitude is real
+    bool speedsRecorded = false;    // the points carry the vertical speed and airspeed sent
     std::vector<TrajectoryPoint> points;
 };
 
@@ -82,6 +98,12 @@ struct TrajectoryLimits {
     double groundCrossTrack_m = 25.0;
     double airCrossTrack_nm = 0.3;
     double window_s = 1.0;  // for the rates measured over time
+    double turning_radps = 1.0 * 0.017453292519943295;
+    double bankSlack_rad = 2.0 * 0.017453292519943295;
+    double rockSwing_rad = 5.0 * 0.017453292519943295;
+    int rockReversals = 3;
+    double rockWindow_s = 10.0;
+    double groundVerticalSpeed_s = 3.0;  // how long a touchdown may keep its sink rate
 };
 
 struct Violation {
@@ -95,6 +117,12 @@ struct Violation {
 // Terrain elevation in feet.
 using TerrainFt = std::function<double(double lat_deg, double lon_deg)>;
 
+// The broken rules, and apart from them the catch-up jumps.
+struct CheckReport {
+    std::vector<Violation> broken;
+    std::vector<Violation> catchUps;
+};
+
 class TrajectoryChecker {
 public:
     TrajectoryChecker(TerrainFt terrain, TrajectoryLimits limits = {});
@@ -102,8 +130,11 @@ public:
     // The positions the feed reported for the aircraft with this tail number, oldest first.
     void setReportedTrack(const std::string& atcId, std::vector<ReportedPoint> track);
 
+    // The broken rules.
     std::vector<Violation> check(const ObjectHistory& history) const;
     std::vector<Violation> check(const std::vector<ObjectHistory>& histories) const;
+    CheckReport report(const ObjectHistory& history) const;
+    CheckReport report(const std::vector<ObjectHistory>& histories) const;
 
 private:
     struct PhaseSpeeds {
@@ -114,10 +145,13 @@ private:
     bool onGround(const ObjectHistory& history, const TrajectoryPoint& point) const;
 
     void checkCreation(const ObjectHistory& history, std::vector<Violation>& out) const;
-    void checkSteps(const ObjectHistory& history, std::vector<Violation>& out) const;
+    void checkSteps(const ObjectHistory& history, CheckReport& out) const;
     void checkAttitudeAndHeight(const ObjectHistory& history, std::vector<Violation>& out) const;
     void checkWindows(const ObjectHistory& history, std::vector<Violation>& out) const;
     void checkTrack(const ObjectHistory& history, std::vector<Violation>& out) const;
+    void checkBankSide(const ObjectHistory& history, std::vector<Violation>& out) const;
+    void checkRocking(const ObjectHistory& history, std::vector<Violation>& out) const;
+    void checkSentSpeeds(const ObjectHistory& history, std::vector<Violation>& out) const;
 
     TerrainFt terrain_;
     TrajectoryLimits limits_;

@@ -340,6 +340,38 @@ TEST_F(StandTaking, AStandingAircraftAwayFromAnyStandDropsItsOldestSampleAndWait
     EXPECT_EQ(aircraft.samples.size(), 1u);
 }
 
+TEST_F(StandTaking, TheReservedStandIsNotTakenAtCreation) {
+    core::g_mainWindow.reservedStandText.set("A1");
+    const bool erased = prepare(20.0, 0.0, 0.0).erase;
+    core::g_mainWindow.reservedStandText.set("");
+    EXPECT_TRUE(erased);
+    EXPECT_FALSE(airports::g_stands[0].occupied);
+}
+
+// Taken at creation as on arrival: the static parked aircraft there makes place, and the
+// aircraft's use of the stand is learned.
+TEST_F(StandTaking, TakingAStandAtCreationMakesPlaceAndLearnsTheRealOption) {
+    traffic::ParkedAircraft& parked = traffic::g_parkedAircraft.emplace_back();
+    parked.callsign = "KLM9*";
+    parked.state = traffic::StateInSim;
+    parked.objectId = 900;
+    parked.id = 1;
+    parked.standId = 1;
+    const RecordSpec standing{.callsign = "KLM1234", .lat_deg = kStandLat, .lon_deg = kStandLon, .alt_ft = 0.0,
+                              .speed_kt = 0.0, .airborne = false, .registration = "PH-BXA"};
+    RecordSpec later = standing;
+    later.time_s += 20.0;
+    traffic::lf_matchTrafficRecord(gf_record(standing));
+    traffic::lf_matchTrafficRecord(gf_record(later));
+    traffic::SimAircraft& aircraft = *live(0x484000);
+    traffic::lf_reconcileWithTraffic(aircraft, aircraft.oldest().dueTick);
+    ASSERT_EQ(aircraft.standId, 1u);
+    EXPECT_EQ(parked.state, traffic::StateRemoving);
+    ASSERT_EQ(airports::g_stands[0].options.size(), 1u);
+    EXPECT_EQ(airports::g_stands[0].options[0].registration, "PH-BXA");
+    EXPECT_TRUE(airports::g_stands[0].realOptions.contains(0x484000));
+}
+
 // A callsign change at a stand takes the aircraft out of the simulator and brings it back
 // under the new callsign: it comes back on its own stand, not on a free neighbour.
 TEST_F(StandTaking, AnAircraftRecreatedAtItsStandKeepsThatStand) {

@@ -20,6 +20,47 @@ TEST_F(MotionScenario, OverflightTurnsAndStaysOnItsTrack) {
     EXPECT_EQ(aircraft->phase, traffic::PhaseAirborne);
     takeAllOut();
     EXPECT_EQ(summary(violations()), "");
+    // Every update carries the tick it was computed for, one tick per frame here.
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1u);
+    const auto& points = histories[0].points;
+    ASSERT_GT(points.size(), 1000u);
+    std::size_t unstamped = 0;
+    for (std::size_t i = 2; i < points.size(); ++i)
+        if (points[i].tick != points[i - 1].tick + 1) ++unstamped;
+    EXPECT_EQ(unstamped, 0u);
+    EXPECT_GE(points[1].tick, 0);
+}
+
+// Level cruise with a right and a left turn, then a climb and a descent: banked to the side of
+// each turn, level between them, the pitch steady on each steady stretch, the airspeed sent.
+TEST_F(MotionScenario, CruiseTurnsBothWaysClimbsAndDescends) {
+    ScriptedFlight flight;
+    flight.start = {.hexId = 0x484006, .callsign = "KLM1006", .lat_deg = 49.9, .lon_deg = 8.3, .alt_ft = 9000.0,
+                    .speed_kt = 260.0, .track_deg = 90.0};
+    flight.stretches = {{40, 90, 90, 260, 260, 0, true},     {40, 90, 180, 260, 260, 0, true},
+                        {30, 180, 180, 260, 260, 0, true},   {40, 180, 90, 260, 260, 0, true},
+                        {40, 90, 90, 260, 260, 1800, true},  {50, 90, 90, 260, 260, -1500, true}};
+    double rightTurnBank = 0.0;
+    double leftTurnBank = 0.0;
+    double lowestAirspeed = 1e9;
+    observe = [&](int tick) {
+        const traffic::SimAircraft* a = live("KLM1006");
+        if (a == nullptr || a->state != traffic::StateInSim) return;
+        // With the feed's 30 s delay the right turn flies from 70 s to 110 s, the left from 140 s to 180 s.
+        if (tick >= 8500 && tick < 10500) rightTurnBank = std::min(rightTurnBank, a->bank_rad);
+        if (tick >= 15500 && tick < 17500) leftTurnBank = std::max(leftTurnBank, a->bank_rad);
+        lowestAirspeed = std::min(lowestAirspeed, a->airspeedToSend_kt);
+    };
+    run({flight}, 265);
+    const traffic::SimAircraft* aircraft = live("KLM1006");
+    ASSERT_NE(aircraft, nullptr);
+    EXPECT_EQ(aircraft->state, traffic::StateInSim);
+    EXPECT_LT(rightTurnBank, -10.0 * core::kRadiansPerDegree);
+    EXPECT_GT(leftTurnBank, 10.0 * core::kRadiansPerDegree);
+    EXPECT_GT(lowestAirspeed, 200.0);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
 }
 
 // The feed falls silent for 45 s in cruise (the track is prolonged meanwhile), and the

@@ -126,7 +126,7 @@ protected:
 
     std::string logText() {
         core::g_logger.flush();
-        return testsupport::readFile(logFolder_.path() / "Log.txt");
+        return testsupport::readText(logFolder_.path() / "Log.txt");
     }
 
     testsupport::ParameterSandbox parameters;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/geo.h"
+#include "platform/simconnect/position_tick.h"
 #include "platform/simconnect/sim_object_report.h"
 #include "platform/simconnect/simconnect.h"
 #include "platform/simconnect/simulated_simulator.h"
@@ -44,7 +45,34 @@ struct Flight {
     }
     void tick() {
         now.time_us += kTick_us;
+        if (now.tick >= 0) ++now.tick;
         history.points.push_back(now);
+    }
+    // The program's ticks stamped from here on, one per update.
+    Flight& stampTicks() {
+        now.tick = 0;
+        return *this;
+    }
+    // The sent speeds recorded from the start.
+    Flight& sending(double airspeed_kt, double vs_fps) {
+        history.speedsRecorded = true;
+        for (TrajectoryPoint& p : history.points) {
+            p.airspeed_kt = airspeed_kt;
+            p.verticalSpeed_fps = vs_fps;
+        }
+        now.airspeed_kt = airspeed_kt;
+        now.verticalSpeed_fps = vs_fps;
+        return *this;
+    }
+    // Ticks run back to back: `ticks` ticks of motion at the speed in one update of 10 ms.
+    Flight& burst(double speed_kt, int ticks) {
+        const core::Position next = core::gf_destinationPoint(
+            {now.lat_deg, now.lon_deg}, now.heading_rad, speed_kt * core::kFeetPerNm / 3600.0 * 0.01 * ticks);
+        now.lat_deg = next.lat_deg;
+        now.lon_deg = next.lon_deg;
+        now.tick += ticks - 1;
+        tick();
+        return *this;
     }
     // Moves for the time along the heading (or its reverse), turning and climbing evenly.
     Flight& fly(double speed_kt, double seconds, double turn_degps = 0.0, double vs_fpm = 0.0, bool backwards = false) {
@@ -142,6 +170,104 @@ const std::vector<MotionCase>& motionCases() {
              });
          },
          {"speed"}},
+        {"CatchUpTicksAreNoBrokenRule",
+         [] {
+             Flight f(5000, 90);
+             f.stampTicks().fly(250, 5).burst(250, 6).burst(250, 9).fly(250, 5);
+             return f.history;
+         },
+         {}},
+        {"JumpBeyondItsTicks",
+         [] {
+             Flight f(5000, 90);
+             f.stampTicks().fly(250, 5).burst(2500, 6).fly(250, 5);
+             return f.history;
+         },
+         {"speed"}},
+        {"BankedIntoTheTurns",
+         [] {
+             return cruise([](Flight& f) {
+                 f.set([](TrajectoryPoint& p) { p.bank_rad = -15 * kRad; }).fly(250, 5, 3);
+                 f.set([](TrajectoryPoint& p) { p.bank_rad = 15 * kRad; }).fly(250, 5, -3);
+                 f.set([](TrajectoryPoint& p) { p.bank_rad = 0; });
+             });
+         },
+         {}},
+        {"BankedAgainstARightTurn",
+         [] {
+             return cruise([](Flight& f) {
+                 f.set([](TrajectoryPoint& p) { p.bank_rad = 15 * kRad; }).fly(250, 5, 3);
+                 f.set([](TrajectoryPoint& p) { p.bank_rad = 0; });
+             });
+         },
+         {"bank"}},
+        {"BankedAgainstALeftTurn",
+         [] {
+             return cruise([](Flight& f) {
+                 f.set([](TrajectoryPoint& p) { p.bank_rad = -15 * kRad; }).fly(250, 5, -3);
+                 f.set([](TrajectoryPoint& p) { p.bank_rad = 0; });
+             });
+         },
+         {"bank"}},
+        {"PitchRockingOnASteadyClimb",
+         [] {
+             return cruise([](Flight& f) {
+                 for (int i = 0; i < 3; ++i) {
+                     f.set([](TrajectoryPoint& p) { p.pitch_rad = -20 * kRad; }).fly(250, 1.5, 0, 2000);
+                     f.set([](TrajectoryPoint& p) { p.pitch_rad = 5 * kRad; }).fly(250, 1.5, 0, 2000);
+                 }
+             });
+         },
+         {"rocking"}},
+        {"BankRockingOnAStraightLeg",
+         [] {
+             return cruise([](Flight& f) {
+                 for (int i = 0; i < 3; ++i) {
+                     f.set([](TrajectoryPoint& p) { p.bank_rad = -20 * kRad; }).fly(250, 1.5);
+                     f.set([](TrajectoryPoint& p) { p.bank_rad = 20 * kRad; }).fly(250, 1.5);
+                 }
+                 f.set([](TrajectoryPoint& p) { p.bank_rad = 0; });
+             });
+         },
+         {"rocking"}},
+        {"ClimbLevelClimbIsNoRocking",
+         [] {
+             return cruise([](Flight& f) {
+                 f.set([](TrajectoryPoint& p) { p.pitch_rad = -9 * kRad; }).fly(250, 5, 0, 2000);
+                 f.set([](TrajectoryPoint& p) { p.pitch_rad = -3 * kRad; }).fly(250, 5);
+                 f.set([](TrajectoryPoint& p) { p.pitch_rad = -9 * kRad; }).fly(250, 5, 0, 2000);
+             });
+         },
+         {}},
+        {"NoAirspeedInTheAir",
+         [] {
+             Flight f(5000, 90);
+             f.sending(0, 0).fly(250, 3);
+             return f.history;
+         },
+         {"airspeed"}},
+        {"AirspeedInTheAir",
+         [] {
+             Flight f(5000, 90);
+             f.sending(250, 0).fly(250, 3);
+             return f.history;
+         },
+         {}},
+        {"SinkRateKeptOnTheGround",
+         [] {
+             Flight f(kGround_ft, 90);
+             f.sending(120, -2.5).fly(120, 5);
+             return f.history;
+         },
+         {"vertical"}},
+        {"SinkRateForAMomentAtTouchdown",
+         [] {
+             Flight f(kGround_ft, 90);
+             f.sending(120, -2.5).fly(120, 1);
+             f.sending(120, 0).fly(120, 4);
+             return f.history;
+         },
+         {}},
         {"HeadingSnapsFiveDegrees",
          [] { return taxi([](Flight& f) { f.set([](TrajectoryPoint& p) { p.heading_rad += 5 * kRad; }); }); },
          {"turn"}},
@@ -240,6 +366,21 @@ TEST(TrajectoryTrack, GroundAndAirStayNearTheReportedTrackAndItsSpeed) {
     EXPECT_EQ(rulesOf(slowCruise.check(cruise())), std::vector<std::string>{"speed"});
 }
 
+// The catch-up jumps are counted apart from the broken rules, each with its ticks.
+TEST(TrajectoryCatchUp, JumpsThatTheirTicksAccountForAreReportedApart) {
+    Flight f(5000, 90);
+    f.stampTicks().fly(250, 2).burst(250, 6).fly(250, 1).burst(250, 4).fly(250, 1);
+    const testsupport::CheckReport report = checker().report(f.history);
+    EXPECT_TRUE(report.broken.empty()) << testsupport::gf_violationText(report.broken);
+    ASSERT_EQ(report.catchUps.size(), 2u);
+    EXPECT_EQ(report.catchUps[0].rule, "catch-up");
+    EXPECT_THAT(report.catchUps[0].detail, ::testing::HasSubstr("6 ticks"));
+    EXPECT_THAT(report.catchUps[1].detail, ::testing::HasSubstr("4 ticks"));
+    // Without the ticks the same jumps are broken speed rules.
+    for (TrajectoryPoint& p : f.history.points) p.tick = -1;
+    EXPECT_EQ(rulesOf(checker().check(f.history)), std::vector<std::string>{"speed"});
+}
+
 // The life cycle is read from the calls the simulated simulator received.
 class TrajectoryLifeCycle : public ::testing::Test {
 protected:
@@ -291,8 +432,10 @@ TEST_F(TrajectoryLifeCycle, CreatedMovedRemovedPassesAndTheHistoryHoldsEveryPosi
 // A run's track log (a demo's, say) reads back as the histories the tests check.
 TEST_F(TrajectoryLifeCycle, TheTrackLogReadsBackAsTheHistories) {
     const DWORD first = create();
+    platform::gf_notePositionTick(41);
     move(first, 8.00001);
     sim->advanceMs(10);
+    platform::gf_notePositionTick(42);
     move(first, 8.00002);
     SimConnect_AIRemoveObject(handle, first, 8);
     const DWORD second = create();
@@ -307,11 +450,26 @@ TEST_F(TrajectoryLifeCycle, TheTrackLogReadsBackAsTheHistories) {
         EXPECT_EQ(read[i].staticCg_ft, histories[i].staticCg_ft);
         EXPECT_EQ(read[i].createdOnGround, histories[i].createdOnGround);
         ASSERT_EQ(read[i].points.size(), histories[i].points.size());
+        EXPECT_TRUE(read[i].speedsRecorded);
         for (std::size_t k = 0; k < read[i].points.size(); ++k) {
             EXPECT_EQ(read[i].points[k].time_us, histories[i].points[k].time_us);
             EXPECT_NEAR(read[i].points[k].lon_deg, histories[i].points[k].lon_deg, 1e-9);
+            EXPECT_EQ(read[i].points[k].tick, histories[i].points[k].tick);
         }
     }
+    // The creation was computed for no tick; each update for the tick noted before it.
+    ASSERT_EQ(histories[0].points.size(), 3u);
+    EXPECT_EQ(histories[0].points[0].tick, -1);
+    EXPECT_EQ(histories[0].points[1].tick, 41);
+    EXPECT_EQ(histories[0].points[2].tick, 42);
+
+    // A log of before the ticks were kept still reads, without the sent speeds.
+    std::istringstream old("object\t7\tTST7\t8.000\t1\n0\t50.0\t8.0\t108.0\t0.0\t0.0\t1.5\n");
+    const auto oldRead = testsupport::gf_readTrackLog(old);
+    ASSERT_EQ(oldRead.size(), 1u);
+    ASSERT_EQ(oldRead[0].points.size(), 1u);
+    EXPECT_FALSE(oldRead[0].speedsRecorded);
+    EXPECT_EQ(oldRead[0].points[0].tick, -1);
 }
 
 TEST_F(TrajectoryLifeCycle, FindsUpdatesAfterRemovalToUnknownObjectsAndLeftovers) {

@@ -79,7 +79,7 @@ TEST(Application, StartsTheRunAndTheCloseButtonEndsTheProgramWithZero) {
     EXPECT_EQ(core::MAIN_WINDOW_Y.value(), 60);
     const std::string settings = testsupport::readFile(t / "roaming" / "Vurn" / "parameters.xml");
     EXPECT_NE(settings.find(R"(name="MAIN_WINDOW_X" value="500")"), std::string::npos) << settings;
-    const std::string log = testsupport::readFile(t / "work" / "Log.txt");
+    const std::string log = testsupport::readText(t / "work" / "Log.txt");
     EXPECT_NE(log.find("MAIN_WINDOW_X=500\n"), std::string::npos) << log;
 
     // The exit is granted once per run: leave the flags as a new process has them.
@@ -90,6 +90,7 @@ TEST(Application, StartsTheRunAndTheCloseButtonEndsTheProgramWithZero) {
     core::g_logger.close();
     platform::gf_setEnvironment("VURN_ROAMING_DIR", std::nullopt);
     fs::current_path(previousFolder);
+    core::gf_setRunContext(core::gf_systemRunClock(), core::gf_liveRunServices());  // the doubles die here
 }
 
 TEST(WindowPaint, PaintDrawsTheMainWindow) {

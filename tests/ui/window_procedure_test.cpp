@@ -10,6 +10,7 @@
 #include "core/exit_request.h"
 #include "core/main_window.h"
 #include "app/run_services.h"
+#include "core/request_flags.h"
 #include "core/run_flags.h"
 #include "core/parameter_catalogue.h"
 #include "core/parameter_controls.h"
@@ -111,20 +112,27 @@ TEST_F(WindowProcedure, ClickFlipsTheBoxAndSavesItsSetting) {
 }
 
 TEST_F(WindowProcedure, ButtonsAndFieldsRouteTheirCommandsOnlyWhenEnabled) {
+    core::g_rereadRequested.store(false);
     recorder.click(core::REREAD_BUTTON.controlId);  // disabled
-    EXPECT_FALSE(contains(log.text(), "Re-read"));
+    EXPECT_FALSE(core::g_rereadRequested.load());
     gui::enableWindow(core::REREAD_BUTTON.hwnd.load(), true);
     recorder.click(core::REREAD_BUTTON.controlId);
-    EXPECT_TRUE(contains(log.text(), "\"Re-read\" clicked\n"));
+    EXPECT_TRUE(core::g_rereadRequested.exchange(false));
 
+    recorder.type(core::MATCHING_DEPTH.controlId, "3");  // disabled
+    recorder.pressEnter(core::MATCHING_DEPTH.controlId);
+    EXPECT_EQ(core::MATCHING_DEPTH.value(), 4);
     gui::enableWindow(core::MATCHING_DEPTH.hwnd.load(), true);
     recorder.type(core::MATCHING_DEPTH.controlId, "3");
     recorder.pressEnter(core::MATCHING_DEPTH.controlId);
+    EXPECT_EQ(core::MATCHING_DEPTH.value(), 3);
     gui::enableWindow(core::BLOCK_CALLSIGN.hwnd.load(), true);
     recorder.type(core::BLOCK_CALLSIGN.controlId, "dlh4");
     recorder.pressEnter(core::BLOCK_CALLSIGN.controlId);
-    EXPECT_TRUE(contains(log.text(), "MATCHING_DEPTH entered: 3\nBLOCK_CALLSIGN entered: dlh4\n"));
+    EXPECT_EQ(core::BLOCK_CALLSIGN.value(), "DLH4");
+    EXPECT_TRUE(contains(log.text(), "MATCHING_DEPTH=3\nBLOCK_CALLSIGN=DLH4\n"));
     EXPECT_EQ(control(core::MATCHING_DEPTH).text, "3");  // Enter inserts nothing
+    core::g_blockCallsignRequested.store(false);
 }
 
 TEST_F(WindowProcedure, CloseButtonOnlyRequestsTheExit) {

@@ -170,6 +170,22 @@ TEST_F(ArchiveUpdate, FailuresLeaveTheVersion) {
     }
 }
 
+TEST_F(ArchiveUpdate, ThirdpartyEntryInAFolderNotNamedAfterItsPublisher) {
+    platform::ZipBuilder zip;
+    zip.addFile("archive/thirdparty/puba-sceneries/LFPG.xml", "<lfpg/>");
+    serveArchive(zip);
+    server.setFile(kArchiveVersion, "1.0.0");
+    updates::gf_updateHost().findPublisher = [](std::string_view path) {
+        return path.find("puba") != std::string_view::npos ? std::string("PubA") : std::string("unknown");
+    };
+
+    EXPECT_TRUE(updates::gf_updateArchive());
+
+    EXPECT_TRUE(fs::is_directory(airports() / "archive" / "thirdparty" / "PubA"));
+    EXPECT_EQ(testsupport::readFile(airports() / "archive" / "thirdparty" / "puba-sceneries" / "LFPG.xml"), "<lfpg/>\n");
+    EXPECT_EQ(core::ARCHIVE_VERSION.value(), "1.0.0");
+}
+
 TEST_F(ArchiveUpdate, NoVersionOnTheServer) {
     server.remove(kArchiveVersion);
     EXPECT_FALSE(updates::gf_updateArchive());

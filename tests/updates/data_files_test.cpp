@@ -1,4 +1,5 @@
 // dbase.xml and AIG-regcodes.xml kept up to date from the download stand-in.
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -172,6 +173,21 @@ TEST_P(DataFileUpdate, SavesTheStoredVersion) {
     file().update();
     EXPECT_THAT(log(), HasSubstr(fmt::format("{}=3.1.4", file().version->name)));
     EXPECT_THAT(testsupport::readFile(parameters.file()), HasSubstr("3.1.4"));
+}
+
+TEST_P(DataFileUpdate, EndOfTheRunInterruptsAStalledDownload) {
+    install("old\n", "1.0.0");
+    server.setFile(file().versionPath, "2.0.0");
+    server.set(file().filePath, {200, lf_servedContent(file()), static_cast<std::size_t>(-1), std::chrono::minutes(5)});
+    // The exit comes once the file is asked for.
+    updates::gf_updateHost().cancelled = [&] { return downloaded(); };
+
+    const auto start = std::chrono::steady_clock::now();
+    file().update();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(testsupport::readFile(installed()), "old\n");
+    EXPECT_EQ(file().version->value(), "1.0.0");
+    EXPECT_THAT(log(), HasSubstr(fmt::format("downloading {} failed?", installed().string())));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFiles, DataFileUpdate, ::testing::Values(kDbase, kAig),

@@ -109,10 +109,11 @@ TEST_F(ProgramUpdate, FailuresAskForAManualInstallAndKeepAnEarlierInstaller) {
         EXPECT_NO_THROW(updates::gf_offerProgramUpdate(installFolder()));
 
         const std::string line = c.logLine;
-        if (line.starts_with("Downloading"))
+        if (line.starts_with("Downloading")) {
             EXPECT_THAT(statusTexts(), ElementsAre(line, kManualInstall));
-        else
+        } else {
             EXPECT_THAT(statusTexts(), ElementsAre(kManualInstall));
+        }
         EXPECT_THAT(log(), HasSubstr(c.logLine));
         EXPECT_EQ(testsupport::readFile(installer()), "earlier installer");
         EXPECT_FALSE(fs::exists(work / "setup_Vurn_v9.0.2.zip"));

@@ -88,3 +88,28 @@ TEST(UpdateSummaryLine, NamesInOrderWithPlural) {
 }
 
 }  // namespace
+
+#include "updates/downloads.h"
+#include "updates/update_host.h"
+
+namespace {
+
+TEST(UpdateUrl, BaseAndPathJoinedByExactlyOneSlash) {
+    struct Case {
+        const char* base;
+        const char* path;
+        const char* url;
+    };
+    const Case cases[] = {
+        {"https://downloads.example", "downloads/dbase/version.json", "https://downloads.example/downloads/dbase/version.json"},
+        {"https://downloads.example/", "downloads/dbase/version.json", "https://downloads.example/downloads/dbase/version.json"},
+        {"http://127.0.0.1:8080//", "/downloads/aig/AIG-regcodes.xml", "http://127.0.0.1:8080/downloads/aig/AIG-regcodes.xml"},
+    };
+    for (const Case& c : cases) {
+        updates::gf_updateHost().serverBase = [&] { return std::string(c.base); };
+        EXPECT_EQ(updates::gf_updateUrl(c.path), c.url) << c.base;
+    }
+    updates::gf_resetUpdateHost();
+}
+
+}  // namespace

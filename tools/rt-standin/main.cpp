@@ -1,7 +1,15 @@
 // rt-standin [--port N] [--scenario FILE] [--key KEY] [--log FILE]
+//            [--refuse-key] [--error-page PATH] [--hang PATH] [--status PATH=CODE]
+//            [--outage AFTER_S,LENGTH_S]
 // Serves the traffic service's paths on 127.0.0.1 until it is ended; prints the port.
 // With --log, one line per request: the time, the path, the form fields (the key left
-// out) and the answer's status and size.
+// out) and the answer's status and size. The failures a pilot may meet, on demand:
+//   --refuse-key          every login is refused: {"status":401,"message":"License not valid"}
+//   --error-page PATH     every request to PATH gets an HTML error page with HTTP 500
+//   --hang PATH           every request to PATH is answered after 40 s
+//   --status PATH=CODE    every request to PATH gets {"status":CODE}
+//   --outage A,L          from A seconds after the start, the service is gone for L seconds
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <ctime>
@@ -9,6 +17,9 @@
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -43,6 +54,62 @@ std::string requestLine(const standin::ReceivedRequest& request, const std::stri
                        request.path, fields, answerStatus(body), body.size());
 }
 
+struct Failures {
+    bool refuseKey = false;
+    std::vector<std::pair<std::string, standin::ScriptedAnswer>> standing;  // path, answer
+    int outageAfter_s = -1;
+    int outageLength_s = 0;
+};
+
+// "PATH=CODE" as a standing answer with that JSON status; false when it is not so.
+bool parseStatusOption(const std::string& value, Failures& failures) {
+    const auto equals = value.find('=');
+    if (equals == std::string::npos || equals == 0) return false;
+    standin::ScriptedAnswer answer;
+    answer.status = std::atoi(value.c_str() + equals + 1);
+    answer.message = fmt::format("status {} by request", answer.status);
+    failures.standing.emplace_back(value.substr(0, equals), answer);
+    return true;
+}
+
+bool parseOutageOption(const std::string& value, Failures& failures) {
+    const auto comma = value.find(',');
+    if (comma == std::string::npos) return false;
+    failures.outageAfter_s = std::atoi(value.c_str());
+    failures.outageLength_s = std::atoi(value.c_str() + comma + 1);
+    return failures.outageAfter_s >= 0 && failures.outageLength_s > 0;
+}
+
+void applyFailures(standin::RtStandIn& server, const Failures& failures) {
+    if (failures.refuseKey) server.answerAlways("/v4/auth", [] {
+        standin::ScriptedAnswer refusal;
+        refusal.status = 401;
+        refusal.message = "License not valid";
+        return refusal;
+    }());
+    for (const auto& [path, answer] : failures.standing) server.answerAlways(path, answer);
+}
+
+// Takes the service away and brings it back, on a thread of its own.
+std::jthread startOutage(standin::RtStandIn& server, const Failures& failures) {
+    if (failures.outageAfter_s < 0) return {};
+    return std::jthread([&server, failures](std::stop_token stop) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto from = start + std::chrono::seconds(failures.outageAfter_s);
+        const auto until = from + std::chrono::seconds(failures.outageLength_s);
+        bool out = false;
+        while (!stop.stop_requested() && std::chrono::steady_clock::now() < until) {
+            if (!out && std::chrono::steady_clock::now() >= from) {
+                server.setOutOfService(out = true);
+                std::cerr << "rt-standin: out of service for " << failures.outageLength_s << " s\n";
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        server.setOutOfService(false);
+        if (out) std::cerr << "rt-standin: back in service\n";
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,14 +117,36 @@ int main(int argc, char** argv) {
     std::string scenarioPath = std::string(VURN_RT_STANDIN_SCENARIOS) + "/eham.json";
     std::string key;
     std::string logPath;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    Failures failures;
+    for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "--port") port = std::atoi(argv[i + 1]);
-        else if (option == "--scenario") scenarioPath = argv[i + 1];
-        else if (option == "--key") key = argv[i + 1];
-        else if (option == "--log") logPath = argv[i + 1];
+        if (option == "--refuse-key") {
+            failures.refuseKey = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            std::cerr << "option " << option << " needs a value\n";
+            return 2;
+        }
+        const std::string value = argv[++i];
+        bool valid = true;
+        if (option == "--port") port = std::atoi(value.c_str());
+        else if (option == "--scenario") scenarioPath = value;
+        else if (option == "--key") key = value;
+        else if (option == "--log") logPath = value;
+        else if (option == "--error-page") failures.standing.emplace_back(value, standin::gf_errorPageAnswer(500));
+        else if (option == "--hang") {
+            standin::ScriptedAnswer late;
+            late.delay = std::chrono::seconds(40);
+            failures.standing.emplace_back(value, late);
+        } else if (option == "--status") valid = parseStatusOption(value, failures);
+        else if (option == "--outage") valid = parseOutageOption(value, failures);
         else {
             std::cerr << "unknown option " << option << "\n";
+            return 2;
+        }
+        if (!valid) {
+            std::cerr << "bad value for " << option << ": " << value << "\n";
             return 2;
         }
     }
@@ -66,6 +155,7 @@ int main(int argc, char** argv) {
         std::mutex logMutex;
         standin::RtStandIn server(standin::gf_loadScenario(scenarioPath));
         server.setAcceptedKey(key);
+        applyFailures(server, failures);
         if (!logPath.empty()) {
             log.open(logPath, std::ios::app);
             if (!log) throw std::runtime_error("cannot write " + logPath);
@@ -85,10 +175,12 @@ int main(int argc, char** argv) {
             return true;
         });
         std::cout << server.start(port) << std::endl;
+        std::jthread outage = startOutage(server, failures);
         {
             std::unique_lock lock(g_stopMutex);
             g_stopped.wait(lock, [] { return g_stop; });
         }
+        outage = {};
         server.stop();
     } catch (const std::exception& e) {
         std::cerr << "rt-standin: " << e.what() << "\n";

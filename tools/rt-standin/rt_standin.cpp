@@ -37,6 +37,17 @@ double systemNow_s() {
 
 }  // namespace
 
+ScriptedAnswer gf_errorPageAnswer(int httpStatus) {
+    ScriptedAnswer answer;
+    answer.httpStatus = httpStatus;
+    answer.contentType = "text/html";
+    answer.rawBody = fmt::format(
+        "<html>\r\n<head><title>{0} Internal Server Error</title></head>\r\n<body>\r\n<center><h1>{0} Internal "
+        "Server Error</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n",
+        httpStatus);
+    return answer;
+}
+
 RtStandIn::RtStandIn(Scenario scenario)
     : scenario_(std::move(scenario)), server_(std::make_unique<httplib::Server>()), now_s_(&systemNow_s) {
     const auto handle = [this](const httplib::Request& req, httplib::Response& res) {
@@ -52,7 +63,7 @@ RtStandIn::RtStandIn(Scenario scenario)
             res.status = 503;
             return;
         }
-        if (isScripted && scripted.dropConnection) {
+        if ((isScripted && scripted.dropConnection) || outOfService()) {
             res.set_content_provider(100, "application/json",
                                      [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
             return;
@@ -70,7 +81,8 @@ RtStandIn::RtStandIn(Scenario scenario)
             body = answerFor(request);
         }
         notify(request, body);
-        res.set_content(body, "application/json");
+        if (isScripted) res.status = scripted.httpStatus;
+        res.set_content(body, isScripted ? scripted.contentType.c_str() : "application/json");
     };
     for (const char* path : {"/v4/auth", "/v4/deauth", "/v4/traffic", "/v4/weather", "/v4/nearestmetar"}) {
         server_->Post(path, handle);
@@ -102,6 +114,21 @@ void RtStandIn::stop() {
 void RtStandIn::script(const std::string& path, ScriptedAnswer answer) {
     std::lock_guard lock(mutex_);
     scripted_[path].push_back(std::move(answer));
+}
+
+void RtStandIn::answerAlways(const std::string& path, ScriptedAnswer answer) {
+    std::lock_guard lock(mutex_);
+    standing_[path] = std::move(answer);
+}
+
+void RtStandIn::setOutOfService(bool out) {
+    std::lock_guard lock(mutex_);
+    outOfService_ = out;
+}
+
+bool RtStandIn::outOfService() const {
+    std::lock_guard lock(mutex_);
+    return outOfService_;
 }
 
 void RtStandIn::setClock(std::function<double()> now_s) {
@@ -154,7 +181,12 @@ std::set<std::string> RtStandIn::activeSessions() const {
 bool RtStandIn::takeScripted(const std::string& path, ScriptedAnswer& answer) {
     std::lock_guard lock(mutex_);
     auto it = scripted_.find(path);
-    if (it == scripted_.end() || it->second.empty()) return false;
+    if (it == scripted_.end() || it->second.empty()) {
+        const auto standing = standing_.find(path);
+        if (standing == standing_.end()) return false;
+        answer = standing->second;
+        return true;
+    }
     answer = std::move(it->second.front());
     it->second.pop_front();
     return true;

@@ -1,8 +1,8 @@
 #pragma once
 // A stand-in of the traffic web service on 127.0.0.1: /v4/auth, /v4/deauth, /v4/traffic
 // (live, buffered and parked), /v4/weather and /v4/nearestmetar, answering from a scenario.
-// Tests script its answers (a status, an empty body, a slow answer, a dropped connection)
-// and read back every request it received.
+// Tests script its answers (a status, an empty body, a slow answer, a dropped connection,
+// an HTML error page, an outage) and read back every request it received.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -39,7 +39,12 @@ struct ScriptedAnswer {
     bool dropConnection = false;  // close without an answer
     std::chrono::milliseconds delay{0};  // answer late (ends early when the server stops)
     std::string rawBody;         // answer exactly this text
+    int httpStatus = 200;        // the HTTP status of the answer
+    std::string contentType = "application/json";
 };
+
+// What a web server in front of the service sends when the service fails: an HTML page.
+ScriptedAnswer gf_errorPageAnswer(int httpStatus);
 
 class RtStandIn {
 public:
@@ -56,6 +61,10 @@ public:
 
     // Scripted answers, per path ("/v4/traffic" ...), used in order.
     void script(const std::string& path, ScriptedAnswer answer);
+    // The answer to every request to the path once its scripted ones are used up.
+    void answerAlways(const std::string& path, ScriptedAnswer answer);
+    // Out of service: every request is dropped without an answer until it is back.
+    void setOutOfService(bool out);
     // The time of the snapshots, seconds since 1970 (default: the system clock).
     void setClock(std::function<double()> now_s);
     void setIntervals(int rrl_ms, int wrrl_ms);
@@ -70,6 +79,7 @@ public:
 
 private:
     bool takeScripted(const std::string& path, ScriptedAnswer& answer);
+    bool outOfService() const;
     std::string answerFor(const ReceivedRequest& request);
     std::string liveTraffic(const ReceivedRequest& request, double snapshot_s) const;
     std::string bufferedTraffic(const ReceivedRequest& request, double snapshot_s) const;
@@ -86,6 +96,8 @@ private:
     std::condition_variable stopping_;
     bool stopped_ = false;
     std::map<std::string, std::deque<ScriptedAnswer>> scripted_;
+    std::map<std::string, ScriptedAnswer> standing_;
+    bool outOfService_ = false;
     std::vector<ReceivedRequest> received_;
     std::set<std::string> sessions_;
     std::function<double()> now_s_;

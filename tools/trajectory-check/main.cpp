@@ -1,6 +1,12 @@
 // trajectory-check <track log> [ground elevation ft]: checks every aircraft of a simulated
 // simulator's track log (track_log in SimScenario.txt) over flat ground at the elevation
-// (default 0). Prints one line per broken rule and a count; exit code 1 when a rule broke.
+// (default 0). Prints one line per broken rule and per catch-up jump, then a count; exit code
+// 1 when a rule broke.
+//
+// A catch-up jump is a step longer than the simulator time allows that the program's ticks
+// between the two positions account for: its main loop came late (a loaded machine holds it
+// up) and ran the missed ticks back to back, faster than the simulator's frames. A broken
+// speed rule is a step that not even those ticks account for: a fault of the motion.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -21,8 +27,14 @@ int main(int argc, char** argv) {
     const double ground_ft = argc > 2 ? std::atof(argv[2]) : 0.0;
     const auto histories = testsupport::gf_readTrackLog(log);
     const testsupport::TrajectoryChecker checker([ground_ft](double, double) { return ground_ft; });
-    const auto violations = checker.check(histories);
-    std::cout << testsupport::gf_violationText(violations);
-    std::cout << histories.size() << " aircraft checked, " << violations.size() << " rule(s) broken\n";
-    return violations.empty() ? 0 : 1;
+    const testsupport::CheckReport report = checker.report(histories);
+    std::cout << testsupport::gf_violationText(report.broken);
+    std::cout << testsupport::gf_violationText(report.catchUps);
+    std::cout << histories.size() << " aircraft checked, " << report.broken.size() << " rule(s) broken";
+    if (!report.catchUps.empty())
+        std::cout << "; " << report.catchUps.size()
+                  << " jump(s) from catch-up ticks (late ticks run back to back: the machine held the program "
+                     "up, the motion is sound)";
+    std::cout << '\n';
+    return report.broken.empty() ? 0 : 1;
 }

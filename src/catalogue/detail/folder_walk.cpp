@@ -3,9 +3,12 @@
 #include <array>
 #include <string_view>
 
-#include "catalogue/detail/scan_task_pool.h"
+#include <fmt/format.h>
+
+#include "catalogue/livery_data.h"
 #include "core/log.h"
 #include "core/run_flags.h"
+#include "core/scan_task_pool.h"
 #include "core/text_split.h"
 
 namespace catalogue::detail {
@@ -50,7 +53,7 @@ FolderItem readAircraftCfg(std::int32_t folderNumber, const std::filesystem::pat
 }  // namespace
 
 FolderWalk::FolderWalk(std::int32_t folderNumber, std::int32_t workers)
-    : folderNumber_(folderNumber), pool_(std::make_unique<ScanTaskPool>(workers)) {}
+    : folderNumber_(folderNumber), pool_(std::make_unique<core::ScanTaskPool>(workers)) {}
 
 FolderWalk::~FolderWalk() = default;
 
@@ -67,6 +70,9 @@ FolderFindings FolderWalk::listFolder(const std::filesystem::path& folder) {
             if (stopping()) break;  // nothing new is started; what runs ends on its own
             const std::string pathText = entry.path().string();
             try {
+                // A folder (or anything else) named aircraft.cfg would drop its model without a word.
+                if (isAircraftCfg(entry.path()) && !entry.is_regular_file())
+                    lf_addSectionError(fmt::format("{} is not a file", pathText));
                 if (mayDescend(pathText) && isFolderToDescend(entry)) {
                     found.items.push_back({.subFolder = start(entry.path())});
                     continue;

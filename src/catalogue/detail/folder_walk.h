@@ -15,9 +15,12 @@
 
 #include "catalogue/livery_scan.h"
 
+namespace core {
+class ScanTaskPool;
+}
+
 namespace catalogue::detail {
 
-class ScanTaskPool;
 struct FolderItem;
 
 struct FolderFindings {
@@ -53,7 +56,7 @@ private:
 
     const std::int32_t folderNumber_;
     std::atomic<bool> abandoned_{false};
-    std::unique_ptr<ScanTaskPool> pool_;  // last: its tasks use the members above
+    std::unique_ptr<core::ScanTaskPool> pool_;  // last: its tasks use the members above
 };
 
 }  // namespace catalogue::detail

@@ -169,9 +169,10 @@ DatumContext SimulatedSimulator::contextAt(const SimObjectState& object) const {
     return context;
 }
 
-void SimulatedSimulator::recordTrack(SimObjectState& object) {
+void SimulatedSimulator::recordTrack(SimObjectState& object, std::int64_t clientTick) {
     object.track.push_back({simTime_us_, object.lat_deg, object.lon_deg, object.alt_ft, object.pitch_rad,
-                            object.bank_rad, object.heading_rad});
+                            object.bank_rad, object.heading_rad, object.verticalSpeed_fps, object.airspeed_kt,
+                            clientTick});
     while (object.track.size() > trackLimit_) object.track.pop_front();
 }
 
@@ -366,7 +367,7 @@ HRESULT SimulatedSimulator::setData(HANDLE handle, DWORD defineId, DWORD objectI
         gf_applyDatum(*object, datum, {bytes + offset, datumSize});
         offset += datumSize;
     }
-    if (touchesPosition(definition->second)) recordTrack(*object);
+    if (touchesPosition(definition->second)) recordTrack(*object, positionTick_);
     return S_OK;
 }
 

@@ -72,9 +72,10 @@ std::string gf_simTrackLog(const SimulatedSimulator& simulator) {
                       s.atcId.c_str(), s.staticCg_ft, s.initPosition.OnGround != 0 ? 1 : 0);
         log += line;
         for (const TrackSample& t : s.track) {
-            std::snprintf(line, sizeof line, "%lld\t%.9f\t%.9f\t%.3f\t%.6f\t%.6f\t%.6f\n",
+            std::snprintf(line, sizeof line, "%lld\t%.9f\t%.9f\t%.3f\t%.6f\t%.6f\t%.6f\t%.4f\t%.3f\t%lld\n",
                           static_cast<long long>(t.simTime_us), t.lat_deg, t.lon_deg, t.alt_ft, t.pitch_rad,
-                          t.bank_rad, t.heading_rad);
+                          t.bank_rad, t.heading_rad, t.verticalSpeed_fps, t.airspeed_kt,
+                          static_cast<long long>(t.clientTick));
             log += line;
         }
     }

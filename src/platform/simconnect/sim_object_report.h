@@ -15,7 +15,8 @@ std::string gf_simObjectReport(const SimulatedSimulator& simulator);
 // Every position each created aircraft received, for a trajectory check after the run
 // (track_log): per aircraft a line "object<TAB>id<TAB>tail number<TAB>static CG ft<TAB>created
 // on the ground (0/1)", then one line per position "time µs, latitude, longitude (degrees),
-// altitude (ft), pitch, bank, heading (radians)", tab-separated, oldest first.
+// altitude (ft), pitch, bank, heading (radians), vertical speed (ft/s), airspeed (kt), the
+// client's tick it was computed for (-1: not told)", tab-separated, oldest first.
 std::string gf_simTrackLog(const SimulatedSimulator& simulator);
 
 }  // namespace platform

@@ -28,6 +28,9 @@ struct TrackSample {
     double pitch_rad = 0;
     double bank_rad = 0;
     double heading_rad = 0;
+    double verticalSpeed_fps = 0;
+    double airspeed_kt = 0;
+    std::int64_t clientTick = -1;  // the client's tick it was computed for (-1: not told)
 };
 
 struct ClientEventSeen {

@@ -108,6 +108,11 @@ void SimulatedSimulator::setTrackLimit(std::size_t samples) {
     trackLimit_ = std::max<std::size_t>(1, samples);
 }
 
+void SimulatedSimulator::notePositionTick(std::int64_t tick) {
+    std::lock_guard lock(mutex_);
+    positionTick_ = tick;
+}
+
 DWORD SimulatedSimulator::addForeignAircraft(const std::string& title, const std::string& atcId, double lat_deg,
                                              double lon_deg, double alt_ft, SIMCONNECT_SIMOBJECT_TYPE type) {
     std::lock_guard lock(mutex_);

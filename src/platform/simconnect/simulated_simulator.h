@@ -52,6 +52,9 @@ public:
     void updateUser(const std::function<void(SimObjectState&)>& change);
     // Positions kept per object (oldest dropped first).
     void setTrackLimit(std::size_t samples);
+    // The tick of the client's clock that the positions it sets next were computed for; kept
+    // with each recorded position (gf_notePositionTick).
+    void notePositionTick(std::int64_t tick);
 
     // An aircraft that another program or the simulator itself adds; returns its object id.
     DWORD addForeignAircraft(const std::string& title, const std::string& atcId, double lat_deg, double lon_deg,
@@ -151,7 +154,7 @@ private:
     void runFrame();
     void answerDueRequests();
     void advanceTo(std::int64_t target_us);
-    void recordTrack(SimObjectState& object);
+    void recordTrack(SimObjectState& object, std::int64_t clientTick = -1);
     void removeLocked(DWORD objectId);
 
     mutable std::mutex mutex_;
@@ -167,6 +170,7 @@ private:
     std::set<std::string> refusedTitles_;
     std::size_t maxObjects_ = 1000;
     std::size_t trackLimit_ = 4096;
+    std::int64_t positionTick_ = -1;
 
     SimObjectState user_;
     std::map<DWORD, SimObjectState> objects_;

@@ -5,6 +5,8 @@
 
 #include <zip.h>
 
+#include "platform/os/files.h"
+
 namespace platform {
 
 namespace {
@@ -36,7 +38,7 @@ std::string lf_openErrorText(int code) {
 
 ZipArchive::ZipArchive(const std::filesystem::path& file) {
     int code = 0;
-    archive_ = zip_open(file.string().c_str(), ZIP_RDONLY, &code);
+    archive_ = zip_open(gf_pathUtf8(file).c_str(), ZIP_RDONLY, &code);  // libzip takes UTF-8 names
     if (archive_ == nullptr) error_ = lf_openErrorText(code);
 }
 

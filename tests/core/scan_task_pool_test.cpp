@@ -1,15 +1,16 @@
-// The worker threads of a folder walk: tasks that queue further tasks, and the pool going
+// The worker threads of a scan: tasks that queue further tasks, and the pool going
 // while they still run.
-#include "catalogue/detail/scan_task_pool.h"
+#include "core/scan_task_pool.h"
 
 #include <atomic>
+#include <string>
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include "core/worker_slots.h"
 
-namespace catalogue::detail {
+namespace core {
 namespace {
 
 TEST(ScanTaskPool, TasksQueuedByTasksAllRunBeforeThePoolGoes) {
@@ -27,7 +28,6 @@ TEST(ScanTaskPool, TasksQueuedByTasksAllRunBeforeThePoolGoes) {
                     spread(level + 1);
                     spread(level + 1);
                 }
-                return FolderFindings{};
             });
         };
         spread(0);
@@ -40,11 +40,11 @@ TEST(ScanTaskPool, TasksQueuedByTasksAllRunBeforeThePoolGoes) {
 TEST(ScanTaskPool, ATaskExceptionReachesItsFuture) {
     core::gf_setMaxWorkers(2);
     ScanTaskPool pool(2);
-    auto failing = pool.submit([]() -> FolderFindings { throw std::runtime_error("broken"); });
-    auto fine = pool.submit([] { return FolderFindings{.items = {}, .iteratorProblem = "listed"}; });
+    auto failing = pool.submit([]() -> int { throw std::runtime_error("broken"); });
+    auto fine = pool.submit([] { return std::string("listed"); });
     EXPECT_THROW(failing.get(), std::runtime_error);
-    EXPECT_EQ(fine.get().iteratorProblem, "listed");
+    EXPECT_EQ(fine.get(), "listed");
 }
 
 }  // namespace
-}  // namespace catalogue::detail
+}  // namespace core

@@ -1,10 +1,10 @@
-#include "catalogue/detail/scan_task_pool.h"
+#include "core/scan_task_pool.h"
 
 #include <algorithm>
 
 #include "core/worker_slots.h"
 
-namespace catalogue::detail {
+namespace core {
 
 namespace {
 
@@ -12,7 +12,7 @@ namespace {
 class WorkerSlotRelease {
 public:
     WorkerSlotRelease() = default;
-    ~WorkerSlotRelease() { core::gf_releaseWorkerSlot(); }
+    ~WorkerSlotRelease() { gf_releaseWorkerSlot(); }
     WorkerSlotRelease(const WorkerSlotRelease&) = delete;
     WorkerSlotRelease& operator=(const WorkerSlotRelease&) = delete;
 };
@@ -24,12 +24,12 @@ ScanTaskPool::ScanTaskPool(std::int32_t maxThreads) {
     threads_.reserve(count);
     try {
         for (std::size_t i = 0; i < count; ++i) {
-            core::gf_waitForWorkerSlot();
-            core::g_activeWorkers.fetch_add(1);
+            gf_waitForWorkerSlot();
+            g_activeWorkers.fetch_add(1);
             try {
                 threads_.emplace_back([this](std::stop_token stop) { run(stop); });
             } catch (...) {
-                core::gf_releaseWorkerSlot();
+                gf_releaseWorkerSlot();
                 throw;
             }
         }
@@ -50,25 +50,22 @@ void ScanTaskPool::stopAndJoin() {
     threads_.clear();  // joins
 }
 
-std::future<ScanTaskPool::Result> ScanTaskPool::submit(std::function<Result()> task) {
-    std::packaged_task<Result()> packaged(std::move(task));
-    std::future<Result> result = packaged.get_future();
+void ScanTaskPool::enqueue(std::function<void()> job) {
     bool wakeIdle = false;
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(packaged));
+        queue_.push_back(std::move(job));
         // A busy thread takes the task when it looks at the queue again: only an idle one
         // needs waking, which spares a system call per task while all are busy.
         wakeIdle = idleThreads_ > 0;
     }
     if (wakeIdle) queued_.notify_one();
-    return result;
 }
 
 void ScanTaskPool::run(std::stop_token stop) {
     WorkerSlotRelease slot;
     for (;;) {
-        std::packaged_task<Result()> task;
+        std::function<void()> task;
         {
             std::unique_lock lock(mutex_);
             ++idleThreads_;
@@ -83,4 +80,4 @@ void ScanTaskPool::run(std::stop_token stop) {
     }
 }
 
-}  // namespace catalogue::detail
+}  // namespace core

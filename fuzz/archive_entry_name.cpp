@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz_support.h"
 #include "updates/archive_entry_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view name(reinterpret_cast<const char*>(data), size);
+    const std::string_view name = fuzzsupport::asText(data, size);
     const updates::ArchiveEntryKind kind = updates::gf_archiveEntryKind(name);
     if (const auto target = updates::gf_archiveEntryTarget(name)) {
         if (target->is_absolute() || target->has_root_name() || target->has_root_directory()) std::abort();

@@ -1,0 +1,224 @@
+// The parking tick: which airport becomes the park airport, its stands loaded and the static
+// parking calculated; the flush when the user flies away; the parked counter and the
+// adjustments' treatment of live aircraft standing too long.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "airports/airport_list.h"
+#include "airports/park_airport.h"
+#include "core/clock.h"
+#include "core/parameter_catalogue.h"
+#include "simlink/user_aircraft.h"
+#include "traffic/parking_adjust.h"
+#include "traffic/parking_state.h"
+#include "traffic/parking_tick.h"
+#include "traffic/static_parking.h"
+#include "traffic/traffic_services.h"
+#include "removal_fixture.h"
+
+namespace traffictest {
+namespace {
+
+constexpr std::time_t kMondayNoon = 1717416000;
+
+class ParkingTick : public RemovalRules {
+protected:
+    void SetUp() override {
+        RemovalRules::SetUp();
+        clock = std::make_unique<core::FixedWallClock>(kMondayNoon);
+        airports::g_airports = {{"EHAM", "AMS", kLat, kLon, -11.0F}};
+        traffic::gf_setParkedFetcher([](const feed::ParkedFetchRequest&) { return feed::ParkedFetchResult{true, {}}; },
+                                     true);
+        traffic::gf_setParkingSources({
+            [](const std::string& code) { return code == "EHAM"; },
+            [this](const std::string&) {
+                ++loads;
+                for (int i = 0; i < 4; ++i) addStand("S" + std::to_string(i + 1), lf_east(0.1 * (i + 1)));
+                return std::string();
+            },
+            [] { return std::optional<std::vector<traffic::ParkAirportEntry>>(std::vector<traffic::ParkAirportEntry>{}); },
+            [this](const traffic::ParkAirportEntry& entry) { written.push_back(entry); },
+            [] { return std::vector<traffic::ParkAirportEntry>{}; },
+        });
+        simlink::g_userOnGround.store(true);
+        simlink::g_userOnGroundKnown.store(true);
+    }
+    void TearDown() override {
+        traffic::gf_setParkingSources({});
+        traffic::gf_setParkedFetcher(nullptr, false);
+        airports::g_airports.clear();
+        simlink::g_userOnGround.store(false);
+        simlink::g_userOnGroundKnown.store(false);
+        clock.reset();
+        RemovalRules::TearDown();
+    }
+    void userAt(const core::Position& p) {
+        traffic::g_userState.lat_deg = p.lat_deg;
+        traffic::g_userState.lon_deg = p.lon_deg;
+    }
+    std::unique_ptr<core::FixedWallClock> clock;
+    int loads = 0;
+    std::vector<traffic::ParkAirportEntry> written;
+};
+
+TEST_F(ParkingTick, OnTheGroundWithinFiveNauticalMiles) {
+    struct Case {
+        double dist_nm;
+        bool parkAirport;
+    };
+    for (const Case& c : std::vector<Case>{{4.9, true}, {5.1, false}}) {
+        SCOPED_TRACE(c.dist_nm);
+        reset();
+        loads = 0;
+        userAt(core::gf_destinationPoint({kLat, kLon}, 0.0, c.dist_nm * core::kFeetPerNm));
+        traffic::lf_parkingTick(true);
+        EXPECT_EQ(airports::g_parkAirportCode, c.parkAirport ? "EHAM" : "");
+        EXPECT_EQ(loads, c.parkAirport ? 1 : 0);
+    }
+}
+
+TEST_F(ParkingTick, AnUnsetUserPositionIsNeverUsed) {
+    userAt({0.0, 0.0});
+    traffic::lf_parkingTick(true);
+    EXPECT_TRUE(airports::g_parkAirportCode.empty());
+}
+
+TEST_F(ParkingTick, TheFirstTickRequestsTheCalculationTheNextLoadsAndCalculates) {
+    userAt({kLat, kLon});
+    traffic::lf_parkingTick(false);
+    EXPECT_EQ(airports::g_parkAirportCode, "EHAM");
+    EXPECT_TRUE(traffic::g_rereadRequested);
+    EXPECT_TRUE(core::g_mainWindow.parkingBusy.load());
+    EXPECT_EQ(loads, 0);
+    traffic::lf_parkingTick(false);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(airports::g_stands.size(), 4U);
+    EXPECT_FALSE(traffic::g_rereadRequested);
+    ASSERT_EQ(written.size(), 1U);  // the park-airport list learns the airport
+    EXPECT_EQ(written[0].code, "EHAM");
+}
+
+TEST_F(ParkingTick, FlyingOutOfRangeFlushesThePark) {
+    userAt({kLat, kLon});
+    traffic::lf_parkingTick(true);
+    ASSERT_EQ(airports::g_stands.size(), 4U);
+    ParkedAircraft& parked = addParked("P1*", traffic::StateInSim, 2);
+    SimAircraft& live = addLive("KLM1", traffic::StateInSim);
+    parkLive(live, 1);
+    simlink::g_userOnGround.store(false);
+    userAt(core::gf_destinationPoint({kLat, kLon}, 0.0, (core::AIRPORT_RANGE.value() + 1.0) * core::kFeetPerNm));
+    traffic::lf_parkingTick(false);
+    EXPECT_TRUE(airports::g_parkAirportCode.empty());
+    EXPECT_TRUE(airports::g_stands.empty());
+    EXPECT_EQ(parked.state, traffic::StateRemoving);
+    EXPECT_EQ(live.state, traffic::StateRemoving);
+    EXPECT_EQ(live.standId, 0U);  // no stand number of the old list survives
+    EXPECT_TRUE(logged("is out of sight"));
+}
+
+TEST_F(ParkingTick, TheParkedAgeCounterAveragesTheHalfHoursParked) {
+    for (std::uint32_t ago : {2U, 6U}) {
+        ParkedAircraft& p = addParked("P*", traffic::StateInSim);
+        p.parkedSince = core::WeekSlot{1, 24 - ago}.packed();
+    }
+    EXPECT_EQ(traffic::lf_updateParkedCounter(true), 2U);
+    EXPECT_FLOAT_EQ(core::g_mainWindow.staticAverageFit.load(), 2.5F);  // (2 + 6) / 4 + 0.5
+}
+
+TEST_F(ParkingTick, LiveAircraftStandingTooLongAreRemovedByTheAdjustment) {
+    userAt({kLat, kLon});
+    traffic::lf_parkingTick(true);
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    const auto minutesAgo = [&](int m) { return (now - std::chrono::minutes(m)).count(); };
+    SimAircraft& airliner = addLive("KLM1", traffic::StateInSim);
+    parkLive(airliner, 1).arrivalTime = minutesAgo(91);
+    SimAircraft& heavy = addLive("KLM2", traffic::StateInSim);
+    parkLive(heavy, 2).arrivalTime = minutesAgo(170);
+    heavy.category = core::Heavy;
+    SimAircraft& fresh = addLive("KLM3", traffic::StateInSim);
+    parkLive(fresh, 3).arrivalTime = minutesAgo(10);
+    traffic::lf_buildLiveAtStand();
+    EXPECT_EQ(airliner.state, traffic::StateRemoving);
+    EXPECT_EQ(heavy.state, traffic::StateInSim);
+    ASSERT_EQ(traffic::g_liveAtStand.size(), 2U);
+    EXPECT_EQ(traffic::g_liveAtStand[0].callsign, "KLM3");  // fewest minutes first
+    core::INITIAL_LOAD_ONLY.setValue(true);
+    SimAircraft& old = addLive("KLM4", traffic::StateInSim);
+    parkLive(old, 4).arrivalTime = minutesAgo(300);
+    traffic::lf_buildLiveAtStand();
+    core::INITIAL_LOAD_ONLY.setValue(false);
+    EXPECT_EQ(old.state, traffic::StateInSim);
+}
+
+TEST_F(ParkingTick, TheAdjustmentKeepsAnExpectedParkedAircraftAndRemovesAnUnexpectedOne) {
+    userAt({kLat, kLon});
+    traffic::lf_parkingTick(true);
+    ASSERT_EQ(airports::g_stands.size(), 4U);
+    airports::StandOption o;
+    o.airline = "KLM";
+    o.type = "B738";
+    o.callsign = "KLM1";
+    o.registration = "PH-AAA";
+    o.day = 1;
+    o.hours.set(24);
+    o.hours.set(25);
+    o.number = 1;
+    airports::g_stands[0].options.push_back(o);
+    core::parking_percentage.setValue(50);
+    const auto learned = [&](const std::string& callsign, std::uint32_t stand) -> ParkedAircraft& {
+        ParkedAircraft& p = addParked(callsign + "*", traffic::StateInSim, stand);
+        p.airline = "KLM";
+        p.model = "B738";
+        p.coupleFirst = callsign;
+        p.parkedSince = core::WeekSlot{1, 23}.packed();
+        return p;
+    };
+    ParkedAircraft& expected = learned("KLM1", 1);
+    ParkedAircraft& unexpected = learned("KLM2", 2);
+    traffic::lf_adjustParking(false);
+    EXPECT_EQ(expected.state, traffic::StateInSim);
+    EXPECT_EQ(unexpected.state, traffic::StateRemoving);
+    EXPECT_TRUE(traffic::g_staticPositions.empty());  // the expected one is already there
+    EXPECT_TRUE(logged("Parking adjustments: 1 to be removed, 0 to be added"));
+}
+
+TEST_F(ParkingTick, AMovedReservedStandIsBlockedInPlaceOfTheOld) {
+    userAt({kLat, kLon});
+    traffic::lf_parkingTick(true);
+    core::g_mainWindow.reservedStandText.set("S1");
+    core::g_mainWindow.userStandText.set("");
+    airports::g_stands[0].blocked = true;
+    traffic::ParkingSources sources = traffic::gf_parkingSources();
+    sources.readParkAirports = [] {
+        return std::optional<std::vector<traffic::ParkAirportEntry>>(
+            std::vector<traffic::ParkAirportEntry>{{"EHAM", "S2", {kLat, kLon}, 0.0}});
+    };
+    traffic::gf_setParkingSources(sources);
+    std::string message;
+    ASSERT_TRUE(traffic::gf_checkReservedStand(true, message));
+    EXPECT_EQ(message, "reserved stand changed from \"S1\" to \"S2\"");
+    EXPECT_FALSE(airports::g_stands[0].blocked);
+    EXPECT_TRUE(airports::g_stands[1].blocked);
+    EXPECT_EQ(core::g_mainWindow.reservedStandText.get(), "S2");
+    ASSERT_TRUE(traffic::gf_checkReservedStand(true, message));
+    EXPECT_EQ(message, "park airports and stands are okay");
+    core::g_mainWindow.reservedStandText.set("");
+}
+
+TEST_F(ParkingTick, TestRange) {
+    airports::StandOption o;
+    o.hours.set(3);
+    std::int32_t before = 0;
+    EXPECT_TRUE(traffic::testRange(o, 5, 2, before));
+    EXPECT_FALSE(traffic::testRange(o, 5, 1, before));
+    EXPECT_FALSE(traffic::testRange(o, 1, 4, before));
+    EXPECT_EQ(before, 3);
+    EXPECT_FALSE(traffic::testRange(o, 60, 2, before));  // logged, counted as false
+}
+
+}  // namespace
+}  // namespace traffictest

@@ -1,0 +1,152 @@
+// The traffic service failing in front of the running program, as a pilot meets it: a wrong
+// key, an error page instead of the service's answer, a login the service holds back while
+// the window is closed, and an outage during the flight. The whole run works on the
+// headless window, the simulated simulator and the service's stand-in.
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "feed/feed_clock.h"
+#include "run_cycle_fixture.h"
+
+namespace {
+
+using namespace uitest;
+using namespace std::chrono_literals;
+
+// The feed's pauses, cut to a few milliseconds: the readers keep their order and their
+// stops, without the service's seconds between requests.
+class ShortFeedClock final : public feed::FeedClock {
+public:
+    void sleepFor(std::chrono::milliseconds duration, feed::StopRequest& stop) override {
+        stop.waitFor(std::min(duration, std::chrono::milliseconds(5)));
+    }
+};
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// The run against a stand-in of the service around Amsterdam, the user parked there.
+class ServiceFailures : public SimulatedRunCycle {
+protected:
+    ServiceFailures() : service(standin::gf_loadScenario(std::string(VURN_RT_STANDIN_SCENARIOS) + "/eham.json")) {
+        feed::gf_resetTrafficFeed();
+        feed::gf_setFeedClock(&feedClock);
+        sim->updateUser([](platform::SimObjectState& user) {
+            user.lat_deg = 52.3086;
+            user.lon_deg = 4.7639;
+            user.alt_ft = -3;
+        });
+        sim->setGroundElevation(-11);
+        service.setIntervals(20, 20);
+        service.setAcceptedKey("the-right-key");
+        service.start();
+        feed::gf_setRtServiceHost(service.baseUrl());
+        feed::g_rtKey = "the-right-key";
+        bindRun(clock, services);
+    }
+    ~ServiceFailures() override {
+        service.stop();  // a held-back answer must not keep a thread of the run
+        if (core::g_startUpThread.joinable()) core::g_startUpThread.join();
+        if (core::g_mainLoopThread.joinable()) core::g_mainLoopThread.join();
+        if (core::g_simThread.joinable()) core::g_simThread.join();
+        feed::gf_joinReaders();
+        while (core::g_runningThreads.load() > 0) std::this_thread::yield();
+        feed::gf_setRtServiceHost("");
+        feed::g_rtKey.clear();
+        feed::gf_resetTrafficFeed();
+        feed::gf_setFeedClock(nullptr);
+    }
+
+    void startRun() { gui::postMessage(core::g_mainWindow.hwnd.load(), core::kStartRunMessage, 0, 0); }
+    // Pumps until the message loop ends; false when it did not (the pump gave up).
+    bool runEnds() { return !simulatorRunsUntil([] { return false; }); }
+
+    // A refused login ends the run with the service's own words on the error line: no reader
+    // starts, nothing says "connected", the run ends as a system error.
+    void expectLoginRefusedRun(const std::string& errorLine) {
+        EXPECT_EQ(core::g_mainWindow.errorText(), errorLine);
+        EXPECT_EQ(services.count("loginToRt"), 1);
+        EXPECT_EQ(services.count("startWeatherReader"), 0);
+        EXPECT_EQ(services.count("startTrafficReader"), 0);
+        EXPECT_EQ(service.count("/v4/traffic"), 0u);
+        EXPECT_FALSE(core::g_mainLoopThread.joinable());
+        const std::string text = log.text();
+        EXPECT_EQ(text.find("Reader connected"), std::string::npos) << text;
+        EXPECT_NE(text.find("Exiting: SYSTEM ERROR"), std::string::npos) << text;
+        EXPECT_EQ(recorder.quitCode(), 0);
+    }
+
+    ShortFeedClock feedClock;
+    InstantClock clock;
+    SimulatedLinkAndFeedServices services;
+    standin::RtStandIn service;
+};
+
+TEST_F(ServiceFailures, AWrongKeyIsShownOnTheErrorLineAndNoReaderStarts) {
+    feed::g_rtKey = "a-wrong-key";
+    startRun();
+    ASSERT_TRUE(runEnds());
+    expectLoginRefusedRun("902: The traffic service refused the login: License not valid (status 401)");
+}
+
+TEST_F(ServiceFailures, AnErrorPageAtLoginIsShownWithItsHttpStatus) {
+    service.answerAlways("/v4/auth", standin::gf_errorPageAnswer(500));
+    startRun();
+    ASSERT_TRUE(runEnds());
+    expectLoginRefusedRun(
+        "903: At login, the traffic service answered with an error page (HTTP 500), not with its data");
+}
+
+// The service holds the login back; the pilot closes the window. The login is cancelled
+// with the readers and the run ends (the pump gives up after 20 s, the login's own time
+// limit: only the cancel ends it sooner). bench_service_stop measures the real time.
+TEST_F(ServiceFailures, AClosedWindowEndsARunWhoseLoginHangs) {
+    standin::ScriptedAnswer held;
+    held.delay = 10min;
+    service.answerAlways("/v4/auth", held);
+    startRun();
+    ASSERT_TRUE(simulatorRunsUntil([&] { return service.count("/v4/auth") == 1; }));
+    recorder.pressCloseButton();
+    ASSERT_TRUE(runEnds()) << "the run outlived the held-back login";
+    EXPECT_FALSE(feed::gf_hasSession());
+    EXPECT_EQ(services.count("startWeatherReader"), 0);
+    EXPECT_NE(log.text().find("Exiting: USER CLOSED SIM"), std::string::npos);
+}
+
+// The service goes away in flight: the traffic lamp turns at its next refresh, the window
+// tells of the outage once however many requests fail, and again when the service is back.
+TEST_F(ServiceFailures, AnOutageTurnsTheTrafficLampAndIsToldOnce) {
+    startRun();
+    ASSERT_TRUE(simulatorRunsUntil([&] {
+        return feed::g_rtTrafficClient.liveCount.load() > 0 && services.count("updateReaderLamps") >= 1;
+    }));
+    feed::gf_updateReaderLamps();
+    EXPECT_EQ(core::g_mainWindow.trafficLamp.load(), 1);
+
+    service.setOutOfService(true);
+    const std::size_t before = service.count("/v4/traffic");
+    ASSERT_TRUE(simulatorRunsUntil([&] { return service.count("/v4/traffic") >= before + 5; }));
+    feed::gf_updateReaderLamps();
+    EXPECT_EQ(core::g_mainWindow.trafficLamp.load(), 2) << "no traffic while the service is away";
+    EXPECT_EQ(feed::g_rtTrafficClient.liveCount.load(), 0);
+    const std::string outage = "The traffic service cannot be reached (";
+    EXPECT_EQ(core::g_mainWindow.statusText().rfind(outage, 0), 0u) << core::g_mainWindow.statusText();
+    EXPECT_EQ(occurrences(log.text(), outage), 1u) << "told once";
+
+    service.setOutOfService(false);
+    ASSERT_TRUE(simulatorRunsUntil([&] { return log.text().find("The traffic service answers again") != std::string::npos; }));
+    ASSERT_TRUE(simulatorRunsUntil([&] { return feed::g_rtTrafficClient.liveCount.load() > 0; }));
+    feed::gf_updateReaderLamps();
+    EXPECT_EQ(core::g_mainWindow.trafficLamp.load(), 1);
+
+    recorder.pressCloseButton();
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(occurrences(log.text(), outage), 1u);
+}
+
+}  // namespace
