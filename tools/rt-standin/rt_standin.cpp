@@ -49,7 +49,7 @@ ScriptedAnswer gf_errorPageAnswer(int httpStatus) {
 }
 
 RtStandIn::RtStandIn(Scenario scenario)
-    : scenario_(std::move(scenario)), server_(std::make_unique<httplib::Server>()), now_s_(&systemNow_s) {
+    : scenario_(std::move(scenario)), now_s_(&systemNow_s) {
     const auto handle = [this](const httplib::Request& req, httplib::Response& res) {
         ReceivedRequest request{req.path, req.body, {}};
         for (const auto& [name, value] : req.params) request.fields[name] = value;
@@ -59,7 +59,7 @@ RtStandIn::RtStandIn(Scenario scenario)
         }
         ScriptedAnswer scripted;
         const bool isScripted = takeScripted(req.path, scripted);
-        if (isScripted && scripted.delay.count() > 0 && !waitOrStopped(scripted.delay)) {
+        if (isScripted && scripted.delay.count() > 0 && !server_.waitOrStopped(scripted.delay)) {
             res.status = 503;
             return;
         }
@@ -85,31 +85,15 @@ RtStandIn::RtStandIn(Scenario scenario)
         res.set_content(body, isScripted ? scripted.contentType.c_str() : "application/json");
     };
     for (const char* path : {"/v4/auth", "/v4/deauth", "/v4/traffic", "/v4/weather", "/v4/nearestmetar"}) {
-        server_->Post(path, handle);
+        server_.http().Post(path, handle);
     }
 }
 
 RtStandIn::~RtStandIn() { stop(); }
 
-int RtStandIn::start(int port) {
-    port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
-    if (port_ <= 0) throw std::runtime_error(fmt::format("cannot listen on 127.0.0.1:{}", port));
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::yield();  // stop() reaches only a running server
-    return port_;
-}
+int RtStandIn::start(int port) { return server_.start(port); }
 
-void RtStandIn::stop() {
-    {
-        std::lock_guard lock(mutex_);
-        stopped_ = true;
-    }
-    stopping_.notify_all();
-    if (thread_.joinable()) {
-        server_->stop();
-        thread_.join();
-    }
-}
+void RtStandIn::stop() { server_.stop(); }
 
 void RtStandIn::script(const std::string& path, ScriptedAnswer answer) {
     std::lock_guard lock(mutex_);
@@ -190,11 +174,6 @@ bool RtStandIn::takeScripted(const std::string& path, ScriptedAnswer& answer) {
     answer = std::move(it->second.front());
     it->second.pop_front();
     return true;
-}
-
-bool RtStandIn::waitOrStopped(std::chrono::milliseconds delay) {
-    std::unique_lock lock(mutex_);
-    return !stopping_.wait_for(lock, delay, [this] { return stopped_; });
 }
 
 std::string RtStandIn::answerFor(const ReceivedRequest& request) {

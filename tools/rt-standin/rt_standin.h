@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "local_server.h"
 #include "scenario.h"
 
 namespace httplib {
@@ -56,8 +57,8 @@ public:
     // Listens on 127.0.0.1 (port 0: a free one) and answers on a thread of its own.
     int start(int port = 0);
     void stop();
-    int port() const { return port_; }
-    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int port() const { return server_.port(); }
+    std::string baseUrl() const { return server_.baseUrl(); }
 
     // Scripted answers, per path ("/v4/traffic" ...), used in order.
     void script(const std::string& path, ScriptedAnswer answer);
@@ -84,17 +85,12 @@ private:
     std::string liveTraffic(const ReceivedRequest& request, double snapshot_s) const;
     std::string bufferedTraffic(const ReceivedRequest& request, double snapshot_s) const;
     std::string parkedTraffic(const ReceivedRequest& request, double snapshot_s) const;
-    bool waitOrStopped(std::chrono::milliseconds delay);
     void notify(const ReceivedRequest& request, const std::string& body) const;
 
     Scenario scenario_;
-    std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
-    int port_ = 0;
+    LocalServer server_{"traffic service stand-in"};
 
     mutable std::mutex mutex_;
-    std::condition_variable stopping_;
-    bool stopped_ = false;
     std::map<std::string, std::deque<ScriptedAnswer>> scripted_;
     std::map<std::string, ScriptedAnswer> standing_;
     bool outOfService_ = false;

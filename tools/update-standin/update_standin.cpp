@@ -33,15 +33,15 @@ bool lf_readFile(const std::filesystem::path& file, std::string& out) {
 
 }  // namespace
 
-UpdateStandIn::UpdateStandIn() : server_(std::make_unique<httplib::Server>()) {
-    server_->Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+UpdateStandIn::UpdateStandIn() {
+    server_.http().Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
         const std::string path = req.matches[1];
         {
             std::lock_guard lock(mutex_);
             requests_.push_back(path);
         }
         DownloadAnswer answer = answerFor(path);
-        if (answer.stall.count() > 0 && !waitOrStopped(answer.stall)) {
+        if (answer.stall.count() > 0 && !server_.waitOrStopped(answer.stall)) {
             res.status = 503;
             return;
         }
@@ -68,25 +68,9 @@ UpdateStandIn::UpdateStandIn() : server_(std::make_unique<httplib::Server>()) {
 
 UpdateStandIn::~UpdateStandIn() { stop(); }
 
-int UpdateStandIn::start(int port) {
-    port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
-    if (port_ < 0) throw std::runtime_error(fmt::format("update stand-in: cannot listen on port {}", port));
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::yield();  // stop() reaches only a running server
-    return port_;
-}
+int UpdateStandIn::start(int port) { return server_.start(port); }
 
-void UpdateStandIn::stop() {
-    {
-        std::lock_guard lock(mutex_);
-        stopped_ = true;
-    }
-    stopping_.notify_all();
-    if (thread_.joinable()) {
-        server_->stop();
-        thread_.join();
-    }
-}
+void UpdateStandIn::stop() { server_.stop(); }
 
 void UpdateStandIn::set(const std::string& path, DownloadAnswer answer) {
     std::lock_guard lock(mutex_);
@@ -132,11 +116,6 @@ DownloadAnswer UpdateStandIn::answerFor(const std::string& path) const {
         lf_readFile(root / relative, answer.body))
         return answer;
     return {404, kNotFoundPage};
-}
-
-bool UpdateStandIn::waitOrStopped(std::chrono::milliseconds delay) {
-    std::unique_lock lock(mutex_);
-    return !stopping_.wait_for(lock, delay, [this] { return stopped_; });
 }
 
 std::string gf_sampleDbaseXml() {

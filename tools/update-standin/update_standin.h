@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "local_server.h"
+
 namespace httplib {
 class Server;
 }
@@ -38,8 +40,8 @@ public:
     // Listens on 127.0.0.1 (port 0: a free one) and answers on a thread of its own.
     int start(int port = 0);
     void stop();
-    int port() const { return port_; }
-    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int port() const { return server_.port(); }
+    std::string baseUrl() const { return server_.baseUrl(); }
 
     // Paths as the client names them, e.g. "downloads/dbase/version.json".
     void set(const std::string& path, DownloadAnswer answer);
@@ -56,15 +58,10 @@ public:
 
 private:
     DownloadAnswer answerFor(const std::string& path) const;
-    bool waitOrStopped(std::chrono::milliseconds delay);
 
-    std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
-    int port_ = 0;
+    LocalServer server_{"update stand-in"};
 
     mutable std::mutex mutex_;
-    std::condition_variable stopping_;
-    bool stopped_ = false;
     std::map<std::string, DownloadAnswer> answers_;
     std::filesystem::path root_;
     std::vector<std::string> requests_;
