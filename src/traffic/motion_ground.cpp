@@ -32,6 +32,7 @@ constexpr double kNoCurveTurn_rad = 3.0 * core::kRadiansPerDegree;
 constexpr double kAlignTurn_rad = 10.0 * core::kRadiansPerDegree;
 constexpr double kMaxAlignTurn_rad = 45.0 * core::kRadiansPerDegree;
 constexpr double kWideTurn_rad = 45.0 * core::kRadiansPerDegree;
+constexpr double kBehindNose_rad = 90.0 * core::kRadiansPerDegree;
 constexpr std::int32_t kWideTurnTicks = 600;
 constexpr double kMaxAlignControl_nm = 20.0 / core::kMetresPerNm;
 constexpr double kMaxTurnLead_nm = 35.0 / core::kMetresPerNm;
@@ -154,15 +155,18 @@ void lf_planSmoothStop(SimAircraft& aircraft, std::int32_t tick) {
 }
 
 // Standing, with the next leg well off its nose: it turns where it stands before it moves on.
-// The feed's later samples move back by the time the turn takes. True when it holds.
+// So does a moving aircraft whose next leg lies behind its nose (no stop was planned, as after
+// a jump of the feed): going on, it would run that leg backwards at taxi speed. The feed's
+// later samples move back by the time the turn takes. True when it holds.
 bool lf_turnBeforeMoving(SimAircraft& aircraft, std::int32_t tick) {
     auto& samples = aircraft.samples;
-    if (aircraft.motion.pace_nm > 0.0 || samples.size() < 2 || samples[1].stationary) return false;
+    if (samples.size() < 2 || samples[1].stationary) return false;
     const core::Position here = aircraft.position();
     if (here == samples[1].position()) return false;
     const double bearing = core::gf_initialBearing(here, samples[1].position());
     const double off = std::fabs(core::gf_angleDifference(aircraft.heading_rad, bearing));
     if (off <= kMaxAlignTurn_rad) return false;
+    if (aircraft.motion.pace_nm > 0.0 && off <= kBehindNose_rad) return false;
     const auto hold =
         static_cast<std::int32_t>(std::ceil(off / std::max(aircraft.angleStepDefault, 1e-4))) + 1;
     const std::int32_t leg = std::max(kMinLegTicks, samples[1].dueTick - tick);

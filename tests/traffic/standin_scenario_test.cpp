@@ -1,6 +1,6 @@
 // The traffic stand-in's flights (an arrival down to the end of its landing roll, an
-// overflight), read by the feed's record parser and flown together in the simulated
-// simulator: every object passes the trajectory checker. The stand-in's taxi legs turn 90° at
+// overflight, a taxi across the end of its period), read by the feed's record parser and
+// flown in the simulated simulator: every object passes the trajectory checker. The stand-in's taxi legs turn 90° at
 // once (its departure even rolls from 0 kt at the corner), which the landing roll takes for a
 // jump of the feed; the ground legs are flown by the scripted scenarios.
 #include <gtest/gtest.h>
@@ -76,6 +76,38 @@ TEST_F(MotionScenario, StandInTrafficPassesTheChecker) {
     EXPECT_NE(logText().find("KLM2001  landed"), std::string::npos);
     takeAllOut();
     EXPECT_EQ(summary(violations()), "");
+}
+
+// The stand-in's taxi runs to and fro along its line at 12 kt; at the end of its period the
+// feed jumps back to the line's start. The aircraft turns to the jump, runs it, and meets the
+// next leg behind its nose: it turns where it stands instead of running that leg backwards.
+TEST_F(MotionScenario, StandInTaxiAcrossItsPeriodsEndNeverRunsBackwards) {
+    standin::ScenarioAirport airport;
+    airport.icao = "EDXX";
+    airport.lat_deg = kFieldLat;
+    airport.lon_deg = kFieldLon;
+    airport.elevation_ft = kFieldElevation_ft;
+    airport.runwayHeading_deg = kRunway_deg;
+    auto taxi = lf_flight("484a3b", "KLM4419", "B738", standin::FlightKind::Taxi);
+    taxi.period_s = 600.0;
+    taxi.phase_s = 340.0;  // the period ends 260 s after the first record
+    taxi.bearing_deg = 80.3;
+    taxi.distance_nm = 1.03;
+    taxi.track_deg = 354.6;
+
+    const int seconds = 370;
+    runTracks({lf_recordsOf(airport, taxi, 0.0, seconds - kFeedDelay_s + 0.5)}, seconds);
+    const traffic::SimAircraft* aircraft = live("KLM4419");
+    ASSERT_NE(aircraft, nullptr);
+    EXPECT_EQ(aircraft->phase, traffic::PhaseTaxi);
+    EXPECT_NEAR(core::gf_angleDifference(aircraft->heading_rad, taxi.track_deg * core::kRadiansPerDegree), 0.0,
+                5.0 * core::kRadiansPerDegree);
+    takeAllOut();
+    // The jump itself breaks the speed rule: it is the feed's, not the motion's.
+    std::vector<testsupport::Violation> heading;
+    for (const auto& v : violations())
+        if (v.rule == "heading") heading.push_back(v);
+    EXPECT_EQ(summary(heading), "");
 }
 
 }  // namespace
