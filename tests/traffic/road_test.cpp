@@ -137,7 +137,7 @@ TEST_F(Road, LiveTrafficAppearsLitAndFollowsItsTrackAndLeavesWithIt) {
                                       {object->lat_deg, object->lon_deg}),
                   0.5)
             << tail;
-        const std::string callsign = tail;  // a structured binding cannot be captured before C++20 in every compiler
+        const std::string callsign = tail;  // clang 14 cannot capture a structured binding
         const auto live = std::find_if(traffic::g_liveAircraft.begin(), traffic::g_liveAircraft.end(),
                                        [&](const traffic::SimAircraft& a) { return a.callsign == callsign; });
         ASSERT_NE(live, traffic::g_liveAircraft.end());
