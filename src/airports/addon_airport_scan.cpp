@@ -25,6 +25,7 @@
 #include "core/scan_task_pool.h"
 #include "core/text_split.h"
 #include "core/worker_slots.h"
+#include "platform/os/files.h"
 
 namespace airports {
 
@@ -318,7 +319,7 @@ void collectForOfflineLearning() {
         if (!gf_readApfQualityFactors(ident) || !gf_readApfPublisherInfo(source).empty()) continue;
         const fs::path destination = folder / (ident + ".xml");
         std::error_code copyError;
-        if (!fs::copy_file(source, destination, fs::copy_options::overwrite_existing, copyError)) {
+        if (!platform::gf_copyFileReplacing(source, destination, copyError)) {
             core::g_logger.logErrorf("\"{}\" failed to copy \"{}\"", source.string(), destination.string());
             continue;
         }

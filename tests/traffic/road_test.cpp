@@ -137,8 +137,9 @@ TEST_F(Road, LiveTrafficAppearsLitAndFollowsItsTrackAndLeavesWithIt) {
                                       {object->lat_deg, object->lon_deg}),
                   0.5)
             << tail;
+        const std::string callsign = tail;  // clang 14 cannot capture a structured binding
         const auto live = std::find_if(traffic::g_liveAircraft.begin(), traffic::g_liveAircraft.end(),
-                                       [&](const traffic::SimAircraft& a) { return a.callsign == tail; });
+                                       [&](const traffic::SimAircraft& a) { return a.callsign == callsign; });
         ASSERT_NE(live, traffic::g_liveAircraft.end());
         EXPECT_EQ(live->state, traffic::StateInSim);
         EXPECT_EQ(live->objectId, object->objectId);
