@@ -126,10 +126,11 @@ TEST(HttpClient, RefusedConnectionGivesErrorText) {
 }
 
 TEST(HttpClient, HungServerEndsAtTheTotalTimeout) {
-    LocalServer local;
+    // Declared before the server, so they outlive the handler that waits on them.
     std::mutex mutex;
     std::condition_variable released;
     bool release = false;
+    LocalServer local;
     local.server().Post("/hang", [&](const httplib::Request&, httplib::Response& res) {
         std::unique_lock lock(mutex);
         released.wait(lock, [&] { return release; });
