@@ -37,7 +37,13 @@ std::string textOrEmpty(const json& j) { return j.is_string() ? j.get<std::strin
 double floatOrZero(const json& j) { return j.is_number_float() ? j.get<double>() : 0.0; }
 
 std::int64_t lf_seenSeconds(const json& time) {
-    if (time.is_number_float()) return static_cast<std::int64_t>(std::trunc(time.get<double>()));
+    if (time.is_number_float()) {
+        // Beyond a million years the cast to an integer would be undefined: such a time is no time.
+        const double seconds = std::trunc(time.get<double>());
+        if (!(std::abs(seconds) < 3.2e13))
+            throw std::invalid_argument(fmt::format("time {} is out of range", time.get<double>()));
+        return static_cast<std::int64_t>(seconds);
+    }
     if (time.is_number_integer()) return time.get<std::int64_t>();
     throw std::invalid_argument(fmt::format("type must be number, but is {}", time.type_name()));
 }

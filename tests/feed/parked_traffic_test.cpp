@@ -127,6 +127,9 @@ TEST_F(ParkedLine, BrokenMembersThrow) {
     json textTime = member();
     textTime[5] = "yesterday";
     EXPECT_THROW(feed::processParkedLine("484f6d", textTime, {}), std::exception);
+    json hugeTime = member();
+    hugeTime[5] = 1.71716e19;  // no integer can hold it
+    EXPECT_THROW(feed::processParkedLine("484f6d", hugeTime, {}), std::exception);
     EXPECT_THROW(feed::processParkedLine("484f6d", json::object(), {}), std::exception);
     // A short array reads null beyond its end: no time seen.
     EXPECT_THROW(feed::processParkedLine("484f6d", json::array({52.30812, 4.76247, "D7", "B738"}), {}),
