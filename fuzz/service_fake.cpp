@@ -73,4 +73,15 @@ void clearFeedOutput(feed::RtTrafficClient& client) {
     (void)client.takeCollected();
 }
 
+void runTrafficAnswer(const std::uint8_t* data, std::size_t size, bool (*request)(feed::RtTrafficClient&, int&)) {
+    prepareFeed();
+    static feed::RtTrafficClient client;
+    FakeService service("/v4/traffic", asText(data, size), client);
+    openFakeSession(client, service);
+    int status = 0;
+    request(client, status);
+    clearFeedOutput(client);
+    client.transport = nullptr;
+}
+
 }  // namespace fuzzsupport

@@ -3,6 +3,8 @@
 // without a network, the path under test with the fuzzer's bytes and the others with fixed
 // good answers, so that each answer runs through the real request and reader code. Pauses
 // return at once; what a pass leaves in the traffic manager's inbox is cleared after it.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,5 +33,8 @@ void prepareFeed();
 void openFakeSession(feed::RtClient& client, FakeService& service);
 // Empties the traffic manager's inbox, the collected ids and the client's records.
 void clearFeedOutput(feed::RtTrafficClient& client);
+// One traffic answer through `request` (a regular pass or the buffered first request) of a
+// client with a fake session, and the traffic manager's inbox emptied after it.
+void runTrafficAnswer(const std::uint8_t* data, std::size_t size, bool (*request)(feed::RtTrafficClient&, int&));
 
 }  // namespace fuzzsupport
