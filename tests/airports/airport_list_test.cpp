@@ -85,11 +85,11 @@ TEST_F(AirportList, BadFilesAreUserError88) {
         const char* file;
         std::string message;
     };
-    const std::string dir = kFixtures.string() + "/";
+    const auto fixture = [](const char* file) { return (kFixtures / file).string(); };
     const Case cases[] = {
-        {"missing.xml", "88: " + dir + "missing.xml not loaded File was not found"},
-        {"broken.xml", "88: " + dir + "broken.xml not loaded Error parsing start element tag"},
-        {"without_root.xml", "88: " + dir + "without_root.xml not found"},
+        {"missing.xml", "88: " + fixture("missing.xml") + " not loaded File was not found"},
+        {"broken.xml", "88: " + fixture("broken.xml") + " not loaded Error parsing start element tag"},
+        {"without_root.xml", "88: " + fixture("without_root.xml") + " not found"},
         {"missing_alt.xml", "88: invalid stof argument"},
         {"bad_latitude.xml", "88: invalid stod argument"},
         {"huge_longitude.xml", "88: stod argument out of range"},

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/native_path.h"
+
 #include "catalogue/livery_codes.h"
 #include "livery_reference.h"
 #include "support/temp_folder.h"
@@ -224,7 +226,7 @@ TEST_F(IvaoSectionTest, AirlineFromTitleAndTextureFolder) {
         {"refused registration", {"[fltsim.0]", "title = A320DLH two", "texture = DLH", "atc_id = G-BAFM"},
          "DLH A320|A320DLH two|", {}},
         {"missing texture folder", {"[fltsim.0]", "title = A320 DLH x", "texture = BAW"}, "",
-         {f + "/texture.BAW [fltsim.0] does not exist"}},
+         {f + testsupport::nativeSeparators("/texture.BAW") + " [fltsim.0] does not exist"}},
         {"no airline in title", {"[fltsim.0]", "title = Airbus DLH", "texture = DLH"}, "",
          {f + " [fltsim.0] misses airlinecode in title"}},
         {"second title", {"[fltsim.0]", "title = A320 DLH a", "title = A320 DLH b", "texture = DLH"}, "",

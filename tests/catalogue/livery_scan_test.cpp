@@ -10,6 +10,7 @@
 
 #include "catalogue/dbase.h"
 #include "catalogue/model_fixes.h"
+#include "support/native_path.h"
 #include "catalogue/scan_report.h"
 #include "core/errors.h"
 #include "core/main_window.h"
@@ -95,21 +96,25 @@ TEST_F(LiveryScanTest, SampleCommunityFolderEndToEnd) {
         EXPECT_EQ(xml.find(absent), std::string::npos) << absent;
 
     const std::string aig = (kCommunity / "aig-aitraffic-oci-beta").string();
-    const std::string airplanes = aig + "/SimObjects/Airplanes/";
+    const std::string airplanes = aig + testsupport::nativeSeparators("/SimObjects/Airplanes/");
     EXPECT_EQ(fileLines(g_invalidAirlineCodesPath),
-              std::vector<std::string>{"ABCD         in " + airplanes + "AIG_A359_Unknown/aircraft.cfg [FLTSIM.0]"});
+              std::vector<std::string>{"ABCD         in " + airplanes + testsupport::nativeSeparators("AIG_A359_Unknown/aircraft.cfg") + " [FLTSIM.0]"});
     EXPECT_EQ(fileLines(g_invalidModelCodesPath),
-              std::vector<std::string>{"XT76             in " + airplanes + "AIG_AT76_Unknown/aircraft.cfg"});
+              std::vector<std::string>{"XT76             in " + airplanes + testsupport::nativeSeparators("AIG_AT76_Unknown/aircraft.cfg")});
     EXPECT_EQ(fileLines(g_fixMessagesPath), std::vector<std::string>{"Fix: B3XM found in " + airplanes +
-                                                                     "AIG_B38M_RYR/aircraft.cfg changed into B38M"});
-    EXPECT_EQ(fileLines(g_invalidCfgFilesPath),
-              (std::vector<std::string>{
-                  airplanes + "AIG_CRJ9_Gap/aircraft.cfg contains non-consecutive [fltsim.x] numbers at .x=2",
-                  "Line icao_type_designator= is missing in [General] section of " + airplanes +
-                      "AIG_NoType/aircraft.cfg"}));
+                                                                     testsupport::nativeSeparators("AIG_B38M_RYR/aircraft.cfg") + " changed into B38M"});
+    // The file's lines are sorted: where a line that starts with its path goes depends on
+    // how the platform's absolute paths start.
+    std::vector<std::string> invalidCfgLines{
+        airplanes + testsupport::nativeSeparators("AIG_CRJ9_Gap/aircraft.cfg") +
+            " contains non-consecutive [fltsim.x] numbers at .x=2",
+        "Line icao_type_designator= is missing in [General] section of " + airplanes +
+            testsupport::nativeSeparators("AIG_NoType/aircraft.cfg")};
+    std::sort(invalidCfgLines.begin(), invalidCfgLines.end());
+    EXPECT_EQ(fileLines(g_invalidCfgFilesPath), invalidCfgLines);
     EXPECT_EQ(fileLines(g_incompleteSectionsPath),
               std::vector<std::string>{airplanes + "AIG_B789_UAE [FLTSIM.1] title \"AIG B789 Emirates\" already exists"});
-    EXPECT_EQ(fileLines(g_emptyCfgFilesPath), std::vector<std::string>{airplanes + "AIG_Empty/aircraft.cfg"});
+    EXPECT_EQ(fileLines(g_emptyCfgFilesPath), std::vector<std::string>{airplanes + testsupport::nativeSeparators("AIG_Empty/aircraft.cfg")});
     EXPECT_EQ(fileLines(g_dbaseConversionsPath).size(), 2u);
     EXPECT_FALSE(fs::exists(g_skippedOnPriorityPath));
 
@@ -198,7 +203,7 @@ TEST_F(LiveryScanTest, IvaoPackageInManualMode) {
     const std::string a320 = (ivao / "SimObjects" / "Airplanes" / "IVAO_A320").string();
     EXPECT_EQ(fileLines(g_incompleteSectionsPath),
               (std::vector<std::string>{a320 + " [fltsim.4] misses airlinecode in title",
-                                        a320 + "/texture.DLH_RETRO [fltsim.3] does not exist"}));
+                                        a320 + testsupport::nativeSeparators("/texture.DLH_RETRO") + " [fltsim.3] does not exist"}));
     EXPECT_FALSE(fs::exists(g_invalidAirlineCodesPath));
     EXPECT_FALSE(fs::exists(g_invalidModelCodesPath));
     EXPECT_NE(log.text().find("5 liveries found in " + ivao.string()), std::string::npos);

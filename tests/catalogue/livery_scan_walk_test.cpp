@@ -116,7 +116,7 @@ TEST_F(WalkTest, FailingFileIsLoggedAndOthersStillCount) {
     writeFile(root / "bad/aircraft.cfg", "[GENERAL]\r\nbase_container = \"..\"\r\n" + section(0, "bad", "DLH"));
     EXPECT_EQ(walk(root).size(), 12u);
     const std::string text = log.text();
-    EXPECT_NE(text.find("exception in lf_searchLiveriesinFile " + (root / "bad/aircraft.cfg").string()), std::string::npos);
+    EXPECT_NE(text.find("exception in lf_searchLiveriesinFile " + (root / "bad" / "aircraft.cfg").string()), std::string::npos);
     EXPECT_TRUE(text.find("===> liveries search aborted, futs inner, ") != std::string::npos ||
                 text.find("===> liveries search aborted, futs outer, ") != std::string::npos);
 }

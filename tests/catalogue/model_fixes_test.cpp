@@ -5,6 +5,7 @@
 #include "catalogue/dbase.h"
 #include "catalogue_scenario.h"
 #include "catalogue_test_support.h"
+#include "support/native_path.h"
 #include "core/errors.h"
 
 namespace {
@@ -99,7 +100,7 @@ TEST(ReferenceFiles, DatabaseAndFixesAreReadFromTheInputFolder) {
     EXPECT_TRUE(gf_readDbase());
     gf_readFixes();
     EXPECT_EQ(g_modelFixes.at("B737-800"), "B738");
-    EXPECT_NE(log.text().find("\"input/fixes.xml\" read"), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find(testsupport::nativeSeparators("\"input/fixes.xml\" read")), std::string::npos) << log.text();
     gf_clearDbase();
     gf_clearFixes();
 }

@@ -5,10 +5,12 @@
 #include "catalogue/livery_index.h"
 #include "catalogue_scenario.h"
 #include "catalogue_test_support.h"
+#include "support/native_path.h"
 
 namespace {
 
 using namespace catalogue;
+using testsupport::nativeSeparators;
 
 class RegcodeTablesTest : public cattest::CatalogueTest {
 protected:
@@ -25,7 +27,7 @@ protected:
         const auto it = g_regcodeTitles.find(regcode);
         return it == g_regcodeTitles.end() ? "<none>" : std::string(it->second);
     }
-    std::string report() { return testsupport::readFile(work.path() / "output/info/OfflineRegcodes.txt"); }
+    std::string report() { return testsupport::readText(work.path() / "output/info/OfflineRegcodes.txt"); }
 };
 
 constexpr const char* kAigFile = R"(<?xml version="1.0" encoding="utf-8"?>
@@ -97,12 +99,13 @@ TEST_F(RegcodeTablesTest, ThreeSourcesOverrideInOrder) {
              "===> input/my_regcodes/mine.txt wrong format: A;B;C;D\n",
              "input/my_regcodes/mine.txt: 4 new regcodes added, 1 regcode replaced, 3 regcodes defined as special\n",
          })
-        EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
+        EXPECT_NE(text.find(nativeSeparators(line)), std::string::npos) << line << "\nin:\n" << text;
     EXPECT_EQ(text.find("ignored.csv"), std::string::npos);
     EXPECT_EQ(text.find("X-XXXX"), std::string::npos);
     const std::string logText = log.text();
-    EXPECT_NE(logText.find("===> input/my_regcodes/mine.txt wrong format: A;B;C;D"), std::string::npos);
-    EXPECT_NE(logText.find("Offline regcode files processed, results can be found in \"output/info/OfflineRegcodes.txt\""),
+    EXPECT_NE(logText.find(nativeSeparators("===> input/my_regcodes/mine.txt wrong format: A;B;C;D")), std::string::npos);
+    EXPECT_NE(logText.find(nativeSeparators(
+                  "Offline regcode files processed, results can be found in \"output/info/OfflineRegcodes.txt\"")),
               std::string::npos);
     EXPECT_NE(logText.find("5 special liveries"), std::string::npos);
     EXPECT_NE(logText.find("9 registration codes"), std::string::npos) << logText;
@@ -113,14 +116,14 @@ TEST_F(RegcodeTablesTest, InlineClashKeepsTheFirstLivery) {
     installFleet();
     EXPECT_EQ(titleOf("PH-BXA"), "KLM B738 other");  // sorts before "retro" by title
     EXPECT_EQ(titleOf("D-AIZA"), "FSLTL A320 Lufthansa D-AIZA");
-    EXPECT_EQ(testsupport::readFile(work.path() / "output/errors/InlineRegcodes.txt"),
+    EXPECT_EQ(testsupport::readText(work.path() / "output/errors/InlineRegcodes.txt"),
               "[KLM B738] PH-BXA \"KLM B738 retro\" => in use by \"KLM B738 other\"\n");
     for (const LiveryData& livery : g_liveries) {
         if (livery.title == "KLM B738 retro") {
             EXPECT_EQ(livery.atcId, "");
         }
     }
-    EXPECT_NE(log.text().find("===> 1 in-line regcode clashes, see \"output/errors/InlineRegcodes.txt\""),
+    EXPECT_NE(log.text().find(nativeSeparators("===> 1 in-line regcode clashes, see \"output/errors/InlineRegcodes.txt\"")),
               std::string::npos);
 }
 
@@ -138,8 +141,8 @@ TEST_F(RegcodeTablesTest, OtherTopElementGivesAnEmptySummary) {
     testsupport::writeFile("input/regcodesAIG/AIG-regcodes.xml",
                            R"(<regcodes><livery title="FSLTL B738 KLM" reg="PH-BXZ"/></regcodes>)");
     installFleet();
-    EXPECT_EQ(report(), "Processing input/regcodesAIG/AIG-regcodes.xml\n"
-                        "input/regcodesAIG/AIG-regcodes.xml: 0 new regcodes added\n");
+    EXPECT_EQ(report(), nativeSeparators("Processing input/regcodesAIG/AIG-regcodes.xml\n"
+                                         "input/regcodesAIG/AIG-regcodes.xml: 0 new regcodes added\n"));
 }
 
 TEST_F(RegcodeTablesTest, ReservationFollowsTheSpecialRegcodes) {
@@ -177,15 +180,15 @@ TEST_F(RegcodeTablesTest, BadFilesAndLinesAreReported) {
     testsupport::writeFile("input/my_regcodes/empty.txt", "");
     cattest::LogCapture log;
     installFleet();
-    EXPECT_EQ(report(), "Processing input/regcodesAIG/AIG-regcodes.xml\n"
-                        "===>  Failed to load regcode file input/regcodesAIG/AIG-regcodes.xml\n"
-                        "Processing files in input/my_regcodes\n"
-                        "===> wrong regcode length \"ABCDEFGHIJKLM\" in input/my_regcodes/b.TxT\n"
-                        "===> input/my_regcodes/b.TxT wrong format: FSLTL B738 KLM;PH-1;PH-2;PH-3\n"
-                        "input/my_regcodes/b.TxT: 1 new regcode added\n");
+    EXPECT_EQ(report(), nativeSeparators("Processing input/regcodesAIG/AIG-regcodes.xml\n"
+                                         "===>  Failed to load regcode file input/regcodesAIG/AIG-regcodes.xml\n"
+                                         "Processing files in input/my_regcodes\n"
+                                         "===> wrong regcode length \"ABCDEFGHIJKLM\" in input/my_regcodes/b.TxT\n"
+                                         "===> input/my_regcodes/b.TxT wrong format: FSLTL B738 KLM;PH-1;PH-2;PH-3\n"
+                                         "input/my_regcodes/b.TxT: 1 new regcode added\n"));
     EXPECT_EQ(titleOf("PH-BXZ"), "FSLTL B738 KLM");
     EXPECT_TRUE(g_specialTitles.empty());
-    EXPECT_NE(log.text().find("===> input/my_regcodes/b.TxT wrong format: FSLTL B738 KLM;PH-1;PH-2;PH-3\n"),
+    EXPECT_NE(log.text().find(nativeSeparators("===> input/my_regcodes/b.TxT wrong format: FSLTL B738 KLM;PH-1;PH-2;PH-3\n")),
               std::string::npos);
 }
 
@@ -205,7 +208,7 @@ TEST_F(RegcodeTablesTest, DontUseTitles) {
           "===> don't use title \"FSLTL B738 KLM retro livery\" not unique in file input/my_regcodes/mine.txt",
           "===> title \"FSLTL B738 KLM\" not unique in file input/my_regcodes/mine.txt",
           "1 don't use title read from files in input/my_regcodes"})
-        EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
+        EXPECT_NE(text.find(nativeSeparators(line)), std::string::npos) << line << "\nin:\n" << text;
     g_dontUseTitles.clear();
 }
 

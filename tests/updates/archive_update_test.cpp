@@ -59,9 +59,9 @@ TEST_F(ArchiveUpdate, UnpacksParkingFilesOnlyInsideTheArchiveFolder) {
 
     EXPECT_TRUE(updates::gf_updateArchive());
 
-    EXPECT_EQ(testsupport::readFile(airports() / "archive" / "stock" / "EGLL.xml"), "<egll/>\n");
-    EXPECT_EQ(testsupport::readFile(airports() / "archive" / "simaddon" / "EHAM.xml"), "<eham/>\n");
-    EXPECT_EQ(testsupport::readFile(airports() / "archive" / "thirdparty" / "PubA" / "KJFK.xml"), "<kjfk/>\n");
+    EXPECT_EQ(testsupport::readText(airports() / "archive" / "stock" / "EGLL.xml"), "<egll/>\n");
+    EXPECT_EQ(testsupport::readText(airports() / "archive" / "simaddon" / "EHAM.xml"), "<eham/>\n");
+    EXPECT_EQ(testsupport::readText(airports() / "archive" / "thirdparty" / "PubA" / "KJFK.xml"), "<kjfk/>\n");
     EXPECT_FALSE(fs::exists(airports() / "archive" / "thirdparty" / "Nobody"));
     EXPECT_FALSE(fs::exists(airports() / "archive" / "readme.txt"));
     EXPECT_FALSE(fs::exists(airports() / "archive" / "stock" / "UPPER.XML"));
@@ -90,7 +90,7 @@ TEST_F(ArchiveUpdate, CompleteUpdateStoresTheVersionAndFetchesTheDocuments) {
     EXPECT_TRUE(updates::gf_updateArchive());
 
     EXPECT_EQ(core::ARCHIVE_VERSION.value(), "1.2.0");
-    EXPECT_EQ(testsupport::readFile(airports() / "archive" / "stock" / "EGLL.xml"),
+    EXPECT_EQ(testsupport::readText(airports() / "archive" / "stock" / "EGLL.xml"),
               standin::gf_sampleParkingFile("EGLL") + "\n");
     EXPECT_EQ(testsupport::readFile(work / "docs" / "MSFS_archive.txt"), "EGLL stock\r\nEHAM simaddon\r\nKJFK PubA\r\n");
     EXPECT_TRUE(fs::exists(work / "docs" / "MSFS_archive.csv"));
@@ -182,7 +182,7 @@ TEST_F(ArchiveUpdate, ThirdpartyEntryInAFolderNotNamedAfterItsPublisher) {
     EXPECT_TRUE(updates::gf_updateArchive());
 
     EXPECT_TRUE(fs::is_directory(airports() / "archive" / "thirdparty" / "PubA"));
-    EXPECT_EQ(testsupport::readFile(airports() / "archive" / "thirdparty" / "puba-sceneries" / "LFPG.xml"), "<lfpg/>\n");
+    EXPECT_EQ(testsupport::readText(airports() / "archive" / "thirdparty" / "puba-sceneries" / "LFPG.xml"), "<lfpg/>\n");
     EXPECT_EQ(core::ARCHIVE_VERSION.value(), "1.0.0");
 }
 
@@ -210,7 +210,7 @@ TEST_F(ArchiveUpdate, ProgressEveryThreeHundredFilesOnTheStatusLineOnly) {
         {"Archive has been updated to version 1.0.0", true},
     };
     EXPECT_EQ(statusLines, expected);
-    EXPECT_EQ(testsupport::readFile(airports() / "archive" / "stock" / "F599.xml"), "x\n");
+    EXPECT_EQ(testsupport::readText(airports() / "archive" / "stock" / "F599.xml"), "x\n");
 }
 
 TEST_F(ArchiveUpdate, FailedDocumentDownloadKeepsTheResult) {
