@@ -25,6 +25,17 @@ standin::ScenarioAircraft lf_flight(const char* hex, const char* callsign, const
     return ac;
 }
 
+// The stand-in's airport at the test field.
+standin::ScenarioAirport lf_testField() {
+    standin::ScenarioAirport airport;
+    airport.icao = "EDXX";
+    airport.lat_deg = kFieldLat;
+    airport.lon_deg = kFieldLon;
+    airport.elevation_ft = kFieldElevation_ft;
+    airport.runwayHeading_deg = kRunway_deg;
+    return airport;
+}
+
 // The records the feed hands for the aircraft over the time, every 5 s.
 std::vector<feed::LiveTrafficRecord> lf_recordsOf(const standin::ScenarioAirport& airport,
                                                    const standin::ScenarioAircraft& ac, double from_s, double to_s) {
@@ -45,12 +56,7 @@ std::vector<feed::LiveTrafficRecord> lf_recordsOf(const standin::ScenarioAirport
 }
 
 TEST_F(MotionScenario, StandInTrafficPassesTheChecker) {
-    standin::ScenarioAirport airport;
-    airport.icao = "EDXX";
-    airport.lat_deg = kFieldLat;
-    airport.lon_deg = kFieldLon;
-    airport.elevation_ft = kFieldElevation_ft;
-    airport.runwayHeading_deg = kRunway_deg;
+    const standin::ScenarioAirport airport = lf_testField();
 
     const auto arrival = lf_flight("484101", "KLM2001", "B738", standin::FlightKind::Arrival);
     auto overflight = lf_flight("400103", "BAW2003", "A320", standin::FlightKind::Overflight);
@@ -82,12 +88,7 @@ TEST_F(MotionScenario, StandInTrafficPassesTheChecker) {
 // feed jumps back to the line's start. The aircraft turns to the jump, runs it, and meets the
 // next leg behind its nose: it turns where it stands instead of running that leg backwards.
 TEST_F(MotionScenario, StandInTaxiAcrossItsPeriodsEndNeverRunsBackwards) {
-    standin::ScenarioAirport airport;
-    airport.icao = "EDXX";
-    airport.lat_deg = kFieldLat;
-    airport.lon_deg = kFieldLon;
-    airport.elevation_ft = kFieldElevation_ft;
-    airport.runwayHeading_deg = kRunway_deg;
+    const standin::ScenarioAirport airport = lf_testField();
     auto taxi = lf_flight("484a3b", "KLM4419", "B738", standin::FlightKind::Taxi);
     taxi.period_s = 600.0;
     taxi.phase_s = 340.0;  // the period ends 260 s after the first record
