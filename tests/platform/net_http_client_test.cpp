@@ -150,8 +150,8 @@ TEST(HttpClient, HungServerEndsAtTheTotalTimeout) {
 }
 
 TEST(HttpClient, CancelFlagAbortsTheRequest) {
+    std::atomic<int> calls{0};  // outlives the server: a cancelled request's handler may still run
     LocalServer local;
-    std::atomic<int> calls{0};
     local.server().Post("/x", [&](const httplib::Request&, httplib::Response& res) {
         ++calls;
         res.set_content("{}", "application/json");
@@ -228,10 +228,11 @@ TEST(HttpClient, DownloadReplacesTheFileOnlyWhenWholeWith200) {
 }
 
 TEST(HttpClient, StalledTransferEndsAtTheLowSpeedLimitAndCancelCheckAborts) {
-    LocalServer local;
+    // Declared before the server, so they outlive the handlers that wait on them.
     std::mutex mutex;
     std::condition_variable released;
     bool release = false;
+    LocalServer local;
     local.server().Get("/stall", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(100, "text/plain", [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
             if (offset == 0) return sink.write("a", 1), true;
