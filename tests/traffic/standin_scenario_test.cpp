@@ -49,6 +49,7 @@ std::vector<feed::LiveTrafficRecord> lf_recordsOf(const standin::ScenarioAirport
     for (double t = from_s; t < to_s; t += kRecordEvery_s) {
         feed::LineEffects effects;
         const auto state = standin::gf_stateAt(airport, ac, t);
+        if (!state.reported) continue;
         if (auto record = feed::processLine(standin::gf_liveTrafficArray(ac, state, 1.7e9 + t), filter, block, effects))
             out.push_back(*record);
     }
