@@ -125,6 +125,7 @@ void lf_updateAircraft(SimAircraft& aircraft, std::int32_t tick) {
 }
 
 void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
+    if (lf_recreateAfterJump(aircraft)) return;
     MotionState& motion = aircraft.motion;
     motion.pace_nm = lf_pace_nm(aircraft);
     motion.curveRunning = false;
