@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/geo.h"
+#include "feed/live_record_parser.h"
 #include "scenario.h"
 
 namespace {
@@ -25,7 +26,8 @@ TEST(StandInScenario, AircraftMoveAtTheirGroundSpeedBetweenAnswers) {
         for (const auto& aircraft : scenario.aircraft) {
             SCOPED_TRACE(aircraft.callsign);
             const double start_s = aircraft.period_s * std::floor(1.7e9 / aircraft.period_s) - aircraft.phase_s;
-            for (double t = start_s; t + kStep_s < start_s + 2.0 * aircraft.period_s; t += kStep_s) {
+            // A second off the plans' even seconds, where their stages change.
+            for (double t = start_s + 1.0; t + kStep_s < start_s + 2.0 * aircraft.period_s; t += kStep_s) {
                 const auto before = standin::gf_stateAt(scenario.airport, aircraft, t);
                 const auto after = standin::gf_stateAt(scenario.airport, aircraft, t + kStep_s);
                 if (!before.reported || !after.reported) continue;
@@ -57,6 +59,37 @@ TEST(StandInScenario, AnAircraftIsGoneBeforeItsPlanStartsOverElsewhere) {
         }
         EXPECT_GE(gone_s, 100.0);
     }
+}
+
+// The service sends the pressure altitude; read with the airport's QNH, as the program reads
+// it, an arrival is where the stand-in flies it, down to its last record in the air.
+TEST(StandInScenario, AnArrivalReadWithTheAirportsQnhIsAtItsAltitude) {
+    const standin::Scenario scenario = standin::gf_loadScenario(std::string(VURN_RT_STANDIN_SCENARIOS) + "/eham.json");
+    ASSERT_NE(scenario.airport.qnh_hPa, 1013);
+    standin::ScenarioAircraft arrival;
+    arrival.hexId = "484000";
+    arrival.callsign = "TRA1691";
+    arrival.type = "B738";
+    arrival.kind = standin::FlightKind::Arrival;
+    feed::LiveFilter filter;
+    filter.rangeCentre = {scenario.airport.lat_deg, scenario.airport.lon_deg};
+    filter.range_nm = 40.0;
+    filter.qnh_hPa = scenario.airport.qnh_hPa;
+    filter.parkElevation_ft = scenario.airport.elevation_ft;
+    filter.parkAirport = core::Position{scenario.airport.lat_deg, scenario.airport.lon_deg};
+    feed::BlockState block;
+    int airborne = 0;
+    for (double t = 0.0; t < 300.0; t += 5.0) {
+        const auto state = standin::gf_stateAt(scenario.airport, arrival, t);
+        feed::LineEffects effects;
+        const auto record = feed::processLine(standin::gf_liveTrafficArray(arrival, state, 1.7e9 + t), filter, block, effects);
+        ASSERT_TRUE(record.has_value()) << t;
+        if (state.onGround || state.alt_ft < scenario.airport.elevation_ft + 5.0) continue;
+        ++airborne;
+        EXPECT_TRUE(record->airborne) << t;
+        EXPECT_NEAR(record->alt_ft, state.alt_ft, 1.0) << t;
+    }
+    EXPECT_GT(airborne, 50);
 }
 
 TEST(StandInScenario, TheLiveArrayIsIndexedAsTheServiceSendsIt) {

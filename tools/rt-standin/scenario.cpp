@@ -16,6 +16,7 @@ constexpr double kDegToRad = kPi / 180.0;
 // switched off, or out of reach) before its plan starts over somewhere else.
 constexpr double kGone_s = 120.0;
 constexpr double kStandBeforeGone_s = 20.0;  // a taxi's stop at the end of its round trips
+constexpr double kFeetPerHpa = 30.0;
 
 struct Point {
     double lat_deg;
@@ -193,10 +194,12 @@ AircraftState gf_stateAt(const ScenarioAirport& airport, const ScenarioAircraft&
         case FlightKind::Arrival: state = arrival(airport, aircraft, t); break;
         case FlightKind::Departure: state = departure(airport, aircraft, t); break;
         case FlightKind::Overflight: state = overflight(airport, aircraft, t); break;
-        case FlightKind::Taxi: return taxi(airport, aircraft, t);
-        case FlightKind::Parked: return parked(airport, aircraft);
+        case FlightKind::Taxi: state = taxi(airport, aircraft, t); break;
+        case FlightKind::Parked: state = parked(airport, aircraft); break;
     }
-    state.reported = !gone;
+    if (gone) state.reported = false;
+    // The service sends the pressure altitude, which the program corrects with the QNH.
+    state.pressureAlt_ft = state.alt_ft - (airport.qnh_hPa - 1013.0) * kFeetPerHpa;
     return state;
 }
 
@@ -208,7 +211,7 @@ nlohmann::json gf_liveTrafficArray(const ScenarioAircraft& ac, const AircraftSta
     a[1] = s.lat_deg;
     a[2] = s.lon_deg;
     a[3] = s.track_deg;
-    a[4] = std::round(s.alt_ft);
+    a[4] = std::round(s.pressureAlt_ft);
     a[5] = s.groundSpeed_kt;
     a[6] = 0;
     a[7] = "";
@@ -220,7 +223,7 @@ nlohmann::json gf_liveTrafficArray(const ScenarioAircraft& ac, const AircraftSta
     a[13] = ac.callsign;
     a[15] = s.verticalRate_fpm;
     a[17] = "adsb_icao";
-    a[18] = std::round(s.alt_ft);
+    a[18] = std::round(s.pressureAlt_ft);
     a[20] = s.airspeed_kt;
     a[23] = s.bank_deg;
     a[25] = s.track_deg;

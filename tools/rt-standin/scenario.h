@@ -46,7 +46,7 @@ struct ScenarioAircraft {
 struct AircraftState {
     double lat_deg = 0.0;
     double lon_deg = 0.0;
-    double alt_ft = 0.0;         // pressure altitude
+    double alt_ft = 0.0;         // above sea level
     double groundSpeed_kt = 0.0;
     double track_deg = 0.0;
     double verticalRate_fpm = 0.0;
@@ -54,6 +54,7 @@ struct AircraftState {
     double bank_deg = 0.0;
     bool onGround = false;
     bool reported = true;  // false: gone for now, the service does not list it
+    double pressureAlt_ft = 0.0;  // what the transponder reports: at the airport's QNH, 30 ft per hPa
 };
 
 struct Scenario {
