@@ -1,8 +1,8 @@
-// The traffic stand-in's flights (an arrival down to the end of its landing roll, an
-// overflight, a taxi to and fro up to the end of its period), read by the feed's record parser and
-// flown in the simulated simulator: every object passes the trajectory checker. The stand-in's taxi legs turn 90° at
-// once (its departure even rolls from 0 kt at the corner), which the landing roll takes for a
-// jump of the feed; the ground legs are flown by the scripted scenarios.
+// The traffic stand-in's flights (an arrival from its approach through its landing roll and
+// the rapid exit into its taxi, an overflight, a taxi to and fro up to the end of its period),
+// read by the feed's record parser and flown in the simulated simulator: every object passes
+// the trajectory checker. The stand-in's departure turns 90° at once onto the runway and rolls
+// from 0 kt at that corner; the ground legs of departures are flown by the scripted scenarios.
 #include <gtest/gtest.h>
 
 #include "feed/live_record_parser.h"
@@ -67,8 +67,9 @@ TEST_F(MotionScenario, StandInTrafficPassesTheChecker) {
     overflight.alt_ft = 9000.0;
     overflight.speed_kt = 280.0;
 
-    // The arrival from 5.75 nm out to the end of its landing roll (its plan's 348 s).
-    const int seconds = 375;
+    // The arrival from 5.75 nm out through its landing roll, off the runway on the rapid exit
+    // and a minute of its taxi in.
+    const int seconds = 440;
     runTracks({lf_recordsOf(airport, arrival, 150.0, seconds - kFeedDelay_s + 0.5),
                lf_recordsOf(airport, overflight, 0.0, seconds - kFeedDelay_s + 0.5)},
               seconds);

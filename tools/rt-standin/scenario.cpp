@@ -44,7 +44,9 @@ FlightKind kindOf(const std::string& text) {
     throw std::runtime_error("unknown kind \"" + text + "\"");
 }
 
-// Arrival: final approach from 12 nm at 150 kt, roll-out, taxi in, parked.
+// Arrival: final approach from 12 nm at 150 kt, roll-out, off the runway on a rapid exit
+// (45°: a taxiway at right angles, taken at once at 20 kt, is no turn an aircraft makes), taxi
+// in, parked.
 AircraftState arrival(const ScenarioAirport& ap, const ScenarioAircraft& ac, double t) {
     const Point airport{ap.lat_deg, ap.lon_deg};
     const double rwy = ap.runwayHeading_deg;
@@ -65,7 +67,7 @@ AircraftState arrival(const ScenarioAirport& ap, const ScenarioAircraft& ac, dou
     }
     const Point runwayExit = offset(airport, rwy, 75.0 * kRollout_s / 3600.0);
     t -= kRollout_s;
-    const double taxiTrack = wrap360(rwy + 90.0);
+    const double taxiTrack = wrap360(rwy + 45.0);
     const double taxied_nm = 15.0 * std::min(t, kTaxi_s) / 3600.0;
     const Point p = offset(runwayExit, taxiTrack, taxied_nm);
     const bool taxiing = t < kTaxi_s;
