@@ -166,7 +166,8 @@ double lf_feedSpeed_kt(const TrackSample& from, const TrackSample& to) {
 
 // A late aircraft (it turned where it stood, or waited) has less time to the next sample than
 // the feed took for that leg; running it at the feed's due tick, it would race to catch up.
-// It takes the delay up at a brisk taxi pace instead, and the later samples keep their order.
+// It takes the delay up at one and a half times the feed's pace instead (on the take-off roll
+// too: a departure that stopped to turn onto the runway), and the later samples keep their order.
 void lf_limitTaxiPace(SimAircraft& aircraft, std::int32_t tick) {
     auto& samples = aircraft.samples;
     if (samples.size() < 2 || samples[1].stationary) return;
@@ -440,7 +441,7 @@ void lf_groundDriver(SimAircraft& aircraft, std::int32_t tick) {
             motion.targetHeading_rad = lf_wrapHeading(
                 core::gf_initialBearing(aircraft.oldest().position(), aircraft.samples[1].position()) + core::kPi);
     } else if (aircraft.phase == PhaseTaxi || aircraft.phase == PhaseToStand) {
-        if (!motion.takeOffRoll && !motion.landingRoll) lf_limitTaxiPace(aircraft, tick);
+        if (!motion.landingRoll) lf_limitTaxiPace(aircraft, tick);
         lf_planTaxiTurn(aircraft, tick);
         lf_assignArrivalStand(aircraft);
         if (aircraft.phase == PhaseToStand && aircraft.samples.size() > 1 &&

@@ -1,8 +1,8 @@
 // The traffic stand-in's flights (an arrival from its approach through its landing roll and
 // the rapid exit into its taxi, an overflight, a taxi to and fro up to the end of its period),
 // read by the feed's record parser and flown in the simulated simulator: every object passes
-// the trajectory checker. The stand-in's departure turns 90° at once onto the runway and rolls
-// from 0 kt at that corner; the ground legs of departures are flown by the scripted scenarios.
+// the trajectory checker; so does a departure, which turns 90° at once onto the runway and
+// rolls from 0 kt at that corner.
 #include <gtest/gtest.h>
 
 #include "feed/live_record_parser.h"
@@ -70,8 +70,12 @@ TEST_F(MotionScenario, StandInTrafficPassesTheChecker) {
     // The arrival from 5.75 nm out through its landing roll, off the runway on the rapid exit
     // and a minute of its taxi in.
     const int seconds = 440;
+    // The departure from its stand through its taxi, the turn onto the runway where it stops,
+    // the take-off roll (late by that turn) and the climb-out.
+    const auto departure = lf_flight("484102", "KLM2002", "B738", standin::FlightKind::Departure);
     runTracks({lf_recordsOf(airport, arrival, 150.0, seconds - kFeedDelay_s + 0.5),
-               lf_recordsOf(airport, overflight, 0.0, seconds - kFeedDelay_s + 0.5)},
+               lf_recordsOf(airport, overflight, 0.0, seconds - kFeedDelay_s + 0.5),
+               lf_recordsOf(airport, departure, 60.0, seconds - kFeedDelay_s + 0.5)},
               seconds);
 
     const traffic::SimAircraft* landed = live("KLM2001");
@@ -82,6 +86,10 @@ TEST_F(MotionScenario, StandInTrafficPassesTheChecker) {
     EXPECT_EQ(landed->phase, traffic::PhaseTaxi);
     EXPECT_EQ(over->phase, traffic::PhaseAirborne);
     EXPECT_NE(logText().find("KLM2001  landed"), std::string::npos);
+    const traffic::SimAircraft* departed = live("KLM2002");
+    ASSERT_NE(departed, nullptr);
+    EXPECT_EQ(departed->phase, traffic::PhaseAirborne);
+    EXPECT_NE(logText().find("KLM2002  took-off"), std::string::npos);
     takeAllOut();
     EXPECT_EQ(summary(violations()), "");
 }
