@@ -225,6 +225,7 @@ std::string RtStandIn::liveTraffic(const ReceivedRequest& request, double snapsh
     json data = json::object();
     for (const auto& aircraft : scenario_.aircraft) {
         const AircraftState state = gf_stateAt(scenario_.airport, aircraft, snapshot_s);
+        if (!state.reported) continue;
         if (state.lat_deg > top || state.lat_deg < bottom || state.lon_deg < left || state.lon_deg > right) continue;
         data[aircraft.hexId] = gf_liveTrafficArray(aircraft, state, snapshot_s);
     }
