@@ -4,9 +4,11 @@
 // the functions is tried with one of Windows' own.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,137 @@ TEST(SimConnectLibrary, ALibraryWithoutTheFunctionsIsNamedInTheProblem) {
     platform::SimConnectLibrary library({"kernel32.dll"});
     EXPECT_FALSE(library.loaded());
     EXPECT_EQ(library.problem(), "The simulator's library kernel32.dll lacks SimConnect_Open: no connection to the simulator");
+}
+#endif
+
+#ifdef VURN_SIMCONNECT_STANDIN
+// A stand-in of the simulator's library (tests/windows/simconnect_standin), loaded by the real
+// loader: the calls reach it through the function pointers with their arguments as the
+// documentation lays them out, and its raw messages come back as the layer's.
+class LibraryStandIn : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(library.loaded()) << library.problem();
+        EXPECT_EQ(library.problem(), "");
+        standIn = platform::DynamicLibrary::load(VURN_SIMCONNECT_STANDIN);
+        ASSERT_TRUE(standIn);
+        calls();  // forgets what earlier tests left
+    }
+
+    std::string calls() {
+        using CallLog = const char*(__stdcall*)();
+        return reinterpret_cast<CallLog>(standIn->symbol("StandIn_CallLog"))();
+    }
+
+    HANDLE open() {
+        HANDLE handle = nullptr;
+        EXPECT_EQ(library.open(&handle, "Vurn", nullptr, 0, nullptr, 0), S_OK);
+        return handle;
+    }
+
+    platform::SimConnectLibrary library{{fs::path("nowhere") / "SimConnect.dll", fs::path(VURN_SIMCONNECT_STANDIN)}};
+    std::optional<platform::DynamicLibrary> standIn;
+};
+
+TEST_F(LibraryStandIn, CallsArriveWithTheirArguments) {
+    HANDLE handle = nullptr;
+    ASSERT_EQ(library.open(&handle, "Vurn", nullptr, 0, nullptr, 2), S_OK);
+    EXPECT_EQ(handle, reinterpret_cast<HANDLE>(0x5C));
+    EXPECT_EQ(library.path(), fs::path(VURN_SIMCONNECT_STANDIN));
+    library.subscribeToSystemEvent(handle, 201, "Sim");
+    library.addToDataDefinition(handle, 401, "PLANE LATITUDE", "degrees", SIMCONNECT_DATATYPE_FLOAT64, 0.5f,
+                                SIMCONNECT_UNUSED);
+    library.mapClientEventToSimEvent(handle, 301, "FREEZE_ALTITUDE_SET");
+    library.addClientEventToNotificationGroup(handle, 9, 301, true);
+    library.setNotificationGroupPriority(handle, 9, SIMCONNECT_GROUP_PRIORITY_HIGHEST);
+    library.requestDataOnSimObject(handle, 7, 3, SIMCONNECT_OBJECT_ID_USER, SIMCONNECT_PERIOD_SECOND, 1, 2, 3, 4);
+    library.requestDataOnSimObjectType(handle, 8, 404, 84080, SIMCONNECT_SIMOBJECT_TYPE_AIRCRAFT);
+    library.aiCreateNonAtcAircraft(handle, "Airliner 737-800 Blue", "PH-ABC", {52.3, 4.76, 12, -1.5, 2.5, 270, 1, 140},
+                                   9);
+    double latitude = 52.31;
+    library.setDataOnSimObject(handle, 402, 1234, 0, 0, sizeof latitude, &latitude);
+    library.transmitClientEvent(handle, 1234, 301, 1, 9, 16);
+    library.aiSetAircraftFlightPlan(handle, 1234, "C:\\plans\\KLM1", 11);
+    library.aiReleaseControl(handle, 1234, 12);
+    library.aiRemoveObject(handle, 1234, 13);
+    library.clearDataDefinition(handle, 401);
+    library.unsubscribeFromSystemEvent(handle, 201);
+    DWORD packet = 0;
+    EXPECT_EQ(library.getLastSentPacketId(handle, &packet), S_OK);
+    EXPECT_EQ(packet, 77u);
+    EXPECT_EQ(library.close(handle), S_OK);
+    EXPECT_EQ(calls(),
+              "Open Vurn 2\n"
+              "SubscribeToSystemEvent 201 Sim\n"
+              "AddToDataDefinition 401 PLANE LATITUDE|degrees 4 0.5 4294967295\n"
+              "MapClientEventToSimEvent 301 FREEZE_ALTITUDE_SET\n"
+              "AddClientEventToNotificationGroup 9 301 1\n"
+              "SetNotificationGroupPriority 9 1\n"
+              "RequestDataOnSimObject 7 3 0 4 1 2 3 4\n"
+              "RequestDataOnSimObjectType 8 404 84080 2\n"
+              "AICreateNonATCAircraft Airliner 737-800 Blue|PH-ABC 52.3,4.76,12,-1.5,2.5,270,1,140 9\n"
+              "SetDataOnSimObject 402 1234 0 0 8 52.31\n"
+              "TransmitClientEvent 1234 301 1 9 16\n"
+              "AISetAircraftFlightPlan 1234 C:\\plans\\KLM1 11\n"
+              "AIReleaseControl 1234 12\n"
+              "AIRemoveObject 1234 13\n"
+              "ClearDataDefinition 401\n"
+              "UnsubscribeFromSystemEvent 201\n"
+              "Close\n");
+}
+
+struct Dispatched {
+    std::vector<DWORD> ids;
+    std::string application;
+    std::vector<double> data;
+    DWORD addedObject = 0;
+    DWORD failedPacket = 0;
+    bool throwFirst = false;
+};
+
+void lf_collect(SIMCONNECT_RECV* message, DWORD size, void* context) {
+    auto& d = *static_cast<Dispatched*>(context);
+    if (d.throwFirst) throw std::runtime_error("not this simulator");
+    d.ids.push_back(message->dwID);
+    EXPECT_EQ(size, message->dwSize);
+    switch (message->dwID) {
+        case SIMCONNECT_RECV_ID_OPEN: d.application = static_cast<SIMCONNECT_RECV_OPEN*>(message)->szApplicationName; break;
+        case SIMCONNECT_RECV_ID_EVENT_OBJECT_ADDREMOVE:
+            d.addedObject = static_cast<SIMCONNECT_RECV_EVENT_OBJECT_ADDREMOVE*>(message)->dwData;
+            break;
+        case SIMCONNECT_RECV_ID_SIMOBJECT_DATA: {
+            const auto bytes = static_cast<SIMCONNECT_RECV_SIMOBJECT_DATA*>(message)->bytes();
+            d.data.resize(bytes.size() / sizeof(double));
+            std::memcpy(d.data.data(), bytes.data(), d.data.size() * sizeof(double));
+            break;
+        }
+        case SIMCONNECT_RECV_ID_EXCEPTION: d.failedPacket = static_cast<SIMCONNECT_RECV_EXCEPTION*>(message)->dwSendID; break;
+        default: break;
+    }
+}
+
+TEST_F(LibraryStandIn, DispatchHandsOnTheLayersMessagesAndDropsBrokenOnes) {
+    const HANDLE handle = open();
+    Dispatched d;
+    ASSERT_EQ(library.callDispatch(handle, lf_collect, &d), S_OK);
+    EXPECT_EQ(d.ids, (std::vector<DWORD>{SIMCONNECT_RECV_ID_OPEN, SIMCONNECT_RECV_ID_EVENT_OBJECT_ADDREMOVE,
+                                         SIMCONNECT_RECV_ID_SIMOBJECT_DATA, SIMCONNECT_RECV_ID_EXCEPTION,
+                                         SIMCONNECT_RECV_ID_EVENT_FRAME}))
+        << "the QUIT cut inside its header is dropped";
+    EXPECT_EQ(d.application, "KittyHawk");
+    EXPECT_EQ(d.addedObject, 1234u);
+    EXPECT_EQ(d.data, (std::vector<double>{52.3, 4.76})) << "read to the bytes handed over, not to dwSize";
+    EXPECT_EQ(d.failedPacket, 77u);
+}
+
+TEST_F(LibraryStandIn, AnExceptionOfTheProcedureLeavesTheLibraryFirst) {
+    const HANDLE handle = open();
+    calls();
+    Dispatched d;
+    d.throwFirst = true;
+    EXPECT_THROW(library.callDispatch(handle, lf_collect, &d), std::runtime_error);
+    // The library's own call ran to its end: the exception did not unwind through it.
+    EXPECT_EQ(calls(), "CallDispatch 6\n");
 }
 #endif
 
