@@ -8,7 +8,7 @@
 namespace platform {
 namespace {
 
-using Message = std::shared_ptr<SIMCONNECT_RECV>;
+using LayerMessage = std::shared_ptr<SIMCONNECT_RECV>;
 
 // The raw bytes of one message, cut to what may be read.
 struct RawBytes {
@@ -48,7 +48,7 @@ void copyEvent(Layer& to, const abi::SIMCONNECT_RECV_EVENT& from) {
     to.dwData = from.dwData;
 }
 
-Message exceptionMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head) {
+LayerMessage exceptionMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head) {
     abi::SIMCONNECT_RECV_EXCEPTION in;
     if (!raw.read(in)) return nullptr;
     auto out = layerMessage<SIMCONNECT_RECV_EXCEPTION>(head);
@@ -58,7 +58,7 @@ Message exceptionMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head) 
     return out;
 }
 
-Message openMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head) {
+LayerMessage openMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head) {
     abi::SIMCONNECT_RECV_OPEN in;
     if (!raw.read(in)) return nullptr;
     auto out = layerMessage<SIMCONNECT_RECV_OPEN>(head);
@@ -74,7 +74,7 @@ Message openMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head) {
     return out;
 }
 
-Message eventMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head) {
+LayerMessage eventMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head) {
     abi::SIMCONNECT_RECV_EVENT in;
     if (!raw.read(in)) return nullptr;
     auto out = layerMessage<SIMCONNECT_RECV_EVENT>(head);
@@ -82,7 +82,7 @@ Message eventMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head) {
     return out;
 }
 
-Message addRemoveMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head) {
+LayerMessage addRemoveMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head) {
     abi::SIMCONNECT_RECV_EVENT_OBJECT_ADDREMOVE in;
     if (!raw.read(in)) return nullptr;
     auto out = layerMessage<SIMCONNECT_RECV_EVENT_OBJECT_ADDREMOVE>(head);
@@ -91,7 +91,7 @@ Message addRemoveMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head) 
     return out;
 }
 
-Message fileNameMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head) {
+LayerMessage fileNameMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head) {
     abi::SIMCONNECT_RECV_EVENT_FILENAME in;
     if (!raw.read(in)) return nullptr;
     auto out = layerMessage<SIMCONNECT_RECV_EVENT_FILENAME>(head);
@@ -101,7 +101,7 @@ Message fileNameMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head) {
     return out;
 }
 
-Message frameMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head) {
+LayerMessage frameMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head) {
     abi::SIMCONNECT_RECV_EVENT_FRAME in;
     if (!raw.read(in)) return nullptr;
     auto out = layerMessage<SIMCONNECT_RECV_EVENT_FRAME>(head);
@@ -111,7 +111,7 @@ Message frameMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head) {
     return out;
 }
 
-Message assignedIdMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head) {
+LayerMessage assignedIdMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head) {
     abi::SIMCONNECT_RECV_ASSIGNED_OBJECT_ID in;
     if (!raw.read(in)) return nullptr;
     auto out = layerMessage<SIMCONNECT_RECV_ASSIGNED_OBJECT_ID>(head);
@@ -122,7 +122,7 @@ Message assignedIdMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head)
 
 // A data answer: the fixed members up to dwData, then the definition's data to the end.
 template <typename Layer>
-Message dataMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head) {
+LayerMessage dataMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head) {
     if (raw.bytes.size() < abi::kSimObjectDataOffset) return nullptr;
     abi::SIMCONNECT_RECV_SIMOBJECT_DATA in{};
     std::memcpy(&in, raw.bytes.data(), abi::kSimObjectDataOffset);
@@ -140,7 +140,7 @@ Message dataMessage(const RawBytes& raw, const abi::SIMCONNECT_RECV& head) {
     return out;
 }
 
-Message bareMessage(const abi::SIMCONNECT_RECV& head) {
+LayerMessage bareMessage(const abi::SIMCONNECT_RECV& head) {
     auto out = std::make_shared<SIMCONNECT_RECV>();
     out->dwSize = sizeof(SIMCONNECT_RECV);
     out->dwVersion = head.dwVersion;
