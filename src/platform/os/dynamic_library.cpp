@@ -12,10 +12,12 @@ namespace platform {
 #ifdef _WIN32
 
 std::optional<DynamicLibrary> DynamicLibrary::load(const std::filesystem::path& path) {
-    // The altered search order finds the library's own dependencies in its folder, as the
-    // simulator's SDK folder keeps them; no error box for a missing or broken file.
+    // For a full path the altered search order finds the library's own dependencies in its
+    // folder, as the simulator's SDK folder keeps them (for a bare name it is undefined, so
+    // the usual order applies); no error box for a missing or broken file.
+    const DWORD flags = path.is_absolute() ? LOAD_WITH_ALTERED_SEARCH_PATH : 0;
     const UINT oldMode = ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, flags);
     ::SetErrorMode(oldMode);
     if (module == nullptr) return std::nullopt;
     return DynamicLibrary(reinterpret_cast<void*>(module), path);
