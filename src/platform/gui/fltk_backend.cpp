@@ -1,6 +1,6 @@
 // The FLTK backend. FLTK is touched on the UI thread only: the shared layer
 // reaches it from other threads through wake() (Fl::awake), never by locking.
-#ifndef _WIN32  // the Windows build has no FLTK yet: its window is headless
+#ifndef _WIN32  // Windows draws with its own controls and GDI (win32_backend_win.cpp)
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
