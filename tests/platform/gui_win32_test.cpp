@@ -263,6 +263,28 @@ TEST(GuiWin32, WorkerThreadsPostMessagesAndChangeControlsWithoutWaitingForTheWin
     EXPECT_EQ(::GetWindowLongW(f.hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
 }
 
+TEST(GuiWin32, TextsSetByAWorkerWhileTheLoopRunsEndWithTheLastOne) {
+    Win32Window f;
+    SKIP_WITHOUT_WINDOW(f);
+    ASSERT_TRUE(gui::showWindow(f.window));
+    const auto edit = gui::getDlgItem(f.window, kEditId);
+    gui::enableWindow(edit, true);
+    constexpr int kTexts = 3000;
+    std::jthread worker([&] {
+        for (int i = 0; i < kTexts; ++i) {
+            gui::setWindowText(edit, std::to_string(i));
+            gui::postMessage(f.window, kFromWorker, i, 0);
+        }
+        gui::postMessage(f.window, kLastFromWorker, 6, 0);
+    });
+    EXPECT_EQ(lf_runLoop(), 6);
+    worker.join();
+    // The field's own reports of the layer's texts never bring back an older one.
+    const std::string last = std::to_string(kTexts - 1);
+    EXPECT_EQ(gui::getWindowText(edit), last);
+    EXPECT_EQ(f.nativeText(kEditId), std::wstring(last.begin(), last.end()));
+}
+
 TEST(GuiWin32, AnInvalidatedBandIsPaintedByTheProcedureThroughGdi) {
     Win32Window f;
     SKIP_WITHOUT_WINDOW(f);

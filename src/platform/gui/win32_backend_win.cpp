@@ -131,7 +131,13 @@ public:
             case detail::ControlKind::Button:
             case detail::ControlKind::Edit:
                 // Setting an edit field's own text again would move its caret to the start.
-                if (lf_windowText(hwnd) != state.text) ::SetWindowTextW(hwnd, gf_toWide(state.text).c_str());
+                if (lf_windowText(hwnd) != state.text) {
+                    // The field reports the change (EN_CHANGE) at once; it is the layer's own text,
+                    // and reading it back could undo a newer one that a worker set meanwhile.
+                    settingText_ = true;
+                    ::SetWindowTextW(hwnd, gf_toWide(state.text).c_str());
+                    settingText_ = false;
+                }
                 break;
         }
     }
@@ -212,7 +218,8 @@ private:
                 if (!control) break;
                 const UINT code = HIWORD(wParam);
                 if (control->kind == detail::ControlKind::Edit) {
-                    if (code == EN_CHANGE) detail::onEditTextChanged(control->handle, lf_windowText(control->hwnd));
+                    if (code == EN_CHANGE && !settingText_)
+                        detail::onEditTextChanged(control->handle, lf_windowText(control->hwnd));
                 } else if (code == BN_CLICKED) {
                     detail::onControlClicked(control->handle);
                 }
@@ -249,6 +256,7 @@ private:
     HWND wakeWindow_ = nullptr;  // message-only, owned by the UI thread
     HWND main_ = nullptr;
     bool classRegistered_ = false;
+    bool settingText_ = false;  // the layer sets a control's text: not the user's typing
     HBRUSH background_ = nullptr;
     detail::GdiFonts fonts_;
     std::map<WindowHandle, std::unique_ptr<NativeControl>> controls_;
