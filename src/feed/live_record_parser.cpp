@@ -9,21 +9,19 @@
 #include <fmt/format.h>
 
 #include "core/errors.h"
+#include "feed/detail/json_elements.h"
 
 namespace feed {
 
 namespace {
 
-using nlohmann::json;
+using detail::element;
+using detail::textOrEmpty;
 
-const json& element(const json& value, std::size_t index) {
-    static const json kNull;
-    return index < value.size() ? value[index] : kNull;
-}
+using nlohmann::json;
 
 double numberOrZero(const json& j) { return j.is_number() ? j.get<double>() : 0.0; }
 
-std::string textOrEmpty(const json& j) { return j.is_string() ? j.get<std::string>() : std::string(); }
 
 bool isText(const json& j, std::string_view text) { return j.is_string() && j.get_ref<const std::string&>() == text; }
 

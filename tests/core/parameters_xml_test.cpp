@@ -14,6 +14,7 @@
 #include "core/parameters_xml.h"
 #include "support/log_capture.h"
 #include "support/parameter_sandbox.h"
+#include "support/text.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ std::string valueIn(const std::filesystem::path& file, const std::string& key) {
     return "<missing>";
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using testsupport::contains;
 
 class ParametersXml : public ::testing::Test {
 protected:
