@@ -65,6 +65,7 @@ struct Win32Window {
     std::vector<std::string> entered;  // the field's text at each Enter
     std::vector<std::thread::id> workerMessageThreads;
     std::vector<gui::WPARAM> workerMessages;
+    bool toggleOnClick = true;  // the procedure sets the box, as the program's does
     int paints = 0;
     int statusWidth = 0;
     gui::WindowHandle window = gui::kNoWindow;
@@ -106,7 +107,8 @@ struct Win32Window {
             case WM_CTLCOLOREDIT:
                 return gui::controlColourResult(kFieldColour);
             case WM_COMMAND:
-                if (gui::loWord(w) == kBoxId) gui::setCheck(gui::getDlgItem(h, kBoxId), !gui::isChecked(gui::getDlgItem(h, kBoxId)));
+                if (gui::loWord(w) == kBoxId && toggleOnClick)
+                    gui::setCheck(gui::getDlgItem(h, kBoxId), !gui::isChecked(gui::getDlgItem(h, kBoxId)));
                 gui::postQuitMessage(gui::loWord(w));
                 return 0;
             case kFromWorker:
@@ -187,6 +189,14 @@ TEST(GuiWin32, ACheckBoxClickReachesTheProcedureOnceAndTheBoxTogglesOnce) {
     Win32Window f;
     SKIP_WITHOUT_WINDOW(f);
     ASSERT_TRUE(gui::showWindow(f.window));
+    // The box itself does not change on a click: with a procedure that leaves it, it stays clear.
+    f.toggleOnClick = false;
+    ::PostMessageW(f.native(kBoxId), BM_CLICK, 0, 0);
+    EXPECT_EQ(lf_runLoop(), kBoxId);
+    EXPECT_EQ(::SendMessageW(f.native(kBoxId), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+
+    f.toggleOnClick = true;
+    f.received.clear();
     ::PostMessageW(f.native(kButtonId), BM_CLICK, 0, 0);  // disabled: nothing
     ::PostMessageW(f.native(kBoxId), BM_CLICK, 0, 0);
     EXPECT_EQ(lf_runLoop(), kBoxId);
