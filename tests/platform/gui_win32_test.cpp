@@ -96,6 +96,11 @@ struct Win32Window {
         });
     }
 
+    // The windows go while the test still runs, not with the process.
+    ~Win32Window() { gui::gf_useHeadlessBackend(); }
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
+
     gui::LRESULT procedure(gui::WindowHandle h, gui::UINT m, gui::WPARAM w, gui::LPARAM l) {
         received.push_back({h, m, w, l});
         switch (m) {
