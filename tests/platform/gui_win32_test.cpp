@@ -154,6 +154,9 @@ TEST(GuiWin32, ControlsAreTheSystemsOwnInTheirPlacesAndInitialStates) {
     SKIP_WITHOUT_WINDOW(f);
     ASSERT_NE(f.hwnd, nullptr);
     ASSERT_EQ(f.received.front().message, static_cast<gui::UINT>(WM_CREATE));
+    EXPECT_EQ(::IsWindowVisible(f.hwnd), FALSE);  // until shown
+    ASSERT_TRUE(gui::showWindow(f.window));
+    EXPECT_NE(::IsWindowVisible(f.hwnd), FALSE);
 
     // The client area is the layer's: the outer size less the caption.
     RECT client{};
