@@ -47,7 +47,7 @@ FlightKind kindOf(const std::string& text) {
 // Arrival: final approach from 12 nm at 150 kt, roll-out, off the runway on a rapid exit
 // (45°: a taxiway at right angles, taken at once at 20 kt, is no turn an aircraft makes), taxi
 // in, parked.
-AircraftState arrival(const ScenarioAirport& ap, const ScenarioAircraft& ac, double t) {
+AircraftState arrival(const ScenarioAirport& ap, const ScenarioAircraft&, double t) {
     const Point airport{ap.lat_deg, ap.lon_deg};
     const double rwy = ap.runwayHeading_deg;
     constexpr double kApproach_s = 288.0, kRollout_s = 60.0, kTaxi_s = 180.0;
