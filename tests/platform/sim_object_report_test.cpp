@@ -38,6 +38,7 @@ TEST(SimObjectReport, TellsWhereEachCreatedAircraftWentAndWhetherItIsStillThere)
         ASSERT_EQ(SimConnect_SetDataOnSimObject(handle, 402, objects[0].objectId, 0, 0, sizeof moved,
                                                 const_cast<double*>(moved)),
                   S_OK);
+        sim.advanceMs(2500);  // the removal's time is the simulator's
         SimConnect_AIRemoveObject(handle, objects[0].objectId, 105);
         SimConnect_CallDispatch(handle, [](SIMCONNECT_RECV*, DWORD, void*) {}, nullptr);
     }
@@ -46,7 +47,7 @@ TEST(SimObjectReport, TellsWhereEachCreatedAircraftWentAndWhetherItIsStillThere)
     EXPECT_EQ(lines[0], "2 aircraft created, 1 removed");
     EXPECT_NE(lines[1].find("DLH123   created at 52.0000,4.0000   3000 ft, last at 52.1000,4.0000"), std::string::npos)
         << lines[1];
-    EXPECT_NE(lines[1].find("moved   6.0 nm, removed: Jet A"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("moved   6.0 nm, removed at 2.5 s: Jet A"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("KLM45"), std::string::npos) << lines[2];
     EXPECT_NE(lines[2].find("moved   0.0 nm, still there: Jet B"), std::string::npos) << lines[2];
 

@@ -3,16 +3,20 @@
 // Draws the park airport as the demo's simulated simulator saw it: every stand of the parking
 // file (free, taken by a live aircraft, or holding a static parked aircraft), the static
 // parked aircraft, and the track of every live aircraft as the simulator received it. Each
-// aircraft counts where it was last before the run ended (the exit removes them all).
+// aircraft counts where it was last before it left (the exit removes them all); of the
+// aircraft last at one stand, the one that left last holds it. A static parked aircraft that
+// left a stand before a live aircraft took it made place for that arrival.
 //   parking file:  <parkpositions><parkpos id="D7" latitude="52.3081" longitude="4.7624" radius="20.0"/>
-//   sim objects:   "  12 KLM1234* created at 52.3081,4.7624 ... last at 52.3081,4.7624 ... still there: title"
+//   sim objects:   "  12 KLM1234* created at 52.3081,4.7624 ... last at 52.3081,4.7624 ... removed at 95.2 s: title"
 //   sim tracks:    "object\t12\tKLM1234\t8.000\t1", then "time\tlat\tlon\talt\tpitch\tbank\theading"
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -31,12 +35,15 @@ struct Stand {
     double lon = 0.0;
     double radius_m = 0.0;
     enum { Free, Live, Parked } use = Free;
+    bool madePlace = false;  // a static parked aircraft left it for the live aircraft that holds it
 };
 
 struct Aircraft {
     std::string tail;
     double lat = 0.0;
     double lon = 0.0;
+    double removedAt_s = std::numeric_limits<double>::infinity();  // still there: never
+    bool madePlace = false;
     bool parked() const { return !tail.empty() && tail.back() == '*'; }
 };
 
@@ -69,7 +76,10 @@ std::vector<Aircraft> readObjects(const std::string& file) {
         if (std::sscanf(line.c_str(), "%lu %63s created at %lf,%lf %lf ft, last at %lf,%lf", &id, tail, &lat0, &lon0,
                         &alt0, &lat, &lon) != 7)
             continue;
-        aircraft.push_back({tail, lat, lon});
+        Aircraft a{tail, lat, lon};
+        const auto removed = line.find(" nm, removed at ");
+        if (removed != std::string::npos) a.removedAt_s = std::atof(line.c_str() + removed + 16);
+        aircraft.push_back(a);
     }
     return aircraft;
 }
@@ -111,20 +121,29 @@ int main(int argc, char** argv) {
     }
     std::string airport;
     std::vector<Stand> stands = readStands(argv[1], airport);
-    const std::vector<Aircraft> aircraft = readObjects(argv[2]);
     const std::vector<Track> tracks = readTracks(argv[3]);
     if (stands.empty()) {
         std::cerr << "park-map: no stands in " << argv[1] << "\n";
         return 1;
     }
-    int parked = 0, live = 0;
+    std::vector<Aircraft> aircraft = readObjects(argv[2]);
+    int parked = 0, live = 0, madePlace = 0;
     for (Stand& s : stands) {
-        for (const Aircraft& a : aircraft) {
-            if (metresBetween(s.lat, s.lon, a.lat, a.lon) > std::max(s.radius_m, 5.0)) continue;
-            s.use = a.parked() ? Stand::Parked : Stand::Live;
-        }
+        std::vector<Aircraft*> here;
+        for (Aircraft& a : aircraft)
+            if (metresBetween(s.lat, s.lon, a.lat, a.lon) <= std::max(s.radius_m, 5.0)) here.push_back(&a);
+        if (here.empty()) continue;
+        // The one that left last holds the stand; of equal times, the later in the list.
+        const Aircraft* holder = here.front();
+        for (const Aircraft* a : here)
+            if (a->removedAt_s >= holder->removedAt_s) holder = a;
+        s.use = holder->parked() ? Stand::Parked : Stand::Live;
+        if (s.use == Stand::Live)
+            for (Aircraft* a : here)
+                if (a->parked() && a->removedAt_s < holder->removedAt_s) a->madePlace = s.madePlace = true;
         parked += s.use == Stand::Parked;
         live += s.use == Stand::Live;
+        madePlace += s.madePlace;
     }
     // The stands' box with a margin; metres east and north of its south-west corner.
     double south = 90, north = -90, west = 180, east = -180;
@@ -183,23 +202,38 @@ int main(int argc, char** argv) {
         cairo_move_to(cr, x(s.lon) + r + 2, y(s.lat) + 3);
         cairo_show_text(cr, s.id.c_str());
     }
-    // The static parked aircraft: a dark mark and the tail number.
+    // The static parked aircraft: a dark mark and the tail number; one that made place for a
+    // live arrival: a ring, its tail number crossed out.
     for (const Aircraft& a : aircraft) {
         if (!a.parked()) continue;
-        cairo_set_source_rgb(cr, 0.35, 0.15, 0.0);
         cairo_new_path(cr);
         cairo_arc(cr, x(a.lon), y(a.lat), 3.0, 0, 2 * M_PI);
-        cairo_fill(cr);
-        cairo_set_source_rgb(cr, 1.0, 0.8, 0.5);
-        cairo_move_to(cr, x(a.lon) - 12, y(a.lat) - 8);
+        if (a.madePlace) {
+            cairo_set_source_rgb(cr, 0.1, 0.3, 0.1);
+            cairo_set_line_width(cr, 1.0);
+            cairo_stroke(cr);
+        } else {
+            cairo_set_source_rgb(cr, 0.35, 0.15, 0.0);
+            cairo_fill(cr);
+        }
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, a.tail.c_str(), &extents);
+        const double tx = x(a.lon) - 12, ty = y(a.lat) - 8;
+        cairo_set_source_rgb(cr, a.madePlace ? 0.75 : 1.0, a.madePlace ? 0.75 : 0.8, a.madePlace ? 0.75 : 0.5);
+        cairo_move_to(cr, tx, ty);
         cairo_show_text(cr, a.tail.c_str());
+        if (a.madePlace) {
+            cairo_move_to(cr, tx, ty + extents.y_bearing + extents.height / 2.0);
+            cairo_rel_line_to(cr, extents.x_advance, 0);
+            cairo_stroke(cr);
+        }
     }
     // Legend.
     char legend[256];
     std::snprintf(legend, sizeof legend,
-                  "%s: %zu stands, %d with a static parked aircraft (orange), %d taken by live aircraft (green); "
-                  "live tracks in blue",
-                  airport.empty() ? "park airport" : airport.c_str(), stands.size(), parked, live);
+                  "%s: %zu stands, %d with a static parked aircraft (orange), %d taken by live aircraft (green), "
+                  "%d of them where a static parked aircraft made place (crossed out); live tracks in blue",
+                  airport.empty() ? "park airport" : airport.c_str(), stands.size(), parked, live, madePlace);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_set_font_size(cr, 16);
     cairo_move_to(cr, 12, height_px + 36);
