@@ -127,10 +127,6 @@ bool textureFolderExists(const std::filesystem::path& textureFolder) {
     return false;
 }
 
-bool isWordChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 // The three word characters after the model (and a 'W' for the variant folders) and any
 // blanks at the start of an IVAO title, matched in any letter case; empty when it does not fit.
 std::string airlineFromIvaoTitle(std::string_view title, std::string_view model, bool variant) {
@@ -142,7 +138,7 @@ std::string airlineFromIvaoTitle(std::string_view title, std::string_view model,
     while (pos < title.size() && detail::isRegexBlank(title[pos])) ++pos;
     if (title.size() - pos < 3) return {};
     for (std::size_t i = pos; i < pos + 3; ++i)
-        if (!isWordChar(title[i])) return {};
+        if (!detail::isWordChar(title[i])) return {};
     // ".*$": the rest must not hold a line break.
     if (title.find_first_of("\r\n", pos + 3) != std::string_view::npos) return {};
     return std::string(title.substr(pos, 3));

@@ -87,10 +87,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && detail::upperAscii(a) == detail::upperAscii(b);
 }
 
-bool isWordChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 // The word after "IVAO_" when the path ends in
 // <something><sep><package><sep>SimObjects<sep>Airplanes<sep>IVAO_<word><sep>aircraft.cfg
 // (letter case ignored, either separator), else empty.
@@ -113,7 +109,7 @@ std::string ivaoFolderWord(std::string_view path, std::string_view package) {
     if (folder.size() <= 5 || !equalsIgnoringCase(folder.substr(0, 5), "IVAO_")) return {};
     const std::string_view word = folder.substr(5);
     for (char c : word)
-        if (!isWordChar(c)) return {};
+        if (!detail::isWordChar(c)) return {};
     return std::string(word);
 }
 

@@ -80,8 +80,8 @@ void MainWindow::resetDisplayValues() {
     for (auto* counter : {&parkingUpdates, &liveCount, &simaddonCount, &thirdpCount, &maxPark, &parkedLive, &parkedStatic,
                           &qnh, &standCount, &minutesToNextLoad})
         counter->store(0);
-    for (auto* flag : {&helipadFlag, &serviceOn, &parkAirportOk, &simConnected, &simReady, &stubFlag, &reservedStandOk,
-                       &timeShiftShown})
+    for (auto* flag : {&helipadFlag, &serviceOn, &parkAirportOk, &simConnected, &simReady, &simLibraryMissing, &stubFlag,
+                       &reservedStandOk, &timeShiftShown})
         flag->store(false);
     for (auto* flag : {&serviceIdle, &userAircraftOk, &simaddonOk, &controlsEnabled, &parkingOk}) flag->store(true);
     trafficLamp = 3;

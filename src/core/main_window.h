@@ -163,6 +163,7 @@ public:
     std::atomic<bool> parkAirportOk{false};
     std::atomic<bool> simConnected{false};
     std::atomic<bool> simReady{false};
+    std::atomic<bool> simLibraryMissing{false};  // no simulator can be reached: its client library is missing
     std::atomic<bool> userAircraftOk{true};
     std::atomic<bool> simaddonOk{true};
     std::atomic<bool> stubFlag{false};

@@ -84,11 +84,15 @@ void MainWindow::paint(platform::gui::Painter& painter) {
 void MainWindow::paintSourcesPanel() {
     const bool connected = simConnected.load();
     const std::string userAircraft = userAircraftText.get();
-    const Colour simColour = !connected                                  ? kRed
+    const bool libraryMissing = !connected && simLibraryMissing.load();
+    const Colour simColour = libraryMissing                              ? kGrey
+                             : !connected                                ? kRed
                              : simReady.load() && !userAircraft.empty() ? kGreen
                                                                          : kYellow;
     dc->fillRect({397, 30, 425, 112}, simColour);
     drawText(398, 63, "Sim", kBlack);
+    // Grey: no simulator can be reached at all, whether it runs or not.
+    if (libraryMissing) drawText(5, 35, "SimConnect.dll missing", kRed);
     if (connected) {
         const std::string stand = userStandText.get();
         const std::string simulator = simulatorText.get();

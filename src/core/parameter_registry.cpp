@@ -25,8 +25,6 @@ void gf_setTrafficRange(std::int32_t range_nm) {
 
 namespace {
 
-const char* lf_boolText(bool v) { return v ? "true" : "false"; }
-
 void lf_logDefault(const Parameter& p, const std::string& valueText) { gf_logLine(fmt::format("{}={}", p.name, valueText)); }
 
 void lf_reportFailedAppend(const Parameter& p, const std::string& valueText) {
@@ -77,7 +75,7 @@ void lf_writeDefaults(const ParameterRegistry& registry, pugi::xml_document& doc
     const pugi::xml_node root = document.append_child("parameters");
     for (CheckBoxParameter* box : registry.checkBoxes) {
         box->setValue(box->defaultValue);
-        const std::string text = lf_boolText(box->defaultValue);
+        const std::string text = gf_boolText(box->defaultValue);
         if (!gf_appendBoolParameterNode(root, box->name, box->defaultValue)) lf_reportFailedAppend(*box, text);
         lf_logDefault(*box, text);
         gf_showBoolParameter(*box, box->value());

@@ -17,8 +17,6 @@ namespace {
 std::mutex g_pathMutex;
 std::filesystem::path g_path;  // empty until first use or set
 
-const char* lf_boolText(bool v) { return v ? "true" : "false"; }
-
 }  // namespace
 
 std::filesystem::path gf_parametersXmlPath() {
@@ -66,7 +64,7 @@ pugi::xml_node lf_appendEntry(pugi::xml_node parent, std::string_view key, std::
 }  // namespace
 
 bool gf_appendBoolParameterNode(pugi::xml_node parent, std::string_view key, bool value) {
-    return static_cast<bool>(lf_appendEntry(parent, key, lf_boolText(value)));
+    return static_cast<bool>(lf_appendEntry(parent, key, gf_boolText(value)));
 }
 
 bool gf_appendIntParameterNode(pugi::xml_node parent, std::string_view key, std::int32_t value) {
@@ -172,7 +170,7 @@ void gf_removeParameter(const Parameter& parameter) {
 
 // ---- per-type read, save and log ----
 
-void BoolParameter::log() const { gf_logLine(fmt::format("{}={}", name, lf_boolText(value()))); }
+void BoolParameter::log() const { gf_logLine(fmt::format("{}={}", name, gf_boolText(value()))); }
 void IntParameter::log() const { gf_logLine(fmt::format("{}={}", name, value())); }
 void StringParameter::log() const { gf_logLine(fmt::format("{}={}", name, value())); }
 
@@ -204,7 +202,7 @@ bool StringParameter::read(const pugi::xml_document& document) {
 void BoolParameter::save() const {
     std::lock_guard lock(gf_parametersFileMutex());
     const bool v = value();
-    detail::saveOneValue(name, lf_boolText(v), fmt::format("{}={}", name, lf_boolText(v)));
+    detail::saveOneValue(name, gf_boolText(v), fmt::format("{}={}", name, gf_boolText(v)));
 }
 
 void IntParameter::save() const {

@@ -19,6 +19,9 @@
 namespace core {
 
 inline constexpr std::string_view g_parametersFileName = "parameters.xml";
+
+// How a yes/no setting is written in parameters.xml and in the log.
+inline const char* gf_boolText(bool value) { return value ? "true" : "false"; }
 // Where an unreadable parameters.xml is kept before a new one is written.
 inline constexpr std::string_view kUnreadableParametersFileName = "parameters0.xml";
 

@@ -9,21 +9,19 @@
 #include <fmt/format.h>
 
 #include "core/errors.h"
+#include "feed/detail/json_elements.h"
 
 namespace feed {
 
 namespace {
 
-using nlohmann::json;
+using detail::element;
+using detail::textOrEmpty;
 
-const json& element(const json& value, std::size_t index) {
-    static const json kNull;
-    return index < value.size() ? value[index] : kNull;
-}
+using nlohmann::json;
 
 double numberOrZero(const json& j) { return j.is_number() ? j.get<double>() : 0.0; }
 
-std::string textOrEmpty(const json& j) { return j.is_string() ? j.get<std::string>() : std::string(); }
 
 bool isText(const json& j, std::string_view text) { return j.is_string() && j.get_ref<const std::string&>() == text; }
 
@@ -106,7 +104,9 @@ void lf_correctAltitude(const json& value, const LiveFilter& filter, LiveTraffic
     const json& primary = element(value, 4);
     const json& fallback = element(value, 18);
     double alt_ft = primary.is_number() ? primary.get<double>() : fallback.is_number() ? fallback.get<double>() : 0.0;
-    if (alt_ft > 0.0) alt_ft = std::max(0.0, alt_ft + (filter.qnh_hPa - 1013.0) * 30.0);
+    // 0 is the service's "no altitude"; a pressure altitude below 0 is real (a field below sea
+    // level on a high-pressure day) and is corrected like any other.
+    if (alt_ft != 0.0) alt_ft = std::max(0.0, alt_ft + (filter.qnh_hPa - 1013.0) * 30.0);
     const double gs_kt = record.groundSpeed_kt;
     if (alt_ft > 0.0 && alt_ft < 14000.0) {
         const double h_ft = alt_ft - filter.parkElevation_ft.value_or(-1000.0);

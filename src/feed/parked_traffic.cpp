@@ -13,6 +13,7 @@
 #include "core/log.h"
 #include "core/product.h"
 #include "core/week_slot.h"
+#include "feed/detail/json_elements.h"
 #include "feed/live_record_parser.h"
 #include "feed/rt_client.h"
 #include "feed/rt_request.h"
@@ -21,6 +22,9 @@ namespace feed {
 
 namespace {
 
+using detail::element;
+using detail::textOrEmpty;
+
 using nlohmann::json;
 
 constexpr double kBoxHalfHeight_deg = 0.04996402877697842;  // 3 nm
@@ -28,12 +32,6 @@ constexpr double kBoxHalfWidth_ft = 18228.34647;            // 3 nm
 constexpr std::size_t kMaxRegistration = 12;
 constexpr std::size_t kMaxCallsign = 8;
 
-const json& element(const json& value, std::size_t index) {
-    static const json kNull;
-    return index < value.size() ? value[index] : kNull;
-}
-
-std::string textOrEmpty(const json& j) { return j.is_string() ? j.get<std::string>() : std::string(); }
 double floatOrZero(const json& j) { return j.is_number_float() ? j.get<double>() : 0.0; }
 
 std::int64_t lf_seenSeconds(const json& time) {

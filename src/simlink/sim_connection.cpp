@@ -14,6 +14,7 @@
 #include "core/main_window.h"
 #include "core/product.h"
 #include "platform/os/system.h"
+#include "platform/simconnect/simconnect_backend.h"
 #include "simlink/ids.h"
 #include "simlink/link_host.h"
 #include "simlink/sim_events.h"
@@ -45,6 +46,20 @@ void setRunning(bool running) {
     core::g_mainWindow.simReady = running;
     gf_linkHost().setFlightRunning(running);
     gf_linkHost().repaintSources();
+}
+
+// A backend that can reach no simulator at all (the simulator's library is missing) is told
+// once a run, in the error line and by the simulator lamp; the thread keeps waiting as it
+// waits for a simulator that does not run.
+void lf_tellBackendProblem(bool& told) {
+    if (told) return;
+    const std::string problem = platform::gf_simConnectProblem();
+    if (problem.empty()) return;
+    told = true;
+    core::g_mainWindow.simLibraryMissing = true;
+    LinkHost& host = gf_linkHost();
+    host.repaintSources();
+    host.showError(problem);
 }
 
 bool runEnding(const std::stop_token& stop) {
@@ -107,6 +122,7 @@ void SimClient(std::stop_token stop, const SimClientWaits& waits) {
     g_quitSeen = false;
     try {
         bool firstPass = true;
+        bool problemTold = false;
         while (!runEnding(stop)) {
             if (firstPass) {
                 firstPass = false;
@@ -116,6 +132,7 @@ void SimClient(std::stop_token stop, const SimClientWaits& waits) {
             }
             HANDLE handle = nullptr;
             if (SimConnect_Open(&handle, std::string(core::kProductShortName).c_str(), nullptr, 0, nullptr, 0) != S_OK) {
+                lf_tellBackendProblem(problemTold);
                 waits.beforeRetry(stop);
                 continue;
             }

@@ -26,6 +26,8 @@ constexpr double kMaxBank_rad = 25.0 * core::kRadiansPerDegree;
 constexpr double kGravity_ktps = 19.06;  // 9.81 m/s² in knots per second
 constexpr std::int32_t kAttitudeTicks = 100;
 constexpr double kBankFromTurn_rad = 1.0 * core::kRadiansPerDegree;  // smaller turns fly wings level
+constexpr double kMaxClimb_fpm = 5000.0;
+constexpr double kMaxDescent_fpm = 3500.0;
 
 // The altitude the next sample asks for: a ground sample means the ground under the aircraft.
 double lf_targetAltitude(const SimAircraft& aircraft, const TrackSample& next) {
@@ -125,6 +127,7 @@ void lf_updateAircraft(SimAircraft& aircraft, std::int32_t tick) {
 }
 
 void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
+    if (lf_recreateAfterJump(aircraft)) return;
     MotionState& motion = aircraft.motion;
     motion.pace_nm = lf_pace_nm(aircraft);
     motion.curveRunning = false;
@@ -220,8 +223,11 @@ void lf_airConfiguration(SimAircraft& aircraft, std::int32_t ticks) {
     if (aircraft.phase != PhaseTakeOff && aircraft.phase != PhaseAirborne) aircraft.setPhase(PhaseAirborne);
 
     // Altitude toward the next sample, pitch from its vertical rate, bank from the turn.
+    // Behind the feed's altitude (after the slow climb-out, say), the aircraft catches up at a
+    // rate an airliner flies, not in one leg.
     if (aircraft.phase != PhaseTakeOff && motion.landingStage == 0)
-        motion.climbStep_ft = (lf_targetAltitude(aircraft, next) - aircraft.alt_ft) / ticks;
+        motion.climbStep_ft = std::clamp((lf_targetAltitude(aircraft, next) - aircraft.alt_ft) / ticks,
+                                         -kMaxDescent_fpm / 6000.0, kMaxClimb_fpm / 6000.0);
     motion.verticalSpeed_fpm = motion.climbStep_ft * 6000.0;
     if (aircraft.phase != PhaseTakeOff && motion.landingStage == 0) {
         // The attitude steps to its targets within a second and stays there (the tick).

@@ -37,6 +37,13 @@ void lf_airConfiguration(SimAircraft& aircraft, std::int32_t ticks);
 // False when the track cannot be prolonged.
 bool lf_prolongTrack(SimAircraft& aircraft);
 
+// A jump of the feed on the ground: the second sample lies farther from the first than a taxi
+// goes in the time between their records.
+bool lf_isFeedJump(const TrackSample& from, const TrackSample& to);
+// At a jump of the feed the aircraft leaves the simulator and is created again at the next
+// sample. True when it does.
+bool lf_recreateAfterJump(SimAircraft& aircraft);
+
 // The ground driver, each sample step on the ground; tick T.
 void lf_groundDriver(SimAircraft& aircraft, std::int32_t tick);
 

@@ -14,6 +14,7 @@ TrackSample TrackSample::from(const feed::LiveTrafficRecord& record) {
     sample.verticalRate_fpm = record.verticalRate_fpm;
     sample.airspeed_kt = record.airspeed_kt;
     sample.dueTick = record.dueTick;
+    sample.recordTime_s = record.recordTime_s;
     sample.airborne = record.airborne;
     sample.stationary = record.stationary;
     return sample;

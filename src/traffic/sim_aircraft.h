@@ -25,6 +25,7 @@ struct TrackSample {
     double verticalRate_fpm = 0.0;
     double airspeed_kt = 0.0;
     std::int32_t dueTick = 0;
+    double recordTime_s = 0.0;  // the feed's time of the record: its pace, whatever the due ticks became
     bool airborne = false;
     bool stationary = false;  // repeats the previous position
 

@@ -25,7 +25,7 @@
 #include "platform/gui/window.h"
 #include "platform/os/instance_lock.h"
 #include "platform/os/termination.h"
-#include "platform/simconnect/sim_scenario.h"
+#include "platform/simconnect/simulator_choice.h"
 #include "core/control_groups.h"
 #include "ui/live_counters.h"
 #include "ui/time_shift.h"
@@ -156,9 +156,10 @@ int lf_runUntilQuit() {
 }
 
 int gf_runApplication() {
-    // The simulator the connection thread reaches, here the simulated one of the working
-    // folder's scenario; it outlives the connection thread, which lf_runUntilQuit stops.
-    const platform::SimulatedSimulatorSession simulator(std::filesystem::current_path());
+    // The simulator the connection thread reaches (VURN_SIMULATOR: the simulator's library or
+    // the simulated one of the working folder's scenario); it outlives the connection thread,
+    // which lf_runUntilQuit stops.
+    const platform::SimulatorSession simulator(std::filesystem::current_path());
     int exitCode = 0;
     if (!lf_startApplication(exitCode)) return exitCode;
     return lf_runUntilQuit();

@@ -35,7 +35,9 @@ TEST(KeyLineValue, AgreesWithTheFullLinePattern) {
         const bool matches = std::regex_match(line, match, pattern);
         const auto value = keyLineValue(line, "title");
         EXPECT_EQ(value.has_value(), matches) << '"' << line << '"';
-        if (matches && value) EXPECT_EQ(*value, match[2].str()) << '"' << line << '"';
+        if (matches && value) {
+            EXPECT_EQ(*value, match[2].str()) << '"' << line << '"';
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,28 @@ TEST_F(PainterTest, QuietWindowShowsBandsTitleRedSimulatorLampAndNoService) {
         if (c.kind == Kind::Text) {
             EXPECT_FALSE(c.at.y >= 392 && c.at.y < 448) << c.text;
         }
+}
+
+TEST_F(PainterTest, AMissingSimulatorLibraryTurnsTheLampGreyUntilASimulatorConnects) {
+    const auto lampColour = [](const std::vector<gui::PaintCall>& calls) {
+        std::optional<gui::Colour> colour;
+        for (const auto& c : calls)
+            if (c.kind == Kind::Fill && c.rect == gui::Rect{397, 30, 425, 112}) colour = c.colour;
+        return colour;
+    };
+    mw.simLibraryMissing = true;
+    auto calls = paint();
+    EXPECT_EQ(lampColour(calls), core::kGrey);
+    expectText(calls, "SimConnect.dll missing", 5, 35, core::kRed);
+
+    mw.simConnected = true;
+    mw.simulatorText.set("MSFS 2024");
+    calls = paint();
+    EXPECT_EQ(lampColour(calls), core::kYellow);
+    EXPECT_FALSE(findText(calls, "SimConnect.dll missing"));
+
+    mw.resetDisplayValues();
+    EXPECT_FALSE(mw.simLibraryMissing);
 }
 
 TEST_F(PainterTest, RunningWithTrafficShowsLampsCountersAndParking) {

@@ -8,13 +8,14 @@
 #include "support/headless_main_window.h"
 #include "support/log_capture.h"
 #include "support/parameter_sandbox.h"
+#include "support/text.h"
 
 namespace {
 
 namespace gui = platform::gui;
 using testsupport::writeFile;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using testsupport::contains;
 
 class MainWindowTest : public ::testing::Test {
 protected:

@@ -8,10 +8,11 @@
 #include "core/clock.h"
 #include "core/meta_info.h"
 #include "support/log_capture.h"
+#include "support/text.h"
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using testsupport::contains;
 
 TEST(MetaInfo, WrittenHeaderPassesTheCheckAndCarriesABlankPaddedDate) {
     testsupport::LogCapture log;

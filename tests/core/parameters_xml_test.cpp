@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,8 +11,10 @@
 #include "core/parameter_catalogue.h"
 #include "core/parameter_registry.h"
 #include "core/parameters_xml.h"
+#include "platform/os/barrier.h"
 #include "support/log_capture.h"
 #include "support/parameter_sandbox.h"
+#include "support/text.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ std::string valueIn(const std::filesystem::path& file, const std::string& key) {
     return "<missing>";
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using testsupport::contains;
 
 class ParametersXml : public ::testing::Test {
 protected:
@@ -219,7 +220,7 @@ TEST_F(ParametersXml, ConcurrentSavesLoseNothing) {
                                              &core::AIRPORT_RANGE,  &core::AIRPORT_HEIGHT, &core::TIME_SHIFT_DAYS,
                                              &core::TIME_SHIFT_HOURS, &core::TIME_SHIFT_MINS};
     constexpr int kRounds = 40;
-    std::latch start(static_cast<std::ptrdiff_t>(mine.size() + 1));
+    platform::Barrier start(static_cast<std::ptrdiff_t>(mine.size() + 1));
     {
         std::vector<std::jthread> threads;
         for (core::IntParameter* p : mine) {
@@ -253,12 +254,12 @@ TEST_F(ParametersXml, ASaveDuringTheStartUpReadKeepsFileAndMemoryTogether) {
     core::LOG.save();
     std::unique_lock reading(core::gf_parametersFileMutex());  // the read is under way
     core::LOG.setValue(false);                                   // the click
-    std::latch started(1);
+    platform::Barrier started(2);
     std::jthread click([&started] {
-        started.count_down();
+        started.arrive_and_wait();
         core::LOG.save();
     });
-    started.wait();
+    started.arrive_and_wait();
     core::LOG.setValue(true);  // the read sets the value of the file
     reading.unlock();
     click.join();

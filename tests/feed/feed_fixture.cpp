@@ -122,6 +122,7 @@ standin::Scenario gf_testScenario() {
     taxiing.category = "A5";
     taxiing.kind = standin::FlightKind::Taxi;
     taxiing.period_s = 600.0;
+    taxiing.phase_s = 60.0 - std::fmod(kServiceNow_s, taxiing.period_s);  // a minute into its taxi
     taxiing.bearing_deg = 90.0;
     taxiing.distance_nm = 0.5;
     taxiing.track_deg = 180.0;

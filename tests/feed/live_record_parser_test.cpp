@@ -189,6 +189,19 @@ TEST(ProcessLine, FiltersAndConversions) {
         // altitude
         {"QNH 1023 adds 300 ft", [](json&, auto& f) { f.qnh_hPa = 1023; },
          [](const Outcome& o) { ASSERT_TRUE(o.record); EXPECT_DOUBLE_EQ(o.record->alt_ft, 3550.0); }},
+        // A field below sea level on a high-pressure day: the pressure altitude of an aircraft
+        // on short final is below 0, and corrected it is the aircraft's height, not the ground.
+        {"QNH 1023 lifts a pressure altitude of -100 ft to 200 ft",
+         [](json& j, auto& f) { j[4] = -100; j[5] = 140.0; f.qnh_hPa = 1023; f.parkElevation_ft = -11.0; },
+         [](const Outcome& o) {
+             ASSERT_TRUE(o.record);
+             EXPECT_DOUBLE_EQ(o.record->alt_ft, 200.0);
+             EXPECT_TRUE(o.record->airborne);
+         }},
+        {"QNH 1013 leaves a pressure altitude of -100 ft on the ground",
+         [](json& j, auto& f) { j[4] = -100; j[5] = 30.0; j[1] = 52.31; j[2] = 4.76;
+                               f.parkAirport = core::Position{52.3086, 4.7639}; },
+         [](const Outcome& o) { ASSERT_TRUE(o.record); EXPECT_DOUBLE_EQ(o.record->alt_ft, 0.0); }},
         {"fallback altitude when element 4 is no number", [](json& j, auto&) { j[4] = nullptr; },
          [](const Outcome& o) { ASSERT_TRUE(o.record); EXPECT_DOUBLE_EQ(o.record->alt_ft, 3300.0); }},
         {"30 kt airborne is on the ground and dropped without park airport",

@@ -186,7 +186,9 @@ TEST_F(LiveTrafficTest, TheRangeCentreIsTakenFromTheUsersPosition) {
 }
 
 TEST_F(LiveTrafficTest, ARegularAnswerIsOneBatchDueInThirtySeconds) {
-    client.qnh_hPa = 1023;  // the weather reader's last QNH: 300 ft more
+    // The service sends the airliner's pressure altitude at the airport's 1021 hPa (29760 ft);
+    // the weather reader's last QNH, 1023 hPa, makes that 300 ft more.
+    client.qnh_hPa = 1023;
     traffic::g_trafficTickCount = 5000;
     int status = 0;
 
@@ -202,7 +204,7 @@ TEST_F(LiveTrafficTest, ARegularAnswerIsOneBatchDueInThirtySeconds) {
     const feed::LiveTrafficRecord& record = batches[0][0];
     EXPECT_EQ(record.hexId, kAirlinerHexId);
     EXPECT_EQ(record.callsign, "RYR4TX");
-    EXPECT_DOUBLE_EQ(record.alt_ft, 30300.0);
+    EXPECT_DOUBLE_EQ(record.alt_ft, 30060.0);
     EXPECT_EQ(record.dueTick, 5000 + 3000);
     EXPECT_EQ(client.liveCount.load(), 1);
     EXPECT_DOUBLE_EQ(client.feedTime_s.load(), kServiceNow_s);

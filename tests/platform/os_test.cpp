@@ -9,6 +9,7 @@
 #include "platform/os/instance_lock.h"
 #include "platform/os/known_folders.h"
 #include "platform/os/system.h"
+#include "platform/os/wide_text.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -137,5 +138,31 @@ TEST(KnownFolders, FolderThatCannotBeMadeGivesEmptyPath) {
 }
 
 TEST(System, HardwareThreadsAtLeastOne) { EXPECT_GE(platform::gf_hardwareThreadCount(), 1u); }
+
+#ifdef _WIN32  // the text of the Windows calls
+TEST(WideText, Utf8AndUtf16ConvertBothWays) {
+    struct Case {
+        const char* name;
+        std::string utf8;
+        std::wstring utf16;
+    };
+    const Case cases[] = {
+        {"empty", "", L""},
+        {"ascii", "Vurn", L"Vurn"},
+        {"two-byte", "Z\xC3\xBCrich", L"Z\u00FCrich"},
+        {"three-byte", "\xE2\x9C\x88 EHAM", L"\u2708 EHAM"},
+        {"surrogate pair", "\xF0\x9F\x9B\xAB", L"\xD83D\xDEEB"},
+        {"inner zero", std::string("a\0b", 3), std::wstring(L"a\0b", 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::gf_toWide(c.utf8), c.utf16);
+        EXPECT_EQ(platform::gf_fromWide(c.utf16), c.utf8);
+    }
+    // Broken input becomes the replacement character instead of vanishing or stopping the text.
+    EXPECT_EQ(platform::gf_toWide("a\xFF" "b"), L"a\uFFFD" L"b");
+    EXPECT_EQ(platform::gf_fromWide(std::wstring(L"a\xD800" L"b")), "a\xEF\xBF\xBD" "b");
+}
+#endif
 
 }  // namespace

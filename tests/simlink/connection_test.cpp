@@ -1,10 +1,15 @@
 // The connection thread, the simulator detection, exceptions and request errors.
+#include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 #include <stdexcept>
 #include <stop_token>
 
 #include "core/main_window.h"
 #include "core/run_flags.h"
+#include "platform/simconnect/simconnect_library.h"
 
 #include "link_fixture.h"
 
@@ -259,6 +264,42 @@ TEST_F(LinkTest, AConnectionThatStaysDeadEndsTheRunLikeAClosedSimulator) {
     simlink::SimClient(stop.get_token(), waits);
     EXPECT_LT(dispatches, 1100);
     EXPECT_EQ(exits, (std::vector<ExitRequest>{{simlink::kExitSimWasClosed, 0}}));
+}
+
+TEST_F(LinkTest, WithoutTheSimulatorsLibraryTellsOnceAndKeepsWaiting) {
+    platform::gf_installSimConnectBackend(std::make_shared<platform::SimConnectLibrary>(std::vector<std::filesystem::path>{}));
+    core::g_mainWindow.simLibraryMissing = false;
+    const std::string problem = platform::gf_simConnectProblem();
+    ASSERT_FALSE(problem.empty());
+    for (int run = 1; run <= 2; ++run) {
+        std::stop_source stop;
+        simlink::SimClientWaits waits;
+        int retries = 0;
+        waits.beforeRetry = [&](std::stop_token) {
+            if (++retries == 5) stop.request_stop();
+        };
+        waits.betweenDispatches = [](std::stop_token) { FAIL() << "no connection to dispatch"; };
+        simlink::SimClient(stop.get_token(), waits);
+
+        EXPECT_EQ(retries, 5) << "one wait per failed open: no spinning";
+        EXPECT_EQ(errors, std::vector<std::string>(run, problem)) << "one error line a run";
+        EXPECT_TRUE(core::g_mainWindow.simLibraryMissing);
+        EXPECT_FALSE(simlink::g_simConnected);
+        EXPECT_TRUE(exits.empty()) << "it waits, as for a simulator that does not run";
+        EXPECT_EQ(runningThreads, 0);
+    }
+    ASSERT_FALSE(statusLines.empty());
+    EXPECT_EQ(statusLines.front(), "Waiting for MSFS 2020 ...");
+    core::g_mainWindow.simLibraryMissing = false;
+}
+
+TEST_F(LinkTest, ASimulatorThatDoesNotRunIsNoErrorOfTheBackend) {
+    std::stop_source stop;
+    simlink::SimClientWaits waits;
+    waits.beforeRetry = [&](std::stop_token) { stop.request_stop(); };
+    simlink::SimClient(stop.get_token(), waits);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(core::g_mainWindow.simLibraryMissing);
 }
 
 TEST_F(LinkTest, RemovalsQueuedAtTheStopStillLeaveAndTheConnectionCloses) {

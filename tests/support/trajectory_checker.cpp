@@ -384,4 +384,14 @@ std::string gf_violationText(const std::vector<Violation>& violations) {
     return text;
 }
 
+std::string gf_reportSummary(std::size_t aircraft, const CheckReport& report) {
+    std::string line = fmt::format("{} aircraft checked, {} rule(s) broken (faults of the program's motion)", aircraft,
+                                   report.broken.size());
+    if (!report.catchUps.empty())
+        line += fmt::format("; {} jump(s) from catch-up ticks (late ticks run back to back: the machine held the "
+                            "program up, no fault of the motion)",
+                            report.catchUps.size());
+    return line;
+}
+
 }  // namespace testsupport

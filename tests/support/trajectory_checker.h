@@ -161,4 +161,8 @@ private:
 // "object 1001 (DLH4AB) at 12.340 s: speed: ..." one a line; empty for none.
 std::string gf_violationText(const std::vector<Violation>& violations);
 
+// One line for a run: how many aircraft were checked, how many rules the program's motion
+// broke, and apart from them how many jumps came from the machine (late ticks run back to back).
+std::string gf_reportSummary(std::size_t aircraft, const CheckReport& report);
+
 }  // namespace testsupport

@@ -1,8 +1,8 @@
-// The traffic stand-in's flights (an arrival down to the end of its landing roll, an
-// overflight, a taxi across the end of its period), read by the feed's record parser and
-// flown in the simulated simulator: every object passes the trajectory checker. The stand-in's taxi legs turn 90° at
-// once (its departure even rolls from 0 kt at the corner), which the landing roll takes for a
-// jump of the feed; the ground legs are flown by the scripted scenarios.
+// The traffic stand-in's flights (an arrival from its approach through its landing roll and
+// the rapid exit into its taxi, an overflight, a taxi to and fro up to the end of its period),
+// read by the feed's record parser and flown in the simulated simulator: every object passes
+// the trajectory checker; so does a departure, which turns 90° at once onto the runway and
+// rolls from 0 kt at that corner.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,6 +51,7 @@ std::vector<feed::LiveTrafficRecord> lf_recordsOf(const standin::ScenarioAirport
     for (double t = from_s; t < to_s; t += kRecordEvery_s) {
         feed::LineEffects effects;
         const auto state = standin::gf_stateAt(airport, ac, t);
+        if (!state.reported) continue;
         if (auto record = feed::processLine(standin::gf_liveTrafficArray(ac, state, 1.7e9 + t), filter, block, effects))
             out.push_back(*record);
     }
@@ -68,10 +69,15 @@ TEST_F(MotionScenario, StandInTrafficPassesTheChecker) {
     overflight.alt_ft = 9000.0;
     overflight.speed_kt = 280.0;
 
-    // The arrival from 5.75 nm out to the end of its landing roll (its plan's 348 s).
-    const int seconds = 375;
+    // The arrival from 5.75 nm out through its landing roll, off the runway on the rapid exit
+    // and a minute of its taxi in.
+    const int seconds = 440;
+    // The departure from its stand through its taxi, the turn onto the runway where it stops,
+    // the take-off roll (late by that turn) and the climb-out.
+    const auto departure = lf_flight("484102", "KLM2002", "B738", standin::FlightKind::Departure);
     runTracks({lf_recordsOf(airport, arrival, 150.0, seconds - kFeedDelay_s + 0.5),
-               lf_recordsOf(airport, overflight, 0.0, seconds - kFeedDelay_s + 0.5)},
+               lf_recordsOf(airport, overflight, 0.0, seconds - kFeedDelay_s + 0.5),
+               lf_recordsOf(airport, departure, 60.0, seconds - kFeedDelay_s + 0.5)},
               seconds);
 
     const traffic::SimAircraft* landed = live("KLM2001");
@@ -82,35 +88,41 @@ TEST_F(MotionScenario, StandInTrafficPassesTheChecker) {
     EXPECT_EQ(landed->phase, traffic::PhaseTaxi);
     EXPECT_EQ(over->phase, traffic::PhaseAirborne);
     EXPECT_NE(logText().find("KLM2001  landed"), std::string::npos);
+    const traffic::SimAircraft* departed = live("KLM2002");
+    ASSERT_NE(departed, nullptr);
+    EXPECT_EQ(departed->phase, traffic::PhaseAirborne);
+    EXPECT_NE(logText().find("KLM2002  took-off"), std::string::npos);
     takeAllOut();
     EXPECT_EQ(summary(violations()), "");
 }
 
-// The stand-in's taxi runs to and fro along its line at 12 kt; at the end of its period the
-// feed jumps back to the line's start. The aircraft turns to the jump, runs it, and meets the
-// next leg behind its nose: it turns where it stands instead of running that leg backwards.
-TEST_F(MotionScenario, StandInTaxiAcrossItsPeriodsEndNeverRunsBackwards) {
+// The stand-in's taxi runs to and fro along its line at 12 kt, turning round at once at each
+// end, then stands at the line's start and is gone until its period starts over there. The
+// aircraft stops at each end and turns round where it stands; late by that turn, it takes the
+// delay up at a brisk taxi pace, never racing to the feed's next sample. Checked against the
+// taxi's own speed (not the checker's 60 kt floor for any ground motion).
+TEST_F(MotionScenario, StandInTaxiTurnsRoundAtEachEndWithoutRacing) {
     const standin::ScenarioAirport airport = lf_testField();
     auto taxi = lf_flight("484a3b", "KLM4419", "B738", standin::FlightKind::Taxi);
     taxi.period_s = 600.0;
-    taxi.phase_s = 340.0;  // the period ends 260 s after the first record
+    taxi.phase_s = 100.0;  // three turns at the line's ends, then the stop and the period's end
     taxi.bearing_deg = 80.3;
     taxi.distance_nm = 1.03;
     taxi.track_deg = 354.6;
 
-    const int seconds = 370;
+    const int seconds = 560;
     runTracks({lf_recordsOf(airport, taxi, 0.0, seconds - kFeedDelay_s + 0.5)}, seconds);
-    const traffic::SimAircraft* aircraft = live("KLM4419");
-    ASSERT_NE(aircraft, nullptr);
-    EXPECT_EQ(aircraft->phase, traffic::PhaseTaxi);
-    EXPECT_NEAR(core::gf_angleDifference(aircraft->heading_rad, taxi.track_deg * core::kRadiansPerDegree), 0.0,
-                5.0 * core::kRadiansPerDegree);
     takeAllOut();
-    // The jump itself breaks the speed rule: it is the feed's, not the motion's.
-    std::vector<testsupport::Violation> heading;
-    for (const auto& v : violations())
-        if (v.rule == "heading") heading.push_back(v);
-    EXPECT_EQ(summary(heading), "");
+    testsupport::TrajectoryLimits taxiLimits;
+    taxiLimits.taxiSpeed_kt = 20.0;
+    taxiLimits.rollSpeed_kt = 20.0;
+    testsupport::TrajectoryChecker taxiChecker([](double, double) { return kFieldElevation_ft; }, taxiLimits);
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_FALSE(histories.empty());
+    EXPECT_EQ(summary(taxiChecker.check(histories)), "");
+    EXPECT_EQ(summary(violations()), "");
+    EXPECT_EQ(histories.front().atcId, "KLM4419");
+    EXPECT_GT(histories.front().points.size(), 30000U);  // it taxied through its turns
 }
 
 // The stand-in's arrival to a stand: it lands, leaves the runway, taxis behind the stand and

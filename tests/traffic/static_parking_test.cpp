@@ -27,7 +27,7 @@ namespace {
 
 using traffic::StaticPosition;
 
-constexpr std::time_t kMondayNoon = 1717416000;  // 2024-06-03 12:00 UTC, slot 24
+constexpr std::time_t kMondayNoonTime = 1717416000;  // 2024-06-03 12:00 UTC, slot 24
 constexpr core::WeekSlot kNow{1, 24};
 
 airports::StandOption lf_option(const std::string& callsign, const std::string& registration, core::WeekSlot slot,
@@ -48,7 +48,7 @@ class StaticParking : public RemovalRules {
 protected:
     void SetUp() override {
         RemovalRules::SetUp();
-        clock = std::make_unique<core::FixedWallClock>(kMondayNoon);
+        clock = std::make_unique<core::FixedWallClock>(kMondayNoonTime);
         catalogue::g_wingspans["B738"] = 0.0097;
         installLiveries({{"KLM", "B738", "Airliner 737-800 KLM"}, {"BAW", "A320", "Airliner A320 BAW"}});
         airports::g_parkAirportCode = "EHAM";

@@ -1,6 +1,7 @@
 // Taxiing aircraft in the simulated simulator: L-shaped taxis (a slow and a fast corner, a
 // wide turn between long slow legs) and two with a 170° reversal (at a corner, and as a slow
-// U-turn), each ending in a stop near the feed's; every one passes the trajectory checker.
+// U-turn), each ending in a stop near the feed's; every one passes the trajectory checker. A
+// taxi whose feed jumps aside is created again there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,6 +103,50 @@ TEST_F(MotionScenario, AnLShapedTaxiTurnsAndStopsOnItsTrack) {
     }
     takeAllOut();
     EXPECT_EQ(summary(violations()), "");
+}
+
+// The feed puts a taxiing aircraft 700 m aside from one record to the next (another receiver,
+// a position of the wrong aircraft): no taxi covers that in 5 s. The aircraft leaves the
+// simulator where it was and is created again where the feed now has it, in time for that
+// sample, and taxis on from there; it never races across.
+TEST_F(MotionScenario, ATaxiWhoseFeedJumpsIsCreatedAgainWhereTheFeedNowHasIt) {
+    ScriptedFlight flight;
+    flight.start = {.hexId = 0x484120, .callsign = "KLM1120", .lat_deg = kFieldLat, .lon_deg = kFieldLon,
+                    .alt_ft = kFieldElevation_ft, .speed_kt = 12.0, .track_deg = 0.0, .airborne = false,
+                    .origin = "EDXX", .destination = "EGLL"};
+    flight.stretches = {{120, 0, 0, 12, 12, 0, false}, {10, 0, 0, 12, 0, 0, false}, {40, 0, 0, 0, 0, 0, false}};
+    std::vector<feed::LiveTrafficRecord> records = flight.records();
+    const double jumpAt_s = records.front().recordTime_s + 60.0;
+    for (feed::LiveTrafficRecord& r : records) {
+        if (r.recordTime_s < jumpAt_s) continue;
+        const core::Position aside = core::gf_destinationPoint({r.lat_deg, r.lon_deg}, core::kPi / 2.0,
+                                                               700.0 / core::kMetresPerNm * core::kFeetPerNm);
+        r.lat_deg = aside.lat_deg;
+        r.lon_deg = aside.lon_deg;
+    }
+    runTracks({records}, 170 + kFeedDelay_s);
+    const traffic::SimAircraft* aircraft = live("KLM1120");
+    ASSERT_NE(aircraft, nullptr);
+    EXPECT_EQ(aircraft->state, traffic::StateInSim);
+    const feed::LiveTrafficRecord& last = records.back();
+    EXPECT_LT(core::gf_distanceNm(aircraft->position(), {last.lat_deg, last.lon_deg}) * core::kMetresPerNm, 25.0);
+    takeAllOut();
+    EXPECT_NE(logText().find("KLM1120  jumped"), std::string::npos);
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 2U);
+    // The second object appears where the feed jumped to, 700 m east of the first one's end:
+    // the first went straight on to its last sample before the jump, no turn toward it.
+    const auto& before = histories[0].points.back();
+    const auto& after = histories[1].points.front();
+    EXPECT_NEAR(core::gf_distanceNm({before.lat_deg, before.lon_deg}, {after.lat_deg, after.lon_deg}) *
+                    core::kMetresPerNm,
+                700.0, 5.0);
+    testsupport::TrajectoryLimits taxiLimits;
+    taxiLimits.taxiSpeed_kt = 20.0;
+    taxiLimits.rollSpeed_kt = 20.0;
+    testsupport::TrajectoryChecker taxiChecker([](double, double) { return kFieldElevation_ft; }, taxiLimits);
+    EXPECT_EQ(summary(taxiChecker.check(histories)), "");
+    EXPECT_EQ(summary(testsupport::gf_lifeCycleViolations(*link.sim, true)), "");
 }
 
 }  // namespace

@@ -381,6 +381,28 @@ TEST(TrajectoryCatchUp, JumpsThatTheirTicksAccountForAreReportedApart) {
     EXPECT_EQ(rulesOf(checker().check(f.history)), std::vector<std::string>{"speed"});
 }
 
+// A late tick does not excuse a step its ticks do not account for: six ticks at 2000 kt is a
+// fault of the motion, whatever the machine did.
+TEST(TrajectoryCatchUp, AJumpBeyondWhatItsTicksAllowIsStillABrokenRule) {
+    Flight f(5000, 90);
+    f.stampTicks().fly(250, 2).burst(2000, 6).fly(250, 1);
+    const testsupport::CheckReport report = checker().report(f.history);
+    EXPECT_TRUE(report.catchUps.empty()) << testsupport::gf_violationText(report.catchUps);
+    EXPECT_EQ(rulesOf(report.broken), std::vector<std::string>{"speed"});
+}
+
+// The run's line tells the program's faults from the machine's hiccups.
+TEST(TrajectoryCatchUp, TheSummaryLineCountsFaultsAndCatchUpsApart) {
+    testsupport::CheckReport report;
+    EXPECT_EQ(testsupport::gf_reportSummary(3, report),
+              "3 aircraft checked, 0 rule(s) broken (faults of the program's motion)");
+    report.broken.resize(2);
+    report.catchUps.resize(5);
+    EXPECT_EQ(testsupport::gf_reportSummary(3, report),
+              "3 aircraft checked, 2 rule(s) broken (faults of the program's motion); 5 jump(s) from catch-up ticks "
+              "(late ticks run back to back: the machine held the program up, no fault of the motion)");
+}
+
 // The life cycle is read from the calls the simulated simulator received.
 class TrajectoryLifeCycle : public ::testing::Test {
 protected:

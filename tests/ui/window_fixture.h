@@ -17,11 +17,10 @@
 #include "support/headless_main_window.h"
 #include "support/log_capture.h"
 #include "support/parameter_sandbox.h"
+#include "support/text.h"
 #include "ui/window_procedure.h"
 
 namespace testsupport {
-
-inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Every flag a window command may raise, back to rest.
 inline void resetCommandFlags() {

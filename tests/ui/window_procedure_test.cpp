@@ -19,6 +19,7 @@
 #include "support/headless_main_window.h"
 #include "support/log_capture.h"
 #include "support/parameter_sandbox.h"
+#include "support/text.h"
 #include "core/control_groups.h"
 #include "ui/window_controls.h"
 #include "ui/window_procedure.h"
@@ -28,7 +29,7 @@ namespace {
 namespace gui = platform::gui;
 using Kind = gui::ControlSnapshot::Kind;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using testsupport::contains;
 
 class WindowProcedure : public ::testing::Test {
 protected:

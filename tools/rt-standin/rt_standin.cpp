@@ -236,6 +236,7 @@ std::string RtStandIn::liveTraffic(const ReceivedRequest& request, double snapsh
     for (const auto& aircraft : scenario_.aircraft) {
         if (!aircraft.live) continue;
         const AircraftState state = stateAt(aircraft, snapshot_s);
+        if (!state.reported) continue;
         if (state.lat_deg > top || state.lat_deg < bottom || state.lon_deg < left || state.lon_deg > right) continue;
         data[aircraft.hexId] = gf_liveTrafficArray(aircraft, state, snapshot_s);
     }

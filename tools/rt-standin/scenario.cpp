@@ -12,6 +12,11 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kDegToRad = kPi / 180.0;
+// The end of a period of an arrival, departure or overflight: the aircraft is gone (parked and
+// switched off, or out of reach) before its plan starts over somewhere else.
+constexpr double kGone_s = 120.0;
+constexpr double kStandBeforeGone_s = 20.0;  // a taxi's stop at the end of its round trips
+constexpr double kFeetPerHpa = 30.0;
 
 struct Point {
     double lat_deg;
@@ -91,7 +96,9 @@ AircraftState arrivalToStand(const ScenarioAirport& ap, const ScenarioAircraft& 
     return {stand.lat_deg, stand.lon_deg, ap.elevation_ft, 0.0, standHeading, 0.0, 0.0, 0.0, true};
 }
 
-// Arrival: final approach from 12 nm at 150 kt, roll-out, taxi in, parked.
+// Arrival: final approach from 12 nm at 150 kt, roll-out, off the runway on a rapid exit
+// (45°: a taxiway at right angles, taken at once at 20 kt, is no turn an aircraft makes), taxi
+// in, parked.
 AircraftState arrival(const ScenarioAirport& ap, const ScenarioAircraft& ac, double t) {
     if (!ac.stand.empty()) return arrivalToStand(ap, ac, t);
     const Point airport{ap.lat_deg, ap.lon_deg};
@@ -113,7 +120,7 @@ AircraftState arrival(const ScenarioAirport& ap, const ScenarioAircraft& ac, dou
     }
     const Point runwayExit = offset(airport, rwy, 75.0 * kRollout_s / 3600.0);
     t -= kRollout_s;
-    const double taxiTrack = wrap360(rwy + 90.0);
+    const double taxiTrack = wrap360(rwy + 45.0);
     const double taxied_nm = 15.0 * std::min(t, kTaxi_s) / 3600.0;
     const Point p = offset(runwayExit, taxiTrack, taxied_nm);
     const bool taxiing = t < kTaxi_s;
@@ -154,13 +161,22 @@ AircraftState overflight(const ScenarioAirport& ap, const ScenarioAircraft& ac, 
     return {p.lat_deg, p.lon_deg, ac.alt_ft, ac.speed_kt, wrap360(ac.track_deg), 0.0, ac.speed_kt - 20.0, 0.0, false};
 }
 
-// Taxi: to and fro along a 0.4 nm line at 12 kt.
+// Taxi: to and fro along a 0.4 nm line at 12 kt (shorter legs when the period is short), as
+// many round trips as the period holds; then it stands at the line's start, and is gone for
+// the rest of the period: it starts over where it stopped.
 AircraftState taxi(const ScenarioAirport& ap, const ScenarioAircraft& ac, double t) {
     const Point start = offset({ap.lat_deg, ap.lon_deg}, ac.bearing_deg, ac.distance_nm);
-    constexpr double kLeg_s = 0.4 / 12.0 * 3600.0;
-    const double leg = std::fmod(t, 2.0 * kLeg_s);
-    const bool back = leg >= kLeg_s;
-    const double along_nm = 12.0 * (back ? 2.0 * kLeg_s - leg : leg) / 3600.0;
+    const double leg_s = std::min(0.4 / 12.0 * 3600.0, ac.period_s / 2.0);
+    const double trips_s = 2.0 * leg_s * std::floor(ac.period_s / (2.0 * leg_s));
+    if (t >= trips_s) {
+        AircraftState s{start.lat_deg, start.lon_deg, ap.elevation_ft, 0.0, wrap360(ac.track_deg + 180.0),
+                        0.0, 0.0, 0.0, true};
+        s.reported = t < trips_s + kStandBeforeGone_s;
+        return s;
+    }
+    const double leg = std::fmod(t, 2.0 * leg_s);
+    const bool back = leg >= leg_s;
+    const double along_nm = 12.0 * (back ? 2.0 * leg_s - leg : leg) / 3600.0;
     const Point p = offset(start, ac.track_deg, along_nm);
     return {p.lat_deg, p.lon_deg, ap.elevation_ft, 12.0, wrap360(ac.track_deg + (back ? 180.0 : 0.0)), 0.0, 0.0, 0.0, true};
 }
@@ -231,14 +247,19 @@ Scenario gf_loadScenario(const std::string& path) {
 AircraftState gf_stateAt(const ScenarioAirport& airport, const ScenarioAircraft& aircraft, double time_s) {
     const double t = std::fmod(std::fmod(time_s + aircraft.phase_s, aircraft.period_s) + aircraft.period_s,
                                aircraft.period_s);
+    const bool gone = aircraft.period_s > 2.0 * kGone_s && t >= aircraft.period_s - kGone_s;
+    AircraftState state;
     switch (aircraft.kind) {
-        case FlightKind::Arrival: return arrival(airport, aircraft, t);
-        case FlightKind::Departure: return departure(airport, aircraft, t);
-        case FlightKind::Overflight: return overflight(airport, aircraft, t);
-        case FlightKind::Taxi: return taxi(airport, aircraft, t);
-        case FlightKind::Parked: return parked(airport, aircraft);
+        case FlightKind::Arrival: state = arrival(airport, aircraft, t); break;
+        case FlightKind::Departure: state = departure(airport, aircraft, t); break;
+        case FlightKind::Overflight: state = overflight(airport, aircraft, t); break;
+        case FlightKind::Taxi: state = taxi(airport, aircraft, t); break;
+        case FlightKind::Parked: state = parked(airport, aircraft); break;
     }
-    return {};
+    if (gone) state.reported = false;
+    // The service sends the pressure altitude, which the program corrects with the QNH.
+    state.pressureAlt_ft = state.alt_ft - (airport.qnh_hPa - 1013.0) * kFeetPerHpa;
+    return state;
 }
 
 nlohmann::json gf_liveTrafficArray(const ScenarioAircraft& ac, const AircraftState& s, double time_s) {
@@ -249,7 +270,7 @@ nlohmann::json gf_liveTrafficArray(const ScenarioAircraft& ac, const AircraftSta
     a[1] = s.lat_deg;
     a[2] = s.lon_deg;
     a[3] = s.track_deg;
-    a[4] = std::round(s.alt_ft);
+    a[4] = std::round(s.pressureAlt_ft);
     a[5] = s.groundSpeed_kt;
     a[6] = 0;
     a[7] = "";
@@ -261,7 +282,7 @@ nlohmann::json gf_liveTrafficArray(const ScenarioAircraft& ac, const AircraftSta
     a[13] = ac.callsign;
     a[15] = s.verticalRate_fpm;
     a[17] = "adsb_icao";
-    a[18] = std::round(s.alt_ft);
+    a[18] = std::round(s.pressureAlt_ft);
     a[20] = s.airspeed_kt;
     a[23] = s.bank_deg;
     a[25] = s.track_deg;

@@ -1,7 +1,9 @@
 #pragma once
 // The traffic around one airport, as a function of time: every aircraft follows a
 // repeating plan (arrival, departure, overflight, taxi, parked), so two answers a few
-// seconds apart show it moved consistently.
+// seconds apart show it moved consistently. No aircraft jumps where its plan starts over: at
+// the end of its period it leaves (parks and switches off, flies out of reach) and is not
+// reported for a while, as a real aircraft would be, and comes back as a new appearance.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,13 +50,15 @@ struct ScenarioAircraft {
 struct AircraftState {
     double lat_deg = 0.0;
     double lon_deg = 0.0;
-    double alt_ft = 0.0;         // pressure altitude
+    double alt_ft = 0.0;         // above sea level
     double groundSpeed_kt = 0.0;
     double track_deg = 0.0;
     double verticalRate_fpm = 0.0;
     double airspeed_kt = 0.0;
     double bank_deg = 0.0;
     bool onGround = false;
+    bool reported = true;  // false: gone for now, the service does not list it
+    double pressureAlt_ft = 0.0;  // what the transponder reports: at the airport's QNH, 30 ft per hPa
 };
 
 struct Scenario {

@@ -30,11 +30,6 @@ int main(int argc, char** argv) {
     const testsupport::CheckReport report = checker.report(histories);
     std::cout << testsupport::gf_violationText(report.broken);
     std::cout << testsupport::gf_violationText(report.catchUps);
-    std::cout << histories.size() << " aircraft checked, " << report.broken.size() << " rule(s) broken";
-    if (!report.catchUps.empty())
-        std::cout << "; " << report.catchUps.size()
-                  << " jump(s) from catch-up ticks (late ticks run back to back: the machine held the program "
-                     "up, the motion is sound)";
-    std::cout << '\n';
+    std::cout << testsupport::gf_reportSummary(histories.size(), report) << '\n';
     return report.broken.empty() ? 0 : 1;
 }

@@ -24,4 +24,7 @@ std::optional<std::string> quotedOrRawValue(std::string_view rawValue);
 
 bool isRegexBlank(char c);
 
+// A character of a regular expression's \w: ASCII letter, digit or '_'.
+bool isWordChar(char c);
+
 }  // namespace catalogue::detail

@@ -1,6 +1,6 @@
 // The FLTK backend. FLTK is touched on the UI thread only: the shared layer
 // reaches it from other threads through wake() (Fl::awake), never by locking.
-#ifndef _WIN32  // the Windows build has no FLTK yet: its window is headless
+#ifndef _WIN32  // Windows draws with its own controls and GDI (win32_backend_win.cpp)
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
@@ -134,6 +134,18 @@ public:
     }
 
 protected:
+    // As the system's bordered edit field draws itself on Windows: a one-pixel grey frame, and
+    // the background its parent chose whether enabled or not (disabled, only the text is greyed).
+    void draw() override {
+        if (damage() & FL_DAMAGE_ALL) {
+            fl_color(color());
+            fl_rectf(x(), y(), w(), h());
+            fl_color(fl_rgb_color(160, 160, 160));
+            fl_rect(x(), y(), w(), h());
+        }
+        const Fl_Boxtype b = box();
+        drawtext(x() + Fl::box_dx(b), y() + Fl::box_dy(b), w() - Fl::box_dw(b), h() - Fl::box_dh(b));
+    }
     int handle(int event) override {
         if (event == FL_KEYBOARD && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
             if (active_r()) detail::onEditEnter(handle_);
@@ -191,6 +203,7 @@ public:
             }
             case detail::ControlKind::Edit: {
                 auto* edit = new EditWidget(handle, r.left, r.top, r.width(), r.height());
+                edit->box(FL_BORDER_BOX);  // its frame's width; draw() paints it
                 edit->textsize(kControlTextSize);
                 if (state.background) edit->color(fl_rgb_color(state.background->r, state.background->g, state.background->b));
                 widget = edit;

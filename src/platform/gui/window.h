@@ -11,7 +11,7 @@
 //    block on the UI thread: they update the layer's model of the control at
 //    once (so isChecked/isEnabled/getWindowText see the change when the call
 //    returns) and the screen follows on the UI thread, in call order.
-//  - The backend (FLTK or headless) is chosen once at start, before any window
+//  - The backend (FLTK, Win32 or headless) is chosen once at start, before any window
 //    exists: see backend.h.
 #include <optional>
 #include <string>

@@ -4,24 +4,12 @@
 #include <string>
 
 #include "platform/os/instance_lock.h"
+#include "platform/os/wide_text.h"
 
 namespace platform {
 
-namespace {
-
-std::wstring wide(std::string_view name) {
-    std::wstring out;
-    if (name.empty()) return out;
-    const int size = ::MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
-    out.resize(static_cast<std::size_t>(size));
-    ::MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), out.data(), size);
-    return out;
-}
-
-}  // namespace
-
 InstanceLock::InstanceLock(std::string_view name) {
-    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, wide(name).c_str());
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, gf_toWide(name).c_str());
     if (!mutex) {
         // Access denied: a mutex of that name exists and belongs to someone else.
         state_ = ::GetLastError() == ERROR_ACCESS_DENIED ? State::HeldElsewhere : State::Unavailable;

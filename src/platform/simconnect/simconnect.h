@@ -5,8 +5,10 @@
 // - messages reach the program only inside SimConnect_CallDispatch, on the calling thread,
 //   in the order they were queued; one call delivers every message queued when it began;
 // - every function may be called from other threads and from inside the dispatch callback.
-// Behind the functions sits the simulator installed with platform::gf_installSimulator
-// (simulated_simulator.h).
+// Behind the functions sits the installed backend (simconnect_backend.h): the simulated
+// simulator (platform::gf_installSimulator, simulated_simulator.h) or the simulator's own client
+// library (simconnect_library.h). The message structures are the layer's own, not the library's
+// layout (simconnect_abi.h): the library backend turns each raw message into one of these.
 #include <cstddef>
 #include <cstdint>
 #include <span>

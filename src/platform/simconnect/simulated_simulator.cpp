@@ -333,21 +333,4 @@ SimulatedSimulator::Terrain gf_tabledTerrain(std::vector<TerrainArea> areas, dou
     };
 }
 
-// ---- The installed simulator ----
-
-namespace {
-std::mutex g_installMutex;
-std::shared_ptr<SimulatedSimulator> g_installed;
-}  // namespace
-
-void gf_installSimulator(std::shared_ptr<SimulatedSimulator> simulator) {
-    std::lock_guard lock(g_installMutex);
-    g_installed = std::move(simulator);
-}
-
-std::shared_ptr<SimulatedSimulator> gf_installedSimulator() {
-    std::lock_guard lock(g_installMutex);
-    return g_installed;
-}
-
 }  // namespace platform

@@ -194,7 +194,9 @@ struct TerrainArea {
 };
 SimulatedSimulator::Terrain gf_tabledTerrain(std::vector<TerrainArea> areas, double defaultElevation_ft);
 
-// The simulator that SimConnect_Open reaches; none at start (Open fails).
+// Installs the simulator behind the SimConnect_* functions (as their backend, simconnect_backend.h),
+// or none (nullptr: every call fails). gf_installedSimulator: the installed one, if the backend
+// installed is a simulated simulator.
 void gf_installSimulator(std::shared_ptr<SimulatedSimulator> simulator);
 std::shared_ptr<SimulatedSimulator> gf_installedSimulator();
 
