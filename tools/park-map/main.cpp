@@ -2,10 +2,8 @@
 //
 // Draws the park airport as the demo's simulated simulator saw it: every stand of the parking
 // file (free, taken by a live aircraft, or holding a static parked aircraft), the static
-// parked aircraft, and the track of every live aircraft as the simulator received it. Each
-// aircraft counts where it was last before it left (the exit removes them all); of the
-// aircraft last at one stand, the one that left last holds it. A static parked aircraft that
-// left a stand before a live aircraft took it made place for that arrival.
+// parked aircraft (crossed out where one made place for a live arrival, see stand_use.h), and
+// the track of every live aircraft as the simulator received it.
 //   parking file:  <parkpositions><parkpos id="D7" latitude="52.3081" longitude="4.7624" radius="20.0"/>
 //   sim objects:   "  12 KLM1234* created at 52.3081,4.7624 ... last at 52.3081,4.7624 ... removed at 95.2 s: title"
 //   sim tracks:    "object\t12\tKLM1234\t8.000\t1", then "time\tlat\tlon\talt\tpitch\tbank\theading"
@@ -14,9 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <limits>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -25,27 +21,13 @@
 
 #include <pugixml.hpp>
 
+#include "stand_use.h"
+
 namespace {
 
-constexpr double kMetresPerDegree = 111120.0;
-
-struct Stand {
-    std::string id;
-    double lat = 0.0;
-    double lon = 0.0;
-    double radius_m = 0.0;
-    enum { Free, Live, Parked } use = Free;
-    bool madePlace = false;  // a static parked aircraft left it for the live aircraft that holds it
-};
-
-struct Aircraft {
-    std::string tail;
-    double lat = 0.0;
-    double lon = 0.0;
-    double removedAt_s = std::numeric_limits<double>::infinity();  // still there: never
-    bool madePlace = false;
-    bool parked() const { return !tail.empty() && tail.back() == '*'; }
-};
+using parkmap::Aircraft;
+using parkmap::kMetresPerDegree;
+using parkmap::Stand;
 
 struct Track {
     std::string tail;
@@ -69,18 +51,8 @@ std::vector<Aircraft> readObjects(const std::string& file) {
     std::ifstream in(file);
     std::string line;
     std::getline(in, line);  // the count
-    while (std::getline(in, line)) {
-        unsigned long id = 0;
-        char tail[64] = {};
-        double lat0, lon0, alt0, lat, lon;
-        if (std::sscanf(line.c_str(), "%lu %63s created at %lf,%lf %lf ft, last at %lf,%lf", &id, tail, &lat0, &lon0,
-                        &alt0, &lat, &lon) != 7)
-            continue;
-        Aircraft a{tail, lat, lon};
-        const auto removed = line.find(" nm, removed at ");
-        if (removed != std::string::npos) a.removedAt_s = std::atof(line.c_str() + removed + 16);
-        aircraft.push_back(a);
-    }
+    while (std::getline(in, line))
+        if (auto a = parkmap::gf_parseObjectLine(line)) aircraft.push_back(*a);
     return aircraft;
 }
 
@@ -106,12 +78,6 @@ std::vector<Track> readTracks(const std::string& file) {
     return tracks;
 }
 
-double metresBetween(double lat1, double lon1, double lat2, double lon2) {
-    const double x = (lon2 - lon1) * std::cos(lat1 * M_PI / 180.0) * kMetresPerDegree;
-    const double y = (lat2 - lat1) * kMetresPerDegree;
-    return std::hypot(x, y);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,24 +93,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<Aircraft> aircraft = readObjects(argv[2]);
-    int parked = 0, live = 0, madePlace = 0;
-    for (Stand& s : stands) {
-        std::vector<Aircraft*> here;
-        for (Aircraft& a : aircraft)
-            if (metresBetween(s.lat, s.lon, a.lat, a.lon) <= std::max(s.radius_m, 5.0)) here.push_back(&a);
-        if (here.empty()) continue;
-        // The one that left last holds the stand; of equal times, the later in the list.
-        const Aircraft* holder = here.front();
-        for (const Aircraft* a : here)
-            if (a->removedAt_s >= holder->removedAt_s) holder = a;
-        s.use = holder->parked() ? Stand::Parked : Stand::Live;
-        if (s.use == Stand::Live)
-            for (Aircraft* a : here)
-                if (a->parked() && a->removedAt_s < holder->removedAt_s) a->madePlace = s.madePlace = true;
-        parked += s.use == Stand::Parked;
-        live += s.use == Stand::Live;
-        madePlace += s.madePlace;
-    }
+    const parkmap::StandCounts counts = parkmap::gf_assignStandUse(stands, aircraft);
     // The stands' box with a margin; metres east and north of its south-west corner.
     double south = 90, north = -90, west = 180, east = -180;
     for (const Stand& s : stands) {
@@ -233,7 +182,8 @@ int main(int argc, char** argv) {
     std::snprintf(legend, sizeof legend,
                   "%s: %zu stands, %d with a static parked aircraft (orange), %d taken by live aircraft (green), "
                   "%d of them where a static parked aircraft made place (crossed out); live tracks in blue",
-                  airport.empty() ? "park airport" : airport.c_str(), stands.size(), parked, live, madePlace);
+                  airport.empty() ? "park airport" : airport.c_str(), stands.size(), counts.parked, counts.live,
+                  counts.madePlace);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_set_font_size(cr, 16);
     cairo_move_to(cr, 12, height_px + 36);
