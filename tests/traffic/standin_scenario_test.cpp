@@ -175,5 +175,48 @@ TEST_F(MotionScenario, StandInArrivalTakesItsStandWhereAStaticParkedAircraftMake
     EXPECT_EQ(summary(violations()), "");
 }
 
+// The demo's whole scenario, moved to the test field, for one period of its arrivals and
+// departures (every stage of every plan, each aircraft leaving at the end of its period): every
+// aircraft passes the checker as the demo runs it, without the feed's tracks (an aircraft the
+// feed stops reporting in the air flies on for a while, past the end of its reported track).
+// The liveries here are KLM 737s: each aircraft is one, under a callsign of its own.
+TEST_F(MotionScenario, TheDemosScenarioPassesTheChecker) {
+    standin::Scenario scenario =
+        standin::gf_loadScenario(std::string(VURN_RT_STANDIN_SCENARIOS) + "/eham.json");
+    scenario.airport.lat_deg = kFieldLat;
+    scenario.airport.lon_deg = kFieldLon;
+    scenario.airport.elevation_ft = kFieldElevation_ft;
+    feed::LiveFilter filter;
+    filter.rangeCentre = {50.0, 8.5};
+    filter.range_nm = 40.0;
+    filter.qnh_hPa = scenario.airport.qnh_hPa;
+    filter.parkElevation_ft = kFieldElevation_ft;
+    filter.parkAirport = core::Position{kFieldLat, kFieldLon};
+    const int seconds = 900 + kFeedDelay_s;
+    std::vector<std::vector<feed::LiveTrafficRecord>> tracks;
+    for (standin::ScenarioAircraft ac : scenario.aircraft) {
+        if (ac.kind == standin::FlightKind::Parked) continue;  // the parked traffic's, not the live feed's
+        ac.type = "B738";
+        ac.callsign = "KLM" + std::to_string(100 + tracks.size());
+        std::vector<feed::LiveTrafficRecord> records;
+        feed::BlockState block;
+        for (double t = 0.0; t < seconds - kFeedDelay_s; t += kRecordEvery_s) {
+            feed::LineEffects effects;
+            const auto state = standin::gf_stateAt(scenario.airport, ac, t);
+            if (!state.reported) continue;
+            if (auto record = feed::processLine(standin::gf_liveTrafficArray(ac, state, 1.7e9 + t), filter, block, effects))
+                records.push_back(*record);
+        }
+        tracks.push_back(std::move(records));
+    }
+    runTracks(tracks, seconds);
+    takeAllOut();
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    EXPECT_GT(histories.size(), 25U);
+    const testsupport::TrajectoryChecker asTheDemo([](double, double) { return kFieldElevation_ft; });
+    EXPECT_EQ(summary(asTheDemo.check(histories)), "");
+    EXPECT_EQ(summary(testsupport::gf_lifeCycleViolations(*link.sim, true)), "");
+}
+
 }  // namespace
 }  // namespace traffictest

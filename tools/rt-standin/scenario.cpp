@@ -147,8 +147,13 @@ AircraftState departure(const ScenarioAirport& ap, const ScenarioAircraft& ac, d
     }
     t -= kRoll_s;
     const Point liftOff = offset(airport, rwy, 75.0 * kRoll_s / 3600.0);
+    // 160 kt at lift-off, 0.5 kt more every second up to 280 kt: the way flown is that speed's sum.
+    constexpr double kAccelerating_s = (280.0 - 160.0) / 0.5;
     const double gs = std::min(280.0, 160.0 + t * 0.5);
-    const Point p = offset(liftOff, rwy, (160.0 + gs) / 2.0 * t / 3600.0);
+    const double accelerating_s = std::min(t, kAccelerating_s);
+    const double flown_nm =
+        ((160.0 + (160.0 + accelerating_s * 0.5)) / 2.0 * accelerating_s + 280.0 * (t - accelerating_s)) / 3600.0;
+    const Point p = offset(liftOff, rwy, flown_nm);
     const double alt = std::min(ap.elevation_ft + 2500.0 * t / 60.0, 15000.0);
     const double vs = alt < 15000.0 ? 2500.0 : 0.0;
     (void)ac;
