@@ -155,33 +155,6 @@ void lf_planSmoothStop(SimAircraft& aircraft, std::int32_t tick) {
     aircraft.motion.smoothStop = true;
 }
 
-// The speed of the feed between the oldest two samples: the larger of their ground speeds and
-// of the pace their positions and record times show (a feed may send 0 kt for a moving aircraft).
-double lf_feedSpeed_kt(const TrackSample& from, const TrackSample& to) {
-    double speed_kt = std::max({from.groundSpeed_kt, to.groundSpeed_kt, kSlowTaxi_kt});
-    const double seconds = to.recordTime_s - from.recordTime_s;
-    if (seconds > 0.0) speed_kt = std::max(speed_kt, core::gf_distanceNm(from.position(), to.position()) / seconds * 3600.0);
-    return speed_kt;
-}
-
-// A late aircraft (it turned where it stood, or waited) has less time to the next sample than
-// the feed took for that leg; running it at the feed's due tick, it would race to catch up.
-// It takes the delay up at one and a half times the feed's pace instead (on the take-off roll
-// too: a departure that stopped to turn onto the runway), and the later samples keep their order.
-void lf_limitTaxiPace(SimAircraft& aircraft, std::int32_t tick) {
-    auto& samples = aircraft.samples;
-    if (samples.size() < 2 || samples[1].stationary) return;
-    const double feedLeg_s = samples[1].recordTime_s - samples[0].recordTime_s;
-    const std::int32_t left = samples[1].dueTick - tick;
-    if (feedLeg_s <= 0.0 || left >= feedLeg_s * 100.0) return;
-    const double dist_nm = core::gf_distanceNm(aircraft.position(), samples[1].position());
-    const std::int32_t needed =
-        std::max(kMinLegTicks, lf_ticksFor(dist_nm, kCatchUpFactor * lf_feedSpeed_kt(samples[0], samples[1])));
-    if (left >= needed) return;
-    samples[1].dueTick = tick + needed;
-    lf_keepOrder(samples);
-}
-
 // Standing, with the next leg well off its nose: it turns where it stands before it moves on.
 // So does a moving aircraft whose next leg lies behind its nose (no stop was planned, as after
 // a jump of the feed): going on, it would run that leg backwards at taxi speed. The feed's
@@ -414,7 +387,30 @@ bool lf_arriveAtStand(SimAircraft& aircraft) {
     return true;
 }
 
+// The speed of the feed between the oldest two samples: the larger of their ground speeds and
+// of the pace their positions and record times show (a feed may send 0 kt for a moving aircraft).
+double lf_feedSpeed_kt(const TrackSample& from, const TrackSample& to) {
+    double speed_kt = std::max({from.groundSpeed_kt, to.groundSpeed_kt, kSlowTaxi_kt});
+    const double seconds = to.recordTime_s - from.recordTime_s;
+    if (seconds > 0.0) speed_kt = std::max(speed_kt, core::gf_distanceNm(from.position(), to.position()) / seconds * 3600.0);
+    return speed_kt;
+}
+
 }  // namespace
+
+void lf_limitGroundPace(SimAircraft& aircraft, std::int32_t tick) {
+    auto& samples = aircraft.samples;
+    if (samples.size() < 2 || samples[1].stationary) return;
+    const double feedLeg_s = samples[1].recordTime_s - samples[0].recordTime_s;
+    const std::int32_t left = samples[1].dueTick - tick;
+    if (feedLeg_s <= 0.0 || left >= feedLeg_s * 100.0) return;
+    const double dist_nm = core::gf_distanceNm(aircraft.position(), samples[1].position());
+    const std::int32_t needed =
+        std::max(kMinLegTicks, lf_ticksFor(dist_nm, kCatchUpFactor * lf_feedSpeed_kt(samples[0], samples[1])));
+    if (left >= needed) return;
+    samples[1].dueTick = tick + needed;
+    lf_keepOrder(samples);
+}
 
 void lf_groundDriver(SimAircraft& aircraft, std::int32_t tick) {
     MotionState& motion = aircraft.motion;
@@ -441,7 +437,6 @@ void lf_groundDriver(SimAircraft& aircraft, std::int32_t tick) {
             motion.targetHeading_rad = lf_wrapHeading(
                 core::gf_initialBearing(aircraft.oldest().position(), aircraft.samples[1].position()) + core::kPi);
     } else if (aircraft.phase == PhaseTaxi || aircraft.phase == PhaseToStand) {
-        if (!motion.landingRoll) lf_limitTaxiPace(aircraft, tick);
         lf_planTaxiTurn(aircraft, tick);
         lf_assignArrivalStand(aircraft);
         if (aircraft.phase == PhaseToStand && aircraft.samples.size() > 1 &&

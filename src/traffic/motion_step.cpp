@@ -139,10 +139,13 @@ void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
         if (!samples[1].stationary)
             motion.targetHeading_rad = core::gf_initialBearing(samples[0].position(), samples[1].position());
     }
-    if (aircraft.onGround)
+    if (aircraft.onGround) {
+        if (aircraft.phase != PhasePushBack && aircraft.phase != PhasePushedBack && aircraft.phase != PhaseAtStand)
+            lf_limitGroundPace(aircraft, tick);
         lf_groundDriver(aircraft, tick);
-    else
+    } else {
         lf_planAirStep(aircraft, tick);
+    }
     if (aircraft.state == StateRemoving || aircraft.erase || aircraft.samples.size() < 2) return;
 
     const TrackSample& next = aircraft.samples[1];

@@ -44,6 +44,12 @@ bool lf_isFeedJump(const TrackSample& from, const TrackSample& to);
 // sample. True when it does.
 bool lf_recreateAfterJump(SimAircraft& aircraft);
 
+// A late aircraft on the ground (it turned where it stood, waited, or came down late from its
+// approach) has less time to the next sample than the feed took for that leg; run at the feed's
+// due tick, it would race to catch up. It takes the delay up at one and a half times the feed's
+// pace instead, and the later samples keep their order.
+void lf_limitGroundPace(SimAircraft& aircraft, std::int32_t tick);
+
 // The ground driver, each sample step on the ground; tick T.
 void lf_groundDriver(SimAircraft& aircraft, std::int32_t tick);
 

@@ -224,8 +224,10 @@ TEST(SceneryFile, FileTable) {
         EXPECT_EQ(!content.fault.empty(), c.fault) << content.fault;
         if (!content.airports.empty()) {
             EXPECT_EQ(standIds(content.airports.front()), c.stands);
-            if (!c.reportHas.empty()) EXPECT_NE(joined(content.airports.front().report).find(c.reportHas), std::string::npos)
-                << joined(content.airports.front().report);
+            if (!c.reportHas.empty()) {
+                EXPECT_NE(joined(content.airports.front().report).find(c.reportHas), std::string::npos)
+                    << joined(content.airports.front().report);
+            }
         }
         // Every prefix of the file reads without a fault escaping and without reading past it.
         const Bytes bytes = testsupport::gf_bglBytes(c.file);

@@ -13,26 +13,12 @@
 #include "recording_services.h"
 #include "support/log_capture.h"
 #include "support/parameter_sandbox.h"
+#include "support/run_flags.h"
 
 namespace testsupport {
 
 inline void resetRunFlags() {
-    core::g_runningThreads.store(0);
-    core::g_exitRequested.store(false);
-    core::g_stopRequested.store(false);
-    core::g_simSecondFlag.store(false);
-    core::g_flightRunning.store(false);
-    core::g_readerStopped.store(false);
-    core::g_exitCode.store(core::kExitNotYetSet);
-    core::g_callsignQueryRequested.store(false);
-    core::g_removeAllParkedRequested.store(false);
-    core::g_blockCallsignRequested.store(false);
-    core::g_noMatchClearRequested.store(false);
-    core::g_parkingAdjustRequested.store(false);
-    core::g_parkingAdjustRunning.store(false);
-    core::g_parkingAdjustArg.store(0);
-    core::g_rereadRequested.store(false);
-    core::g_feedDataTime.store(0.0);
+    resetCoreRunFlags();
     core::gf_resetMainLoopState();
 }
 

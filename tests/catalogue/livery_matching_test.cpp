@@ -115,7 +115,9 @@ TEST_F(LiveryMatchingTest, LiveLadder) {
             EXPECT_EQ(countedStep(), c.step) << c.name;
             EXPECT_EQ(g_matchStepCounts[c.step - 1].load(), 40u) << c.name;
         }
-        if (c.titles.empty()) EXPECT_EQ(countedStep(), 0u) << c.name;
+        if (c.titles.empty()) {
+            EXPECT_EQ(countedStep(), 0u) << c.name;
+        }
     }
 }
 
@@ -185,7 +187,9 @@ TEST_F(LiveryMatchingTest, UncreatableTitleIsNeverHandedOutAgain) {
         a.fsltlLivery = 1;
         gf_matchLivery(a);
         seen.insert(std::string(a.liveryTitle));
-        if (a.liveryTitle.empty()) EXPECT_EQ(a.fsltlLivery, 1);  // untouched for a dropped title
+        if (a.liveryTitle.empty()) {
+            EXPECT_EQ(a.fsltlLivery, 1);  // untouched for a dropped title
+        }
     }
     // When the draw hits the refused title the aircraft stays without livery (no resumed ladder).
     EXPECT_EQ(seen, (TitleSet{"", "KLM B738 b"}));

@@ -1,5 +1,6 @@
 // The stand-in's traffic scenarios, which the demo shows: every aircraft moves consistently from
 // one answer to the next, as the traffic manager expects of the real service.
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -7,6 +8,8 @@
 
 #include "core/geo.h"
 #include "feed/live_record_parser.h"
+#include "platform/net/http_client.h"
+#include "rt_standin.h"
 #include "scenario.h"
 
 namespace {
@@ -38,6 +41,102 @@ TEST(StandInScenario, AircraftMoveAtTheirGroundSpeedBetweenAnswers) {
             }
         }
     }
+}
+
+// An airport at 52 N with its runway on 240, and an arrival to the stand 0.1 nm south of it
+// (heading north), whose runway exit lies east of the point behind the stand.
+standin::Scenario lf_standArrivalScenario() {
+    const double exitNorth_nm = -0.12, exitEast_nm = 0.15;
+    return standin::gf_parseScenario(nlohmann::json{
+        {"airport", {{"icao", "EHAM"}, {"lat", 52.0}, {"lon", 4.8}, {"elevation_ft", -11}, {"runway_heading", 240}}},
+        {"aircraft",
+         nlohmann::json::array(
+             {{{"hex", "484d1e"}, {"callsign", "TRA5312"}, {"type", "B738"}, {"kind", "arrival"},
+               {"stand", "E10"}, {"bearing", 180.0}, {"distance_nm", 0.1}, {"track", 0.0},
+               {"exit_bearing", std::atan2(exitEast_nm, exitNorth_nm) * 180.0 / 3.141592653589793},
+               {"exit_distance_nm", std::hypot(exitNorth_nm, exitEast_nm)}, {"from_start", true},
+               {"period_s", 86400}, {"phase_s", 200}},
+              {{"hex", "484c4d"}, {"callsign", "TRA6107"}, {"type", "B738"}, {"kind", "parked"}, {"stand", "E10"},
+               {"live", false}, {"bearing", 180.0}, {"distance_nm", 0.1}, {"track", 0.0}, {"period_s", 3600}}})}});
+}
+
+// Final approach, a landing roll of 30 s to the exit, taxi at 15 kt to the point 22 m behind
+// the stand, onto the stand at 5 kt on its heading, and parked there for good.
+TEST(StandInScenario, AnArrivalToAStandLandsTaxisInAndParksOnItsStand) {
+    const standin::Scenario scenario = lf_standArrivalScenario();
+    const standin::ScenarioAirport& airport = scenario.airport;
+    const standin::ScenarioAircraft& arrival = scenario.aircraft[0];
+    ASSERT_TRUE(arrival.fromStart);
+    const core::Position stand{52.0 - 0.1 / 60.0, 4.8};  // the stand-in's offsets: a minute of latitude per nm
+    const auto at = [&](double planTime_s) { return standin::gf_stateAt(airport, arrival, planTime_s - arrival.phase_s); };
+    const auto metresTo = [](const standin::AircraftState& s, core::Position p) {
+        return core::gf_distanceNm({s.lat_deg, s.lon_deg}, p) * core::kMetresPerNm;
+    };
+
+    EXPECT_FALSE(at(287.0).onGround);
+    EXPECT_GT(at(287.0).alt_ft, airport.elevation_ft);
+    const auto rolling = at(300.0);
+    EXPECT_TRUE(rolling.onGround);
+    EXPECT_DOUBLE_EQ(rolling.track_deg, 240.0);
+    EXPECT_LT(rolling.groundSpeed_kt, 130.0);
+    // Off the runway at its exit after 30 s, taxiing.
+    const core::Position exit{52.0 - 0.12 / 60.0, 4.8 + 0.15 / 60.0 / std::cos(52.0 * core::kRadiansPerDegree)};
+    EXPECT_LT(metresTo(at(318.0), exit), 1.0);
+    EXPECT_DOUBLE_EQ(at(320.0).groundSpeed_kt, 15.0);
+
+    // The last moving answers come from behind the stand, on its heading, at 5 kt.
+    double leadIn_s = -1.0;
+    for (double t = 318.0; t < 600.0; t += 0.1)
+        if (at(t).groundSpeed_kt == 5.0) {
+            leadIn_s = t;
+            break;
+        }
+    ASSERT_GT(leadIn_s, 0.0);
+    EXPECT_NEAR(metresTo(at(leadIn_s), stand), 0.012 * core::kMetresPerNm, 1.0);
+    EXPECT_DOUBLE_EQ(at(leadIn_s).track_deg, 0.0);
+    const double parked_s = leadIn_s + 0.012 / 5.0 * 3600.0;
+    for (const double t : {parked_s + 0.5, parked_s + 3600.0, 80000.0}) {
+        const auto parked = at(t);
+        EXPECT_LT(metresTo(parked, stand), 0.5) << t;
+        EXPECT_EQ(parked.groundSpeed_kt, 0.0) << t;
+        EXPECT_DOUBLE_EQ(parked.track_deg, 0.0) << t;
+        EXPECT_TRUE(parked.onGround) << t;
+    }
+}
+
+// The stand-in's answers over HTTP: an aircraft planned from the start is where its plan puts it
+// that many seconds after start(); one switched off at its stand is parked traffic only.
+TEST(StandInScenario, APlanFromTheStartRunsFromTheStartAndASwitchedOffAircraftIsOnlyParked) {
+    const standin::Scenario scenario = lf_standArrivalScenario();
+    std::atomic<double> now_s{1.7e9 + 0.25};
+    standin::RtStandIn service(scenario);
+    service.setClock([&] { return now_s.load(); });
+    service.start();
+    platform::HttpClient http;
+    const auto login = http.postForm(service.baseUrl() + "/v4/auth", {{"license", "key"}});
+    ASSERT_TRUE(login.ok());
+    const std::string guid = nlohmann::json::parse(login.body).at("GUID");
+    const auto answer = [&](const std::string& queryType) {
+        const auto result = http.postForm(service.baseUrl() + "/v4/traffic", {{"GUID", guid}, {"querytype", queryType}});
+        EXPECT_TRUE(result.ok());
+        return nlohmann::json::parse(result.body).at("data");
+    };
+    for (const double since_s : {0.0, 95.0}) {
+        SCOPED_TRACE(since_s);
+        now_s = 1.7e9 + 0.25 + since_s;
+        const nlohmann::json live = answer("locationtraffic");
+        ASSERT_TRUE(live.contains("484d1e"));
+        EXPECT_FALSE(live.contains("484c4d"));
+        const auto expected = standin::gf_stateAt(scenario.airport, scenario.aircraft[0], since_s);
+        EXPECT_DOUBLE_EQ(live["484d1e"][1].get<double>(), expected.lat_deg);
+        EXPECT_DOUBLE_EQ(live["484d1e"][2].get<double>(), expected.lon_deg);
+        EXPECT_DOUBLE_EQ(live["484d1e"][10].get<double>(), now_s.load());  // stamped with the clock
+        const nlohmann::json parked = answer("parkedtraffic");
+        ASSERT_TRUE(parked.contains("484c4d"));
+        EXPECT_EQ(parked["484c4d"][2], "E10");
+        EXPECT_FALSE(parked.contains("484d1e"));
+    }
+    service.stop();
 }
 
 // Where a plan starts over far from where it ended, the aircraft is gone long enough for the

@@ -151,8 +151,12 @@ TEST_F(WeatherTest, NearestMetarAnswers) {
         int status = 0;
         EXPECT_EQ(feed::lf_requestNearestMetar(client, {52.3, 4.7}, status), c.found);
         EXPECT_EQ(status, c.status);
-        if (c.found) EXPECT_EQ(client.metarStation, "EHAM");
-        if (!c.found && c.status == 0 && c.logged.empty()) EXPECT_EQ(client.metarStation, "");
+        if (c.found) {
+            EXPECT_EQ(client.metarStation, "EHAM");
+        }
+        if (!c.found && c.status == 0 && c.logged.empty()) {
+            EXPECT_EQ(client.metarStation, "");
+        }
         EXPECT_NE(logText().find(c.logged), std::string::npos);
         EXPECT_EQ(clock_.sleepCount(), sleepsBefore + 1);
     }

@@ -4,9 +4,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/simconnect/sim_object_report.h"
 #include "platform/simconnect/sim_scenario.h"
 #include "platform/simconnect/simconnect.h"
 #include "platform/simconnect/simulated_simulator.h"
+#include "stand_use.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -38,6 +40,7 @@ TEST(SimObjectReport, TellsWhereEachCreatedAircraftWentAndWhetherItIsStillThere)
         ASSERT_EQ(SimConnect_SetDataOnSimObject(handle, 402, objects[0].objectId, 0, 0, sizeof moved,
                                                 const_cast<double*>(moved)),
                   S_OK);
+        sim.advanceMs(2500);  // the removal's time is the simulator's
         SimConnect_AIRemoveObject(handle, objects[0].objectId, 105);
         SimConnect_CallDispatch(handle, [](SIMCONNECT_RECV*, DWORD, void*) {}, nullptr);
     }
@@ -46,7 +49,7 @@ TEST(SimObjectReport, TellsWhereEachCreatedAircraftWentAndWhetherItIsStillThere)
     EXPECT_EQ(lines[0], "2 aircraft created, 1 removed");
     EXPECT_NE(lines[1].find("DLH123   created at 52.0000,4.0000   3000 ft, last at 52.1000,4.0000"), std::string::npos)
         << lines[1];
-    EXPECT_NE(lines[1].find("moved   6.0 nm, removed: Jet A"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("moved   6.0 nm, removed at 2.5 s: Jet A"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("KLM45"), std::string::npos) << lines[2];
     EXPECT_NE(lines[2].find("moved   0.0 nm, still there: Jet B"), std::string::npos) << lines[2];
 
@@ -58,6 +61,63 @@ TEST(SimObjectReport, TellsWhereEachCreatedAircraftWentAndWhetherItIsStillThere)
     EXPECT_TRUE(tracks[1].starts_with("0\t52.000000000\t4.000000000\t3000.000\t")) << tracks[1];
     EXPECT_TRUE(tracks[2].starts_with("0\t52.100000000\t4.000000000\t")) << tracks[2];
     EXPECT_NE(tracks[3].find("\tKLM45\t"), std::string::npos) << tracks[3];
+}
+
+// The demo's park map from the report: of the aircraft last at a stand, the one that left last
+// holds it; a static parked aircraft that left before a live one took its stand made place.
+TEST(SimObjectReport, TellsTheParkMapWhoHoldsEachStandAndWhoMadePlace) {
+    testsupport::TempFolder work;
+    testsupport::writeFile(work / "SimScenario.txt", "flight_running = false\n");
+    platform::SimulatedSimulatorSession session(work.path());
+    auto& sim = session.simulator();
+    HANDLE handle = nullptr;
+    ASSERT_EQ(SimConnect_Open(&handle, "Test", nullptr, 0, nullptr, 0), S_OK);
+    SimConnect_AddToDataDefinition(handle, 402, "Plane Latitude", "degree");
+    SimConnect_AddToDataDefinition(handle, 402, "Plane Longitude", "degree");
+    // Stands 0.001° of longitude (about 68 m) apart along 52 N.
+    std::vector<parkmap::Stand> stands;
+    for (const char* id : {"A1", "A2", "A3", "A4"})
+        stands.push_back({id, 52.0, 4.0 + 0.001 * static_cast<double>(stands.size()), 20.0});
+    const auto create = [&](const char* tail, double lon, DWORD request) {
+        SimConnect_AICreateNonATCAircraft(handle, "Jet", tail, {52.0, lon, 0, 0, 0, 0, 1, 0}, request);
+        return sim.aiObjects().back().objectId;
+    };
+    const auto moveTo = [&](DWORD object, double lon) {
+        const double at[2] = {52.0, lon};
+        SimConnect_SetDataOnSimObject(handle, 402, object, 0, 0, sizeof at, const_cast<double*>(at));
+    };
+    // The arrival comes first in the report: the order of leaving decides, not the list's.
+    const DWORD arrival = create("KLM5312", 4.010, 1);   // taxis onto A1
+    const DWORD madePlace = create("KLM9*", 4.000, 2);   // A1: made place for the arrival
+    create("DLH1*", 4.001, 3);                            // A2: parked to the end
+    const DWORD departed = create("BAW22", 4.002, 4);     // A3: left, then a parked one came
+    sim.advanceMs(5000);
+    SimConnect_AIRemoveObject(handle, madePlace, 5);
+    SimConnect_AIRemoveObject(handle, departed, 6);
+    sim.advanceMs(5000);
+    moveTo(arrival, 4.000);
+    create("EZY7*", 4.002, 7);
+    SimConnect_CallDispatch(handle, [](SIMCONNECT_RECV*, DWORD, void*) {}, nullptr);
+
+    std::vector<parkmap::Aircraft> aircraft;
+    std::istringstream report(platform::gf_simObjectReport(sim));
+    for (std::string line; std::getline(report, line);)
+        if (auto a = parkmap::gf_parseObjectLine(line)) aircraft.push_back(*a);
+    ASSERT_EQ(aircraft.size(), 5u);
+    ASSERT_EQ(aircraft[1].tail, "KLM9*");
+    EXPECT_DOUBLE_EQ(aircraft[1].removedAt_s, 5.0);
+    const parkmap::StandCounts counts = parkmap::gf_assignStandUse(stands, aircraft);
+    EXPECT_EQ(stands[0].use, parkmap::Stand::Live);
+    EXPECT_TRUE(stands[0].madePlace);
+    EXPECT_TRUE(aircraft[1].madePlace);
+    EXPECT_FALSE(aircraft[0].madePlace);
+    EXPECT_EQ(stands[1].use, parkmap::Stand::Parked);
+    EXPECT_EQ(stands[2].use, parkmap::Stand::Parked) << "the parked aircraft came after the live one left";
+    EXPECT_FALSE(stands[2].madePlace);
+    EXPECT_EQ(stands[3].use, parkmap::Stand::Free);
+    EXPECT_EQ(counts.parked, 2);
+    EXPECT_EQ(counts.live, 1);
+    EXPECT_EQ(counts.madePlace, 1);
 }
 
 TEST(SimObjectReport, IsWrittenOnlyWhenTheScenarioAsks) {

@@ -149,8 +149,12 @@ TEST_F(AirAttitude, SteadyLegsSettleAtTheirPitchAndBank) {
         EXPECT_LE(settled.maxPitch_deg - settled.minPitch_deg, 0.3);
         EXPECT_NEAR(settled.minBank_deg, c.bank_deg, c.bankTolerance_deg);
         EXPECT_LE(settled.maxBank_deg - settled.minBank_deg, 0.3);
-        if (c.flight.turnPerLeg_deg > 0.0) EXPECT_LT(settled.maxBank_deg, -10.0) << "right wing down";
-        if (c.flight.turnPerLeg_deg < 0.0) EXPECT_GT(settled.minBank_deg, 10.0) << "left wing down";
+        if (c.flight.turnPerLeg_deg > 0.0) {
+            EXPECT_LT(settled.maxBank_deg, -10.0) << "right wing down";
+        }
+        if (c.flight.turnPerLeg_deg < 0.0) {
+            EXPECT_GT(settled.minBank_deg, 10.0) << "left wing down";
+        }
         EXPECT_DOUBLE_EQ(settled.minAirspeed_kt, c.airspeed_kt);
         EXPECT_DOUBLE_EQ(settled.maxAirspeed_kt, c.airspeed_kt);
         const double vs_fps = c.flight.verticalRate_fpm / 60.0;

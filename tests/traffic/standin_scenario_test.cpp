@@ -5,6 +5,8 @@
 // rolls from 0 kt at that corner.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "feed/live_record_parser.h"
 #include "motion_scenario.h"
 #include "scenario.h"
@@ -121,6 +123,99 @@ TEST_F(MotionScenario, StandInTaxiTurnsRoundAtEachEndWithoutRacing) {
     EXPECT_EQ(summary(violations()), "");
     EXPECT_EQ(histories.front().atcId, "KLM4419");
     EXPECT_GT(histories.front().points.size(), 30000U);  // it taxied through its turns
+}
+
+// The stand-in's arrival to a stand: it lands, leaves the runway, taxis behind the stand and
+// creeps onto it. The program takes the stand for it, where a static parked aircraft makes place.
+TEST_F(MotionScenario, StandInArrivalTakesItsStandWhereAStaticParkedAircraftMakesPlace) {
+    const standin::ScenarioAirport airport = lf_testField();
+    auto arrival = lf_flight("484d1e", "KLM5312", "B738", standin::FlightKind::Arrival);
+    arrival.stand = "A1";
+    arrival.bearing_deg = 180.0;  // 0.1 nm south of the field, its nose north
+    arrival.distance_nm = 0.1;
+    arrival.track_deg = 0.0;
+    const double exitNorth_nm = -0.12, exitEast_nm = 0.15;  // east of the point behind the stand
+    arrival.exitBearing_deg = std::atan2(exitEast_nm, exitNorth_nm) * core::kDegreesPerRadian;
+    arrival.exitDistance_nm = std::hypot(exitNorth_nm, exitEast_nm);
+    arrival.period_s = 86400.0;
+    openParkAirport({airports::Stand("A1", {}, kFieldLat - 0.1 / 60.0, kFieldLon, 0.0, 30.0, false, false, false)});
+    traffic::ParkedAircraft& parked = traffic::g_parkedAircraft.emplace_back();
+    parked.callsign = "KLM6107*";
+    parked.model = "B738";
+    parked.state = traffic::StateInSim;
+    parked.objectId = link.sim->addForeignAircraft("Airliner 737-800 KLM", "KLM6107*", airports::g_stands[0].latitude,
+                                                   airports::g_stands[0].longitude, kFieldElevation_ft + 8.0);
+    parked.id = 1;
+    parked.standId = 1;
+    parked.standLat_deg = airports::g_stands[0].latitude;
+    parked.standLon_deg = airports::g_stands[0].longitude;
+    const DWORD parkedObject = parked.objectId;  // the list may drop it once it left
+
+    // From 3.5 nm out; on the stand 368 s into its plan.
+    const int seconds = 290;
+    const auto records = lf_recordsOf(airport, arrival, 205.0, 205.0 + seconds);  // never silent at its stand
+    ASSERT_GT(records.size(), 40U);
+    runTracks({records}, seconds);
+
+    const traffic::SimAircraft* aircraft = live("KLM5312");
+    ASSERT_NE(aircraft, nullptr);
+    EXPECT_EQ(aircraft->state, traffic::StateInSim);
+    EXPECT_EQ(aircraft->phase, traffic::PhaseAtStand);
+    EXPECT_EQ(aircraft->standId, 1U);
+    EXPECT_LT(core::gf_distanceNm(aircraft->position(), {airports::g_stands[0].latitude, airports::g_stands[0].longitude}) *
+                  core::kMetresPerNm,
+              2.0);
+    EXPECT_NEAR(core::gf_angleDifference(aircraft->heading_rad, 0.0), 0.0, 5.0 * core::kRadiansPerDegree);
+    EXPECT_TRUE(link.sim->removedObject(parkedObject)) << "the static parked aircraft left the simulator";
+    const std::string log = logText();
+    EXPECT_NE(log.find("KLM5312  landed"), std::string::npos);
+    EXPECT_NE(log.find("A1      : KLM6107*  makes place for KLM5312"), std::string::npos) << log;
+    EXPECT_NE(log.find("A1      : KLM5312  arrived at stand"), std::string::npos);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
+// The demo's whole scenario, moved to the test field, for one period of its arrivals and
+// departures (every stage of every plan, each aircraft leaving at the end of its period): every
+// aircraft passes the checker as the demo runs it, without the feed's tracks (an aircraft the
+// feed stops reporting in the air flies on for a while, past the end of its reported track).
+// The liveries here are KLM 737s: each aircraft is one, under a callsign of its own.
+TEST_F(MotionScenario, TheDemosScenarioPassesTheChecker) {
+    standin::Scenario scenario =
+        standin::gf_loadScenario(std::string(VURN_RT_STANDIN_SCENARIOS) + "/eham.json");
+    scenario.airport.lat_deg = kFieldLat;
+    scenario.airport.lon_deg = kFieldLon;
+    scenario.airport.elevation_ft = kFieldElevation_ft;
+    feed::LiveFilter filter;
+    filter.rangeCentre = {50.0, 8.5};
+    filter.range_nm = 40.0;
+    filter.qnh_hPa = scenario.airport.qnh_hPa;
+    filter.parkElevation_ft = kFieldElevation_ft;
+    filter.parkAirport = core::Position{kFieldLat, kFieldLon};
+    const int seconds = 900 + kFeedDelay_s;
+    std::vector<std::vector<feed::LiveTrafficRecord>> tracks;
+    for (standin::ScenarioAircraft ac : scenario.aircraft) {
+        if (ac.kind == standin::FlightKind::Parked) continue;  // the parked traffic's, not the live feed's
+        ac.type = "B738";
+        ac.callsign = "KLM" + std::to_string(100 + tracks.size());
+        std::vector<feed::LiveTrafficRecord> records;
+        feed::BlockState block;
+        for (double t = 0.0; t < seconds - kFeedDelay_s; t += kRecordEvery_s) {
+            feed::LineEffects effects;
+            const auto state = standin::gf_stateAt(scenario.airport, ac, t);
+            if (!state.reported) continue;
+            if (auto record = feed::processLine(standin::gf_liveTrafficArray(ac, state, 1.7e9 + t), filter, block, effects))
+                records.push_back(*record);
+        }
+        tracks.push_back(std::move(records));
+    }
+    runTracks(tracks, seconds);
+    takeAllOut();
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    EXPECT_GT(histories.size(), 25U);
+    const testsupport::TrajectoryChecker asTheDemo([](double, double) { return kFieldElevation_ft; });
+    EXPECT_EQ(summary(asTheDemo.check(histories)), "");
+    EXPECT_EQ(summary(testsupport::gf_lifeCycleViolations(*link.sim, true)), "");
 }
 
 }  // namespace

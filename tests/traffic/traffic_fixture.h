@@ -15,9 +15,11 @@
 #include "core/main_window.h"
 #include "core/thread_random.h"
 #include "feed/live_traffic_record.h"
+#include "simlink/sim_connection.h"
 #include "simlink/sim_events.h"
 #include "simlink/sim_queues.h"
 #include "support/parameter_sandbox.h"
+#include "support/run_flags.h"
 #include "support/temp_folder.h"
 #include "support/working_folder.h"
 #include "traffic/feed_handover.h"
@@ -63,6 +65,7 @@ inline feed::LiveTrafficRecord gf_record(const RecordSpec& wanted) {
 class TrafficTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        resetRunState();
         core::g_logger.open(logFolder_.path() / "Log.txt");
         core::g_mainWindow.clearError();  // an error line of an earlier test would hide the status lines
         catalogue::gf_clearDbase();
@@ -97,6 +100,15 @@ protected:
         catalogue::gf_clearDbase();
         catalogue::g_uncreatableTitles.clear();
         core::g_logger.close();
+        resetRunState();
+    }
+
+    // A tick without a simulator counts failed requests until the link asks for an exit; neither
+    // that exit nor the count may reach the next test.
+    static void resetRunState() {
+        testsupport::resetCoreRunFlags();
+        simlink::g_simRequestErrors.store(0);
+        simlink::g_simRequestsStopped.store(false);
     }
 
     struct Livery {

@@ -2,10 +2,10 @@
 //
 // Draws the park airport as the demo's simulated simulator saw it: every stand of the parking
 // file (free, taken by a live aircraft, or holding a static parked aircraft), the static
-// parked aircraft, and the track of every live aircraft as the simulator received it. Each
-// aircraft counts where it was last before the run ended (the exit removes them all).
+// parked aircraft (crossed out where one made place for a live arrival, see stand_use.h), and
+// the track of every live aircraft as the simulator received it.
 //   parking file:  <parkpositions><parkpos id="D7" latitude="52.3081" longitude="4.7624" radius="20.0"/>
-//   sim objects:   "  12 KLM1234* created at 52.3081,4.7624 ... last at 52.3081,4.7624 ... still there: title"
+//   sim objects:   "  12 KLM1234* created at 52.3081,4.7624 ... last at 52.3081,4.7624 ... removed at 95.2 s: title"
 //   sim tracks:    "object\t12\tKLM1234\t8.000\t1", then "time\tlat\tlon\talt\tpitch\tbank\theading"
 #include <cairo.h>
 
@@ -21,24 +21,13 @@
 
 #include <pugixml.hpp>
 
+#include "stand_use.h"
+
 namespace {
 
-constexpr double kMetresPerDegree = 111120.0;
-
-struct Stand {
-    std::string id;
-    double lat = 0.0;
-    double lon = 0.0;
-    double radius_m = 0.0;
-    enum { Free, Live, Parked } use = Free;
-};
-
-struct Aircraft {
-    std::string tail;
-    double lat = 0.0;
-    double lon = 0.0;
-    bool parked() const { return !tail.empty() && tail.back() == '*'; }
-};
+using parkmap::Aircraft;
+using parkmap::kMetresPerDegree;
+using parkmap::Stand;
 
 struct Track {
     std::string tail;
@@ -62,15 +51,8 @@ std::vector<Aircraft> readObjects(const std::string& file) {
     std::ifstream in(file);
     std::string line;
     std::getline(in, line);  // the count
-    while (std::getline(in, line)) {
-        unsigned long id = 0;
-        char tail[64] = {};
-        double lat0, lon0, alt0, lat, lon;
-        if (std::sscanf(line.c_str(), "%lu %63s created at %lf,%lf %lf ft, last at %lf,%lf", &id, tail, &lat0, &lon0,
-                        &alt0, &lat, &lon) != 7)
-            continue;
-        aircraft.push_back({tail, lat, lon});
-    }
+    while (std::getline(in, line))
+        if (auto a = parkmap::gf_parseObjectLine(line)) aircraft.push_back(*a);
     return aircraft;
 }
 
@@ -96,12 +78,6 @@ std::vector<Track> readTracks(const std::string& file) {
     return tracks;
 }
 
-double metresBetween(double lat1, double lon1, double lat2, double lon2) {
-    const double x = (lon2 - lon1) * std::cos(lat1 * M_PI / 180.0) * kMetresPerDegree;
-    const double y = (lat2 - lat1) * kMetresPerDegree;
-    return std::hypot(x, y);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,21 +87,13 @@ int main(int argc, char** argv) {
     }
     std::string airport;
     std::vector<Stand> stands = readStands(argv[1], airport);
-    const std::vector<Aircraft> aircraft = readObjects(argv[2]);
     const std::vector<Track> tracks = readTracks(argv[3]);
     if (stands.empty()) {
         std::cerr << "park-map: no stands in " << argv[1] << "\n";
         return 1;
     }
-    int parked = 0, live = 0;
-    for (Stand& s : stands) {
-        for (const Aircraft& a : aircraft) {
-            if (metresBetween(s.lat, s.lon, a.lat, a.lon) > std::max(s.radius_m, 5.0)) continue;
-            s.use = a.parked() ? Stand::Parked : Stand::Live;
-        }
-        parked += s.use == Stand::Parked;
-        live += s.use == Stand::Live;
-    }
+    std::vector<Aircraft> aircraft = readObjects(argv[2]);
+    const parkmap::StandCounts counts = parkmap::gf_assignStandUse(stands, aircraft);
     // The stands' box with a margin; metres east and north of its south-west corner.
     double south = 90, north = -90, west = 180, east = -180;
     for (const Stand& s : stands) {
@@ -183,23 +151,39 @@ int main(int argc, char** argv) {
         cairo_move_to(cr, x(s.lon) + r + 2, y(s.lat) + 3);
         cairo_show_text(cr, s.id.c_str());
     }
-    // The static parked aircraft: a dark mark and the tail number.
+    // The static parked aircraft: a dark mark and the tail number; one that made place for a
+    // live arrival: a ring, its tail number crossed out.
     for (const Aircraft& a : aircraft) {
         if (!a.parked()) continue;
-        cairo_set_source_rgb(cr, 0.35, 0.15, 0.0);
         cairo_new_path(cr);
         cairo_arc(cr, x(a.lon), y(a.lat), 3.0, 0, 2 * M_PI);
-        cairo_fill(cr);
-        cairo_set_source_rgb(cr, 1.0, 0.8, 0.5);
-        cairo_move_to(cr, x(a.lon) - 12, y(a.lat) - 8);
+        if (a.madePlace) {
+            cairo_set_source_rgb(cr, 0.1, 0.3, 0.1);
+            cairo_set_line_width(cr, 1.0);
+            cairo_stroke(cr);
+        } else {
+            cairo_set_source_rgb(cr, 0.35, 0.15, 0.0);
+            cairo_fill(cr);
+        }
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, a.tail.c_str(), &extents);
+        const double tx = x(a.lon) - 12, ty = y(a.lat) - 8;
+        cairo_set_source_rgb(cr, a.madePlace ? 0.75 : 1.0, a.madePlace ? 0.75 : 0.8, a.madePlace ? 0.75 : 0.5);
+        cairo_move_to(cr, tx, ty);
         cairo_show_text(cr, a.tail.c_str());
+        if (a.madePlace) {
+            cairo_move_to(cr, tx, ty + extents.y_bearing + extents.height / 2.0);
+            cairo_rel_line_to(cr, extents.x_advance, 0);
+            cairo_stroke(cr);
+        }
     }
     // Legend.
     char legend[256];
     std::snprintf(legend, sizeof legend,
-                  "%s: %zu stands, %d with a static parked aircraft (orange), %d taken by live aircraft (green); "
-                  "live tracks in blue",
-                  airport.empty() ? "park airport" : airport.c_str(), stands.size(), parked, live);
+                  "%s: %zu stands, %d with a static parked aircraft (orange), %d taken by live aircraft (green), "
+                  "%d of them where a static parked aircraft made place (crossed out); live tracks in blue",
+                  airport.empty() ? "park airport" : airport.c_str(), stands.size(), counts.parked, counts.live,
+                  counts.madePlace);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_set_font_size(cr, 16);
     cairo_move_to(cr, 12, height_px + 36);

@@ -91,7 +91,17 @@ RtStandIn::RtStandIn(Scenario scenario)
 
 RtStandIn::~RtStandIn() { stop(); }
 
-int RtStandIn::start(int port) { return server_.start(port); }
+int RtStandIn::start(int port) {
+    {
+        std::lock_guard lock(mutex_);
+        start_s_ = now_s_();
+    }
+    return server_.start(port);
+}
+
+AircraftState RtStandIn::stateAt(const ScenarioAircraft& aircraft, double snapshot_s) const {
+    return gf_stateAt(scenario_.airport, aircraft, aircraft.fromStart ? snapshot_s - start_s_ : snapshot_s);
+}
 
 void RtStandIn::stop() { server_.stop(); }
 
@@ -224,7 +234,8 @@ std::string RtStandIn::liveTraffic(const ReceivedRequest& request, double snapsh
     const double left = field(request, "left", -180.0), right = field(request, "right", 180.0);
     json data = json::object();
     for (const auto& aircraft : scenario_.aircraft) {
-        const AircraftState state = gf_stateAt(scenario_.airport, aircraft, snapshot_s);
+        if (!aircraft.live) continue;
+        const AircraftState state = stateAt(aircraft, snapshot_s);
         if (!state.reported) continue;
         if (state.lat_deg > top || state.lat_deg < bottom || state.lon_deg < left || state.lon_deg > right) continue;
         data[aircraft.hexId] = gf_liveTrafficArray(aircraft, state, snapshot_s);
@@ -253,7 +264,7 @@ std::string RtStandIn::parkedTraffic(const ReceivedRequest& request, double snap
     json data = json::object();
     for (const auto& aircraft : scenario_.aircraft) {
         if (aircraft.kind != FlightKind::Parked || aircraft.stand.empty()) continue;
-        const AircraftState state = gf_stateAt(scenario_.airport, aircraft, snapshot_s);
+        const AircraftState state = stateAt(aircraft, snapshot_s);
         if (state.lat_deg > top || state.lat_deg < bottom || state.lon_deg < left || state.lon_deg > right) continue;
         data[aircraft.hexId] = json::array({state.lat_deg, state.lon_deg, aircraft.stand, aircraft.type,
                                             aircraft.registration, std::floor(snapshot_s - 1800.0), aircraft.callsign});

@@ -66,7 +66,8 @@ public:
     void answerAlways(const std::string& path, ScriptedAnswer answer);
     // Out of service: every request is dropped without an answer until it is back.
     void setOutOfService(bool out);
-    // The time of the snapshots, seconds since 1970 (default: the system clock).
+    // The time of the snapshots, seconds since 1970 (default: the system clock). An aircraft
+    // whose plan runs from the start counts its plan's time from the clock's reading at start().
     void setClock(std::function<double()> now_s);
     void setIntervals(int rrl_ms, int wrrl_ms);
     // The key the login accepts; empty: any key but an empty one.
@@ -86,6 +87,7 @@ private:
     std::string bufferedTraffic(const ReceivedRequest& request, double snapshot_s) const;
     std::string parkedTraffic(const ReceivedRequest& request, double snapshot_s) const;
     void notify(const ReceivedRequest& request, const std::string& body) const;
+    AircraftState stateAt(const ScenarioAircraft& aircraft, double snapshot_s) const;
 
     Scenario scenario_;
     LocalServer server_{"traffic service stand-in"};
@@ -97,6 +99,7 @@ private:
     std::vector<ReceivedRequest> received_;
     std::set<std::string> sessions_;
     std::function<double()> now_s_;
+    double start_s_ = 0.0;  // set before the server's threads start, read by them
     std::function<void(const ReceivedRequest&, const std::string&)> observer_;
     int rrl_ms_ = 2000;
     int wrrl_ms_ = 2000;

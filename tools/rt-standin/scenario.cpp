@@ -30,6 +30,19 @@ Point offset(Point from, double bearing_deg, double dist_nm) {
             from.lon_deg + dist_nm / 60.0 * std::sin(b) / std::cos(from.lat_deg * kDegToRad)};
 }
 
+// The flat-earth way back: the bearing and distance of offset() from one point to another.
+double bearingTo(Point from, Point to) {
+    const double north = to.lat_deg - from.lat_deg;
+    const double east = (to.lon_deg - from.lon_deg) * std::cos(from.lat_deg * kDegToRad);
+    return std::atan2(east, north) / kDegToRad;
+}
+
+double distanceNm(Point from, Point to) {
+    const double north = to.lat_deg - from.lat_deg;
+    const double east = (to.lon_deg - from.lon_deg) * std::cos(from.lat_deg * kDegToRad);
+    return std::hypot(north, east) * 60.0;
+}
+
 double wrap360(double deg) {
     deg = std::fmod(deg, 360.0);
     return deg < 0.0 ? deg + 360.0 : deg;
@@ -44,10 +57,50 @@ FlightKind kindOf(const std::string& text) {
     throw std::runtime_error("unknown kind \"" + text + "\"");
 }
 
+// Arrival to a stand: final approach from 12 nm at 150 kt onto the runway that ends at its
+// exit, a brisk landing roll, taxi at 15 kt to the point 22 m behind the stand, onto the stand at
+// 5 kt, parked there with the stand's heading.
+AircraftState arrivalToStand(const ScenarioAirport& ap, const ScenarioAircraft& ac, double t) {
+    const Point airport{ap.lat_deg, ap.lon_deg};
+    const double rwy = ap.runwayHeading_deg;
+    constexpr double kApproach_s = 288.0, kRollout_s = 30.0;
+    constexpr double kTaxi_kt = 15.0, kLeadIn_kt = 5.0, kLeadIn_nm = 0.012;
+    const Point stand = offset(airport, ac.bearing_deg, ac.distance_nm);
+    const double standHeading = wrap360(ac.track_deg);
+    const Point leadIn = offset(stand, standHeading + 180.0, kLeadIn_nm);
+    const Point exit = offset(airport, ac.exitBearing_deg, ac.exitDistance_nm);
+    const Point touchdown = offset(exit, rwy + 180.0, (130.0 + 20.0) / 2.0 * kRollout_s / 3600.0);
+    if (t < kApproach_s) {
+        const double dist_nm = 12.0 - 150.0 * t / 3600.0;
+        const Point p = offset(touchdown, rwy + 180.0, dist_nm);
+        return {p.lat_deg, p.lon_deg, ap.elevation_ft + dist_nm * 318.0, 150.0, rwy, -800.0, 145.0, 0.0, false};
+    }
+    t -= kApproach_s;
+    if (t < kRollout_s) {
+        const double gs = 130.0 - 110.0 * t / kRollout_s;
+        const Point p = offset(touchdown, rwy, (130.0 + gs) / 2.0 * t / 3600.0);
+        return {p.lat_deg, p.lon_deg, ap.elevation_ft, gs, rwy, 0.0, gs, 0.0, true};
+    }
+    t -= kRollout_s;
+    const double taxiTrack = wrap360(bearingTo(exit, leadIn));
+    const double taxi_s = distanceNm(exit, leadIn) / kTaxi_kt * 3600.0;
+    if (t < taxi_s) {
+        const Point p = offset(exit, taxiTrack, kTaxi_kt * t / 3600.0);
+        return {p.lat_deg, p.lon_deg, ap.elevation_ft, kTaxi_kt, taxiTrack, 0.0, 0.0, 0.0, true};
+    }
+    t -= taxi_s;
+    if (t < kLeadIn_nm / kLeadIn_kt * 3600.0) {
+        const Point p = offset(leadIn, standHeading, kLeadIn_kt * t / 3600.0);
+        return {p.lat_deg, p.lon_deg, ap.elevation_ft, kLeadIn_kt, standHeading, 0.0, 0.0, 0.0, true};
+    }
+    return {stand.lat_deg, stand.lon_deg, ap.elevation_ft, 0.0, standHeading, 0.0, 0.0, 0.0, true};
+}
+
 // Arrival: final approach from 12 nm at 150 kt, roll-out, off the runway on a rapid exit
 // (45°: a taxiway at right angles, taken at once at 20 kt, is no turn an aircraft makes), taxi
 // in, parked.
 AircraftState arrival(const ScenarioAirport& ap, const ScenarioAircraft& ac, double t) {
+    if (!ac.stand.empty()) return arrivalToStand(ap, ac, t);
     const Point airport{ap.lat_deg, ap.lon_deg};
     const double rwy = ap.runwayHeading_deg;
     constexpr double kApproach_s = 288.0, kRollout_s = 60.0, kTaxi_s = 180.0;
@@ -94,8 +147,13 @@ AircraftState departure(const ScenarioAirport& ap, const ScenarioAircraft& ac, d
     }
     t -= kRoll_s;
     const Point liftOff = offset(airport, rwy, 75.0 * kRoll_s / 3600.0);
+    // 160 kt at lift-off, 0.5 kt more every second up to 280 kt: the way flown is that speed's sum.
+    constexpr double kAccelerating_s = (280.0 - 160.0) / 0.5;
     const double gs = std::min(280.0, 160.0 + t * 0.5);
-    const Point p = offset(liftOff, rwy, (160.0 + gs) / 2.0 * t / 3600.0);
+    const double accelerating_s = std::min(t, kAccelerating_s);
+    const double flown_nm =
+        ((160.0 + (160.0 + accelerating_s * 0.5)) / 2.0 * accelerating_s + 280.0 * (t - accelerating_s)) / 3600.0;
+    const Point p = offset(liftOff, rwy, flown_nm);
     const double alt = std::min(ap.elevation_ft + 2500.0 * t / 60.0, 15000.0);
     const double vs = alt < 15000.0 ? 2500.0 : 0.0;
     (void)ac;
@@ -173,6 +231,10 @@ Scenario gf_parseScenario(const nlohmann::json& json) {
         ac.track_deg = number(j, "track");
         ac.alt_ft = number(j, "alt_ft");
         ac.speed_kt = number(j, "speed_kt");
+        ac.exitBearing_deg = number(j, "exit_bearing");
+        ac.exitDistance_nm = number(j, "exit_distance_nm");
+        ac.live = j.value("live", true);
+        ac.fromStart = j.value("from_start", false);
         if (ac.hexId.empty() || ac.period_s <= 0.0) throw std::runtime_error("aircraft without hex or period");
         scenario.aircraft.push_back(std::move(ac));
     }

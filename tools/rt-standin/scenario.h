@@ -32,13 +32,17 @@ struct ScenarioAircraft {
     std::string origin;
     std::string destination;
     std::string category = "A3";  // ADS-B emitter category
-    std::string stand;            // parked aircraft
+    std::string stand;            // parked aircraft; arrival: the stand it taxis to
     FlightKind kind = FlightKind::Overflight;
     double period_s = 900.0;      // the plan repeats after this time
     double phase_s = 0.0;         // where in the plan the aircraft is at time 0
-    double bearing_deg = 0.0;     // overflight: start bearing from the airport; parked/taxi: offset bearing
-    double distance_nm = 0.0;     // overflight: start distance; parked/taxi: offset distance
-    double track_deg = 0.0;       // overflight track
+    double bearing_deg = 0.0;     // overflight: start bearing from the airport; parked/taxi/arrival's stand: offset bearing
+    double distance_nm = 0.0;     // overflight: start distance; parked/taxi/arrival's stand: offset distance
+    double track_deg = 0.0;       // overflight track; parked/arrival's stand: heading
+    double exitBearing_deg = 0.0;  // arrival to a stand: where it leaves the runway, from the airport
+    double exitDistance_nm = 0.0;
+    bool live = true;             // false: only the parked-traffic query knows it (switched off at its stand)
+    bool fromStart = false;       // its plan's time counts from the stand-in's start, not from 1970
     double alt_ft = 0.0;          // overflight altitude
     double speed_kt = 0.0;        // overflight ground speed
 };

@@ -43,12 +43,15 @@ std::string objectLine(const ReportedObject& object) {
     const SimObjectState& s = object.state;
     const SIMCONNECT_DATA_INITPOSITION& start = s.initPosition;
     const double moved_nm = distanceNm(start.Latitude, start.Longitude, s.lat_deg, s.lon_deg);
+    // When it was removed: a static parked aircraft that made place for an arrival left before the run's end.
+    char removal[48] = "still there";
+    if (object.removed)
+        std::snprintf(removal, sizeof removal, "removed at %.1f s", static_cast<double>(s.removedAt_us) / 1e6);
     char line[512];
     std::snprintf(line, sizeof line,
                   "%4lu %-8s created at %.4f,%.4f %6.0f ft, last at %.4f,%.4f %6.0f ft, moved %5.1f nm, %s: %s",
                   static_cast<unsigned long>(s.objectId), s.atcId.c_str(), start.Latitude, start.Longitude,
-                  start.Altitude, s.lat_deg, s.lon_deg, s.alt_ft, moved_nm,
-                  object.removed ? "removed" : "still there", s.title.c_str());
+                  start.Altitude, s.lat_deg, s.lon_deg, s.alt_ft, moved_nm, removal, s.title.c_str());
     return line;
 }
 

@@ -83,6 +83,8 @@ struct SimObjectState {
     bool frozenAltitude = false;
     bool frozenAttitude = false;
 
+    std::int64_t removedAt_us = -1;  // the simulator's clock when it was removed (-1: still there)
+
     std::vector<ClientEventSeen> events;
     std::deque<TrackSample> track;  // the last positions set, oldest first
     std::optional<FlightPlanSeen> flightPlan;

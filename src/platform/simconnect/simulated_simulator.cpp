@@ -139,6 +139,7 @@ void SimulatedSimulator::removeLocked(DWORD objectId) {
     const auto it = objects_.find(objectId);
     if (it == objects_.end()) return;
     const SIMCONNECT_SIMOBJECT_TYPE type = it->second.type;
+    it->second.removedAt_us = simTime_us_;
     removedStates_[objectId] = std::move(it->second);
     objects_.erase(it);
     removed_.push_back(objectId);
