@@ -20,6 +20,15 @@ std::vector<std::string> linesOf(const std::filesystem::path& file) {
     return lines;
 }
 
+// A connection with definition 402 set to an object's latitude and longitude, to move it by.
+HANDLE lf_openWithPositionDefinition() {
+    HANDLE handle = nullptr;
+    EXPECT_EQ(SimConnect_Open(&handle, "Test", nullptr, 0, nullptr, 0), S_OK);
+    SimConnect_AddToDataDefinition(handle, 402, "Plane Latitude", "degree");
+    SimConnect_AddToDataDefinition(handle, 402, "Plane Longitude", "degree");
+    return handle;
+}
+
 TEST(SimObjectReport, TellsWhereEachCreatedAircraftWentAndWhetherItIsStillThere) {
     testsupport::TempFolder work;
     testsupport::writeFile(work / "SimScenario.txt",
@@ -27,10 +36,8 @@ TEST(SimObjectReport, TellsWhereEachCreatedAircraftWentAndWhetherItIsStillThere)
     {
         platform::SimulatedSimulatorSession session(work.path());
         auto& sim = session.simulator();
-        HANDLE handle = nullptr;
-        ASSERT_EQ(SimConnect_Open(&handle, "Test", nullptr, 0, nullptr, 0), S_OK);
-        SimConnect_AddToDataDefinition(handle, 402, "Plane Latitude", "degree");
-        SimConnect_AddToDataDefinition(handle, 402, "Plane Longitude", "degree");
+        HANDLE handle = lf_openWithPositionDefinition();
+        ASSERT_NE(handle, nullptr);
         SimConnect_AICreateNonATCAircraft(handle, "Jet A", "DLH123", {52.0, 4.0, 3000, 0, 0, 90, 0, 250}, 104);
         SimConnect_AICreateNonATCAircraft(handle, "Jet B", "KLM45", {52.3, 4.7, 0, 0, 0, 0, 1, 0}, 104);
         sim.addForeignAircraft("Other Jet", "N1", 52.1, 4.1, 5000);
@@ -70,10 +77,8 @@ TEST(SimObjectReport, TellsTheParkMapWhoHoldsEachStandAndWhoMadePlace) {
     testsupport::writeFile(work / "SimScenario.txt", "flight_running = false\n");
     platform::SimulatedSimulatorSession session(work.path());
     auto& sim = session.simulator();
-    HANDLE handle = nullptr;
-    ASSERT_EQ(SimConnect_Open(&handle, "Test", nullptr, 0, nullptr, 0), S_OK);
-    SimConnect_AddToDataDefinition(handle, 402, "Plane Latitude", "degree");
-    SimConnect_AddToDataDefinition(handle, 402, "Plane Longitude", "degree");
+    HANDLE handle = lf_openWithPositionDefinition();
+    ASSERT_NE(handle, nullptr);
     // Stands 0.001° of longitude (about 68 m) apart along 52 N.
     std::vector<parkmap::Stand> stands;
     for (const char* id : {"A1", "A2", "A3", "A4"})
