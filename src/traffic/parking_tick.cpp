@@ -328,13 +328,15 @@ std::size_t lf_updateParkedCounter(bool show) {
         ++count;
         halfHours += core::gf_weekSlotDistance(core::WeekSlot::fromPacked(p.parkedSince), now);
     }
-    core::g_mainWindow.parkedStatic.store(static_cast<std::int32_t>(count));
+    // Called on every tick: the parking band is repainted only when what it shows changed.
+    bool changed = core::g_mainWindow.parkedStatic.exchange(static_cast<std::int32_t>(count)) !=
+                   static_cast<std::int32_t>(count);
     if (show && !core::WEEK.value()) {
         const float shown =
             count == 0 ? 0.0F : static_cast<float>(static_cast<double>(halfHours) / (2.0 * static_cast<double>(count)) + 0.5);
-        core::g_mainWindow.staticAverageFit.store(shown);
+        changed = core::g_mainWindow.staticAverageFit.exchange(shown) != shown || changed;
     }
-    core::g_mainWindow.invalidateBand(std::nullopt);
+    if (changed) core::g_mainWindow.invalidateBand(core::kParkingBand);
     return count;
 }
 

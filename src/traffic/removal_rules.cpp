@@ -330,7 +330,7 @@ std::size_t gf_updateLiveCounter(bool show) {
         [](const SimAircraft& a) { return a.phase == PhaseAtStand && a.state == StateInSim; }));
     if (show) {
         const auto shown = static_cast<std::int32_t>(count);
-        if (core::g_mainWindow.parkedLive.exchange(shown) != shown) core::g_mainWindow.invalidateBand(std::nullopt);
+        if (core::g_mainWindow.parkedLive.exchange(shown) != shown) core::g_mainWindow.invalidateBand(core::kParkingBand);
     }
     return count;
 }
