@@ -236,4 +236,8 @@ void lf_readLearned(const std::filesystem::path& path, StandList& stands, bool& 
     }
 }
 
+void gf_mergeLearnedStands(const pugi::xml_document& document, const std::filesystem::path& path, StandList& stands) {
+    lf_mergeStands(document, path, stands);
+}
+
 }  // namespace airports

@@ -16,6 +16,10 @@ namespace airports {
 // Reports through the log and the status line; never throws.
 void lf_readLearned(const std::filesystem::path& path, StandList& stands, bool& handmade);
 
+// The stand part of the merge alone (learned radius and cargo corrections, manual stands added):
+// for the demo's park map, which draws the stands as the program has them.
+void gf_mergeLearnedStands(const pugi::xml_document& document, const std::filesystem::path& path, StandList& stands);
+
 // Applies one learned parkpos to the stand when the ids match; false when they differ.
 bool lf_learnStandChanges(std::string_view id, const pugi::xml_node& parkpos, Stand& stand);
 

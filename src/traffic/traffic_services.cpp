@@ -146,6 +146,7 @@ void gf_processSimEvents() {
 void gf_takeTrafficOutOfSimulator() {
     std::lock_guard lock(g_trafficMutex);
     core::g_logger.log(gf_trafficSummaryText());
+    if (!airports::g_parkAirportCode.empty()) core::g_logger.log(lf_parkingBandText());
     for (SimAircraft& aircraft : g_liveAircraft) {
         if (aircraft.state == StateInSim || aircraft.state == StateLiveryChange) gf_markForRemoval(aircraft);
         if (aircraft.state != StateCreateRequested) continue;
@@ -381,6 +382,14 @@ std::int64_t gf_wantedParkedCount() {
 bool gf_dropPendingLiveCreatesOf(std::string_view callsign) {
     std::lock_guard lock(g_trafficMutex);
     return gf_dropPendingLiveCreates(callsign);
+}
+
+std::string lf_parkingBandText() {
+    // Counted afresh, as each tick counts them for the window, before the exit removes them.
+    const std::size_t parkedLive = gf_updateLiveCounter(true);
+    const std::size_t parkedStatic = lf_updateParkedCounter(true);
+    return fmt::format("Parking at {}: # stands {}, parked live {}, parked static {}", airports::g_parkAirportCode,
+                       core::g_mainWindow.standCount.load(), parkedLive, parkedStatic);
 }
 
 std::string gf_trafficSummaryText() {

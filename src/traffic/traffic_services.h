@@ -64,5 +64,8 @@ bool gf_dropPendingLiveCreatesOf(std::string_view callsign);
 
 // "Traffic: ... created, ... removed" and the livery ladder's counts, for the log's end.
 std::string gf_trafficSummaryText();
+// "Parking at EHAM: # stands 39, parked live 2, parked static 14": the parking band's counts,
+// for the log's end (the demo's summary holds its park map against them). With g_trafficMutex held.
+std::string lf_parkingBandText();
 
 }  // namespace traffic

@@ -139,6 +139,38 @@ TEST(StandInScenario, APlanFromTheStartRunsFromTheStartAndASwitchedOffAircraftIs
     service.stop();
 }
 
+// The demo counts the scenario from the program's first login: services that took 11 s to
+// start (or a slow start-up of the program) no longer put the arrival on its stand before the
+// program has seen it land.
+TEST(StandInScenario, APlanFromTheStartCanCountFromTheFirstLogin) {
+    const standin::Scenario scenario = lf_standArrivalScenario();
+    std::atomic<double> now_s{1.7e9 + 0.25};
+    standin::RtStandIn service(scenario);
+    service.setClock([&] { return now_s.load(); });
+    service.countScenarioFromFirstLogin();
+    service.start();
+    platform::HttpClient http;
+    const auto login = [&] {
+        const auto result = http.postForm(service.baseUrl() + "/v4/auth", {{"license", "key"}});
+        EXPECT_TRUE(result.ok());
+        return nlohmann::json::parse(result.body).at("GUID").get<std::string>();
+    };
+    const auto latitudeOfArrival = [&](const std::string& guid) {
+        const auto result =
+            http.postForm(service.baseUrl() + "/v4/traffic", {{"GUID", guid}, {"querytype", "locationtraffic"}});
+        EXPECT_TRUE(result.ok());
+        return nlohmann::json::parse(result.body).at("data").at("484d1e")[1].get<double>();
+    };
+    now_s = 1.7e9 + 0.25 + 11.0;  // the program logs in 11 s after the stand-in started
+    const std::string guid = login();
+    now_s = 1.7e9 + 0.25 + 11.0 + 30.0;
+    EXPECT_DOUBLE_EQ(latitudeOfArrival(guid), standin::gf_stateAt(scenario.airport, scenario.aircraft[0], 30.0).lat_deg);
+    now_s = 1.7e9 + 0.25 + 200.0;  // a login again (a restart) does not move the clock
+    EXPECT_DOUBLE_EQ(latitudeOfArrival(login()),
+                     standin::gf_stateAt(scenario.airport, scenario.aircraft[0], 200.0 - 11.0).lat_deg);
+    service.stop();
+}
+
 // Where a plan starts over far from where it ended, the aircraft is gone long enough for the
 // program to take it out (a silent track on the ground is prolonged for 30 s, in the air for
 // 64 s): it comes back as a new aircraft. A taxi starts over where it stopped.

@@ -1,6 +1,8 @@
 // The end-of-run report of the aircraft a run created in the simulated simulator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -8,6 +10,7 @@
 #include "platform/simconnect/sim_scenario.h"
 #include "platform/simconnect/simconnect.h"
 #include "platform/simconnect/simulated_simulator.h"
+#include "label_layout.h"
 #include "stand_use.h"
 #include "support/temp_folder.h"
 
@@ -96,6 +99,7 @@ TEST(SimObjectReport, TellsTheParkMapWhoHoldsEachStandAndWhoMadePlace) {
     const DWORD madePlace = create("KLM9*", 4.000, 2);   // A1: made place for the arrival
     create("DLH1*", 4.001, 3);                            // A2: parked to the end
     const DWORD departed = create("BAW22", 4.002, 4);     // A3: left, then a parked one came
+    create("DLH1607", 4.00115, 8);                        // a departure 10 m from A2 at the end
     sim.advanceMs(5000);
     SimConnect_AIRemoveObject(handle, madePlace, 5);
     SimConnect_AIRemoveObject(handle, departed, 6);
@@ -108,21 +112,57 @@ TEST(SimObjectReport, TellsTheParkMapWhoHoldsEachStandAndWhoMadePlace) {
     std::istringstream report(platform::gf_simObjectReport(sim));
     for (std::string line; std::getline(report, line);)
         if (auto a = parkmap::gf_parseObjectLine(line)) aircraft.push_back(*a);
-    ASSERT_EQ(aircraft.size(), 5u);
+    ASSERT_EQ(aircraft.size(), 6u);
     ASSERT_EQ(aircraft[1].tail, "KLM9*");
     EXPECT_DOUBLE_EQ(aircraft[1].removedAt_s, 5.0);
+    // Its track (as sim-tracks.txt gives it): taxiing past A2 when the run ended.
+    ASSERT_EQ(aircraft[4].tail, "DLH1607");
+    aircraft[4].standing = parkmap::gf_stoodStillAtTheEnd({8.0, 9.0, 10.0}, {{52.0, 4.0009}, {52.0, 4.0010}, {52.0, 4.00115}});
     const parkmap::StandCounts counts = parkmap::gf_assignStandUse(stands, aircraft);
     EXPECT_EQ(stands[0].use, parkmap::Stand::Live);
     EXPECT_TRUE(stands[0].madePlace);
     EXPECT_TRUE(aircraft[1].madePlace);
     EXPECT_FALSE(aircraft[0].madePlace);
-    EXPECT_EQ(stands[1].use, parkmap::Stand::Parked);
+    EXPECT_EQ(stands[1].use, parkmap::Stand::Parked) << "a departure passing the stand holds nothing";
+    EXPECT_EQ(stands[1].holder, "DLH1*");
+    EXPECT_EQ(stands[0].holder, "KLM5312");
+    EXPECT_EQ(stands[0].madePlaceTails, std::vector<std::string>{"KLM9*"});
     EXPECT_EQ(stands[2].use, parkmap::Stand::Parked) << "the parked aircraft came after the live one left";
     EXPECT_FALSE(stands[2].madePlace);
     EXPECT_EQ(stands[3].use, parkmap::Stand::Free);
     EXPECT_EQ(counts.parked, 2);
     EXPECT_EQ(counts.live, 1);
     EXPECT_EQ(counts.madePlace, 1);
+}
+
+// Stands close together: each label near its own stand and joined to it by a leader line,
+// none over another label, a stand's circle or a leader line (the demo's row of stands E8 to
+// E12, 32 px apart, with labels of three lines 60 px wide).
+TEST(ParkMapLabels, NoLabelOverlapsAnotherAndEachLeadsToItsOwnStand) {
+    std::vector<parkmap::Circle> stands;
+    for (int i = 0; i < 12; ++i) stands.push_back({300.0 + 32.0 * i, 300.0, 14.0});
+    for (int i = 0; i < 12; ++i) stands.push_back({300.0 + 32.0 * i, 430.0, 14.0});  // a second row below
+    std::vector<parkmap::LabelRequest> labels;
+    for (const parkmap::Circle& c : stands) labels.push_back({c, 60.0, 42.0});
+    const auto placed = parkmap::gf_placeLabels(labels, stands, {0, 0, 1600, 1000});
+    ASSERT_EQ(placed.size(), labels.size());
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(placed[i].has_value());
+        const parkmap::Box& box = placed[i]->box;
+        for (std::size_t j = 0; j < placed.size(); ++j)
+            if (j != i && placed[j]) EXPECT_FALSE(box.overlaps(placed[j]->box, 0.0)) << j;
+        for (const parkmap::Circle& c : stands) EXPECT_FALSE(parkmap::detail::lf_circleMeetsBox(c, box, 0.0));
+        // Its leader ends on its own stand's rim, starts on its box and crosses no other label.
+        const parkmap::Circle& own = stands[i];
+        const parkmap::Segment& leader = placed[i]->leader;
+        EXPECT_NEAR(std::hypot(leader.x1 - own.x, leader.y1 - own.y), own.r, 1e-6);
+        EXPECT_TRUE(leader.x0 >= box.x0 - 1e-6 && leader.x0 <= box.x1 + 1e-6);
+        EXPECT_TRUE(leader.y0 >= box.y0 - 1e-6 && leader.y0 <= box.y1 + 1e-6);
+        EXPECT_LT(std::hypot(leader.x1 - leader.x0, leader.y1 - leader.y0), 150.0) << "near its stand";
+        for (std::size_t j = 0; j < placed.size(); ++j)
+            if (j != i && placed[j]) EXPECT_FALSE(parkmap::detail::lf_segmentMeetsBox(leader, placed[j]->box, 0.0)) << j;
+    }
 }
 
 TEST(SimObjectReport, IsWrittenOnlyWhenTheScenarioAsks) {

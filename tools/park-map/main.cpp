@@ -1,26 +1,37 @@
 // park-map PARKING_FILE SIM_OBJECTS SIM_TRACKS OUT_PNG
 //
-// Draws the park airport as the demo's simulated simulator saw it: every stand of the parking
-// file (free, taken by a live aircraft, or holding a static parked aircraft), the static
-// parked aircraft (crossed out where one made place for a live arrival, see stand_use.h), and
-// the track of every live aircraft as the simulator received it.
-//   parking file:  <parkpositions><parkpos id="D7" latitude="52.3081" longitude="4.7624" radius="20.0"/>
+// Draws the park airport as the demo's simulated simulator saw it: every stand of the park
+// airport (free, held by a live aircraft, or by a static parked aircraft), the static parked
+// aircraft that made place for a live arrival (crossed out, see stand_use.h), and the track of
+// every live aircraft as the simulator received it. Each stand's label (its name, the aircraft
+// that holds it, those that made place) sits near its circle, joined to it by a leader line,
+// and overlaps no other label (label_layout.h).
+//   parking file:  the file the program read (Log.txt: "Airport file read from ..."), read as
+//                  the program reads it: with its learned twin's manual stands and corrections
 //   sim objects:   "  12 KLM1234* created at 52.3081,4.7624 ... last at 52.3081,4.7624 ... removed at 95.2 s: title"
 //   sim tracks:    "object\t12\tKLM1234\t8.000\t1", then "time\tlat\tlon\talt\tpitch\tbank\theading"
+// The last line printed gives the counts of the window's parking band, as the map found them.
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <pugixml.hpp>
 
+#include "airports/learned_merge.h"
+#include "airports/parking_file_reader.h"
+#include "airports/parking_lookup.h"
+#include "label_layout.h"
 #include "stand_use.h"
 
 namespace {
@@ -29,20 +40,36 @@ using parkmap::Aircraft;
 using parkmap::kMetresPerDegree;
 using parkmap::Stand;
 
+constexpr double kMetresPerNm = 1852.0;
+
 struct Track {
+    unsigned long objectId = 0;
     std::string tail;
+    std::vector<double> times_s;
     std::vector<std::pair<double, double>> points;  // lat, lon
 };
 
-std::vector<Stand> readStands(const std::string& file, std::string& airport) {
-    pugi::xml_document doc;
+// The stands as the program has them: the parking file, then its learned twin (a handmade
+// twin replaces the stands; else its manual stands are added and its corrections applied).
+std::vector<Stand> readStands(const std::filesystem::path& file, std::string& airport) {
+    pugi::xml_document document;
+    if (!airports::lf_loadApf(document, file)) return {};
+    airport = airports::lf_apfParamText(document, "airport_name").value_or("");
+    airports::StandList list;
+    airports::lf_readParkPositions(document, list);
+    const std::filesystem::path learned = airports::lf_learnedApfPath(file);
+    pugi::xml_document learnedDocument;
+    if (learned != file && std::filesystem::exists(learned) && airports::lf_loadApf(learnedDocument, learned)) {
+        if (airports::lf_apfParamText(learnedDocument, "handmade")) {
+            list.clear();
+            airports::lf_readParkPositions(learnedDocument, list);
+        } else {
+            airports::gf_mergeLearnedStands(learnedDocument, learned, list);
+        }
+    }
     std::vector<Stand> stands;
-    if (!doc.load_file(file.c_str())) return stands;
-    for (const auto& p : doc.select_nodes("//parameter[@name='airport_name']"))
-        airport = p.node().attribute("value").as_string();
-    for (const auto& node : doc.child("parkpositions").children("parkpos"))
-        stands.push_back({node.attribute("id").as_string(), node.attribute("latitude").as_double(),
-                          node.attribute("longitude").as_double(), node.attribute("radius").as_double()});
+    for (const airports::Stand& s : list)
+        stands.push_back({s.id, s.latitude, s.longitude, s.radius_nm * kMetresPerNm});
     return stands;
 }
 
@@ -68,14 +95,45 @@ std::vector<Track> readTracks(const std::string& file) {
             std::string id, tail;
             std::getline(fields, id, '\t');
             std::getline(fields, tail, '\t');
-            tracks.push_back({tail, {}});
+            tracks.push_back({std::stoul(id), tail, {}, {}});
             continue;
         }
         if (tracks.empty()) continue;
-        double lat = 0.0, lon = 0.0;
-        if (std::sscanf(line.c_str(), "%*[^\t]\t%lf\t%lf", &lat, &lon) == 2) tracks.back().points.emplace_back(lat, lon);
+        double time_us = 0.0, lat = 0.0, lon = 0.0;
+        if (std::sscanf(line.c_str(), "%lf\t%lf\t%lf", &time_us, &lat, &lon) == 3) {
+            tracks.back().times_s.push_back(time_us / 1e6);
+            tracks.back().points.emplace_back(lat, lon);
+        }
     }
     return tracks;
+}
+
+// An aircraft is where its track ends (finer than the report's four decimals).
+void applyTracks(std::vector<Aircraft>& aircraft, const std::vector<Track>& tracks) {
+    std::map<unsigned long, const Track*> byId;
+    for (const Track& t : tracks) byId[t.objectId] = &t;
+    for (Aircraft& a : aircraft) {
+        const auto found = byId.find(a.objectId);
+        if (found == byId.end() || found->second->points.empty()) continue;
+        const Track& t = *found->second;
+        a.lat = t.points.back().first, a.lon = t.points.back().second;
+        a.standing = parkmap::gf_stoodStillAtTheEnd(t.times_s, t.points);
+    }
+}
+
+// One line of a stand's label.
+struct LabelLine {
+    std::string text;
+    double r, g, b;
+    bool crossedOut = false;
+};
+
+std::vector<LabelLine> labelLines(const Stand& s) {
+    std::vector<LabelLine> lines{{s.id, 0.85, 0.85, 0.85}};
+    if (s.use == Stand::Live) lines.push_back({s.holder, 0.45, 0.95, 0.5});
+    if (s.use == Stand::Parked) lines.push_back({s.holder, 1.0, 0.7, 0.35});
+    for (const std::string& tail : s.madePlaceTails) lines.push_back({tail, 0.7, 0.7, 0.7, true});
+    return lines;
 }
 
 }  // namespace
@@ -86,13 +144,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string airport;
-    std::vector<Stand> stands = readStands(argv[1], airport);
+    std::vector<Stand> stands;
+    try {
+        stands = readStands(argv[1], airport);
+    } catch (const std::exception& e) {
+        std::cerr << "park-map: " << argv[1] << ": " << e.what() << "\n";
+        return 1;
+    }
     const std::vector<Track> tracks = readTracks(argv[3]);
     if (stands.empty()) {
         std::cerr << "park-map: no stands in " << argv[1] << "\n";
         return 1;
     }
     std::vector<Aircraft> aircraft = readObjects(argv[2]);
+    applyTracks(aircraft, tracks);
     const parkmap::StandCounts counts = parkmap::gf_assignStandUse(stands, aircraft);
     // The stands' box with a margin; metres east and north of its south-west corner.
     double south = 90, north = -90, west = 180, east = -180;
@@ -109,9 +174,11 @@ int main(int argc, char** argv) {
     const int height_px = std::clamp(static_cast<int>(height_m * scale), 400, 2400);
     const auto x = [&](double lon) { return ((lon - west) * cosLat * kMetresPerDegree + margin_m) * scale; };
     const auto y = [&](double lat) { return height_px - ((lat - south) * kMetresPerDegree + margin_m) * scale; };
+    const auto radius = [&](const Stand& s) { return std::max(s.radius_m * scale, 3.0); };
 
+    constexpr int kLegend_px = 90;
     const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_px, height_px + 60), cairo_surface_destroy);
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_px, height_px + kLegend_px), cairo_surface_destroy);
     const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()), cairo_destroy);
     cairo_t* cr = context.get();
     cairo_set_source_rgb(cr, 0.16, 0.18, 0.21);
@@ -129,13 +196,10 @@ int main(int argc, char** argv) {
         cairo_arc(cr, x(t.points.back().second), y(t.points.back().first), 3.5, 0, 2 * M_PI);
         cairo_fill(cr);
     }
-    // Stands: free outlined grey, taken by a live aircraft green, a static parked aircraft orange.
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 10);
+    // Stands: free outlined grey, held by a live aircraft green, by a static parked aircraft orange.
     for (const Stand& s : stands) {
-        const double r = std::max(s.radius_m * scale, 3.0);
-        cairo_new_path(cr);  // no line from the last label
-        cairo_arc(cr, x(s.lon), y(s.lat), r, 0, 2 * M_PI);
+        cairo_new_path(cr);
+        cairo_arc(cr, x(s.lon), y(s.lat), radius(s), 0, 2 * M_PI);
         if (s.use == Stand::Free) {
             cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
             cairo_set_line_width(cr, 1.0);
@@ -147,53 +211,107 @@ int main(int argc, char** argv) {
                 cairo_set_source_rgba(cr, 1.0, 0.6, 0.2, 0.85);
             cairo_fill(cr);
         }
-        cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-        cairo_move_to(cr, x(s.lon) + r + 2, y(s.lat) + 3);
-        cairo_show_text(cr, s.id.c_str());
     }
-    // The static parked aircraft: a dark mark and the tail number; one that made place for a
-    // live arrival: a ring, its tail number crossed out.
+    // The static parked aircraft: a dark mark; one that made place for a live arrival: a ring.
     for (const Aircraft& a : aircraft) {
         if (!a.parked()) continue;
         cairo_new_path(cr);
         cairo_arc(cr, x(a.lon), y(a.lat), 3.0, 0, 2 * M_PI);
-        if (a.madePlace) {
-            cairo_set_source_rgb(cr, 0.1, 0.3, 0.1);
-            cairo_set_line_width(cr, 1.0);
+        cairo_set_source_rgb(cr, a.madePlace ? 0.1 : 0.35, a.madePlace ? 0.3 : 0.15, a.madePlace ? 0.1 : 0.0);
+        cairo_set_line_width(cr, 1.0);
+        if (a.madePlace)
             cairo_stroke(cr);
-        } else {
-            cairo_set_source_rgb(cr, 0.35, 0.15, 0.0);
+        else
             cairo_fill(cr);
+    }
+
+    // Labels: the stands with most lines are placed first, where there is most room.
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    constexpr double kFont = 11.0, kLine = 13.0, kPad = 3.0;
+    cairo_set_font_size(cr, kFont);
+    std::vector<std::size_t> order(stands.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return labelLines(stands[a]).size() > labelLines(stands[b]).size();
+    });
+    std::vector<parkmap::LabelRequest> requests;
+    std::vector<parkmap::Circle> circles;
+    for (const Stand& s : stands) circles.push_back({x(s.lon), y(s.lat), radius(s)});
+    for (const std::size_t i : order) {
+        double width = 0.0;
+        const auto lines = labelLines(stands[i]);
+        for (const LabelLine& line : lines) {
+            cairo_text_extents_t extents;
+            cairo_text_extents(cr, line.text.c_str(), &extents);
+            width = std::max(width, extents.x_advance);
         }
-        cairo_text_extents_t extents;
-        cairo_text_extents(cr, a.tail.c_str(), &extents);
-        const double tx = x(a.lon) - 12, ty = y(a.lat) - 8;
-        cairo_set_source_rgb(cr, a.madePlace ? 0.75 : 1.0, a.madePlace ? 0.75 : 0.8, a.madePlace ? 0.75 : 0.5);
-        cairo_move_to(cr, tx, ty);
-        cairo_show_text(cr, a.tail.c_str());
-        if (a.madePlace) {
-            cairo_move_to(cr, tx, ty + extents.y_bearing + extents.height / 2.0);
-            cairo_rel_line_to(cr, extents.x_advance, 0);
-            cairo_stroke(cr);
+        requests.push_back({circles[i], width + 2 * kPad, static_cast<double>(lines.size()) * kLine + kPad});
+    }
+    const auto placed = parkmap::gf_placeLabels(requests, circles, {0, 0, double(width_px), double(height_px)});
+    std::vector<std::string> unplaced;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const Stand& s = stands[order[k]];
+        const auto lines = labelLines(s);
+        if (!placed[k]) {
+            std::string text;
+            for (const LabelLine& line : lines) text += (text.empty() ? "" : " ") + line.text;
+            unplaced.push_back(text);
+            continue;
+        }
+        const parkmap::Box& box = placed[k]->box;
+        const parkmap::Segment& leader = placed[k]->leader;
+        cairo_set_source_rgba(cr, 0.8, 0.8, 0.8, 0.8);
+        cairo_set_line_width(cr, 1.0);
+        cairo_move_to(cr, leader.x0, leader.y0);
+        cairo_line_to(cr, leader.x1, leader.y1);
+        cairo_stroke(cr);
+        cairo_set_source_rgba(cr, 0.1, 0.11, 0.13, 0.85);
+        cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+        cairo_fill(cr);
+        for (std::size_t n = 0; n < lines.size(); ++n) {
+            const LabelLine& line = lines[n];
+            const double baseline = box.y0 + kPad + kLine * static_cast<double>(n) + kFont - 1.0;
+            cairo_set_source_rgb(cr, line.r, line.g, line.b);
+            cairo_move_to(cr, box.x0 + kPad, baseline);
+            cairo_show_text(cr, line.text.c_str());
+            if (line.crossedOut) {
+                cairo_text_extents_t extents;
+                cairo_text_extents(cr, line.text.c_str(), &extents);
+                cairo_set_line_width(cr, 1.2);
+                cairo_move_to(cr, box.x0 + kPad, baseline - kFont / 3.0);
+                cairo_rel_line_to(cr, extents.x_advance, 0);
+                cairo_stroke(cr);
+            }
         }
     }
-    // Legend.
-    char legend[256];
-    std::snprintf(legend, sizeof legend,
-                  "%s: %zu stands, %d with a static parked aircraft (orange), %d taken by live aircraft (green), "
-                  "%d of them where a static parked aircraft made place (crossed out); live tracks in blue",
-                  airport.empty() ? "park airport" : airport.c_str(), stands.size(), counts.parked, counts.live,
-                  counts.madePlace);
+
+    // Legend: the counts of the window's parking band, in its words.
+    const std::string counts_text =
+        fmt::format("{}: # stands {}, parked static {}, parked live {} ({} where a static parked aircraft made place)",
+                    airport.empty() ? "park airport" : airport, stands.size(), counts.parked, counts.live,
+                    counts.madePlace);
+    const std::string key_text =
+        "orange: held by a static parked aircraft, green: by a live aircraft, crossed out: made place for it; "
+        "live tracks in blue";
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_set_font_size(cr, 16);
-    cairo_move_to(cr, 12, height_px + 36);
-    cairo_show_text(cr, legend);
+    cairo_move_to(cr, 12, height_px + 28);
+    cairo_show_text(cr, counts_text.c_str());
+    cairo_set_font_size(cr, 13);
+    cairo_move_to(cr, 12, height_px + 52);
+    cairo_show_text(cr, key_text.c_str());
+    if (!unplaced.empty()) {
+        std::string text = "no room beside their stands:";
+        for (const std::string& u : unplaced) text += "  " + u;
+        cairo_move_to(cr, 12, height_px + 74);
+        cairo_show_text(cr, text.c_str());
+    }
     cairo_surface_flush(surface.get());
     const cairo_status_t status = cairo_surface_write_to_png(surface.get(), argv[4]);
     if (status != CAIRO_STATUS_SUCCESS) {
         std::cerr << "park-map: " << cairo_status_to_string(status) << "\n";
         return 1;
     }
-    std::cout << legend << "\n";
+    std::cout << counts_text << "\n";
     return 0;
 }

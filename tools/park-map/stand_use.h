@@ -1,9 +1,14 @@
 #pragma once
 // Who holds each stand of the park airport at the end of a demo run, from the simulated
-// simulator's object report: each aircraft counts where it was last before it left (the exit
-// removes them all); of the aircraft last at one stand, the one that left last holds it. A
-// static parked aircraft (tail number ending in "*") that left a stand before a live aircraft
-// took it made place for that arrival.
+// simulator's object report: an aircraft belongs to the stand nearest to where it was last,
+// within the stand's radius; it holds that stand when it was still in the simulator at the end
+// of the run (the exit removes them all at once) and stood still there. A live departure
+// that happened to pass a static parked aircraft's stand when the run ended holds nothing: the
+// parked aircraft holds the stand. A static parked aircraft (tail number ending in "*") that
+// left a stand that a live aircraft holds at the end made place for that arrival.
+//
+// The counts are those of the window's parking band: the stands, the stands held by static
+// parked aircraft ("parked static") and those held by live aircraft ("parked live").
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +29,8 @@ struct Stand {
     double radius_m = 0.0;
     enum Use { Free, Live, Parked } use = Free;
     bool madePlace = false;  // a static parked aircraft left it for the live aircraft that holds it
+    std::string holder;                   // the tail number of the aircraft that holds it
+    std::vector<std::string> madePlaceTails;  // the static parked aircraft that left it for the holder
 };
 
 struct Aircraft {
@@ -31,7 +38,9 @@ struct Aircraft {
     double lat = 0.0;
     double lon = 0.0;
     double removedAt_s = std::numeric_limits<double>::infinity();  // still there: never
+    bool standing = true;  // stood still at the end of its track (static parked aircraft always)
     bool madePlace = false;
+    unsigned long objectId = 0;
     bool parked() const { return !tail.empty() && tail.back() == '*'; }
 };
 
@@ -50,6 +59,7 @@ inline std::optional<Aircraft> gf_parseObjectLine(const std::string& line) {
                     &alt0, &lat, &lon) != 7)
         return std::nullopt;
     Aircraft a{tail, lat, lon};
+    a.objectId = id;
     const std::string removed = " nm, removed at ";
     if (const auto at = line.find(removed); at != std::string::npos)
         a.removedAt_s = std::atof(line.c_str() + at + removed.size());
@@ -62,22 +72,64 @@ inline double gf_metresBetween(double lat1, double lon1, double lat2, double lon
     return std::hypot(x, y);
 }
 
+// Whether an aircraft stood still over the last five seconds of its track (times in seconds,
+// positions lat, lon): moved less than a metre. A track of one sample or none stood still.
+inline bool gf_stoodStillAtTheEnd(const std::vector<double>& times_s,
+                                  const std::vector<std::pair<double, double>>& points) {
+    constexpr double kStill_m = 1.0, kLastSeconds_s = 5.0;
+    if (points.empty()) return true;
+    const auto [lat, lon] = points.back();
+    for (std::size_t i = points.size(); i-- > 0 && times_s[i] >= times_s.back() - kLastSeconds_s;)
+        if (gf_metresBetween(lat, lon, points[i].first, points[i].second) > kStill_m) return false;
+    return true;
+}
+
+// The run's end: the last removal (the exit's), or never when something is still there.
+inline double gf_runEnd_s(const std::vector<Aircraft>& aircraft) {
+    double end_s = 0.0;
+    for (const Aircraft& a : aircraft) end_s = std::max(end_s, a.removedAt_s);
+    return end_s;
+}
+
+// Removed by the exit (within a second of the last removal) or never: there at the end.
+inline bool gf_thereAtTheEnd(const Aircraft& a, double end_s) {
+    constexpr double kExitRemovals_s = 1.0;
+    return std::isinf(a.removedAt_s) || a.removedAt_s >= end_s - kExitRemovals_s;
+}
+
 // Sets each stand's use and the made-place marks of stands and aircraft.
 inline StandCounts gf_assignStandUse(std::vector<Stand>& stands, std::vector<Aircraft>& aircraft) {
     StandCounts counts;
-    for (Stand& s : stands) {
-        std::vector<Aircraft*> here;
-        for (Aircraft& a : aircraft)
-            if (gf_metresBetween(s.lat, s.lon, a.lat, a.lon) <= std::max(s.radius_m, 5.0)) here.push_back(&a);
-        if (here.empty()) continue;
-        // The one that left last holds the stand; of equal times, the later in the list.
-        const Aircraft* holder = here.front();
-        for (const Aircraft* a : here)
-            if (a->removedAt_s >= holder->removedAt_s) holder = a;
+    const double end_s = gf_runEnd_s(aircraft);
+    // Each aircraft belongs to the nearest stand whose circle holds its last position.
+    std::vector<std::vector<Aircraft*>> at(stands.size());
+    for (Aircraft& a : aircraft) {
+        std::size_t nearest = stands.size();
+        double nearest_m = std::numeric_limits<double>::infinity();
+        for (std::size_t i = 0; i < stands.size(); ++i) {
+            const double d = gf_metresBetween(stands[i].lat, stands[i].lon, a.lat, a.lon);
+            if (d <= std::max(stands[i].radius_m, 5.0) && d < nearest_m) nearest = i, nearest_m = d;
+        }
+        if (nearest < stands.size()) at[nearest].push_back(&a);
+    }
+    for (std::size_t i = 0; i < stands.size(); ++i) {
+        Stand& s = stands[i];
+        const Aircraft* holder = nullptr;
+        double holder_m = std::numeric_limits<double>::infinity();
+        for (const Aircraft* a : at[i]) {
+            if (!gf_thereAtTheEnd(*a, end_s) || !a->standing) continue;
+            const double d = gf_metresBetween(s.lat, s.lon, a->lat, a->lon);
+            if (d < holder_m) holder = a, holder_m = d;
+        }
+        if (holder == nullptr) continue;
         s.use = holder->parked() ? Stand::Parked : Stand::Live;
+        s.holder = holder->tail;
         if (s.use == Stand::Live)
-            for (Aircraft* a : here)
-                if (a->parked() && a->removedAt_s < holder->removedAt_s) a->madePlace = s.madePlace = true;
+            for (Aircraft* a : at[i])
+                if (a->parked() && !gf_thereAtTheEnd(*a, end_s)) {
+                    a->madePlace = s.madePlace = true;
+                    s.madePlaceTails.push_back(a->tail);
+                }
         counts.parked += s.use == Stand::Parked;
         counts.live += s.use == Stand::Live;
         counts.madePlace += s.madePlace;

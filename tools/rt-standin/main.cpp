@@ -1,6 +1,6 @@
 // rt-standin [--port N] [--scenario FILE] [--key KEY] [--log FILE]
 //            [--refuse-key] [--error-page PATH] [--hang PATH] [--status PATH=CODE]
-//            [--outage AFTER_S,LENGTH_S]
+//            [--outage AFTER_S,LENGTH_S] [--from-login]
 // Serves the traffic service's paths on 127.0.0.1 until it is ended; prints the port.
 // With --log, one line per request: the time, the path, the form fields (the key left
 // out) and the answer's status and size. The failures a pilot may meet, on demand:
@@ -9,6 +9,8 @@
 //   --hang PATH           every request to PATH is answered after 40 s
 //   --status PATH=CODE    every request to PATH gets {"status":CODE}
 //   --outage A,L          from A seconds after the start, the service is gone for L seconds
+// --from-login counts the time of the scenario's "from_start" aircraft from the first login
+// (the program's start) instead of from the stand-in's own start.
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -118,10 +120,15 @@ int main(int argc, char** argv) {
     std::string key;
     std::string logPath;
     Failures failures;
+    bool fromLogin = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--refuse-key") {
             failures.refuseKey = true;
+            continue;
+        }
+        if (option == "--from-login") {
+            fromLogin = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -155,6 +162,7 @@ int main(int argc, char** argv) {
         std::mutex logMutex;
         standin::RtStandIn server(standin::gf_loadScenario(scenarioPath));
         server.setAcceptedKey(key);
+        if (fromLogin) server.countScenarioFromFirstLogin();
         applyFailures(server, failures);
         if (!logPath.empty()) {
             log.open(logPath, std::ios::app);

@@ -94,13 +94,13 @@ RtStandIn::~RtStandIn() { stop(); }
 int RtStandIn::start(int port) {
     {
         std::lock_guard lock(mutex_);
-        start_s_ = now_s_();
+        start_s_.store(now_s_());
     }
     return server_.start(port);
 }
 
 AircraftState RtStandIn::stateAt(const ScenarioAircraft& aircraft, double snapshot_s) const {
-    return gf_stateAt(scenario_.airport, aircraft, aircraft.fromStart ? snapshot_s - start_s_ : snapshot_s);
+    return gf_stateAt(scenario_.airport, aircraft, aircraft.fromStart ? snapshot_s - start_s_.load() : snapshot_s);
 }
 
 void RtStandIn::stop() { server_.stop(); }
@@ -128,6 +128,11 @@ bool RtStandIn::outOfService() const {
 void RtStandIn::setClock(std::function<double()> now_s) {
     std::lock_guard lock(mutex_);
     now_s_ = std::move(now_s);
+}
+
+void RtStandIn::countScenarioFromFirstLogin() {
+    std::lock_guard lock(mutex_);
+    fromFirstLogin_ = true;
 }
 
 void RtStandIn::setIntervals(int rrl_ms, int wrrl_ms) {
@@ -191,6 +196,10 @@ std::string RtStandIn::answerFor(const ReceivedRequest& request) {
     const double now_s = now_s_();
     const int rrl = rrl_ms_, wrrl = wrrl_ms_;
     if (request.path == "/v4/auth") {
+        if (fromFirstLogin_ && !loginSeen_) {
+            loginSeen_ = true;
+            start_s_.store(now_s);
+        }
         const std::string key = text(request, "license");
         if (key.empty() || (!acceptedKey_.empty() && key != acceptedKey_))
             return errorAnswer(401, "License not valid");

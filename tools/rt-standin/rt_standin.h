@@ -69,6 +69,10 @@ public:
     // The time of the snapshots, seconds since 1970 (default: the system clock). An aircraft
     // whose plan runs from the start counts its plan's time from the clock's reading at start().
     void setClock(std::function<double()> now_s);
+    // The scenario's aircraft that count their time from the start (from_start) count it from
+    // the first login instead: the program's own start, however long the services and the
+    // program's start-up took. Call before start().
+    void countScenarioFromFirstLogin();
     void setIntervals(int rrl_ms, int wrrl_ms);
     // The key the login accepts; empty: any key but an empty one.
     void setAcceptedKey(std::string key);
@@ -99,7 +103,10 @@ private:
     std::vector<ReceivedRequest> received_;
     std::set<std::string> sessions_;
     std::function<double()> now_s_;
-    double start_s_ = 0.0;  // set before the server's threads start, read by them
+    // The scenario's clock: set by start(), or by the first login (countScenarioFromFirstLogin).
+    std::atomic<double> start_s_{0.0};
+    bool fromFirstLogin_ = false;
+    bool loginSeen_ = false;
     std::function<void(const ReceivedRequest&, const std::string&)> observer_;
     int rrl_ms_ = 2000;
     int wrrl_ms_ = 2000;
