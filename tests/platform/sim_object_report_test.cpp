@@ -150,8 +150,11 @@ TEST(ParkMapLabels, NoLabelOverlapsAnotherAndEachLeadsToItsOwnStand) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(placed[i].has_value());
         const parkmap::Box& box = placed[i]->box;
-        for (std::size_t j = 0; j < placed.size(); ++j)
-            if (j != i && placed[j]) EXPECT_FALSE(box.overlaps(placed[j]->box, 0.0)) << j;
+        for (std::size_t j = 0; j < placed.size(); ++j) {
+            if (j != i && placed[j]) {
+                EXPECT_FALSE(box.overlaps(placed[j]->box, 0.0)) << j;
+            }
+        }
         for (const parkmap::Circle& c : stands) EXPECT_FALSE(parkmap::detail::lf_circleMeetsBox(c, box, 0.0));
         // Its leader ends on its own stand's rim, starts on its box and crosses no other label.
         const parkmap::Circle& own = stands[i];
@@ -160,8 +163,11 @@ TEST(ParkMapLabels, NoLabelOverlapsAnotherAndEachLeadsToItsOwnStand) {
         EXPECT_TRUE(leader.x0 >= box.x0 - 1e-6 && leader.x0 <= box.x1 + 1e-6);
         EXPECT_TRUE(leader.y0 >= box.y0 - 1e-6 && leader.y0 <= box.y1 + 1e-6);
         EXPECT_LT(std::hypot(leader.x1 - leader.x0, leader.y1 - leader.y0), 150.0) << "near its stand";
-        for (std::size_t j = 0; j < placed.size(); ++j)
-            if (j != i && placed[j]) EXPECT_FALSE(parkmap::detail::lf_segmentMeetsBox(leader, placed[j]->box, 0.0)) << j;
+        for (std::size_t j = 0; j < placed.size(); ++j) {
+            if (j != i && placed[j]) {
+                EXPECT_FALSE(parkmap::detail::lf_segmentMeetsBox(leader, placed[j]->box, 0.0)) << j;
+            }
+        }
     }
 }
 

@@ -82,15 +82,18 @@ inline Segment lf_leader(const Circle& c, const Box& b) {
 
 }  // namespace detail
 
-// Places the labels in the order given (the larger first is best). Each label tries rings of
-// growing distance around its stand, and on each ring the directions up, down, right, left
-// and the diagonals between them; it takes the first place that overlaps nothing placed
-// before, no circle and no leader line, inside the bounds. A label that finds no place within
-// the rings is left out (nullopt) for a table.
-inline std::vector<std::optional<PlacedLabel>> gf_placeLabels(const std::vector<LabelRequest>& labels,
-                                                               const std::vector<Circle>& stands, const Box& bounds) {
+// Places the labels in the order given. Each label tries rings of growing distance around its
+// stand, and on each ring the directions up, down, right, left and the diagonals between them;
+// it takes the first place that overlaps nothing placed before, no circle and no leader line,
+// inside the bounds. A label that finds no place within the rings is left out (nullopt).
+inline std::vector<std::optional<PlacedLabel>> lf_placeInOrder(const std::vector<LabelRequest>& labels,
+                                                                const std::vector<std::size_t>& order,
+                                                                const std::vector<Circle>& stands, const Box& bounds) {
     constexpr double kGap = 2.0, kRingStep = 5.0, kShortestLeader = 5.0;
-    constexpr int kRings = 60, kDirections = 16;
+    constexpr int kRings = 100, kDirections = 16;
+    // 0 up, 1 down, 2 right, 3 left, then the angles between them
+    static constexpr double kOrder[kDirections] = {-90, 90, 0, 180, -45, -135, 45, 135,
+                                                   -67.5, -112.5, 67.5, 112.5, -22.5, -157.5, 22.5, 157.5};
     std::vector<std::optional<PlacedLabel>> placed(labels.size());
     std::vector<Box> boxes;
     std::vector<Segment> leaders;
@@ -107,16 +110,13 @@ inline std::vector<std::optional<PlacedLabel>> gf_placeLabels(const std::vector<
         }
         return true;
     };
-    for (std::size_t i = 0; i < labels.size(); ++i) {
+    for (const std::size_t i : order) {
         const LabelRequest& label = labels[i];
         const Circle& c = label.stand;
         const double hw = label.width / 2.0, hh = label.height / 2.0;
         for (int ring = 0; ring < kRings && !placed[i]; ++ring) {
             const double distance = c.r + kShortestLeader + kRingStep * ring;
             for (int k = 0; k < kDirections && !placed[i]; ++k) {
-                // 0 up, 1 down, 2 right, 3 left, then the angles between them
-                static constexpr double kOrder[kDirections] = {-90, 90, 0, 180, -45, -135, 45, 135,
-                                                               -67.5, -112.5, 67.5, 112.5, -22.5, -157.5, 22.5, 157.5};
                 const double a = kOrder[k] * 3.141592653589793 / 180.0;
                 const double ux = std::cos(a), uy = std::sin(a);
                 const double reach = distance + hw * std::fabs(ux) + hh * std::fabs(uy);
@@ -131,6 +131,27 @@ inline std::vector<std::optional<PlacedLabel>> gf_placeLabels(const std::vector<
         }
     }
     return placed;
+}
+
+// The labels placed in the order given; where some found no place, the layout is made again
+// with those first (a label boxed in by its neighbours' labels gets the room by its stand, and
+// they find other room), a few times, keeping the layout that left out fewest.
+inline std::vector<std::optional<PlacedLabel>> gf_placeLabels(const std::vector<LabelRequest>& labels,
+                                                               const std::vector<Circle>& stands, const Box& bounds) {
+    constexpr int kAttempts = 6;
+    std::vector<std::size_t> order(labels.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const auto leftOut = [](const std::vector<std::optional<PlacedLabel>>& p) {
+        return std::count_if(p.begin(), p.end(), [](const auto& l) { return !l.has_value(); });
+    };
+    std::vector<std::optional<PlacedLabel>> best = lf_placeInOrder(labels, order, stands, bounds);
+    std::vector<std::optional<PlacedLabel>> last = best;
+    for (int attempt = 1; attempt < kAttempts && leftOut(best) > 0; ++attempt) {
+        std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return !last[i].has_value(); });
+        last = lf_placeInOrder(labels, order, stands, bounds);
+        if (leftOut(last) < leftOut(best)) best = last;
+    }
+    return best;
 }
 
 }  // namespace parkmap

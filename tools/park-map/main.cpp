@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -225,18 +226,26 @@ int main(int argc, char** argv) {
             cairo_fill(cr);
     }
 
-    // Labels: the stands with most lines are placed first, where there is most room.
+    // Labels: the stands with most lines first, and of those the most crowded (least room
+    // between its circle and the next), while there is most room left.
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     constexpr double kFont = 11.0, kLine = 13.0, kPad = 3.0;
     cairo_set_font_size(cr, kFont);
+    std::vector<parkmap::Circle> circles;
+    for (const Stand& s : stands) circles.push_back({x(s.lon), y(s.lat), radius(s)});
+    std::vector<double> room(stands.size(), std::numeric_limits<double>::infinity());
+    for (std::size_t i = 0; i < circles.size(); ++i)
+        for (std::size_t j = 0; j < circles.size(); ++j)
+            if (i != j)
+                room[i] = std::min(room[i], std::hypot(circles[i].x - circles[j].x, circles[i].y - circles[j].y) -
+                                                circles[i].r - circles[j].r);
     std::vector<std::size_t> order(stands.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return labelLines(stands[a]).size() > labelLines(stands[b]).size();
+        const std::size_t la = labelLines(stands[a]).size(), lb = labelLines(stands[b]).size();
+        return la != lb ? la > lb : room[a] < room[b];
     });
     std::vector<parkmap::LabelRequest> requests;
-    std::vector<parkmap::Circle> circles;
-    for (const Stand& s : stands) circles.push_back({x(s.lon), y(s.lat), radius(s)});
     for (const std::size_t i : order) {
         double width = 0.0;
         const auto lines = labelLines(stands[i]);
