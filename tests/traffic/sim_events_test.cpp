@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 
+#include "airports/park_airport.h"
 #include "airports/stand_list.h"
 #include "core/exit_request.h"
 #include "core/main_window.h"
@@ -15,6 +16,7 @@
 #include "support/sim_link_harness.h"
 #include "traffic/live_lifecycle.h"
 #include "traffic/sim_event_handling.h"
+#include "traffic/traffic_services.h"
 #include "traffic_fixture.h"
 
 namespace traffictest {
@@ -191,6 +193,31 @@ TEST_F(SimEvents, TheExitTakesOutAircraftStillWaitingForTheirLights) {
     std::sort(sent.begin(), sent.end());
     EXPECT_EQ(sent, (std::vector<std::uint32_t>{1001, 1002, 1005}));
     EXPECT_TRUE(live(0x484003)->removeWhenCreated);
+}
+
+// The exit logs the parking band's counts as the window shows them, before it takes the
+// aircraft out: the demo's summary holds its park map against this line.
+TEST_F(SimEvents, TheExitLogsTheParkingBandsCountsFirst) {
+    testsupport::LogCapture log;
+    airports::g_parkAirportCode = "EHAM";
+    core::g_mainWindow.standCount.store(39);
+    auto& atStand = addLive(0x484001, "TRA5312", traffic::StateInSim, false);
+    atStand.phase = traffic::PhaseAtStand;
+    addLive(0x484002, "KLM2", traffic::StateInSim);
+    for (const std::uint32_t state : {traffic::StateInSim, traffic::StateRemoving, traffic::StateCreateRequested}) {
+        traffic::ParkedAircraft parked;
+        parked.id = static_cast<std::uint32_t>(traffic::g_parkedAircraft.size()) + 1;
+        parked.state = state;
+        traffic::g_parkedAircraft.push_back(parked);
+    }
+
+    traffic::gf_takeTrafficOutOfSimulator();
+    EXPECT_NE(log.text().find("Parking at EHAM: # stands 39, parked live 1, parked static 2"), std::string::npos)
+        << log.text();
+    EXPECT_EQ(core::g_mainWindow.parkedLive.load(), 1);
+    EXPECT_EQ(core::g_mainWindow.parkedStatic.load(), 2);
+    airports::g_parkAirportCode.clear();
+    core::g_mainWindow.standCount.store(0);
 }
 
 TEST_F(SimEvents, ATaxiingAircraftGetsTaxiLightsAndFlaps) {
