@@ -185,7 +185,10 @@ int main(int argc, char** argv) {
     cairo_set_source_rgb(cr, 0.16, 0.18, 0.21);
     cairo_paint(cr);
 
-    // Live tracks, thin, in light blue; their last position a dot.
+    // Live tracks, thin, in light blue; their last position a dot. Kept off the legend below.
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, width_px, height_px);
+    cairo_clip(cr);
     cairo_set_line_width(cr, 1.5);
     for (const Track& t : tracks) {
         if (t.points.empty() || (!t.tail.empty() && t.tail.back() == '*')) continue;
@@ -197,6 +200,7 @@ int main(int argc, char** argv) {
         cairo_arc(cr, x(t.points.back().second), y(t.points.back().first), 3.5, 0, 2 * M_PI);
         cairo_fill(cr);
     }
+    cairo_restore(cr);
     // Stands: free outlined grey, held by a live aircraft green, by a static parked aircraft orange.
     for (const Stand& s : stands) {
         cairo_new_path(cr);
