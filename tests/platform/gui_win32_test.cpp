@@ -4,8 +4,10 @@
 #ifdef _WIN32
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <stop_token>
 #include <string>
@@ -57,6 +59,50 @@ COLORREF lf_pixel(HWND hwnd, int x, int y) {
     const COLORREF colour = ::GetPixel(dc, x, y);
     ::ReleaseDC(hwnd, dc);
     return colour;
+}
+
+// Where a control's face shows its caption: inside its 4-pixel edge, every pixel that differs
+// from the face (the colour left of the caption) by more than a third of the strongest
+// difference, so that a grey caption and a black one of the same glyphs give the same mask.
+struct CaptionMask {
+    int width = 0;
+    std::vector<bool> ink;
+    int left = -1, right = -1;  // the columns of the first and the last ink
+
+    double overlapWith(const CaptionMask& other) const {
+        int both = 0, either = 0;
+        for (std::size_t i = 0; i < ink.size() && i < other.ink.size(); ++i) {
+            both += ink[i] && other.ink[i];
+            either += ink[i] || other.ink[i];
+        }
+        return either == 0 ? 0.0 : static_cast<double>(both) / either;
+    }
+};
+
+CaptionMask lf_captionMask(HWND control) {
+    RECT r{};
+    ::GetClientRect(control, &r);
+    HDC dc = ::GetDC(control);
+    const COLORREF face = ::GetPixel(dc, 4, r.bottom / 2);
+    const auto difference = [face](COLORREF c) {
+        return std::abs(GetRValue(c) - GetRValue(face)) + std::abs(GetGValue(c) - GetGValue(face)) +
+               std::abs(GetBValue(c) - GetBValue(face));
+    };
+    std::vector<int> differences(static_cast<std::size_t>(r.right * r.bottom), 0);
+    int strongest = 0;
+    for (int y = 4; y < r.bottom - 4; ++y)
+        for (int x = 4; x < r.right - 4; ++x)
+            strongest = std::max(strongest, differences[y * r.right + x] = difference(::GetPixel(dc, x, y)));
+    ::ReleaseDC(control, dc);
+    CaptionMask mask{r.right, std::vector<bool>(differences.size(), false)};
+    for (std::size_t i = 0; i < differences.size(); ++i) {
+        if (strongest == 0 || differences[i] * 3 <= strongest) continue;
+        mask.ink[i] = true;
+        const int x = static_cast<int>(i) % r.right;
+        if (mask.left < 0 || x < mask.left) mask.left = x;
+        mask.right = std::max(mask.right, x);
+    }
+    return mask;
 }
 
 // The main window with a check box, a button and an edit field whose Enter procedure records.
@@ -326,6 +372,41 @@ TEST(GuiWin32, AnInvalidatedBandIsPaintedByTheProcedureThroughGdi) {
     gui::enableWindow(gui::getDlgItem(f.window, kEditId), true);
     ::UpdateWindow(f.native(kEditId));
     EXPECT_EQ(lf_pixel(f.native(kEditId), 90, 8), lf_colorRef(kFieldColour));
+}
+
+// A disabled button's caption is the enabled one's in grey, whole: the system's drawing of a
+// disabled caption under Wine cut its last pixels off ("Re-reac").
+TEST(GuiWin32, ADisabledButtonShowsItsWholeCaption) {
+    Win32Window f;
+    SKIP_WITHOUT_WINDOW(f);
+    ASSERT_TRUE(gui::showWindow(f.window));
+    ASSERT_TRUE(gui::updateWindow(f.window));
+    HWND button = f.native(kButtonId);
+    ASSERT_EQ(::IsWindowEnabled(button), FALSE);
+    ::RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const CaptionMask disabled = lf_captionMask(button);
+
+    gui::enableWindow(gui::getDlgItem(f.window, kButtonId), true);
+    ::RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const CaptionMask enabled = lf_captionMask(button);
+
+    // The caption as measured in the button's own font, centred, fits inside the edges.
+    HDC dc = ::GetDC(button);
+    const HGDIOBJ original = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(button, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc, L"Re-read", 7, &extent);
+    ::SelectObject(dc, original);
+    ::ReleaseDC(button, dc);
+    EXPECT_GT(extent.cx, 20);
+    EXPECT_LE(extent.cx + 8, enabled.width) << "the button is narrower than its caption";
+    ASSERT_GE(enabled.left, 0) << "no caption drawn";
+    EXPECT_GE(enabled.right - enabled.left + 1, extent.cx - 4);
+
+    EXPECT_GE(disabled.overlapWith(enabled), 0.9)
+        << "disabled caption columns " << disabled.left << ".." << disabled.right << ", enabled " << enabled.left
+        << ".." << enabled.right;
+    EXPECT_NEAR(disabled.left, enabled.left, 1);
+    EXPECT_NEAR(disabled.right, enabled.right, 1);
 }
 
 TEST(GuiWin32, TheCloseButtonAsksTheProcedureWhichDecides) {

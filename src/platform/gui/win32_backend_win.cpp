@@ -4,6 +4,7 @@
 #ifdef _WIN32
 #include <map>
 #include <memory>
+#include <string>
 
 // The layer's names first: <windows.h> makes macros of the same message names.
 #include "platform/gui/backend.h"
@@ -22,7 +23,10 @@ constexpr wchar_t kMainClassName[] = L"Vurn";
 // clipped so that a repaint of a band does not paint over the controls in it.
 constexpr DWORD kMainStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kCheckBoxStyle = WS_CHILD | WS_VISIBLE | BS_CHECKBOX;  // a click does not change the box
-constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON;
+// A push button whose face the window draws (WM_DRAWITEM): the system's own drawing of a
+// disabled caption (Wine's, from a bitmap as wide as the text's measured extent) cuts the
+// caption's last pixels off ("Re-reac").
+constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
 constexpr DWORD kEditStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL;
 // Posted to the message-only window to end a wait; handled by nobody.
 constexpr UINT kWakeMessage = WM_APP + 0x3FFF;
@@ -237,6 +241,13 @@ private:
                 ::SetDCBrushColor(dc, colour);
                 return reinterpret_cast<LRESULT>(::GetStockObject(DC_BRUSH));
             }
+            case WM_DRAWITEM: {
+                const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+                NativeControl* control = ownControl(item->hwndItem);
+                if (!control || control->kind != detail::ControlKind::Button) break;
+                drawButton(*item);
+                return TRUE;
+            }
             case WM_CLOSE:
                 detail::onCloseButton();  // the program decides whether and when the window goes
                 return 0;
@@ -244,6 +255,29 @@ private:
                 break;
         }
         return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+
+    // The system's push-button face, and the caption centred in the whole face: grey while the
+    // button is disabled, one pixel down and right while it is pressed.
+    void drawButton(const DRAWITEMSTRUCT& item) {
+        HDC dc = item.hDC;
+        const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+        RECT face = item.rcItem;
+        ::DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
+        const int saved = ::SaveDC(dc);
+        ::SelectObject(dc, fonts_.get(kControlFont));
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, ::GetSysColor((item.itemState & ODS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+        RECT caption = item.rcItem;
+        if (pressed) ::OffsetRect(&caption, 1, 1);
+        const std::wstring text = gf_toWide(lf_windowText(item.hwndItem));
+        ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &caption, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        if (item.itemState & ODS_FOCUS) {
+            RECT focus = item.rcItem;
+            ::InflateRect(&focus, -3, -3);
+            ::DrawFocusRect(dc, &focus);
+        }
+        ::RestoreDC(dc, saved);
     }
 
     NativeControl* ownControl(HWND hwnd) {

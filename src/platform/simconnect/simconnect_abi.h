@@ -39,7 +39,9 @@ inline constexpr DWORD SIMCONNECT_UNUSED = 0xFFFFFFFFu;  // DWORD_MAX
 inline constexpr DWORD SIMCONNECT_OBJECT_ID_USER = 0;
 inline constexpr DWORD SIMCONNECT_GROUP_PRIORITY_HIGHEST = 1;
 
-// SIMCONNECT_RECV_ID: the enumeration counts from 0 in the documented order.
+// SIMCONNECT_RECV_ID: the enumeration counts from 0 in the documented order (the layout test
+// holds these to its own transcription of the documentation's list: PICK, 27, comes before
+// EVENT_EX1).
 inline constexpr DWORD SIMCONNECT_RECV_ID_NULL = 0;
 inline constexpr DWORD SIMCONNECT_RECV_ID_EXCEPTION = 1;
 inline constexpr DWORD SIMCONNECT_RECV_ID_OPEN = 2;
@@ -52,7 +54,7 @@ inline constexpr DWORD SIMCONNECT_RECV_ID_SIMOBJECT_DATA = 8;
 inline constexpr DWORD SIMCONNECT_RECV_ID_SIMOBJECT_DATA_BYTYPE = 9;
 inline constexpr DWORD SIMCONNECT_RECV_ID_ASSIGNED_OBJECT_ID = 12;
 inline constexpr DWORD SIMCONNECT_RECV_ID_CLIENT_DATA = 16;
-inline constexpr DWORD SIMCONNECT_RECV_ID_EVENT_EX1 = 27;
+inline constexpr DWORD SIMCONNECT_RECV_ID_EVENT_EX1 = 28;
 
 // SIMCONNECT_EXCEPTION (counted from 0), the members the program tells apart.
 inline constexpr DWORD SIMCONNECT_EXCEPTION_NONE = 0;
