@@ -125,10 +125,12 @@ void lf_throwForUnansweredLogin(const LoginRefusal& refusal) {
 }  // namespace
 
 void gf_loginToRt() {
-    core::g_mainWindow.setStatusLine(kLoggingInText, true);
-    core::g_logger.flush();  // a login may take long: a user reading the log sees it runs
+    // Shown for as long as the login runs (a held-back login takes up to its time limit):
+    // routine lines of the simulator link meanwhile do not hide it.
+    core::g_mainWindow.showWarning(kLoggingInText, true, core::MainWindow::WarningHold::UntilEnded);
     LoginRefusal refusal;
     const bool opened = lf_authenticate(g_rtWeatherClient, refusal);
+    core::g_mainWindow.endWarning(kLoggingInText);
     g_rtTrafficClient.setGuid(g_rtWeatherClient.guid());  // no session left over from before
     if (opened) core::g_mainWindow.clearStatusLine();
     if (!opened) {

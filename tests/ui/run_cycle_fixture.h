@@ -59,6 +59,15 @@ public:
         RecordingServices::showClosingCountdown(seconds);
         core::g_mainWindow.setClosingCountdown(seconds);
     }
+    // The RT lamp as in the program.
+    void setServiceIdle(bool idle) override {
+        RecordingServices::setServiceIdle(idle);
+        core::g_mainWindow.serviceIdle = idle;
+    }
+    void setServiceOn(bool on) override {
+        RecordingServices::setServiceOn(on);
+        core::g_mainWindow.serviceOn = on;
+    }
     // The window's status line counts the simulator's seconds as in the program.
     void countStatusSecond() override {
         RecordingServices::countStatusSecond();
