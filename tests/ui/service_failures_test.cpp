@@ -195,10 +195,10 @@ TEST_F(ServiceFailures, ARefusedTrafficRequestIsShownAtOnceWithItsStatusAndMessa
     service.answerAlways("/v4/traffic", refused);
     startRun();
     const std::string error = "The Traffic Reader has stopped: /v4/traffic answered with status 500: status 500 by request";
-    ASSERT_TRUE(simulatorRunsUntil([&] { return !core::g_mainWindow.errorText().empty(); }));
+    // At once: the window says it by the time the reader's stop is known to the run (not at
+    // the main loop's 30-second check of the readers).
+    ASSERT_TRUE(simulatorRunsUntil([&] { return core::g_readerStopped.load(); }));
     EXPECT_EQ(core::g_mainWindow.errorText(), error);
-    // At once: not at the main loop's 30-second check of the readers.
-    EXPECT_LT(core::g_mainWindow.statusTicks.load(), 30u);
     EXPECT_EQ(rtLampColour(), core::kRed);
     ASSERT_TRUE(runEnds());
     EXPECT_EQ(core::g_mainWindow.errorText(), error) << "the error stays until the program closes";
