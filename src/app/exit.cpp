@@ -38,6 +38,49 @@ void lf_settleSettingsForEnd(RunServices& s) {
     s.logUnmatched();
 }
 
+// After a failure (a system error) the program closes by itself this long after the exit began;
+// the window counts the seconds down, so that the user knows it will and when.
+constexpr auto kCloseAfterFailure = 8s;
+
+class ClosingCountdown {
+public:
+    ClosingCountdown(RunServices& s, RunClock& clock, bool shown)
+        : s_(s), clock_(clock), shown_(shown), closesAt_(clock.steadyNow() + kCloseAfterFailure) {
+        show();
+    }
+    // Shows the whole seconds left, when they changed.
+    void show() {
+        if (!shown_) return;
+        const int left = secondsLeft();
+        if (left == lastShown_) return;
+        lastShown_ = left;
+        s_.showClosingCountdown(left);
+    }
+    // Waits until the closing time, a second at a time on the countdown's whole seconds.
+    void waitUntilDue() {
+        if (!shown_) return;
+        for (auto now = clock_.steadyNow(); now < closesAt_; now = clock_.steadyNow()) {
+            const auto left = closesAt_ - now;
+            const auto toNextSecond = left - std::chrono::duration_cast<std::chrono::seconds>(left - 1ns);
+            clock_.sleepUntil(now + toNextSecond);
+            show();
+        }
+    }
+
+private:
+    int secondsLeft() const {
+        const auto left = closesAt_ - clock_.steadyNow();
+        if (left <= RunClock::SteadyTime::duration::zero()) return 0;
+        return static_cast<int>(std::chrono::ceil<std::chrono::seconds>(left).count());
+    }
+
+    RunServices& s_;
+    RunClock& clock_;
+    bool shown_;
+    RunClock::SteadyTime closesAt_;
+    int lastShown_ = -1;
+};
+
 // Waits up to 61 × 100 ms for every other counted thread to end.
 void lf_waitForOtherThreads(RunClock& clock) {
     for (int i = 0; i < 61 && g_runningThreads.load() > 1; ++i) clock.sleepFor(100ms);
@@ -111,21 +154,27 @@ void FinalExit(int seconds) {
     try {
         g_logger.logf("Exiting: {}", gf_exitText(code));
         if (code == kExitRestart) s.setStatusLine("Prepare for a restart ...", true);
+        ClosingCountdown countdown(s, clock, code == kExitSystemError);
         // The readers stop whether or not a session is open: one may still be logging in.
         s.stopReaders();
         if (s.hasServiceSession()) {
             // The logout waits until the readers have left their requests (they end within
             // about a second of the stop), at most three seconds.
-            for (int i = 0; i < 30 && s.readersRunning(); ++i) clock.sleepFor(100ms);
+            for (int i = 0; i < 30 && s.readersRunning(); ++i) {
+                clock.sleepFor(100ms);
+                countdown.show();
+            }
             s.deauthenticate();
             // The last visit to the traffic service: the next start holds until 2 s have passed.
             LAST_EPOCH_TIME.setValue(static_cast<std::int32_t>(gf_wallClockSeconds()));
             LAST_EPOCH_TIME.save();
         }
         clock.sleepFor(500ms);
+        countdown.show();
         s.takeTrafficOutOfSimulator();
         clock.sleepFor(1s);  // the simulator thread sends the removals meanwhile
-        if (code == kExitSystemError) clock.sleepFor(5s);
+        countdown.show();
+        countdown.waitUntilDue();
         if (code == kExitUserClosedSim) {
             g_logger.logf("User closed {}", kProductShortName);
             g_stopRequested.store(true);

@@ -75,6 +75,8 @@ public:
     void setStatusLine(std::string_view text, bool alsoLog) override { g_mainWindow.setStatusLine(text, alsoLog); }
     void clearStatusLine() override { g_mainWindow.clearStatusLine(); }
     void showError(std::string_view text) override { g_mainWindow.showError(text); }
+    bool errorShown() override { return !g_mainWindow.errorText().empty(); }
+    void showClosingCountdown(int seconds) override { g_mainWindow.setClosingCountdown(seconds); }
     void postAppMessage(unsigned message) override {
         platform::gui::postMessage(g_mainWindow.hwnd.load(), message, 0, 0);
     }
@@ -186,6 +188,7 @@ public:
     void loginToRt() override { feed::gf_loginToRt(); }
     bool hasServiceSession() override { return feed::gf_hasSession(); }
     bool weatherAnswered() override { return feed::gf_weatherAnswered(); }
+    bool trafficAnswered() override { return feed::gf_trafficAnswered(); }
     void startWeatherReader() override { feed::gf_startWeatherReader(); }
     void startTrafficReader() override { feed::gf_startTrafficReader(); }
     void stopReaders() override { feed::gf_stopReaders(); }

@@ -123,7 +123,7 @@ void lf_runTimedJobs(RunServices& s, const TimedJobs& jobs) {
         }
         if (AUTO_RANGE.value()) gf_computeQueryRange();
         if (g_readerStopped.load()) {
-            s.showError("1001: RT error");
+            if (!s.errorShown()) s.showError("1001: RT error");  // else the reader's own error stays
             gf_requestExit(kExitSystemError, 0);
         }
         g_logger.flush();

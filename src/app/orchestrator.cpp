@@ -43,6 +43,25 @@ bool lf_isRealPosition(const UserAircraftState& user) {
     return user.dataReceived && gf_outsideTolerance(user.position);
 }
 
+// No main loop for a run whose reader already failed: the exit takes over. The reader has
+// put its own error (which request failed, and how) on the window; "Reader error" is only
+// for a window that shows none.
+bool lf_endRunOfStoppedReader(RunServices& s) {
+    if (!g_readerStopped.load()) return false;
+    if (!s.errorShown()) s.showError("Reader error");
+    gf_requestExit(kExitSystemError, 0);
+    return true;
+}
+
+// An empty region only when the service said so: a service that did not answer (an outage,
+// a request that failed) is no region without traffic.
+void lf_logMissingTraffic(RunServices& s) {
+    if (s.trafficAnswered())
+        g_logger.log("No traffic in this region?");
+    else
+        g_logger.log("No traffic yet: the traffic service has not answered a traffic request");
+}
+
 }  // namespace
 
 void lf_handleRereadRequest() {
@@ -120,15 +139,13 @@ void lf_runTraffic(const RunTicket& run) {
         // snapshot (delay 0) must find the buffer open.
         s.setTrafficBuffering(true);
         s.startTrafficReader();
-        if (g_readerStopped.load()) {
-            // No main loop for a run whose reader already failed: the exit takes over.
-            s.showError("Reader error");
-            gf_requestExit(kExitSystemError, 0);
-            return;
-        }
+        if (lf_endRunOfStoppedReader(s)) return;
         const auto noTraffic = [] { return std::trunc(g_feedDataTime.load()) == 0.0; };
-        if (!lf_boundedWait(run, clock, 150, 100ms, noTraffic, [] {})) return;
-        if (noTraffic()) g_logger.log("No traffic in this region?");
+        // A reader that stops meanwhile ends the wait: its error is no empty region.
+        const auto waitingForTraffic = [&] { return noTraffic() && !g_readerStopped.load(); };
+        if (!lf_boundedWait(run, clock, 150, 100ms, waitingForTraffic, [] {})) return;
+        if (lf_endRunOfStoppedReader(s)) return;
+        if (noTraffic()) lf_logMissingTraffic(s);
         gf_refreshCurrentWeekSlot();
         s.parkingTick(true);
         g_logger.flush();

@@ -37,6 +37,10 @@ public:
     virtual void setStatusLine(std::string_view text, bool alsoLog) = 0;
     virtual void clearStatusLine() = 0;
     virtual void showError(std::string_view text) = 0;
+    // True while an error line is shown (a more telling one than a general error, say).
+    virtual bool errorShown() = 0;
+    // The program closes by itself in `seconds` (0: no countdown on the window).
+    virtual void showClosingCountdown(int seconds) = 0;
     virtual void postAppMessage(unsigned message) = 0;
     virtual void repaint(WindowBand band) = 0;
     virtual void setTopmost(bool topmost) = 0;
@@ -94,6 +98,8 @@ public:
     virtual void loginToRt() = 0;
     virtual bool hasServiceSession() = 0;
     virtual bool weatherAnswered() = 0;
+    // True once the traffic service has answered a traffic request with data (traffic or none).
+    virtual bool trafficAnswered() = 0;
     virtual void startWeatherReader() = 0;
     virtual void startTrafficReader() = 0;
     virtual void stopReaders() = 0;

@@ -9,6 +9,7 @@
 #include "catalogue/dbase.h"
 #include "core/file_utils.h"
 #include "core/log.h"
+#include "core/main_window.h"
 #include "core/paths.h"
 
 namespace catalogue {
@@ -118,7 +119,7 @@ void lf_writeLiveryReport() {
         }
         if (!errorsFolderReady()) return false;
         writeLines(list, file);
-        core::g_logger.log(format(list.size(), file.string()));
+        core::g_logger.logWarning(format(list.size(), file.string()));  // problems: on disk at once
         return true;
     };
     const bool written =
@@ -134,7 +135,10 @@ void lf_writeLiveryReport() {
                    [](std::size_t n, const std::string& p) { return fmt::format("{} code fixes, see {}", n, p); }) &&
         writeError(g_invalidCfgFiles, true, g_invalidCfgFilesPath,
                    [](std::size_t n, const std::string& p) {
-                       return fmt::format("{} invalid aircraft.cfg files, see {}", n, p);
+                       // Aircraft the user installed cannot be used: said on the window too.
+                       std::string line = fmt::format("{} invalid aircraft.cfg files, see {}", n, p);
+                       core::g_mainWindow.showWarning(line, false);
+                       return line;
                    }) &&
         writeError(g_incompleteSections, true, g_incompleteSectionsPath, [](std::size_t n, const std::string& p) {
             return fmt::format("{} incomplete [fltsim.x] sections, see {}", n, p);

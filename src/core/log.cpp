@@ -28,6 +28,7 @@ void Logger::write(std::string_view prefix, std::string_view text, bool flushNow
 void Logger::log(std::string_view text) { write({}, text, false); }
 void Logger::logIndented(std::string_view text) { write(kIndent, text, false); }
 void Logger::logError(std::string_view text) { write(g_errorPrefix, text, true); }
+void Logger::logWarning(std::string_view text) { write({}, text, true); }
 
 void Logger::flush() {
     if (!isOn()) return;

@@ -29,10 +29,17 @@ public:
     void logIndented(std::string_view text);
     // "===> " + text, flushed at once.
     void logError(std::string_view text);
+    // A warning (or an error shown on the window): the text, flushed at once, so that a user
+    // who reads the log while the program runs sees it.
+    void logWarning(std::string_view text);
 
     template <typename... Args>
     void logf(fmt::format_string<Args...> format, Args&&... args) {
         if (isOn()) log(fmt::format(format, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    void logWarningf(fmt::format_string<Args...> format, Args&&... args) {
+        if (isOn()) logWarning(fmt::format(format, std::forward<Args>(args)...));
     }
     template <typename... Args>
     void logErrorf(fmt::format_string<Args...> format, Args&&... args) {

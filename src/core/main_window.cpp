@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "core/parameter_catalogue.h"
 #include "core/parameters_xml.h"
+#include "core/product.h"
 #include "platform/gui/window.h"
 
 namespace core {
@@ -26,28 +27,87 @@ MainWindow::MainWindow() { ready.exchange(true); }
 
 MainWindow::~MainWindow() = default;
 
+bool MainWindow::warningHeld() const {
+    return warningShown_ && (warningUntilEnded_ || statusTicks.load() < warningHeldUntil_);
+}
+
 void MainWindow::setStatusLine(std::string_view text, bool alsoLog) {
     std::lock_guard lock(guiMutex);
     if (!errorText_.empty()) return;  // an error line stays until it is cleared
+    if (warningHeld()) {
+        // The warning stays in front of the user; the routine line still reaches the log.
+        if (alsoLog && !text.empty()) gf_logLine(std::string(text));
+        return;
+    }
+    warningShown_ = false;
     statusText_ = std::string(text);
     statusSetAt.store(text.empty() ? 0 : std::max<std::uint32_t>(1, statusTicks.load()));
     if (alsoLog && !text.empty()) gf_logLine(statusText_);
     invalidateBand(kStatusBand);
 }
 
+void MainWindow::showWarning(std::string_view text, bool alsoLog, WarningHold hold) {
+    std::lock_guard lock(guiMutex);
+    if (alsoLog && !text.empty()) g_logger.logWarning(text);
+    if (!errorText_.empty()) return;
+    statusText_ = std::string(text);
+    const std::uint32_t now = statusTicks.load();
+    statusSetAt.store(text.empty() ? 0 : std::max<std::uint32_t>(1, now));
+    warningShown_ = !text.empty();
+    warningUntilEnded_ = hold == WarningHold::UntilEnded;
+    warningHeldUntil_ = now + kWarningHold_ticks;
+    invalidateBand(kStatusBand);
+}
+
+void MainWindow::endWarning(std::string_view text) {
+    std::lock_guard lock(guiMutex);
+    if (!warningShown_ || statusText_ != text) return;
+    warningUntilEnded_ = false;
+    warningHeldUntil_ = 0;
+}
+
 void MainWindow::showError(std::string_view text) {
     std::lock_guard lock(guiMutex);
     statusText_.clear();
     statusSetAt.store(0);
+    warningShown_ = false;
     errorText_ = std::string(text);
-    gf_logLine(fmt::format("Error {}", errorText_));
+    g_logger.logWarning(fmt::format("Error {}", errorText_));
     invalidateBand(kStatusBand);
 }
 
 void MainWindow::clearError() {
     std::lock_guard lock(guiMutex);
     errorText_.clear();
+    errorHint_.clear();
     invalidateBand(kStatusBand);
+}
+
+void MainWindow::setErrorHint(std::string_view text) {
+    {
+        std::lock_guard lock(guiMutex);
+        errorHint_ = std::string(text);
+    }
+    invalidateBand(kStatusBand);
+}
+
+std::string MainWindow::errorHint() const {
+    std::lock_guard lock(guiMutex);
+    return errorHint_;
+}
+
+void MainWindow::setClosingCountdown(std::int32_t seconds) {
+    closingIn_s.store(std::max(0, seconds));
+    invalidateBand(kStatusBand);
+}
+
+std::string MainWindow::secondStatusLine() const {
+    std::string line = errorHint();
+    if (const std::int32_t seconds = closingIn_s.load(); seconds > 0) {
+        if (!line.empty()) line += "  ";
+        line += fmt::format("{} closes in {} s", kProductShortName, seconds);
+    }
+    return line;
 }
 
 std::string MainWindow::statusText() const {
@@ -80,7 +140,8 @@ void MainWindow::resetDisplayValues() {
     for (auto* counter : {&parkingUpdates, &liveCount, &simaddonCount, &thirdpCount, &maxPark, &parkedLive, &parkedStatic,
                           &qnh, &standCount, &minutesToNextLoad})
         counter->store(0);
-    for (auto* flag : {&helipadFlag, &serviceOn, &parkAirportOk, &simConnected, &simReady, &simLibraryMissing, &stubFlag,
+    closingIn_s = 0;
+    for (auto* flag : {&helipadFlag, &serviceOn, &serviceFault, &parkAirportOk, &simConnected, &simReady, &simLibraryMissing, &stubFlag,
                        &reservedStandOk, &timeShiftShown})
         flag->store(false);
     for (auto* flag : {&serviceIdle, &userAircraftOk, &simaddonOk, &controlsEnabled, &parkingOk}) flag->store(true);

@@ -6,6 +6,12 @@
 //   core::g_mainWindow.setStatusLine("Time shifted 5 minutes", true);  // shown, and logged
 //   core::g_mainWindow.clearStatusLine();
 //   core::g_mainWindow.showError("sys error 40: ...");  // red line, logged "Error {}"
+//   core::g_mainWindow.showWarning("The settings file ... could not be read ...");
+//
+// Priority: an error line stays until its owner clears it; a warning stays until a newer
+// warning replaces it, or for at least kWarningHold_ticks counted seconds (one that tells of a
+// lasting condition, until its owner ends it); routine lines are logged but not shown meanwhile.
+// Error and warning lines reach Log.txt at once (flushed).
 //
 // Display values: the subsystems that own them write them from their own threads (atomics
 // and guarded texts) and then call invalidateBand() for the band that shows them; the painter
@@ -79,10 +85,25 @@ public:
     // Shows the text (logged too when alsoLog and not empty); does nothing while an error shows.
     void setStatusLine(std::string_view text, bool alsoLog);
     void clearStatusLine() { setStatusLine({}, true); }
-    // Shows the text as the error line in place of the status line and logs "Error {}".
+    // Shows the text as a warning on the status line (logged and flushed when alsoLog); routine
+    // lines do not replace it for kWarningHold_ticks counted seconds, or, with UntilEnded, until
+    // endWarning(text). Does nothing while an error shows.
+    enum class WarningHold { TenSeconds, UntilEnded };
+    void showWarning(std::string_view text, bool alsoLog = true, WarningHold hold = WarningHold::TenSeconds);
+    // The condition the warning `text` told of is over: routine lines may replace it now.
+    void endWarning(std::string_view text);
+    // Shows the text as the error line in place of the status line and logs "Error {}" (flushed).
     void showError(std::string_view text);
-    // Empties the error line (the owners of an error state do this before they retry).
+    // Empties the error line and its hint (the owners of an error state do this before they retry).
     void clearError();
+    // A second line under the error: what the user can do about it (where the key is entered).
+    void setErrorHint(std::string_view text);
+    std::string errorHint() const;
+    // The program closes by itself in `seconds` (0: no countdown shown). Any thread.
+    void setClosingCountdown(std::int32_t seconds);
+    // The second line of the status band: the error's hint and the closing countdown; empty
+    // when there is neither.
+    std::string secondStatusLine() const;
     std::string statusText() const;
     std::string errorText() const;
     // One counted pass of the tick (once per simulator second): a status line expires
@@ -160,6 +181,9 @@ public:
     std::atomic<bool> helipadFlag{false};
     std::atomic<bool> serviceIdle{true};
     std::atomic<bool> serviceOn{false};
+    // The traffic service cannot be reached, or a reader stopped with an error: the RT lamp is red
+    // although a session is open.
+    std::atomic<bool> serviceFault{false};
     std::atomic<bool> parkAirportOk{false};
     std::atomic<bool> simConnected{false};
     std::atomic<bool> simReady{false};
@@ -179,9 +203,21 @@ public:
     std::atomic<std::int32_t> trafficLamp{3};
     std::atomic<std::int32_t> weatherLamp{3};
 
+    std::atomic<std::int32_t> closingIn_s{0};  // 0 = the program is not closing by itself
+
+    // Counted seconds (statusTicks) for which a warning outranks routine status lines.
+    static constexpr std::uint32_t kWarningHold_ticks = 10;
+
 private:
+    bool warningHeld() const;  // under guiMutex
+
     std::string statusText_;
     std::string errorText_;
+    std::string errorHint_;
+    // The warning on the status line, if any, and until when routine lines leave it alone.
+    bool warningShown_ = false;
+    bool warningUntilEnded_ = false;
+    std::uint32_t warningHeldUntil_ = 0;
 };
 
 extern MainWindow g_mainWindow;

@@ -71,14 +71,18 @@ void MainWindow::paint(platform::gui::Painter& painter) {
     paintOptionsPanel();
     paintParkingPanel();
 
+    const std::string secondLine = secondStatusLine();  // takes the lock itself
+    // With a second line (the error's hint, the closing countdown) both lines share the band.
+    const int firstY = secondLine.empty() ? 455 : 450;
     std::lock_guard lock(guiMutex);
     if (!errorText_.empty()) {
         dc->fillRect(kStatusBand, kRed);
-        drawText(3, 455, errorText_, kYellow);
+        drawText(3, firstY, errorText_, kYellow);
     } else {
         dc->fillRect(kStatusBand, kGreen);
-        if (!statusText_.empty()) drawText(3, 455, statusText_, kYellow);
+        if (!statusText_.empty()) drawText(3, firstY, statusText_, kYellow);
     }
+    if (!secondLine.empty()) drawText(3, 462, secondLine, kYellow);
 }
 
 void MainWindow::paintSourcesPanel() {
@@ -119,7 +123,10 @@ void MainWindow::paintSourcesPanel() {
         drawText(278, 91, "# thirdp: ...", kYellow);
     }
 
-    const Colour serviceColour = serviceIdle.load() ? kBlack : serviceOn.load() ? kGreen : kRed;
+    // Red also while a session is open but the service cannot be reached or a reader stopped.
+    const Colour serviceColour = serviceIdle.load()                          ? kBlack
+                                 : serviceOn.load() && !serviceFault.load() ? kGreen
+                                                                             : kRed;
     dc->fillRect({425, 30, 453, 112}, serviceColour);
     drawText(430, 63, "RT", kBlack);
     if (serviceOn.load()) {

@@ -179,7 +179,7 @@ void gf_readParameters(const ParameterRegistry& registry) {
             // Said once, in the log and in the window: the user's settings are gone for this run.
             const std::string line = problem + ", default values taken";
             g_logger.logError(line);
-            g_mainWindow.setStatusLine(line, false);
+            g_mainWindow.showWarning(line, false);
         } else {
             gf_logLine(path.string() + " not found, default values taken:");
         }

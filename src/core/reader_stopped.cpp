@@ -8,12 +8,19 @@
 
 namespace core {
 
-void gf_reportReaderStopped(std::string_view readerName, bool unauthorised) {
-    g_mainWindow.setStatusLine(fmt::format("The {} has stopped with an error", readerName), true);
-    if (unauthorised)
+void gf_reportReaderStopped(std::string_view readerName, std::string_view reason, bool unauthorised) {
+    const std::string text = fmt::format("The {} has stopped: {}", readerName, reason);
+    g_mainWindow.serviceFault = true;
+    g_mainWindow.invalidateBand(kSourcesBand);
+    if (unauthorised) {
+        // A routine line: the restart's own lines ("Restarting after {} seconds") follow it, and
+        // an error line would outlive the restart.
+        g_mainWindow.setStatusLine(text, true);
         gf_requestExit(kExitRestart, 15);  // the session must be authenticated again
-    else
+    } else {
+        g_mainWindow.showError(text);  // before the flag: whoever ends the run finds it shown
         g_readerStopped.store(true);
+    }
 }
 
 }  // namespace core

@@ -18,6 +18,9 @@ struct LoginRefusal {
     int status = 0;         // the service's numeric status of a refused login; 0: none
     std::string message;    // the service's "message" with it
     long errorPageHttp = 0; // the HTTP status of an answer that was not JSON; 0: none
+    bool unreached = false; // no answer came (no connection, a time limit, a cancel)
+    bool timedOut = false;  // ... because a time limit ran out
+    std::string transportError;  // libcurl's text then
 };
 
 // POST /v4/auth with g_rtKey; true when a session was opened. `refusal` tells why not when

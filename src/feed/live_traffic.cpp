@@ -93,17 +93,27 @@ void lf_processBuffer(RtTrafficClient& client, const nlohmann::json& data, int& 
     ++counter;
 }
 
+void setServiceFault(bool fault) {
+    core::g_mainWindow.serviceFault = fault;
+    core::g_mainWindow.invalidateBand(core::kSourcesBand);
+}
+
 // A traffic request that found no service counts as a batch of none, so the traffic lamp
-// turns at its next refresh; the window tells of the outage once, not once a request.
+// turns at its next refresh. The window tells of the outage once, not once a request: the
+// RT lamp turns red and the warning stays until the service answers again.
 void lf_noteOutage(RtTrafficClient& client, std::string_view reason) {
     client.liveCount = 0;
     if (client.outageShown.exchange(true)) return;
-    core::g_mainWindow.setStatusLine(fmt::format("The traffic service cannot be reached ({}), trying again ...", reason),
-                                     true);
+    setServiceFault(true);
+    client.outageText = fmt::format("The traffic service cannot be reached ({}), trying again ...", reason);
+    core::g_mainWindow.showWarning(client.outageText, true, core::MainWindow::WarningHold::UntilEnded);
 }
 
 void lf_noteServiceAnswered(RtTrafficClient& client) {
-    if (client.outageShown.exchange(false)) core::g_mainWindow.setStatusLine("The traffic service answers again", true);
+    if (!client.outageShown.exchange(false)) return;
+    setServiceFault(false);
+    core::g_mainWindow.endWarning(client.outageText);
+    core::g_mainWindow.setStatusLine("The traffic service answers again", true);
 }
 
 // The answer of the buffered request: true in `result` when it held traffic.
@@ -111,6 +121,7 @@ void lf_readBufferedAnswer(RtTrafficClient& client, const ServiceAnswer& answer,
     if (answer.empty) {
         core::g_logger.logError("buffer traffic: empty content");
     } else if (answer.status == 200) {
+        client.answered = true;
         client.trafficInterval_ms = gf_jsonIntervalOrDefault(answer.json, "rrl");
         client.collectFlag = true;
         if (!isEmptyData(answer.json)) {
@@ -213,6 +224,7 @@ bool lf_trafficPass(RtTrafficClient& client, int& status) {
             return true;
         }
         if (answer.status == 200) {
+            client.answered = true;
             client.trafficInterval_ms = gf_jsonIntervalOrDefault(answer.json, "rrl");
             const auto data = answer.json.find("data");
             const bool hasData = data != answer.json.end() && !data->empty();
@@ -224,6 +236,7 @@ bool lf_trafficPass(RtTrafficClient& client, int& status) {
             return true;
         }
         status = answer.status;
+        client.failure = gf_describeFailedRequest("/v4/traffic", answer);
         return false;
     } catch (const ServiceErrorPage& e) {
         core::g_logger.logErrorf("traffic exception: {}", e.what());
@@ -234,6 +247,8 @@ bool lf_trafficPass(RtTrafficClient& client, int& status) {
         return true;
     }
 }
+
+bool gf_trafficAnswered() { return g_rtTrafficClient.answered.load(); }
 
 CollectedTrafficIds gf_takeCollectedTrafficIds() { return g_rtTrafficClient.takeCollected(); }
 

@@ -43,11 +43,22 @@ struct RunningReader {
     RunningReader& operator=(const RunningReader&) = delete;
 };
 
+// What the window says of a reader that stopped with `status`.
+std::string lf_stopReason(const ReaderKind& reader, int status) {
+    if (status == 401)
+        return fmt::format("re-authentication to RT API is needed, restart {}", core::kProductShortName);
+    if (!reader.client.failure.empty()) return reader.client.failure;
+    if (!reader.client.hasSession()) return "there is no session with the traffic service";
+    return fmt::format("{} RT API error: {}", reader.prefix, status);
+}
+
 void runReader(const ReaderKind& reader) {
     RunningReader running;
     core::CountedThread counted;
     int status = 0;
-    lf_logConnected(reader.name);
+    reader.client.failure.clear();
+    // Only a reader with a session is connected: one without ends at once.
+    if (reader.client.hasSession()) lf_logConnected(reader.name);
     setLamp(reader.lamp, 1);
     try {
         reader.loop(reader.client, status);
@@ -61,14 +72,14 @@ void runReader(const ReaderKind& reader) {
         }
     } catch (const std::exception& e) {
         core::g_logger.logErrorf("{} RT API exception: {}", reader.prefix, e.what());
-        core::gf_reportReaderStopped(reader.name, false);
+        core::gf_reportReaderStopped(reader.name, e.what(), false);
         if (status == kStatusStopped) return;
         reader.other.stop.request();
         return;
     }
     if (status == kStatusStopped) return;
     reader.other.stop.request();
-    core::gf_reportReaderStopped(reader.name, status == 401);
+    core::gf_reportReaderStopped(reader.name, lf_stopReason(reader, status), status == 401);
 }
 
 ReaderKind weatherReader() {

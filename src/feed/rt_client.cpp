@@ -62,6 +62,7 @@ void RtClient::reset() {
     value = nlohmann::json();
     answerText.clear();
     secondAnswerText.clear();
+    failure.clear();
 }
 
 RtTrafficClient::RtTrafficClient() { liveRecords.reserve(kLiveRecordCapacity); }
@@ -113,6 +114,8 @@ void RtTrafficClient::resetFeed() {
     feedTime_s = 0.0;
     collectFlag = false;
     outageShown = false;
+    answered = false;
+    outageText.clear();
     liveRecords.clear();
     liveCount = 0;
     qnh_hPa = kStandardQnh_hPa;

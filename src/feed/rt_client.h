@@ -56,6 +56,9 @@ public:
     // Used by one thread at a time (the client's reader; the login before the readers start).
     std::string answerText;
     std::string secondAnswerText;  // the login's answer
+    // Why the reader's loop ended with a status: the request and the service's answer
+    // ("/v4/traffic answered with status 500: ..."); empty when no request failed.
+    std::string failure;
     nlohmann::json value;
 
 private:
@@ -108,8 +111,10 @@ public:
     std::atomic<std::int64_t> liveCount{0};       // records of the last batch
     std::atomic<bool> collectFlag{false};
     std::atomic<bool> outageShown{false};         // the status line tells of a service outage
+    std::atomic<bool> answered{false};            // a traffic request was answered with status 200
 
     // Traffic reader only.
+    std::string outageText;  // the warning on the window while the service cannot be reached
     std::vector<LiveTrafficRecord> liveRecords;
     BlockState block;
     // The position and range of the last box (gf_updateQueryBox: the orchestrator, the main

@@ -101,13 +101,34 @@ std::string lf_locateRtKey(const std::filesystem::path& userCopy, const std::fil
     return key;
 }
 
+namespace {
+
+struct KeyFiles {
+    std::filesystem::path userCopy;  // the working folder's file when there is no roaming folder
+    std::filesystem::path localFile;
+};
+
+KeyFiles keyFiles() {
+    const std::filesystem::path roaming = platform::gf_knownFolderPath(platform::kCsidlAppData);
+    const std::filesystem::path localFile = std::filesystem::current_path() / kKeyFileName;
+    return {roaming.empty() ? localFile : roaming / kKeyFolderName / kKeyFileName, localFile};
+}
+
+}  // namespace
+
 void gf_locateRtKey() {
     g_rtKey.clear();
-    const std::filesystem::path roaming = platform::gf_knownFolderPath(platform::kCsidlAppData);
-    const std::filesystem::path userCopy =
-        roaming.empty() ? std::filesystem::path() : roaming / kKeyFolderName / kKeyFileName;
-    const std::filesystem::path localFile = std::filesystem::current_path() / kKeyFileName;
-    g_rtKey = lf_locateRtKey(userCopy.empty() ? localFile : userCopy, localFile);
+    const KeyFiles files = keyFiles();
+    g_rtKey = lf_locateRtKey(files.userCopy, files.localFile);
+}
+
+std::filesystem::path gf_rtKeyFilePath() {
+    try {
+        const KeyFiles files = keyFiles();
+        return fileExists(files.userCopy) ? files.userCopy : files.localFile;
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 }  // namespace feed

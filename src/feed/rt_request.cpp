@@ -29,6 +29,7 @@ ServiceAnswer lf_requestRt(RtClient& client, std::string_view path, const std::v
     ServiceAnswer answer;
     answer.transferred = result.transferred;
     answer.error = std::move(result.error);
+    answer.timedOut = result.timedOut;
     answer.noHandle = result.noHandle;
     answer.httpStatus = result.status;
     if (!answer.transferred) return answer;
@@ -41,6 +42,12 @@ ServiceAnswer lf_requestRt(RtClient& client, std::string_view path, const std::v
     if (answer.json.is_discarded()) throw ServiceErrorPage(answer.httpStatus);
     answer.status = gf_jsonInt32(answer.json, "status").value_or(kStatusNotANumber);
     return answer;
+}
+
+std::string gf_describeFailedRequest(std::string_view path, const ServiceAnswer& answer) {
+    const std::string message = gf_jsonText(answer.json, "message");
+    return message.empty() ? fmt::format("{} answered with status {}", path, answer.status)
+                           : fmt::format("{} answered with status {}: {}", path, answer.status, message);
 }
 
 std::string gf_jsonText(const nlohmann::json& json, std::string_view key) {

@@ -35,6 +35,7 @@ inline constexpr int kStatusNotANumber = 100;
 struct ServiceAnswer {
     bool transferred = false;  // false: see error
     std::string error;         // libcurl's text
+    bool timedOut = false;     // not transferred: a time limit ran out
     bool noHandle = false;     // nothing was sent: no libcurl handle could be made
     bool empty = false;        // transferred, but no content
     long httpStatus = 0;       // the HTTP status of a transferred answer
@@ -59,6 +60,10 @@ private:
 ServiceAnswer lf_requestRt(RtClient& client, std::string_view path, const std::vector<platform::FormField>& fields,
                            std::string& answerText, RequestCancel cancel = RequestCancel::OnClientStop,
                            const platform::HttpTimeouts& timeouts = kServiceTimeouts);
+
+// "PATH answered with status N: MESSAGE" (without ": MESSAGE" when the answer has none): which
+// request failed and how, for the window.
+std::string gf_describeFailedRequest(std::string_view path, const ServiceAnswer& answer);
 
 // The error line of a request that could not even be started.
 inline constexpr std::string_view kNoHandleLine = "curl init error ?";

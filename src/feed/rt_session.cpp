@@ -1,6 +1,7 @@
 #include "feed/rt_session.h"
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include <fmt/format.h>
@@ -9,6 +10,7 @@
 #include "core/log.h"
 #include "core/main_window.h"
 #include "core/product.h"
+#include "core/run_flags.h"
 #include "core/version.h"
 #include "core/week_slot.h"
 #include "feed/feed_steps.h"
@@ -20,6 +22,7 @@ namespace {
 
 constexpr std::string_view kTwoSessionsText =
     "More than one RealTraffic session is not possible, do not run the RealTraffic app";
+constexpr std::string_view kLoggingInText = "Logging in to the traffic service ...";
 
 void setServiceConnected(bool connected) {
     core::g_mainWindow.serviceOn = connected;
@@ -36,7 +39,10 @@ bool lf_readLoginAnswer(RtWeatherClient& client, LoginRefusal& refusal) {
         client.secondAnswerText, RequestCancel::OnRunEnd);
     if (answer.noHandle) return false;
     if (!answer.transferred) {
-        core::g_logger.logf("{} Authentication code: {}", gf_nowTimeText(), answer.error);
+        core::g_logger.logWarningf("{} Authentication code: {}", gf_nowTimeText(), answer.error);
+        refusal.unreached = true;
+        refusal.timedOut = answer.timedOut;
+        refusal.transportError = answer.error;
         return false;
     }
     if (answer.empty) {
@@ -93,10 +99,40 @@ bool lf_authenticate(RtWeatherClient& client, int& status) {
     return opened;
 }
 
+namespace {
+
+// A refused key is mended in the key file: the window says which one.
+void lf_showWhereTheKeyIs() {
+    const std::filesystem::path keyFile = gf_rtKeyFilePath();
+    if (!keyFile.empty()) core::g_mainWindow.setErrorHint(fmt::format("Your key is read from {}", keyFile.string()));
+}
+
+// A login that got no answer at all ends the run with that said, rather than with readers
+// that start without a session and stop at once. A login the end of the run cancelled is
+// no failure.
+void lf_throwForUnansweredLogin(const LoginRefusal& refusal) {
+    if (!refusal.unreached || core::gf_runEnding()) return;
+    if (refusal.timedOut)
+        throw nwk::UserErrorException(
+            kLoginTimedOutCode,
+            fmt::format("The login to the traffic service timed out: no answer within {} s",
+                        std::chrono::duration_cast<std::chrono::seconds>(kServiceTimeouts.total).count()));
+    throw nwk::UserErrorException(kLoginUnreachedCode,
+                                  fmt::format("The traffic service could not be reached to log in: {}",
+                                              refusal.transportError));
+}
+
+}  // namespace
+
 void gf_loginToRt() {
+    // Shown for as long as the login runs (a held-back login takes up to its time limit):
+    // routine lines of the simulator link meanwhile do not hide it.
+    core::g_mainWindow.showWarning(kLoggingInText, true, core::MainWindow::WarningHold::UntilEnded);
     LoginRefusal refusal;
     const bool opened = lf_authenticate(g_rtWeatherClient, refusal);
+    core::g_mainWindow.endWarning(kLoggingInText);
     g_rtTrafficClient.setGuid(g_rtWeatherClient.guid());  // no session left over from before
+    if (opened) core::g_mainWindow.clearStatusLine();
     if (!opened) {
         const int status = refusal.status;
         if (status == 405) {
@@ -108,6 +144,7 @@ void gf_loginToRt() {
         // Anything else the service said against the login (a wrong key, mostly) ends the
         // run with the service's own reason in front of the user, not with a reader error.
         if (status != 0) {
+            lf_showWhereTheKeyIs();
             const std::string reason = refusal.message.empty() ? fmt::format("status {}", status)
                                                                : fmt::format("{} (status {})", refusal.message, status);
             throw nwk::UserErrorException(kLoginRefusedCode, fmt::format("The traffic service refused the login: {}", reason));
@@ -117,6 +154,7 @@ void gf_loginToRt() {
                 kLoginErrorPageCode,
                 fmt::format("At login, the traffic service answered with an error page (HTTP {}), not with its data",
                             refusal.errorPageHttp));
+        lf_throwForUnansweredLogin(refusal);
     }
 }
 
@@ -149,6 +187,8 @@ void gf_deauthenticate() {
 }
 
 void gf_resetTrafficFeed() {
+    // An outage told of in this run is no warning of the next.
+    if (g_rtTrafficClient.outageShown.load()) core::g_mainWindow.endWarning(g_rtTrafficClient.outageText);
     g_rtTrafficClient.resetFeed();
     g_rtWeatherClient.resetWeather();
     core::g_feedDataTime = 0.0;  // the next run waits for its own first traffic

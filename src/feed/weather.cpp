@@ -74,6 +74,7 @@ bool lf_requestWeather(RtWeatherClient& client, const UserPlace& user, bool& val
         core::g_logger.logErrorf("{} json weather {}", answer.status, gf_jsonText(answer.json, "message"));
         return true;
     }
+    client.failure = gf_describeFailedRequest("/v4/weather", answer);
     return false;
 }
 
@@ -111,6 +112,7 @@ bool lf_requestNearestMetar(RtWeatherClient& client, const core::Position& user,
             }
         } else {
             status = answer.status;
+            client.failure = gf_describeFailedRequest("/v4/nearestmetar", answer);
             if (answer.status == 406 || answer.status == 500)
                 core::g_logger.logErrorf("{} json nearestmetar {}", answer.status, gf_jsonText(answer.json, "message"));
         }

@@ -100,14 +100,19 @@ TEST_F(FinalExitRun, StepsRunInOrderWithTheirWaits) {
     services.readerPollsUntilEnded = 2;
     core::g_runningThreads.store(1);  // FinalExit itself
     runExit(5, 0);
+    // A system error closes the program 8 s after the exit began, counted down on the window.
     const std::vector<std::string> expected = {
-        "stopReaders",   "hasServiceSession", "deauthenticate",         "takeTrafficOutOfSimulator",
-        "stopSimClient", "clearMatchMemo",    "removeFlightPlanFolder", "liveryMatchSummary",
-        "logUnmatched",  "stopParkAirport",   "clearListTexts",         posted(kEnd)};
+        "showClosingCountdown(8)", "stopReaders",          "hasServiceSession",       "deauthenticate",
+        "takeTrafficOutOfSimulator", "showClosingCountdown(7)", "showClosingCountdown(6)", "showClosingCountdown(5)",
+        "showClosingCountdown(4)", "showClosingCountdown(3)", "showClosingCountdown(2)", "showClosingCountdown(1)",
+        "showClosingCountdown(0)", "stopSimClient",        "clearMatchMemo",          "removeFlightPlanFolder",
+        "liveryMatchSummary",      "logUnmatched",         "stopParkAirport",         "clearListTexts",
+        posted(kEnd)};
     EXPECT_EQ(services.calls(), expected);
-    // Until the readers have left (two polls), 500 ms, 1 s for the removals, 5 s more for a
-    // system error.
-    EXPECT_EQ(clock.sleeps(), (std::vector<testsupport::DrivenClock::Duration>{100ms, 100ms, 500ms, 1s, 5s}));
+    // Until the readers have left (two polls), 500 ms, 1 s for the removals, and the rest of the
+    // 8 s on the countdown's whole seconds.
+    EXPECT_EQ(clock.sleeps(), (std::vector<testsupport::DrivenClock::Duration>{100ms, 100ms, 500ms, 1s, 300ms, 1s, 1s,
+                                                                               1s, 1s, 1s, 1s}));
     const std::string logged = log.text();
     EXPECT_NE(logged.find("Exiting: SYSTEM ERROR"), std::string::npos);
     EXPECT_TRUE(core::g_exitRequested.load()) << "the guard stays closed while the program ends";

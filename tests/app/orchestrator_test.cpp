@@ -137,8 +137,8 @@ TEST_F(Orchestrator, APlaceholderPositionKeepsItWaiting) {
 
 TEST_F(Orchestrator, WaitsAreBoundedAndTheMainLoopStartsAnyway) {
     everythingAnswers();
-    services.trueAnswers = {"requestUserDataEverySecond"};  // no session, no weather
-    core::g_feedDataTime.store(0.0);                        // no traffic
+    services.trueAnswers = {"requestUserDataEverySecond", "trafficAnswered"};  // no session, no weather
+    core::g_feedDataTime.store(0.0);  // the service answered, with no traffic
     core::lf_runTraffic();
     std::vector<testsupport::DrivenClock::Duration> expected(20, 300ms);
     expected.insert(expected.end(), 150, 100ms);
@@ -200,6 +200,44 @@ TEST_F(Orchestrator, AReaderThatStoppedEndsTheRunWithoutMainLoop) {
     EXPECT_EQ(startedExits(), (std::vector<ExitStart>{{5, 0}}));
     EXPECT_FALSE(called("parkingTick(true)"));
     EXPECT_FALSE(core::g_mainLoopThread.joinable());
+}
+
+// A reader that stops while the orchestrator waits for the first traffic ends the wait at
+// once; the reader's own error (which request failed, and how) stays on the window.
+TEST_F(Orchestrator, AReaderThatStopsDuringTheWaitForTrafficEndsItWithItsOwnError) {
+    everythingAnswers();
+    services.trueAnswers.insert("errorShown");
+    clock.onSleep = [](auto elapsed) {
+        if (elapsed >= 7s) core::g_readerStopped.store(true);
+    };
+    core::g_feedDataTime.store(0.0);
+    core::lf_runTraffic();
+    EXPECT_FALSE(called("showError(Reader error)")) << "the reader's own error is not replaced";
+    EXPECT_EQ(startedExits(), (std::vector<ExitStart>{{5, 0}}));
+    EXPECT_LT(clock.elapsed(), 8s) << "the wait ended with the stop";
+    EXPECT_EQ(log.text().find("No traffic"), std::string::npos);
+    EXPECT_FALSE(called("parkingTick(true)"));
+    EXPECT_FALSE(core::g_mainLoopThread.joinable());
+}
+
+// "No traffic in this region?" only when the service answered a traffic request with none.
+TEST_F(Orchestrator, NoTrafficInTheRegionOnlyWhenTheServiceSaidSo) {
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "answered without traffic" : "no answer");
+        testsupport::resetRunFlags();
+        everythingAnswers();
+        if (answered) services.trueAnswers.insert("trafficAnswered");
+        core::g_feedDataTime.store(0.0);
+        const std::size_t logged = log.text().size();
+        core::lf_runTraffic();
+        if (core::g_mainLoopThread.joinable()) {
+            core::g_mainLoopThread.request_stop();
+            core::g_mainLoopThread.join();
+        }
+        const std::string text = log.text().substr(logged);
+        EXPECT_EQ(text.find("No traffic in this region?") != std::string::npos, answered) << text;
+        EXPECT_EQ(text.find("the traffic service has not answered") != std::string::npos, !answered) << text;
+    }
 }
 
 TEST_F(Orchestrator, ALoginFailureIsShownAndEndsTheRunWithoutReaders) {

@@ -66,6 +66,10 @@ public:
     void showError(std::string_view text) override {
         record(fmt::format("showError({})", text));
     }
+    bool errorShown() override { return trueAnswers.count("errorShown") > 0; }
+    void showClosingCountdown(int seconds) override {
+        record(fmt::format("showClosingCountdown({})", seconds));
+    }
     void postAppMessage(unsigned message) override {
         record(fmt::format("postAppMessage({})", message));
     }
@@ -205,6 +209,7 @@ public:
         record("hasServiceSession");
         return trueAnswers.count("hasServiceSession") > 0;
     }
+    bool trafficAnswered() override { return trueAnswers.count("trafficAnswered") > 0; }
     bool weatherAnswered() override {
         record("weatherAnswered");
         return trueAnswers.count("weatherAnswered") > 0;

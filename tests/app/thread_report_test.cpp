@@ -64,14 +64,23 @@ TEST_F(ThreadReport, AnExitAlreadyUnderWayIsKept) {
 using ReaderStopped = RunFixture;
 
 TEST_F(ReaderStopped, UnauthorisedRestartsOtherErrorsAreLeftToTheRun) {
-    core::gf_reportReaderStopped("Traffic Reader", false);
+    core::gf_reportReaderStopped("Traffic Reader", "/v4/traffic answered with status 500", false);
     EXPECT_TRUE(core::g_readerStopped.load());
     EXPECT_TRUE(startedExits().empty());
-    EXPECT_NE(log.text().find("The Traffic Reader has stopped with an error"), std::string::npos);
+    EXPECT_EQ(core::g_mainWindow.errorText(), "The Traffic Reader has stopped: /v4/traffic answered with status 500");
+    EXPECT_TRUE(core::g_mainWindow.serviceFault.load()) << "the RT lamp turns red";
+    EXPECT_NE(log.text().find("Error The Traffic Reader has stopped: /v4/traffic answered with status 500"),
+              std::string::npos);
+    core::g_mainWindow.clearError();
 
-    core::gf_reportReaderStopped("Weather Reader", true);
+    // A restart follows, with its own status lines: no error line that would outlive it.
+    core::gf_reportReaderStopped("Weather Reader", "re-authentication to RT API is needed, restart Vurn", true);
     EXPECT_EQ(startedExits(), (std::vector<ExitStart>{{2, 15}}));
+    EXPECT_EQ(core::g_mainWindow.errorText(), "");
+    EXPECT_EQ(core::g_mainWindow.statusText(),
+              "The Weather Reader has stopped: re-authentication to RT API is needed, restart Vurn");
     core::g_mainWindow.clearStatusLine();
+    core::g_mainWindow.serviceFault = false;
 }
 
 }  // namespace

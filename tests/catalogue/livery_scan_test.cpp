@@ -138,6 +138,11 @@ TEST_F(LiveryScanTest, SampleCommunityFolderEndToEnd) {
          })
         EXPECT_NE(text.find(line), std::string::npos) << line;
     EXPECT_EQ(text.find("Automatic scan found: \"" + aig + "_CVT_x\""), std::string::npos);
+    // Installed aircraft that cannot be used: said on the window too, with the report's name,
+    // and not replaced by the routine lines that follow the scan.
+    core::g_mainWindow.setStatusLine("Reading the airports ...", true);
+    EXPECT_EQ(core::g_mainWindow.statusText(), "2 invalid aircraft.cfg files, see " + g_invalidCfgFilesPath.string());
+    core::g_mainWindow.showWarning({}, false);
 
     // The next start reads the stored scan instead.
     lf_scanLiveriesDriver(false);

@@ -47,6 +47,7 @@ protected:
     void SetUp() override {
         testing::fillLiveryReference();
         core::gf_setMaxWorkers(4);
+        core::g_mainWindow.showWarning({}, false);  // an empty status line, no warning of an earlier scan held
     }
     void TearDown() override {
         EXPECT_EQ(core::g_activeWorkers.load(), 0);

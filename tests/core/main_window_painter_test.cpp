@@ -199,6 +199,35 @@ TEST_F(PainterTest, ErrorLinePaintsTheStatusBandRedUntilItIsCleared) {
     expectText(calls, "No time shift", 3, 455, core::kYellow);
 }
 
+// The RT lamp: red while a session is open but the service cannot be reached or a reader
+// stopped, green again when it answers.
+TEST_F(PainterTest, TheRtLampTurnsRedOnAServiceFaultDuringASession) {
+    const gui::Rect lamp{425, 30, 453, 112};
+    const auto lampColour = [&] {
+        for (const gui::PaintCall& call : paint())
+            if (call.kind == Kind::Fill && call.rect == lamp) return call.colour;
+        return core::kWhite;
+    };
+    mw.serviceIdle = false;
+    mw.serviceOn = true;
+    EXPECT_EQ(lampColour(), core::kGreen);
+    mw.serviceFault = true;
+    EXPECT_EQ(lampColour(), core::kRed);
+    mw.serviceFault = false;
+    EXPECT_EQ(lampColour(), core::kGreen);
+}
+
+// An error with a hint and a closing countdown: both lines in the status band.
+TEST_F(PainterTest, TheStatusBandShowsASecondLineUnderTheError) {
+    mw.showError("902: The traffic service refused the login: License not valid (status 401)");
+    mw.setErrorHint("Your key is read from RealTraffic.lic");
+    mw.setClosingCountdown(5);
+    const auto calls = paint();
+    expectText(calls, "902: The traffic service refused the login: License not valid (status 401)", 3, 450,
+               core::kYellow);
+    expectText(calls, "Your key is read from RealTraffic.lic  Vurn closes in 5 s", 3, 462, core::kYellow);
+}
+
 TEST_F(PainterTest, LabelColoursFollowTheirSettings) {
     core::MSFS_2020.setValue(false);
     core::SCAN_LIVERIES.setValue(false);

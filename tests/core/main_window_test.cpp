@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "core/log.h"
 
 #include "core/main_window.h"
 #include "core/parameter_catalogue.h"
@@ -108,6 +111,103 @@ TEST_F(MainWindowTest, WindowPositionOnALimitIsReplacedByThePreviousOne) {
     EXPECT_EQ(core::MAIN_WINDOW_Y.value(), 55);
     EXPECT_TRUE(contains(testsupport::readFile(parameters.file()), "\"MAIN_WINDOW_X\" value=\"700\""));
     EXPECT_FALSE(contains(testsupport::readFile(parameters.file()), "MAIN_WINDOW_Y"));
+}
+
+// What stays on the status line: an error until it is cleared; a warning until a newer warning
+// or error replaces it, or for ten counted seconds (one that tells of a lasting condition,
+// until its owner ends it); routine lines wait their turn, logged but not shown.
+TEST_F(MainWindowTest, AWarningOutranksRoutineLinesForTenCountedSeconds) {
+    using Hold = core::MainWindow::WarningHold;
+    struct Step {
+        const char* what;  // "warn", "lasting", "end", "routine", "error", "tick"
+        const char* text;
+        int ticks;
+        const char* shown;  // the status line afterwards ("!" + text: the error line)
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    } const cases[] = {
+        {"a routine line waits ten seconds",
+         {{"warn", "settings reset", 0, "settings reset"},
+          {"routine", "Airport static parking active", 0, "settings reset"},
+          {"tick", "", 9, "settings reset"},
+          {"routine", "# stands: 0", 0, "settings reset"},
+          {"tick", "", 1, "settings reset"},
+          {"routine", "Airport static parking active", 0, "Airport static parking active"}}},
+        {"a newer warning replaces it at once",
+         {{"warn", "settings reset", 0, "settings reset"},
+          {"warn", "3 invalid aircraft.cfg files, see x", 0, "3 invalid aircraft.cfg files, see x"},
+          {"tick", "", 9, "3 invalid aircraft.cfg files, see x"},
+          {"routine", "later", 0, "3 invalid aircraft.cfg files, see x"}}},
+        {"an error replaces it, a warning does not replace an error",
+         {{"warn", "settings reset", 0, "settings reset"},
+          {"error", "902: refused", 0, "!902: refused"},
+          {"warn", "service away", 0, "!902: refused"}}},
+        {"a lasting condition stays past the expiry until it ends",
+         {{"lasting", "The traffic service cannot be reached", 0, "The traffic service cannot be reached"},
+          {"tick", "", 40, "The traffic service cannot be reached"},
+          {"routine", "Airport static parking active", 0, "The traffic service cannot be reached"},
+          {"end", "some other warning", 0, "The traffic service cannot be reached"},
+          {"end", "The traffic service cannot be reached", 0, "The traffic service cannot be reached"},
+          {"routine", "The traffic service answers again", 0, "The traffic service answers again"}}},
+        {"without counted seconds it stays until replaced",
+         {{"warn", "settings reset", 0, "settings reset"},
+          {"routine", "Scanning ...", 0, "settings reset"},
+          {"routine", "", 0, "settings reset"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mw.clearError();
+        mw.endWarning(mw.statusText());
+        mw.statusTicks = 100;
+        mw.clearStatusLine();
+        for (const Step& step : c.steps) {
+            const std::string what = step.what;
+            if (what == "warn") mw.showWarning(step.text);
+            if (what == "lasting") mw.showWarning(step.text, true, Hold::UntilEnded);
+            if (what == "end") mw.endWarning(step.text);
+            if (what == "routine") mw.setStatusLine(step.text, true);
+            if (what == "error") mw.showError(step.text);
+            for (int i = 0; i < step.ticks; ++i) mw.countStatusTick();
+            const std::string shown = step.shown;
+            if (shown.front() == '!') {
+                EXPECT_EQ(mw.errorText(), shown.substr(1)) << step.what << " " << step.text;
+                EXPECT_EQ(mw.statusText(), "") << step.what << " " << step.text;
+            } else {
+                EXPECT_EQ(mw.statusText(), shown) << step.what << " " << step.text;
+            }
+        }
+    }
+    // A routine line held back is still logged.
+    EXPECT_TRUE(contains(log.text(), "# stands: 0\n"));
+}
+
+// A user reads Log.txt while the program runs: an error or a warning is in the file at once.
+TEST_F(MainWindowTest, ErrorAndWarningLinesReachTheLogFileAtOnce) {
+    mw.showWarning("The settings file could not be read, default values taken");
+    EXPECT_TRUE(contains(log.onDisk(), "The settings file could not be read, default values taken\n"));
+    mw.showError("SimConnect.dll not found beside the program or in the simulator's SDK folder");
+    EXPECT_TRUE(contains(log.onDisk(), "Error SimConnect.dll not found beside the program"));
+    core::g_logger.logWarning("3 invalid aircraft.cfg files, see x");
+    EXPECT_TRUE(contains(log.onDisk(), "3 invalid aircraft.cfg files, see x\n"));
+    core::g_logger.logError("buffer failed 500");
+    EXPECT_TRUE(contains(log.onDisk(), "===> buffer failed 500\n"));
+}
+
+// The second line of the status band: what the user can do about the error, and when the
+// program closes by itself.
+TEST_F(MainWindowTest, TheSecondLineCarriesTheErrorsHintAndTheClosingCountdown) {
+    EXPECT_EQ(mw.secondStatusLine(), "");
+    mw.showError("902: The traffic service refused the login: License not valid (status 401)");
+    mw.setErrorHint("Your key is read from C:\\Users\\pilot\\RealTraffic.lic");
+    EXPECT_EQ(mw.secondStatusLine(), "Your key is read from C:\\Users\\pilot\\RealTraffic.lic");
+    mw.setClosingCountdown(7);
+    EXPECT_EQ(mw.secondStatusLine(), "Your key is read from C:\\Users\\pilot\\RealTraffic.lic  Vurn closes in 7 s");
+    mw.clearError();
+    EXPECT_EQ(mw.secondStatusLine(), "Vurn closes in 7 s");
+    mw.setClosingCountdown(0);
+    EXPECT_EQ(mw.secondStatusLine(), "");
 }
 
 }  // namespace

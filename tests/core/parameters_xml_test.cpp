@@ -212,6 +212,10 @@ TEST_F(ParametersXml, UnreadableFileAtStartUpIsKeptAsideBeforeDefaultsAreWritten
     EXPECT_TRUE(contains(text, "kept as \"" + (sandbox.folder() / "parameters0.xml").string() + "\", default values taken"));
     EXPECT_FALSE(contains(text, "not found"));
     EXPECT_TRUE(contains(core::g_mainWindow.statusText(), said));
+    // A warning: the routine lines of the start-up that follow do not replace it.
+    core::g_mainWindow.setStatusLine("Reading the aircraft database ...", true);
+    EXPECT_TRUE(contains(core::g_mainWindow.statusText(), said)) << core::g_mainWindow.statusText();
+    core::g_mainWindow.showWarning({}, false);
 }
 
 TEST_F(ParametersXml, ConcurrentSavesLoseNothing) {

@@ -54,27 +54,35 @@ TEST_F(ReadersTest, OneReaderFailingStopsTheOtherWithTheReaderError) {
         int status;
         std::string failing;  // the reader that failed
         std::string line;
+        std::string message;  // the service's
+        std::string shown;    // the window's error line: which request failed, and how
     };
     const std::vector<Case> cases = {
-        {"weather 400", "/v4/nearestmetar", 400, "Weather Reader", "===> Weather RT API: parameter fault"},
-        {"weather 403", "/v4/weather", 403, "Weather Reader", "===> Weather RT API error: 403"},
-        {"traffic 400", "/v4/traffic", 400, "Traffic Reader", "===> Traffic RT API: parameter fault"},
-        {"traffic 500", "/v4/traffic", 500, "Traffic Reader", "===> Traffic RT API error: 500"},
+        {"weather 400", "/v4/nearestmetar", 400, "Weather Reader", "===> Weather RT API: parameter fault", "",
+         "The Weather Reader has stopped: /v4/nearestmetar answered with status 400"},
+        {"weather 403", "/v4/weather", 403, "Weather Reader", "===> Weather RT API error: 403", "Forbidden",
+         "The Weather Reader has stopped: /v4/weather answered with status 403: Forbidden"},
+        {"traffic 400", "/v4/traffic", 400, "Traffic Reader", "===> Traffic RT API: parameter fault", "",
+         "The Traffic Reader has stopped: /v4/traffic answered with status 400"},
+        {"traffic 500", "/v4/traffic", 500, "Traffic Reader", "===> Traffic RT API error: 500", "status 500 by request",
+         "The Traffic Reader has stopped: /v4/traffic answered with status 500: status 500 by request"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         openSession();
         core::g_readerStopped = false;
-        core::g_mainWindow.setStatusLine({}, false);
+        core::g_mainWindow.clearError();
+        core::g_mainWindow.serviceFault = false;
         if (c.path == "/v4/traffic") service_.script(c.path, {});  // the first request goes well
-        service_.script(c.path, gf_statusAnswer(c.status));
+        service_.script(c.path, gf_statusAnswer(c.status, c.message));
 
         runBothReaders();
 
         EXPECT_EQ(count(c.line), 1u);
         EXPECT_EQ(count("RT API"), 1u) << "the other reader ends without a line";
         EXPECT_TRUE(core::g_readerStopped.load());
-        EXPECT_EQ(core::g_mainWindow.statusText(), "The " + c.failing + " has stopped with an error");
+        EXPECT_EQ(core::g_mainWindow.errorText(), c.shown);
+        EXPECT_TRUE(core::g_mainWindow.serviceFault.load()) << "the RT lamp turns red";
         EXPECT_EQ(exitCountdown_s, -1) << "no restart";
         EXPECT_EQ(core::g_mainWindow.weatherLamp.load(), 3);
         EXPECT_EQ(core::g_mainWindow.trafficLamp.load(), 3);
@@ -103,6 +111,10 @@ TEST_F(ReadersTest, WithoutSessionBothReadersEndAtOnceWithStatusZero) {
 
     EXPECT_EQ(count("===> Weather RT API error: 0"), 1u);
     EXPECT_EQ(count("===> Traffic RT API error: 0"), 1u);
+    EXPECT_EQ(count("connected"), 0u) << "a reader without a session never connected";
+    EXPECT_NE(core::g_mainWindow.errorText().find("has stopped: there is no session with the traffic service"),
+              std::string::npos)
+        << core::g_mainWindow.errorText();
     EXPECT_TRUE(core::g_readerStopped.load());
     EXPECT_TRUE(service_.requests().empty());
 }

@@ -154,12 +154,22 @@ TEST_F(FeedTest, ARefusedLoginOrAnErrorPageTellsTheUserWhy) {
     }
 }
 
-TEST_F(FeedTest, ALoginThatDidNotReachTheServiceEndsQuietlyWithoutSession) {
+// No answer at all: said as such (not left to readers that would start without a session and
+// stop at once with an error of their own), and no session.
+TEST_F(FeedTest, ALoginThatDidNotReachTheServiceSaysSoWithoutSession) {
     service_.script("/v4/auth", gf_droppedAnswer());
     feed::g_rtTrafficClient.setGuid("left over");
-    EXPECT_NO_THROW(feed::gf_loginToRt());
+    try {
+        feed::gf_loginToRt();
+        ADD_FAILURE() << "no exception";
+    } catch (const nwk::UserErrorException& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("905: The traffic service could not be reached to log in: ", 0), 0u)
+            << e.what();
+    }
     EXPECT_FALSE(feed::gf_hasSession());
     EXPECT_FALSE(feed::g_rtTrafficClient.hasSession());
+    EXPECT_EQ(core::g_mainWindow.statusText(), "Logging in to the traffic service ...")
+        << "the login's line stays until the error replaces it";
 }
 
 TEST_F(FeedTest, TheEndOfTheRunEndsALoginTheServiceHoldsBack) {

@@ -9,7 +9,7 @@ namespace gui = platform::gui;
 
 void resetMainWindow() {
     core::g_mainWindow.clearError();
-    core::g_mainWindow.setStatusLine({}, false);
+    core::g_mainWindow.showWarning({}, false);  // empties the status line, a warning held there too
     core::g_mainWindow.statusTicks = 0;
     core::g_mainWindow.statusSetAt = 0;
     core::g_mainWindow.resetDisplayValues();

@@ -8,6 +8,8 @@ LogCapture::LogCapture() { core::g_logger.open(folder_ / "Log.txt"); }
 
 LogCapture::~LogCapture() { core::g_logger.close(); }
 
+std::string LogCapture::onDisk() const { return readText(folder_ / "Log.txt"); }
+
 std::string LogCapture::text() const {
     core::g_logger.flush();
     return readText(folder_ / "Log.txt");

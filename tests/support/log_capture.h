@@ -16,6 +16,8 @@ public:
 
     // Everything logged so far.
     std::string text() const;
+    // What has reached the file so far, without flushing: what a user reading the log sees.
+    std::string onDisk() const;
 
 private:
     TempFolder folder_;

@@ -54,6 +54,25 @@ public:
         RecordingServices::showError(text);
         core::g_mainWindow.showError(text);
     }
+    bool errorShown() override { return !core::g_mainWindow.errorText().empty(); }
+    void showClosingCountdown(int seconds) override {
+        RecordingServices::showClosingCountdown(seconds);
+        core::g_mainWindow.setClosingCountdown(seconds);
+    }
+    // The RT lamp as in the program.
+    void setServiceIdle(bool idle) override {
+        RecordingServices::setServiceIdle(idle);
+        core::g_mainWindow.serviceIdle = idle;
+    }
+    void setServiceOn(bool on) override {
+        RecordingServices::setServiceOn(on);
+        core::g_mainWindow.serviceOn = on;
+    }
+    // The window's status line counts the simulator's seconds as in the program.
+    void countStatusSecond() override {
+        RecordingServices::countStatusSecond();
+        core::g_mainWindow.countStatusTick();
+    }
 };
 
 // Pumps the window's messages until `done` holds or the loop ended; false when it ended
@@ -201,6 +220,7 @@ public:
     }
     bool hasServiceSession() override { return feed().hasServiceSession(); }
     bool weatherAnswered() override { return feed().weatherAnswered(); }
+    bool trafficAnswered() override { return feed().trafficAnswered(); }
     void startWeatherReader() override {
         record("startWeatherReader");
         feed().startWeatherReader();

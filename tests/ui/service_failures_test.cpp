@@ -1,13 +1,18 @@
 // The traffic service failing in front of the running program, as a pilot meets it: a wrong
-// key, an error page instead of the service's answer, a login the service holds back while
-// the window is closed, and an outage during the flight. The whole run works on the
-// headless window, the simulated simulator and the service's stand-in.
+// key, an error page instead of the service's answer, a login the service holds back (while
+// the window is closed, or until its time runs out), a traffic request the service refuses,
+// and an outage during the flight. The whole run works on the headless window, the simulated
+// simulator and the service's stand-in; what the status band and the RT lamp say is read from
+// the painted window, and for how long on the simulator's counted seconds.
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
+#include <vector>
 #include <string>
 #include <thread>
 
 #include "feed/feed_clock.h"
+#include "platform/net/http_client.h"
 #include "run_cycle_fixture.h"
 
 namespace {
@@ -21,6 +26,17 @@ class ShortFeedClock final : public feed::FeedClock {
 public:
     void sleepFor(std::chrono::milliseconds duration, feed::StopRequest& stop) override {
         stop.waitFor(std::min(duration, std::chrono::milliseconds(5)));
+    }
+};
+
+// A login whose answer never comes within the request's time limit, as libcurl reports it.
+class TimingOutTransport final : public platform::HttpTransport {
+public:
+    platform::HttpResult perform(const platform::HttpRequest&) override {
+        platform::HttpResult result;
+        result.error = "Timeout was reached";
+        result.timedOut = true;
+        return result;
     }
 };
 
@@ -57,6 +73,7 @@ protected:
         feed::gf_joinReaders();
         while (core::g_runningThreads.load() > 0) std::this_thread::yield();
         feed::gf_setRtServiceHost("");
+        feed::g_rtWeatherClient.transport = nullptr;
         feed::g_rtKey.clear();
         feed::gf_resetTrafficFeed();
         feed::gf_setFeedClock(nullptr);
@@ -66,8 +83,30 @@ protected:
     // Pumps until the message loop ends; false when it did not (the pump gave up).
     bool runEnds() { return !simulatorRunsUntil([] { return false; }); }
 
+    // The colour of the RT lamp as the window paints it.
+    gui::Colour rtLampColour() {
+        for (const gui::PaintCall& call : recorder.paint())
+            if (call.kind == gui::PaintCall::Kind::Fill && call.rect == gui::Rect{425, 30, 453, 112}) return call.colour;
+        ADD_FAILURE() << "no RT lamp painted";
+        return core::kWhite;
+    }
+
+    // The program closes by itself after a failure: the window counted the seconds down from 8
+    // to the end, each shown once.
+    void expectClosingCountdown() {
+        std::vector<int> shown;
+        for (const std::string& call : services.callsStartingWith({"showClosingCountdown("}))
+            shown.push_back(std::stoi(call.substr(std::string("showClosingCountdown(").size())));
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown.front(), 8);
+        EXPECT_EQ(shown.back(), 0) << "the countdown ends with the program";
+        EXPECT_TRUE(std::is_sorted(shown.rbegin(), shown.rend()) &&
+                    std::adjacent_find(shown.begin(), shown.end()) == shown.end())
+            << ::testing::PrintToString(shown);
+    }
+
     // A refused login ends the run with the service's own words on the error line: no reader
-    // starts, nothing says "connected", the run ends as a system error.
+    // starts, nothing says "connected", the run ends as a system error, counted down.
     void expectLoginRefusedRun(const std::string& errorLine) {
         EXPECT_EQ(core::g_mainWindow.errorText(), errorLine);
         EXPECT_EQ(services.count("loginToRt"), 1);
@@ -78,7 +117,9 @@ protected:
         const std::string text = log.text();
         EXPECT_EQ(text.find("Reader connected"), std::string::npos) << text;
         EXPECT_NE(text.find("Exiting: SYSTEM ERROR"), std::string::npos) << text;
+        EXPECT_EQ(text.find("has stopped"), std::string::npos) << text;
         EXPECT_EQ(recorder.quitCode(), 0);
+        expectClosingCountdown();
     }
 
     ShortFeedClock feedClock;
@@ -92,6 +133,10 @@ TEST_F(ServiceFailures, AWrongKeyIsShownOnTheErrorLineAndNoReaderStarts) {
     startRun();
     ASSERT_TRUE(runEnds());
     expectLoginRefusedRun("902: The traffic service refused the login: License not valid (status 401)");
+    // Where to mend it: the key file, named under the error.
+    const std::string hint = core::g_mainWindow.errorHint();
+    EXPECT_EQ(hint.rfind("Your key is read from ", 0), 0u) << hint;
+    EXPECT_NE(hint.find("RealTraffic.lic"), std::string::npos) << hint;
 }
 
 TEST_F(ServiceFailures, AnErrorPageAtLoginIsShownWithItsHttpStatus) {
@@ -111,11 +156,57 @@ TEST_F(ServiceFailures, AClosedWindowEndsARunWhoseLoginHangs) {
     service.answerAlways("/v4/auth", held);
     startRun();
     ASSERT_TRUE(simulatorRunsUntil([&] { return service.count("/v4/auth") == 1; }));
+    // The login runs: the window says so.
+    ASSERT_TRUE(simulatorRunsUntil([&] { return !core::g_mainWindow.statusText().empty(); }));
+    EXPECT_EQ(core::g_mainWindow.statusText(), "Logging in to the traffic service ...");
     recorder.pressCloseButton();
     ASSERT_TRUE(runEnds()) << "the run outlived the held-back login";
     EXPECT_FALSE(feed::gf_hasSession());
     EXPECT_EQ(services.count("startWeatherReader"), 0);
+    EXPECT_EQ(core::g_mainWindow.errorText(), "") << "a login cancelled by the close is no failure";
     EXPECT_NE(log.text().find("Exiting: USER CLOSED SIM"), std::string::npos);
+}
+
+// The login's time runs out: the window says that the login timed out, no reader starts
+// (none says it is connected, none stops with an error), and the program closes, counted down.
+TEST_F(ServiceFailures, ALoginThatTimesOutSaysSoAndStartsNoReader) {
+    TimingOutTransport timingOut;
+    feed::g_rtWeatherClient.transport = &timingOut;
+    startRun();
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(core::g_mainWindow.errorText(), "904: The login to the traffic service timed out: no answer within 20 s");
+    EXPECT_EQ(services.count("startWeatherReader"), 0);
+    EXPECT_EQ(services.count("startTrafficReader"), 0);
+    const std::string text = log.text();
+    EXPECT_NE(text.find("Logging in to the traffic service ..."), std::string::npos) << text;
+    EXPECT_EQ(text.find("Reader connected"), std::string::npos) << text;
+    EXPECT_EQ(text.find("has stopped"), std::string::npos) << text;
+    EXPECT_NE(text.find("Exiting: SYSTEM ERROR"), std::string::npos) << text;
+    expectClosingCountdown();
+}
+
+// The service refuses every traffic request with a status: the window says at once which
+// request failed and how,
+// the RT lamp turns red, nothing calls it an empty region, and the error stays to the end.
+TEST_F(ServiceFailures, ARefusedTrafficRequestIsShownAtOnceWithItsStatusAndMessage) {
+    standin::ScriptedAnswer refused;
+    refused.status = 500;
+    refused.message = "status 500 by request";
+    service.answerAlways("/v4/traffic", refused);
+    startRun();
+    const std::string error = "The Traffic Reader has stopped: /v4/traffic answered with status 500: status 500 by request";
+    // At once: the window says it by the time the reader's stop is known to the run (not at
+    // the main loop's 30-second check of the readers).
+    ASSERT_TRUE(simulatorRunsUntil([&] { return core::g_readerStopped.load(); }));
+    EXPECT_EQ(core::g_mainWindow.errorText(), error);
+    EXPECT_EQ(rtLampColour(), core::kRed);
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(core::g_mainWindow.errorText(), error) << "the error stays until the program closes";
+    const std::string text = log.text();
+    EXPECT_EQ(text.find("No traffic in this region?"), std::string::npos) << text;
+    EXPECT_EQ(text.find("RT error"), std::string::npos) << text;
+    EXPECT_NE(text.find("Exiting: SYSTEM ERROR"), std::string::npos) << text;
+    expectClosingCountdown();
 }
 
 // The service goes away in flight: the traffic lamp turns at its next refresh, the window
@@ -128,18 +219,30 @@ TEST_F(ServiceFailures, AnOutageTurnsTheTrafficLampAndIsToldOnce) {
     feed::gf_updateReaderLamps();
     EXPECT_EQ(core::g_mainWindow.trafficLamp.load(), 1);
 
+    EXPECT_EQ(rtLampColour(), core::kGreen);
+
     service.setOutOfService(true);
     const std::size_t before = service.count("/v4/traffic");
     ASSERT_TRUE(simulatorRunsUntil([&] { return service.count("/v4/traffic") >= before + 5; }));
     feed::gf_updateReaderLamps();
     EXPECT_EQ(core::g_mainWindow.trafficLamp.load(), 2) << "no traffic while the service is away";
     EXPECT_EQ(feed::g_rtTrafficClient.liveCount.load(), 0);
+    EXPECT_EQ(rtLampColour(), core::kRed) << "the service cannot be reached";
     const std::string outage = "The traffic service cannot be reached (";
     EXPECT_EQ(core::g_mainWindow.statusText().rfind(outage, 0), 0u) << core::g_mainWindow.statusText();
     EXPECT_EQ(occurrences(log.text(), outage), 1u) << "told once";
+    // It stays while the outage lasts: routine lines (the parking's, say) and the status line's
+    // expiry of 25 counted seconds leave it in place.
+    core::g_mainWindow.setStatusLine("Airport static parking active", true);
+    const std::uint32_t ticksAtOutage = core::g_mainWindow.statusTicks.load();
+    ASSERT_TRUE(simulatorRunsUntil([&] { return core::g_mainWindow.statusTicks.load() >= ticksAtOutage + 30; }));
+    EXPECT_EQ(core::g_mainWindow.statusText().rfind(outage, 0), 0u) << core::g_mainWindow.statusText();
+    EXPECT_EQ(rtLampColour(), core::kRed);
 
     service.setOutOfService(false);
     ASSERT_TRUE(simulatorRunsUntil([&] { return log.text().find("The traffic service answers again") != std::string::npos; }));
+    EXPECT_EQ(core::g_mainWindow.statusText(), "The traffic service answers again");
+    EXPECT_EQ(rtLampColour(), core::kGreen);
     ASSERT_TRUE(simulatorRunsUntil([&] { return feed::g_rtTrafficClient.liveCount.load() > 0; }));
     feed::gf_updateReaderLamps();
     EXPECT_EQ(core::g_mainWindow.trafficLamp.load(), 1);

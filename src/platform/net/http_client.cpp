@@ -108,6 +108,7 @@ HttpResult perform(const std::string& url, Method method, const std::string* bod
     const CURLcode code = curl_easy_perform(h);
     if (code != CURLE_OK) {
         result.error = curl_easy_strerror(code);
+        result.timedOut = code == CURLE_OPERATION_TIMEDOUT;
         return result;
     }
     result.transferred = true;

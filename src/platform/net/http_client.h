@@ -43,6 +43,7 @@ struct HttpResult {
     long status = 0;           // HTTP status of the answer; 0 without one
     std::string body;
     std::string error;         // libcurl's text when nothing was transferred
+    bool timedOut = false;     // nothing was transferred because a time limit ran out
     bool noHandle = false;     // not even a libcurl handle could be made: nothing was sent
     bool notKept = false;      // getToFile: the answer arrived but was not kept (status, write)
 
