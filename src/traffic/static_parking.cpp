@@ -183,6 +183,7 @@ void lf_enableNine(bool enable) {
 feed::ParkedFetchRequest lf_fetchRequest() {
     feed::ParkedFetchRequest request;
     request.parkAirport = gf_parkAirportPosition().value_or(core::Position{});
+    request.filter.airportCode = airports::g_parkAirportCode;
     request.filter.reservedStand = lf_reservedStand();
     request.filter.userStand = airports::gf_nearestStandName(gf_userPosition(), simlink::g_userOnGround.load());
     request.filter.lightAircraft = core::LIGHT_AIRCRAFT.value();

@@ -209,6 +209,45 @@ TEST_F(ParkingTick, AMovedReservedStandIsBlockedInPlaceOfTheOld) {
     core::g_mainWindow.reservedStandText.set("");
 }
 
+// Soft learning is for airports whose parking file knows little: its real quality factor, as
+// the load gives it out, below 45 (whatever the stands' own statistics say), or few stands.
+TEST_F(ParkingTick, SoftLearningIsDecidedOnTheFilesQualityFactor) {
+    struct Case {
+        const char* name;
+        airports::QualityFactors quality;
+        int stands;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"a file saying 60/10", {60, 10}, 20, false},
+        {"45 and 20 stands", {45, 0}, 20, false},
+        {"44", {44, 0}, 20, true},
+        {"60/10 but 19 stands", {60, 10}, 19, true},
+        {"no factors", {-1, -1}, 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        traffic::ParkingSources sources = traffic::gf_parkingSources();
+        sources.loadStands = [&](const std::string&) {
+            // Stands without options: their statistics would say "no value".
+            for (int i = 0; i < c.stands; ++i) addStand("S" + std::to_string(i + 1), lf_east(0.1 * (i + 1)));
+            airports::g_parkAirportQuality = c.quality;
+            return std::string();
+        };
+        traffic::gf_setParkingSources(sources);
+        core::LEARN_SOFT.setValue(true);
+        airports::g_parkAirportSettingsChanged = false;
+        userAt({kLat, kLon});
+        traffic::lf_parkingTick(true);
+        ASSERT_EQ(airports::g_stands.size(), static_cast<std::size_t>(c.stands));
+        EXPECT_EQ(traffic::g_softLearningAllowed, c.allowed);
+        EXPECT_EQ(core::LEARN_SOFT.value(), c.allowed);
+        EXPECT_EQ(airports::g_parkAirportSettingsChanged.load(), !c.allowed);
+    }
+    airports::g_parkAirportQuality = {};
+}
+
 TEST_F(ParkingTick, TestRange) {
     airports::StandOption o;
     o.hours.set(3);
