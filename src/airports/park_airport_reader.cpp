@@ -39,14 +39,16 @@ void lf_defaultParkingPercentage() {
     core::gf_showIntParameter(core::parking_percentage);
 }
 
+std::string lf_learnedFileKeptText(const std::filesystem::path& learned) {
+    return fmt::format("\"{}\" could not be read whole: {} runs without learned data, the file is kept as it is",
+                       learned.string(), g_parkAirportCode);
+}
+
 // A learned file that could not be read whole: the airport runs on its parking file alone, as
 // without a learned file, and the learned file is kept as it is (never saved over).
 void lf_runWithoutLearnedData(const std::filesystem::path& learned) {
     g_parkAirportLearnedUnreadable = true;
-    core::g_mainWindow.setStatusLine(
-        fmt::format("\"{}\" could not be read whole: {} runs without learned data, the file is kept as it is",
-                    learned.string(), g_parkAirportCode),
-        true);
+    core::g_mainWindow.setStatusLine(lf_learnedFileKeptText(learned), true);
     lf_defaultParkingPercentage();
 }
 
@@ -134,6 +136,11 @@ std::string lf_readApf(const std::filesystem::path& path, QualityFactors& qualit
 }
 
 }  // namespace
+
+std::string gf_learnedFileKeptText() {
+    if (!g_parkAirportLearnedUnreadable || g_parkAirportFilePath.empty()) return {};
+    return lf_learnedFileKeptText(lf_learnedApfPath(g_parkAirportFilePath));
+}
 
 void lf_numberAndLinkStands(StandList& stands) {
     std::uint32_t number = 0;

@@ -183,8 +183,7 @@ void lf_makeParkAirport(const std::string& code) {
 void lf_parkingTick(bool starting) {
     if (lf_parkedFetchPending()) return;  // the calculation in progress ends first
     if (core::g_mainWindow.parkingBusy.load() && g_staticPositions.empty()) {
-        lf_enableParkingControls();
-        core::g_mainWindow.clearStatusLine();
+        lf_enableParkingControls();  // the status line too
         lf_updateParkedCounter(true);
         gf_updateLiveCounter(true);
     }

@@ -102,6 +102,27 @@ TEST_F(ParkingTick, TheFirstTickRequestsTheCalculationTheNextLoadsAndCalculates)
     EXPECT_EQ(written[0].code, "EHAM");
 }
 
+// The calculation's status lines cover the load's word that the learned file could not be
+// read whole: once the parking is done, the window says it again.
+TEST_F(ParkingTick, TheWindowSaysAgainThatTheLearnedFileIsKept) {
+    traffic::ParkingSources sources = traffic::gf_parkingSources();
+    sources.loadStands = [this](const std::string&) {
+        for (int i = 0; i < 4; ++i) addStand("S" + std::to_string(i + 1), lf_east(0.1 * (i + 1)));
+        airports::g_parkAirportLearnedUnreadable = true;
+        airports::g_parkAirportFilePath = "airports/archive/stock/EHAM.xml";
+        return std::string();
+    };
+    traffic::gf_setParkingSources(sources);
+    userAt({kLat, kLon});
+    traffic::lf_parkingTick(true);
+    EXPECT_FALSE(core::g_mainWindow.parkingBusy.load());  // nothing to park: done at once
+    EXPECT_NE(core::g_mainWindow.statusText().find("could not be read whole: EHAM runs without learned data"),
+              std::string::npos)
+        << core::g_mainWindow.statusText();
+    airports::g_parkAirportLearnedUnreadable = false;
+    airports::g_parkAirportFilePath.clear();
+}
+
 TEST_F(ParkingTick, FlyingOutOfRangeFlushesThePark) {
     userAt({kLat, kLon});
     traffic::lf_parkingTick(true);
