@@ -97,6 +97,7 @@ TEST_F(TrafficTest, TheExitsSaveMeetsTheParkingWithoutARace) {
             o.day = 1 + n % 7;
             o.hours.set(static_cast<std::size_t>(n % 48));
             o.open = n % 2 == 0;
+            o.number = static_cast<std::uint32_t>(n + 1);
             stand.options.push_back(o);
         }
         airports::g_stands.push_back(std::move(stand));
