@@ -17,11 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<feed::ParkedTrafficRecord> records;
     for (const auto& [key, value] : json.items()) {
         try {
-            if (auto record = feed::processParkedLine(key, value, {})) records.push_back(std::move(*record));
+            if (auto record = feed::processParkedLine(key, value, {.airportCode = "EGLL", .reservedStand = "568"})) records.push_back(std::move(*record));
         } catch (const std::exception&) {
             // a dropped member
         }
     }
-    feed::lf_ageParkedRecords(records, 20, 47, false);
+    feed::lf_ageParkedRecords(records, 1717409700, 47, false);
+    feed::lf_ageParkedRecords(records, 1717409700, 47, true);
     return 0;
 }

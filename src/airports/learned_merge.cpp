@@ -1,6 +1,8 @@
 #include "airports/learned_merge.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -200,7 +202,7 @@ bool lf_learnStandChanges(std::string_view id, const pugi::xml_node& parkpos, St
     return true;
 }
 
-void lf_readLearned(const std::filesystem::path& path, StandList& stands, bool& handmade) {
+bool lf_readLearned(const std::filesystem::path& path, StandList& stands, bool& handmade) {
     try {
         pugi::xml_document document;
         const pugi::xml_parse_result loaded = document.load_file(path.c_str());
@@ -208,10 +210,10 @@ void lf_readLearned(const std::filesystem::path& path, StandList& stands, bool& 
             lf_keepUnreadableCopy(path);
             core::g_logger.logf("{} found, but could not be loaded, saved as *.0.xml: {}", path.string(),
                                 loaded.description());
-            return;
+            return false;
         }
         core::g_logger.logf("Read from learned airport file: \"{}\"", path.string());
-        if (!core::gf_checkMetaInfo(document)) return;
+        if (!core::gf_checkMetaInfo(document)) return false;
 
         const std::string name = lf_apfParamText(document, "airport_name").value_or("");
         if (name != g_parkAirportName) {
@@ -220,19 +222,24 @@ void lf_readLearned(const std::filesystem::path& path, StandList& stands, bool& 
                             name, g_parkAirportName),
                 true);
         }
-        lf_restoreSettings(document);
-
-        if (const auto handmadeText = lf_apfParamText(document, "handmade")) {
-            handmade = true;
-            stands.clear();
-            lf_readParkPositions(document, stands);
-            lf_logSetting("handmade", *handmadeText);
-            return;
+        // The stands are read aside first: a file that cannot be read whole (a repeated stand id
+        // of a handmade file) changes neither the stands nor the settings.
+        const auto handmadeText = lf_apfParamText(document, "handmade");
+        StandList merged;
+        if (handmadeText) {
+            lf_readParkPositions(document, merged);
+        } else {
+            merged.assign(std::vector<Stand>(stands.begin(), stands.end()));
+            lf_mergeStands(document, path, merged);
         }
-        handmade = false;
-        lf_mergeStands(document, path, stands);
+        lf_restoreSettings(document);
+        if (handmadeText) lf_logSetting("handmade", *handmadeText);
+        handmade = handmadeText.has_value();
+        stands.assign(std::vector<Stand>(std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end())));
+        return true;
     } catch (const std::exception& e) {
         core::g_logger.logf("exception in lf_readLearned: {}", e.what());
+        return false;
     }
 }
 

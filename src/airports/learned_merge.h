@@ -13,8 +13,10 @@
 namespace airports {
 
 // Merges the learned file into the stands; sets handmade when the file is a handmade one.
-// Reports through the log and the status line; never throws.
-void lf_readLearned(const std::filesystem::path& path, StandList& stands, bool& handmade);
+// Reports through the log and the status line; never throws. False when the file could not
+// be read whole (it does not parse, fails the meta check, repeats a stand id, ...): the
+// stands and the settings are then left as they were.
+bool lf_readLearned(const std::filesystem::path& path, StandList& stands, bool& handmade);
 
 // The stand part of the merge alone (learned radius and cargo corrections, manual stands added):
 // for the demo's park map, which draws the stands as the program has them.

@@ -83,6 +83,16 @@ std::filesystem::path lf_learnedFolderOfPublisher(const std::string& publisher) 
 }
 
 void gf_saveLearnedApf() {
+    if (g_parkAirportLearnedUnreadable) {
+        // The file holds more than this visit read from it: writing would lose the rest.
+        core::g_mainWindow.setStatusLine(
+            fmt::format("{} learned data of {} not saved: \"{}\" could not be read whole and is kept as it is",
+                        core::gf_nowText(), g_parkAirportCode, lf_learnedPath().string()),
+            true);
+        g_parkAirportUpdateCount.store(0);
+        g_parkAirportSettingsChanged.store(false);
+        return;
+    }
     AirportParkingFile file = lf_learnedRecord();
     lf_chooseStands(file);
     const std::filesystem::path path = lf_learnedPath();

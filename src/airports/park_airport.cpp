@@ -13,6 +13,7 @@ std::string g_parkAirportPublisher;
 std::int32_t g_parkAirportAltitude = 0;
 double g_parkAirportAltitude_ft = 0.0;
 bool g_parkAirportHandmade = false;
+bool g_parkAirportLearnedUnreadable = false;
 std::atomic<bool> g_parkAirportActive{false};
 std::atomic<bool> g_parkAirportSettingsChanged{false};
 std::atomic<std::int32_t> g_parkAirportUpdateCount{0};
@@ -25,6 +26,7 @@ void gf_stopParkAirport() {
         g_parkAirportUpdateCount.store(0);
     }
     g_parkAirportHandmade = false;
+    g_parkAirportLearnedUnreadable = false;
     g_parkAirportActive.exchange(false);
     platform::gui::enableWindow(core::FLUSH_STATIC_BUTTON.hwnd.load(), false);
     g_parkAirportFilePath.clear();

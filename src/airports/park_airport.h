@@ -15,6 +15,9 @@ extern std::string g_parkAirportPublisher;
 extern std::int32_t g_parkAirportAltitude;  // feet
 extern double g_parkAirportAltitude_ft;     // the same, for the ground tests
 extern bool g_parkAirportHandmade;
+// The learned file could not be read whole: the airport runs without learned data and the
+// file is never written over, so that nothing in it is lost.
+extern bool g_parkAirportLearnedUnreadable;
 extern std::atomic<bool> g_parkAirportActive;           // stands loaded and in use
 extern std::atomic<bool> g_parkAirportSettingsChanged;  // a stored setting changed since load or save
 extern std::atomic<std::int32_t> g_parkAirportUpdateCount;  // stand changes since load or save
@@ -27,8 +30,9 @@ struct QualityFactors {
 };
 extern QualityFactors g_parkAirportQuality;
 
-// Ends the park-airport mode: saves the learned data when anything changed, clears the handmade and active flags and the file path and
-// disables the "Flush static" button and the parking_percentage field.
+// Ends the park-airport mode: saves the learned data when anything changed, clears the
+// handmade, unreadable and active flags and the file path and disables the "Flush static"
+// button and the parking_percentage field.
 void gf_stopParkAirport();
 
 }  // namespace airports

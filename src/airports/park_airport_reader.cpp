@@ -39,20 +39,47 @@ void lf_defaultParkingPercentage() {
     core::gf_showIntParameter(core::parking_percentage);
 }
 
+std::string lf_learnedFileKeptText(const std::filesystem::path& learned) {
+    return fmt::format("\"{}\" could not be read whole: {} runs without learned data, the file is kept as it is",
+                       learned.string(), g_parkAirportCode);
+}
+
+// A learned file that could not be read whole: the airport runs on its parking file alone, as
+// without a learned file, and the learned file is kept as it is (never saved over).
+void lf_runWithoutLearnedData(const std::filesystem::path& learned) {
+    g_parkAirportLearnedUnreadable = true;
+    core::g_mainWindow.setStatusLine(lf_learnedFileKeptText(learned), true);
+    lf_defaultParkingPercentage();
+}
+
+// The quality factors after a learned merge. The parking file's own factors hold when it has
+// them: the archive's makers computed them over weeks of traffic, and the soft learning is
+// decided on them (the statistics of the merged stands count differently: 36/0 where the
+// file says 60/10). A file without factors, or a handmade list that replaced its stands,
+// gets the statistics of the stands.
+QualityFactors lf_qualityAfterLearnedMerge(const QualityFactors& ofParkingFile) {
+    const bool fileHasFactors = ofParkingFile.real >= 0 || ofParkingFile.soft >= 0;
+    if (fileHasFactors && !g_parkAirportHandmade) return ofParkingFile;
+    return gf_standStatistics();
+}
+
 // Steps of the load after the parking file's header: stands, learned twin, fakes.
 void lf_readStands(const pugi::xml_document& document, const std::filesystem::path& path, QualityFactors& quality) {
     lf_readParkPositions(document, g_stands);
     quality = {lf_apfParamInt(document, "Qf_real").value_or(-1), lf_apfParamInt(document, "Qf_soft").value_or(-1)};
 
     const std::filesystem::path learned = lf_learnedApfPath(path);
-    if (std::filesystem::exists(learned)) {
-        lf_readLearned(learned, g_stands, g_parkAirportHandmade);
-        quality = gf_standStatistics();
-        if (g_parkAirportHandmade) core::g_logger.log("A handmade airport file overruled the archived file!");
-        if (core::PARK_FAKE.value()) lf_fakeStandTypes(path.stem().string(), g_stands);
-    } else {
+    if (!std::filesystem::exists(learned)) {
         lf_defaultParkingPercentage();
+        return;
     }
+    if (!lf_readLearned(learned, g_stands, g_parkAirportHandmade)) {
+        lf_runWithoutLearnedData(learned);
+        return;
+    }
+    quality = lf_qualityAfterLearnedMerge(quality);
+    if (g_parkAirportHandmade) core::g_logger.log("A handmade airport file overruled the archived file!");
+    if (core::PARK_FAKE.value()) lf_fakeStandTypes(path.stem().string(), g_stands);
 }
 
 void lf_showAndLog(const std::filesystem::path& path, const QualityFactors& quality, std::int32_t trafficWeek) {
@@ -80,6 +107,7 @@ void lf_showAndLog(const std::filesystem::path& path, const QualityFactors& qual
 std::string lf_readApf(const std::filesystem::path& path, QualityFactors& quality) {
     if (g_parkAirportCode.empty()) return "gf_readApf, no park airport set";
     g_parkAirportHandmade = false;
+    g_parkAirportLearnedUnreadable = false;
 
     pugi::xml_document document;
     const pugi::xml_parse_result loaded = document.load_file(path.c_str());
@@ -108,6 +136,11 @@ std::string lf_readApf(const std::filesystem::path& path, QualityFactors& qualit
 }
 
 }  // namespace
+
+std::string gf_learnedFileKeptText() {
+    if (!g_parkAirportLearnedUnreadable || g_parkAirportFilePath.empty()) return {};
+    return lf_learnedFileKeptText(lf_learnedApfPath(g_parkAirportFilePath));
+}
 
 void lf_numberAndLinkStands(StandList& stands) {
     std::uint32_t number = 0;

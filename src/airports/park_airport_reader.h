@@ -16,6 +16,10 @@ namespace airports {
 // bad file ends only its own park airport. quality receives (Qf_real, Qf_soft).
 std::string gf_readApf(const std::filesystem::path& path, QualityFactors& quality);
 
+// What the window says of a park airport whose learned file could not be read whole ("" for
+// any other): the file, and that the airport runs without learned data.
+std::string gf_learnedFileKeptText();
+
 // Numbers the stands 1..n and links each stand to the stands whose circles overlap it
 // (radius sum greater than 1.1 times the distance).
 void lf_numberAndLinkStands(StandList& stands);

@@ -188,8 +188,9 @@ void FinalExit(int seconds) {
         } else {
             lf_settleSettingsForEnd(s);
         }
-        s.stopParkAirport();
         lf_waitForOtherThreads(clock);
+        // The learned data is saved once the ticks have stopped: the save changes the stands.
+        s.stopParkAirport();
         if (restart) {
             lf_resetRunState(code);
             g_exitCode.store(kExitNotYetSet);

@@ -139,7 +139,7 @@ public:
     void scanAddonAirports() override { airports::lf_scanAddonAirports(); }
     void promptCommunityFolder() override { airports::lf_promptCommunityFolder(); }
     bool readParkAirports(bool fromFolderScan) override { return airports::gf_readParkAirports(fromFolderScan); }
-    void stopParkAirport() override { airports::gf_stopParkAirport(); }
+    void stopParkAirport() override { traffic::gf_stopParkAirportAtExit(); }
     bool parkAirportActive() override { return airports::g_parkAirportActive.load(); }
     std::optional<Position> firstParkAirport() override { return airports::gf_firstParkAirport(); }
     bool parkAirportHasStands() override {

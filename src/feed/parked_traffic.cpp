@@ -52,6 +52,7 @@ std::string lf_canonicalType(std::string type) {
     if (type == "B767") return "B763";
     if (type == "B747") return "B744";
     if (type == "B757") return "B752";
+    if (type == "B777") return "B77W";  // the family's most flown model, as for its siblings
     return type;
 }
 
@@ -61,6 +62,20 @@ std::string lf_cleanCallsign(std::string callsign) {
         return {};
     if (!callsign.empty() && callsign.front() == '.') callsign.erase(0, 1);
     return callsign;
+}
+
+// Some parked records carry the registration ("G-ZBKI") in the callsign slot and none in its
+// own: a flight callsign never holds a '-', so it is taken as the registration, and the
+// database then knows the aircraft's airline instead of it being placed as a private one.
+void lf_takeRegistrationFromCallsign(ParkedTrafficRecord& record) {
+    if (!record.registration.empty() || record.callsign.find('-') == std::string::npos) return;
+    record.registration = record.callsign;
+}
+
+// Half hours since 1970, so that two times a day or more apart differ by a day or more.
+std::int64_t lf_halfHoursSince1970(std::int64_t seconds) {
+    constexpr std::int64_t kHalfHour_s = 1800;
+    return seconds / kHalfHour_s - (seconds % kHalfHour_s < 0 ? 1 : 0);
 }
 
 bool lf_categoryWanted(core::AircraftCategory category, const ParkedFilter& filter) {
@@ -147,7 +162,7 @@ std::optional<ParkedTrafficRecord> processParkedLine(std::string_view key, const
     ParkedTrafficRecord record;
     record.hexId = lf_parseHexId(std::string(key));
     if (record.hexId <= 10000U) return std::nullopt;
-    record.age = core::gf_halfHourSlotOf(static_cast<std::time_t>(lf_seenSeconds(element(value, 5))));
+    record.seen_s = lf_seenSeconds(element(value, 5));
     record.registration = lf_isNullText(value);
     record.model = lf_canonicalType(textOrEmpty(element(value, 3)));
     record.lat_deg = floatOrZero(element(value, 0));
@@ -156,6 +171,7 @@ std::optional<ParkedTrafficRecord> processParkedLine(std::string_view key, const
         (record.lat_deg >= 0.0 && record.lat_deg <= 0.0009 && record.lon_deg >= 0.0 && record.lon_deg <= 0.05))
         throw nwk::SysErrorException(744, fmt::format("lalo:{}", core::gf_positionText({record.lat_deg, record.lon_deg})));
     record.callsign = lf_cleanCallsign(textOrEmpty(element(value, 6)));
+    lf_takeRegistrationFromCallsign(record);
     if (!record.registration.empty()) {
         if (const auto entry = catalogue::gf_lookupRegistration(record.registration)) {
             record.airline = entry->airline;
@@ -169,21 +185,32 @@ std::optional<ParkedTrafficRecord> processParkedLine(std::string_view key, const
     const json& stand = element(value, 2);
     if (!stand.is_string()) return std::nullopt;
     record.stand = stand.get<std::string>();
-    if (!record.stand.empty() && (record.stand == filter.reservedStand || record.stand == filter.userStand))
-        return std::nullopt;
+    const std::string_view standId = lf_standOfAirport(record.stand, filter.airportCode);
+    if (!standId.empty() && (standId == filter.reservedStand || standId == filter.userStand)) return std::nullopt;
     return record;
 }
 
-void lf_ageParkedRecords(std::vector<ParkedTrafficRecord>& records, std::int32_t nowSlot, std::int32_t maxFit,
+std::string_view lf_standOfAirport(std::string_view serviceStand, std::string_view airportCode) {
+    if (airportCode.empty() || serviceStand.size() <= airportCode.size() || !serviceStand.starts_with(airportCode) ||
+        serviceStand[airportCode.size()] != '_')
+        return serviceStand;
+    return serviceStand.substr(airportCode.size() + 1);
+}
+
+void lf_ageParkedRecords(std::vector<ParkedTrafficRecord>& records, std::time_t now_s, std::int32_t maxFit,
                          bool parkTrafficOnly) {
-    for (ParkedTrafficRecord& record : records) {
-        record.age = nowSlot - record.age;
-        if (record.age < 0) record.age += core::kSlotsPerDay;
-    }
+    const std::int64_t now = lf_halfHoursSince1970(static_cast<std::int64_t>(now_s));
+    const auto halfHoursAgo = [now](const ParkedTrafficRecord& r) {
+        return std::max<std::int64_t>(0, now - lf_halfHoursSince1970(r.seen_s));
+    };
     if (!parkTrafficOnly)
-        std::erase_if(records, [&](const ParkedTrafficRecord& r) { return r.age > maxFit; });
-    std::stable_sort(records.begin(), records.end(),
-                     [](const ParkedTrafficRecord& a, const ParkedTrafficRecord& b) { return a.age < b.age; });
+        std::erase_if(records, [&](const ParkedTrafficRecord& r) { return halfHoursAgo(r) > maxFit; });
+    std::stable_sort(records.begin(), records.end(), [&](const ParkedTrafficRecord& a, const ParkedTrafficRecord& b) {
+        return halfHoursAgo(a) < halfHoursAgo(b);
+    });
+    // What stays from more than a day ago (parked traffic only) is as old as an age can say.
+    for (ParkedTrafficRecord& record : records)
+        record.age = static_cast<std::int32_t>(std::min<std::int64_t>(halfHoursAgo(record), core::kSlotsPerDay - 1));
     std::set<std::string> stands;
     std::set<std::string> callsigns;
     std::erase_if(records, [&](const ParkedTrafficRecord& r) {
@@ -212,7 +239,7 @@ ParkedFetchResult gf_fetchParkedTraffic(const ParkedFetchRequest& request) {
         result.records.clear();
         return result;
     }
-    lf_ageParkedRecords(result.records, core::gf_currentHalfHourSlot(), request.maxFit, request.parkTrafficOnly);
+    lf_ageParkedRecords(result.records, core::gf_trafficTime().seconds, request.maxFit, request.parkTrafficOnly);
     result.ok = true;
     return result;
 }

@@ -7,6 +7,7 @@
 //
 // The request may take seconds: callers run it off the traffic tick.
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,12 +24,14 @@ struct ParkedTrafficRecord : core::TrafficRecord {
     double lat_deg = 0.0;
     double lon_deg = 0.0;
     std::uint32_t hexId = 0;
-    std::int32_t age = 0;  // parsed: the half-hour slot seen; fetched: half hours since then (0 to 47)
-    std::string stand;     // the stand's id text as the service gives it
+    std::int64_t seen_s = 0;  // when the aircraft was seen, seconds since 1970
+    std::int32_t age = 0;     // after the ageing: half hours since it was seen (0 to 47)
+    std::string stand;        // the stand's id text as the service gives it: "EGLL_544L"
 };
 
 // What the parser reads of the program.
 struct ParkedFilter {
+    std::string airportCode;    // the park airport, whose code the service puts before its stands
     std::string reservedStand;  // the user's reserved stand; empty: none
     std::string userStand;      // the stand the user aircraft stands on; empty: none
     bool lightAircraft = false;
@@ -45,9 +48,15 @@ std::optional<ParkedTrafficRecord> processParkedLine(std::string_view key, const
 // Element 4 as registration: empty for "null", a non-text or more than 12 characters.
 std::string lf_isNullText(const nlohmann::json& value);
 
-// Ageing (slot seen -> half hours ago, over midnight), the MAX_FIT filter (unless parked
-// traffic only), youngest first, then one record per stand text and per non-empty callsign.
-void lf_ageParkedRecords(std::vector<ParkedTrafficRecord>& records, std::int32_t nowSlot, std::int32_t maxFit,
+// The stand part of the service's stand text: "544L" of "EGLL_544L" at EGLL; the text as it
+// is when it does not begin with the airport's code and "_".
+std::string_view lf_standOfAirport(std::string_view serviceStand, std::string_view airportCode);
+
+// Ageing (half hours from the time seen to now, counted on the whole time stamp), the MAX_FIT
+// filter (unless parked traffic only), youngest first, then one record per stand text and per
+// non-empty callsign. Ages end within 0 to 47: a time after now is 0, one more than a day
+// before is 47.
+void lf_ageParkedRecords(std::vector<ParkedTrafficRecord>& records, std::time_t now_s, std::int32_t maxFit,
                          bool parkTrafficOnly);
 
 // The box ±3 nm around the airport: top, bottom, left, right in degrees.

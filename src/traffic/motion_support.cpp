@@ -71,10 +71,10 @@ TrackSample lf_prolongedSample(SimAircraft& aircraft) {
         seconds = 3.0;
         ticks = kGroundProlongTicks;
     }
-    if (aircraft.phase == PhasePushedBack || atStand) {
-        aircraft.reportedAtStand = false;
-        lf_releaseStand(aircraft.standId);
-    }
+    if (aircraft.phase == PhasePushedBack || atStand) aircraft.reportedAtStand = false;
+    // An aircraft standing at its stand gets no new records for hours: the stand stays occupied
+    // while it stands there, or the next arrival would be given the same stand.
+    if (aircraft.phase == PhasePushedBack) lf_releaseStand(aircraft.standId);
     s.dueTick = std::max(s.dueTick, lf_currentTick()) + ticks;
     if (atStand || s.stationary) {
         s.groundSpeed_kt = atStand ? 0.0 : s.groundSpeed_kt;

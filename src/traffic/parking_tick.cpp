@@ -111,9 +111,10 @@ void lf_loadAndCalculate() {
     lf_endParkAirport();
 }
 
+// Soft learning serves airports whose parking file knows little: its real quality factor, as
+// the load gave it out, below 45, or few stands.
 void lf_setSoftLearning(std::size_t standCount) {
-    const airports::QualityFactors quality = airports::gf_standStatistics();
-    g_softLearningAllowed = quality.real < kWellLearned || standCount < kFewStands;
+    g_softLearningAllowed = airports::g_parkAirportQuality.real < kWellLearned || standCount < kFewStands;
     if (g_softLearningAllowed) {
         platform::gui::enableWindow(core::LEARN_SOFT.hwnd.load(), true);
         return;
@@ -182,8 +183,7 @@ void lf_makeParkAirport(const std::string& code) {
 void lf_parkingTick(bool starting) {
     if (lf_parkedFetchPending()) return;  // the calculation in progress ends first
     if (core::g_mainWindow.parkingBusy.load() && g_staticPositions.empty()) {
-        lf_enableParkingControls();
-        core::g_mainWindow.clearStatusLine();
+        lf_enableParkingControls();  // the status line too
         lf_updateParkedCounter(true);
         gf_updateLiveCounter(true);
     }

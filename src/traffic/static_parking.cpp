@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "airports/park_airport.h"
+#include "airports/park_airport_reader.h"
 #include "airports/stand_checks.h"
 #include "airports/stand_list.h"
 #include "catalogue/aircraft_types.h"
@@ -183,6 +184,7 @@ void lf_enableNine(bool enable) {
 feed::ParkedFetchRequest lf_fetchRequest() {
     feed::ParkedFetchRequest request;
     request.parkAirport = gf_parkAirportPosition().value_or(core::Position{});
+    request.filter.airportCode = airports::g_parkAirportCode;
     request.filter.reservedStand = lf_reservedStand();
     request.filter.userStand = airports::gf_nearestStandName(gf_userPosition(), simlink::g_userOnGround.load());
     request.filter.lightAircraft = core::LIGHT_AIRCRAFT.value();
@@ -247,6 +249,17 @@ void lf_markTaken(std::uint32_t standNumber) {
         if (airports::Stand* s = lf_standByNumber(other)) s->overlapTaken = true;
 }
 
+namespace {
+
+// The calculation's own status lines hid it: once the parking is done, the window says again
+// that the park airport runs without its learned data (the line expires as any other).
+void lf_showLearnedFileKept() {
+    const std::string text = airports::gf_learnedFileKeptText();
+    if (!text.empty()) core::g_mainWindow.setStatusLine(text, false);
+}
+
+}  // namespace
+
 void lf_disableParkingControls() {
     core::g_mainWindow.parkingBusy.store(true);
     lf_enableNine(false);
@@ -261,6 +274,7 @@ void lf_enableParkingControls() {
     platform::gui::enableWindow(core::REREAD_BUTTON.hwnd.load(), true);
     core::gf_enableParkingControls();
     core::g_mainWindow.clearStatusLine();
+    lf_showLearnedFileKept();
     core::g_mainWindow.invalidateBand(std::nullopt);
 }
 

@@ -200,6 +200,11 @@ void gf_logUnmatched() {
     core::g_logger.log(text);
 }
 
+void gf_stopParkAirportAtExit() {
+    std::lock_guard lock(g_trafficMutex);
+    airports::gf_stopParkAirport();
+}
+
 void gf_parkingTick(bool starting) {
     std::lock_guard lock(g_trafficMutex);
     lf_parkingTick(starting);

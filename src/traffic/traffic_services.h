@@ -23,6 +23,10 @@ void gf_processSimEvents();
 // Exit: live aircraft out of the simulator (pending creations dropped), static parked
 // aircraft removed, the removal queue handed to the simulator link.
 void gf_takeTrafficOutOfSimulator();
+// Exit, after the ticks have stopped: the park airport ends and its learned data is saved.
+// Under the tick's lock all the same, for a tick that outlived the exit's wait: the save
+// erases options from the stands in place.
+void gf_stopParkAirportAtExit();
 // The callsigns and addresses the feed collected replace the ones taken before.
 void gf_refreshCollectedTrafficIds();
 void lf_refreshCollectedTrafficIds();  // with g_trafficMutex held

@@ -62,15 +62,24 @@ void lf_prepareThirdpartyFolder(Extraction& x, const std::string& name, const fs
     fs::create_directories(target.parent_path());
 }
 
+// Written beside the old file and renamed over it, as the downloads are: a write that fails
+// (a full disk) leaves the last good parking file in place, and no half-written one.
 bool lf_writeParkingFile(const fs::path& file, const std::string& text) {
+    fs::path part = file;
+    part += ".new";
+    bool written = false;
     {
-        std::ofstream out(file, std::ios::trunc);
+        std::ofstream out(part, std::ios::trunc);
         out << text << '\n';
         out.close();
-        if (out) return true;
+        written = static_cast<bool>(out);
     }
-    std::error_code ignored;
-    fs::remove(file, ignored);  // no half-written parking file stays behind
+    std::error_code ec;
+    if (written) {
+        fs::rename(part, file, ec);
+        if (!ec) return true;
+    }
+    fs::remove(part, ec);
     return false;
 }
 

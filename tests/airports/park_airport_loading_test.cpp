@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <pugixml.hpp>
 
 #include "airports/learned_merge.h"
@@ -331,6 +332,97 @@ TEST_F(ParkAirportLoading, UnreadableLearnedFileIsKeptAside) {
     EXPECT_EQ(g_stands.size(), 5u);
     EXPECT_EQ(testsupport::readFile(folder_ / "airports/learned/stock/EHAM.0.xml"), "<parameters><parameter");
     EXPECT_NE(log.text().find("found, but could not be loaded, saved as *.0.xml"), std::string::npos);
+    // Nor is it written over.
+    airports::g_parkAirportUpdateCount = 1;
+    airports::gf_stopParkAirport();
+    EXPECT_EQ(testsupport::readFile(folder_ / kLearnedPath), "<parameters><parameter");
+}
+
+// A learned file that cannot be read whole is never written over: the airport runs on its
+// parking file alone, the window says so, and a save (the park airport ends with changes)
+// leaves the file as it is. Mended by hand, it is read whole on the next visit.
+TEST_F(ParkAirportLoading, ALearnedFileThatCannotBeReadWholeIsNeverWrittenOver) {
+    std::string tenStands;
+    for (int i = 1; i <= 10; ++i)
+        tenStands += fmt::format("<parkpos id=\"H{}\" latitude=\"52.{}\" longitude=\"4.1\" radius=\"20.0\">"
+                                 "<opt reg=\"G-A{}\" airl=\"BAW\" type=\"A320\" day=\"3\" hh=\"1\"/></parkpos>",
+                                 i == 6 ? 5 : i, i, i);  // the sixth repeats the fifth's id
+    struct Case {
+        const char* name;
+        bool withMeta;
+        std::string parameters;
+        std::string parkpositions;
+    };
+    const Case cases[] = {
+        {"a handmade file with a repeated stand id", true,
+         "<parameter name=\"handmade\" value=\"true\"/><parameter name=\"parking_percentage\" value=\"80\"/>",
+         tenStands},
+        {"a file without its meta header", false, "<parameter name=\"parking_percentage\" value=\"80\"/>",
+         "<parkpos id=\"A1\"><opt reg=\"PH-XXB\" airl=\"KLM\" type=\"B738\" day=\"1\" hh=\"3\"/></parkpos>"},
+    };
+    core::CUSTOM_PARKING_PERCENTAGE.setValue(-1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.withMeta)
+            writeLearned(c.parameters, c.parkpositions);
+        else
+            testsupport::writeFile(folder_ / kLearnedPath, "<parameters>" + c.parameters + "</parameters><parkpositions>" +
+                                                               c.parkpositions + "</parkpositions>");
+        const std::string before = testsupport::readFile(folder_ / kLearnedPath);
+        core::g_mainWindow.clearStatusLine();
+        testsupport::LogCapture log;
+        EXPECT_EQ(load(), "");
+        EXPECT_FALSE(airports::g_parkAirportHandmade);
+        EXPECT_TRUE(airports::g_parkAirportLearnedUnreadable);
+        ASSERT_EQ(g_stands.size(), 5u);  // the parking file's stands, untouched
+        EXPECT_EQ(stand("A1")->options.size(), 0u);
+        EXPECT_EQ(core::parking_percentage.value(), 30);  // as without a learned file
+        const std::string shown = "\"" + kLearnedPath.string() + "\" could not be read whole: EHAM runs without learned data";
+        EXPECT_NE(core::g_mainWindow.statusText().find(shown), std::string::npos) << core::g_mainWindow.statusText();
+
+        g_stands[0].options.push_back(lf_option("PH-XXC", "KLM", 4, {20}));
+        airports::g_parkAirportUpdateCount = 1;
+        airports::gf_stopParkAirport();
+        EXPECT_EQ(testsupport::readFile(folder_ / kLearnedPath), before);
+        EXPECT_NE(log.text().find("learned data of EHAM not saved: \"" + kLearnedPath.string() +
+                                  "\" could not be read whole and is kept as it is"),
+                  std::string::npos)
+            << log.text();
+        EXPECT_FALSE(airports::g_parkAirportLearnedUnreadable);
+    }
+
+    // Mended by hand: all ten stands come back.
+    std::string mended = tenStands;
+    mended.replace(mended.find("id=\"H5\" latitude=\"52.6\""), 7, "id=\"H6\"");
+    writeLearned("<parameter name=\"handmade\" value=\"true\"/>", mended);
+    EXPECT_EQ(load(), "");
+    EXPECT_TRUE(airports::g_parkAirportHandmade);
+    EXPECT_FALSE(airports::g_parkAirportLearnedUnreadable);
+    EXPECT_EQ(g_stands.size(), 10u);
+}
+
+// The soft learning is decided on the parking file's own quality factors, which a learned
+// file merged over it does not replace; a handmade list has the statistics of its stands.
+TEST_F(ParkAirportLoading, TheParkingFilesQualityFactorsHoldAfterALearnedMerge) {
+    pugi::xml_document archive;
+    ASSERT_TRUE(archive.load_file(kArchivePath.c_str()));
+    pugi::xml_node parameters = archive.child("parameters");
+    for (const auto& [name, value] : {std::pair{"Qf_real", "60"}, {"Qf_soft", "10"}}) {
+        pugi::xml_node p = parameters.append_child("parameter");
+        p.append_attribute("name").set_value(name);
+        p.append_attribute("value").set_value(value);
+    }
+    ASSERT_TRUE(archive.save_file(kArchivePath.c_str()));
+    writeLearned("", "<parkpos id=\"A1\"><opt reg=\"PH-XXB\" airl=\"KLM\" type=\"B738\" day=\"1\" hh=\"3\"/></parkpos>");
+    EXPECT_EQ(load(), "");
+    EXPECT_EQ(quality_, (QualityFactors{60, 10}));
+    EXPECT_EQ(core::g_mainWindow.parkingQfText.get(), "60");
+
+    writeLearned("<parameter name=\"handmade\" value=\"true\"/>",
+                 "<parkpos id=\"H1\" latitude=\"52.1\" longitude=\"4.1\" radius=\"20.0\">"
+                 "<opt reg=\"G-A\" airl=\"BAW\" type=\"A320\" day=\"3\" hh=\"1\"/></parkpos>");
+    EXPECT_EQ(load(), "");
+    EXPECT_EQ(quality_, airports::gf_standStatistics());
 }
 
 TEST_F(ParkAirportLoading, FakeOptionsFillTheStandsButAreNeverSaved) {

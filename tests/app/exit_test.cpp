@@ -158,10 +158,10 @@ TEST_F(FinalExitRun, WithoutSessionTheReadersStopButNoLogoutIsMade) {
 TEST_F(FinalExitRun, WaitsForTheOtherThreadsAtMost61Times) {
     core::g_runningThreads.store(3);  // FinalExit and two threads that end late
     int waitsAfterStop = 0;
-    bool parkStopped = false;
-    services.onCall = [&](const std::string& call) { parkStopped |= call == "stopParkAirport"; };
+    bool settled = false;  // the last step before the wait
+    services.onCall = [&](const std::string& call) { settled |= call == "logUnmatched"; };
     clock.onSleep = [&](auto) {
-        if (!parkStopped) return;
+        if (!settled) return;
         if (++waitsAfterStop == 4) core::g_runningThreads.fetch_sub(1);
         if (waitsAfterStop == 7) core::g_runningThreads.fetch_sub(1);
     };
@@ -171,11 +171,35 @@ TEST_F(FinalExitRun, WaitsForTheOtherThreadsAtMost61Times) {
     // A thread that never ends holds the exit up for 61 waits of 100 ms, no longer.
     core::g_runningThreads.store(2);
     waitsAfterStop = 0;
-    parkStopped = false;
-    clock.onSleep = [&](auto) { waitsAfterStop += parkStopped; };
+    settled = false;
+    clock.onSleep = [&](auto) { waitsAfterStop += settled; };
     runExit(1, 0);
     EXPECT_EQ(waitsAfterStop, 61);
     EXPECT_EQ(services.calls().back(), posted(kEnd));
+}
+
+// The save of the learned data changes the stands the tick reads: it comes once the main
+// loop has ended, for an end and for a restart alike.
+TEST_F(FinalExitRun, TheLearnedDataIsSavedAfterTheTicksHaveStopped) {
+    for (const core::ExitCode code : {core::kExitSimWasClosed, core::kExitRestart}) {
+        SCOPED_TRACE(code);
+        testsupport::resetRunFlags();
+        services.clearCalls();
+        core::g_runningThreads.store(2);  // FinalExit and the main loop
+        bool settled = false;
+        int threadsAtSave = -1;
+        services.onCall = [&](const std::string& call) {
+            settled |= call == "logUnmatched" || call == "removeFlightPlanFolder";
+            if (call == "stopParkAirport") threadsAtSave = core::g_runningThreads.load();
+        };
+        int waits = 0;
+        clock.onSleep = [&](auto) {
+            if (settled && ++waits == 3) core::g_runningThreads.fetch_sub(1);  // the loop ends
+        };
+        runExit(code, 0);
+        EXPECT_EQ(threadsAtSave, 1);
+        EXPECT_EQ(services.count("stopParkAirport"), 1);
+    }
 }
 
 struct ExitCase {

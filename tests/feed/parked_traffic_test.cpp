@@ -24,13 +24,14 @@ class ParkedLine : public ::testing::Test {
 protected:
     void SetUp() override {
         catalogue::gf_clearDbase();
-        catalogue::g_validModels = {"B738", "A320", "A388", "B744", "C172", "EC35", "F16"};
+        catalogue::g_validModels = {"B738", "A320", "A388", "B744", "B77W", "B789", "C172", "EC35", "F16"};
         catalogue::g_largeTypes = {"B738", "A320"};
-        catalogue::g_heavyTypes = {"A388", "B744"};
+        catalogue::g_heavyTypes = {"A388", "B744", "B77W", "B789"};
         catalogue::g_rotorcraftTypes = {"EC35"};
         catalogue::g_highPerfTypes = {"F16"};
         catalogue::g_dbaseRegistrations["PH-BXA"] = {"KLM", "B738", "", false};
         catalogue::g_dbaseRegistrations["EI-DVM"] = {"RYR", "B738", "MAY", false};
+        catalogue::g_dbaseRegistrations["G-ZBKI"] = {"BAW", "B789", "", false};
     }
     void TearDown() override { catalogue::gf_clearDbase(); }
 
@@ -49,7 +50,7 @@ TEST_F(ParkedLine, KeepsAParkedAirlinerWithItsDatabaseIdentity) {
     EXPECT_EQ(r->model, "B738");
     EXPECT_EQ(r->registration, "PH-BXA");
     EXPECT_EQ(r->callsign, "KLM1234");
-    EXPECT_EQ(r->age, 20);  // the slot seen, before the ageing
+    EXPECT_EQ(r->seen_s, 1717409700);  // the whole time seen, for the ageing
     EXPECT_DOUBLE_EQ(r->lat_deg, 52.30812);
 }
 
@@ -103,6 +104,24 @@ TEST_F(ParkedLine, FieldRules) {
              ASSERT_TRUE(r);
              EXPECT_EQ(r->model, "B744");
          }},
+        {"B777 reads as B77W", "484f6d", member("D7", "B777", "", "BAW2"), {},
+         [](const auto& r) {
+             ASSERT_TRUE(r);
+             EXPECT_EQ(r->model, "B77W");
+         }},
+        {"a registration in the callsign slot is the registration, with its airline", "406b2c",
+         member("EGLL_544L", "B789", "null", "G-ZBKI"), {},
+         [](const auto& r) {
+             ASSERT_TRUE(r);
+             EXPECT_EQ(r->registration, "G-ZBKI");
+             EXPECT_EQ(r->airline, "BAW");
+             EXPECT_EQ(r->callsign, "G-ZBKI");
+         }},
+        {"a flight callsign is no registration", "484f6d", member("D7", "B738", "", "KLM1234"), {},
+         [](const auto& r) {
+             ASSERT_TRUE(r);
+             EXPECT_EQ(r->registration, "");
+         }},
         {"ZZZZ is no type and no valid model", "484f6d", member("D7", "ZZZZ", "", "X1"), {}, dropped},
         {"a light aircraft needs LIGHT_AIRCRAFT", "484f6d", member("D7", "C172", "", "PHABC"), {}, dropped},
         {"a light aircraft with LIGHT_AIRCRAFT", "484f6d", member("D7", "C172", "", "PHABC"),
@@ -111,6 +130,15 @@ TEST_F(ParkedLine, FieldRules) {
         {"with HELICOPTERS", "484f6d", member("H1", "EC35", "", "LIFE1"), {.helicopters = true}, callsignIs("LIFE1")},
         {"the user's reserved stand", "484f6d", member(), {.reservedStand = "D7"}, dropped},
         {"the stand under the user", "484f6d", member(), {.userStand = "D7"}, dropped},
+        // The service names the stands with the airport's code before them.
+        {"the reserved stand after the airport's code", "484f6d", member("EGLL_568"),
+         {.airportCode = "EGLL", .reservedStand = "568"}, dropped},
+        {"the stand under the user after the airport's code", "484f6d", member("EGLL_544L"),
+         {.airportCode = "EGLL", .userStand = "544L"}, dropped},
+        {"another stand that begins like the reserved one", "484f6d", member("EGLL_5681"),
+         {.airportCode = "EGLL", .reservedStand = "568"}, callsignIs("KLM1234")},
+        {"the same stand name at another airport", "484f6d", member("EGLC_568"),
+         {.airportCode = "EGLL", .reservedStand = "568"}, callsignIs("KLM1234")},
         {"an integer time is used as it is", "484f6d", integerTime, {}, callsignIs("KLM1234")},
     };
     for (const Case& c : cases) {
@@ -136,11 +164,15 @@ TEST_F(ParkedLine, BrokenMembersThrow) {
                  std::exception);
 }
 
-ParkedTrafficRecord lf_seen(const std::string& stand, const std::string& callsign, std::int32_t slot) {
+constexpr std::int64_t kHalfHour_s = 1800;
+
+// Seen that many half hours before the time (negative: after it).
+ParkedTrafficRecord lf_seen(const std::string& stand, const std::string& callsign, std::int64_t halfHoursAgo,
+                            std::int64_t from_s = static_cast<std::int64_t>(kMondayTen15)) {
     ParkedTrafficRecord r;
     r.stand = stand;
     r.callsign = callsign;
-    r.age = slot;
+    r.seen_s = from_s - halfHoursAgo * kHalfHour_s;
     return r;
 }
 
@@ -150,28 +182,37 @@ std::vector<std::string> lf_standsOf(const std::vector<ParkedTrafficRecord>& rec
     return stands;
 }
 
-TEST(ParkedAgeing, AgesOverMidnightFiltersSortsAndDeduplicates) {
+TEST(ParkedAgeing, AgesOnTheWholeTimeFiltersSortsAndDeduplicates) {
     struct Case {
         const char* name;
         std::vector<ParkedTrafficRecord> records;
-        std::int32_t now;
+        std::time_t now;
         std::int32_t maxFit;
         bool ptOnly;
         std::vector<std::string> expected;  // stand/age, in order
     };
+    const std::time_t now = static_cast<std::time_t>(kMondayTen15);  // slot 20
+    const std::time_t mondayOne = now - 18 * kHalfHour_s;            // 01:15, slot 2
     const std::vector<Case> cases{
         {"seen now is age 0; slot 47 yesterday at slot 2 is age 3",
-         {lf_seen("A", "X1", 47), lf_seen("B", "X2", 2)}, 2, 47, false, {"B/0", "A/3"}},
-        {"the younger of two on one stand stays",
-         {lf_seen("A", "X1", 10), lf_seen("A", "X2", 12)}, 12, 47, false, {"A/0"}},
-        {"one callsign on two stands: the younger stays",
-         {lf_seen("A", "X1", 5), lf_seen("B", "X1", 11)}, 12, 47, false, {"B/1"}},
+         {lf_seen("A", "X1", 3, mondayOne), lf_seen("B", "X2", 0, mondayOne)}, mondayOne, 47, false, {"B/0", "A/3"}},
+        {"the younger of two on one stand stays", {lf_seen("A", "X1", 2), lf_seen("A", "X2", 0)}, now, 47, false,
+         {"A/0"}},
+        {"one callsign on two stands: the younger stays", {lf_seen("A", "X1", 7), lf_seen("B", "X1", 1)}, now, 47,
+         false, {"B/1"}},
         {"empty callsigns are no duplicates; empty stands are one stand",
-         {lf_seen("A", "", 12), lf_seen("B", "", 12), lf_seen("", "", 11), lf_seen("", "Y", 10)}, 12, 47, false,
+         {lf_seen("A", "", 0), lf_seen("B", "", 0), lf_seen("", "", 1), lf_seen("", "Y", 2)}, now, 47, false,
          {"A/0", "B/0", "/1"}},
-        {"MAX_FIT 4 drops 5 half hours", {lf_seen("A", "X1", 7), lf_seen("B", "X2", 8)}, 12, 4, false, {"B/4"}},
-        {"parked traffic only keeps them", {lf_seen("A", "X1", 7), lf_seen("B", "X2", 8)}, 12, 4, true,
+        {"MAX_FIT 4 drops 5 half hours", {lf_seen("A", "X1", 5), lf_seen("B", "X2", 4)}, now, 4, false, {"B/4"}},
+        {"parked traffic only keeps them", {lf_seen("A", "X1", 5), lf_seen("B", "X2", 4)}, now, 4, true,
          {"B/4", "A/5"}},
+        // The time of day alone would make these two an hour old.
+        {"seen a day and an hour ago is too old for MAX_FIT 47", {lf_seen("A", "X1", 50), lf_seen("B", "X2", 2)}, now,
+         47, false, {"B/2"}},
+        {"seen three days ago, kept by parked traffic only, is as old as can be",
+         {lf_seen("A", "X1", 3 * 48 + 2), lf_seen("B", "X2", 47)}, now, 47, true, {"B/47", "A/47"}},
+        {"seen after now (the service's clock runs ahead) is age 0", {lf_seen("A", "X1", -1)}, now, 47,
+         false, {"A/0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

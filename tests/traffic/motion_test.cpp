@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "airports/stand_list.h"
 #include "core/geo.h"
 #include "core/parameter_catalogue.h"
 #include "core/parameter_registry.h"
 #include "traffic/motion.h"
+#include "traffic/stand_choice.h"
 #include "traffic_fixture.h"
 
 namespace traffictest {
@@ -314,6 +316,38 @@ TEST_F(Motion, ASilentAirborneTrackIsProlongedUnlessNearTheRangeEdge) {
         EXPECT_EQ(a.state, traffic::StateRemoving);
     }
     core::g_rtRangeNm.store(40.0);
+}
+
+// An aircraft standing at its stand gets no records from the feed for hours, and its track is
+// prolonged a week at a time: the stand stays occupied while it stands there, so a second
+// arrival stopping on the same spot is not given it.
+TEST_F(Motion, AnAircraftStandingSilentlyAtItsStandKeepsItOccupied) {
+    const core::Position stand{kLat, kLon};
+    airports::g_stands.clear();
+    airports::g_stands.push_back(airports::Stand("D7", {}, kLat, kLon, 0.0, 20.0, false, false, false));
+    airports::g_stands.back().number = 1;
+    SimAircraft& a = inSim(stand, true, traffic::PhaseAtStand);
+    a.standId = 1;
+    a.standLat_deg = stand.lat_deg;
+    a.standLon_deg = stand.lon_deg;
+    airports::g_stands[0].occupied = true;
+    TrackSample standing = lf_sample(stand, 0.0, 100);
+    standing.stationary = true;
+    a.samples = {standing};
+    traffic::lf_updateAircraft(a, 100);
+    ASSERT_EQ(a.samples.size(), 1U);
+    EXPECT_GE(a.samples.front().dueTick, 100 + 60480000);  // a week on
+    EXPECT_EQ(a.state, traffic::StateInSim);
+    EXPECT_EQ(a.phase, traffic::PhaseAtStand);
+    EXPECT_TRUE(airports::g_stands[0].occupied);
+
+    core::InjectedAircraft second;
+    second.callsign = "KLM2";
+    second.model = "B738";
+    second.category = core::Large;
+    second.size = 0.01;
+    EXPECT_EQ(traffic::lf_standAtPosition(stand, second, traffic::kLiveStandRadius_nm, true), nullptr);
+    airports::g_stands.clear();
 }
 
 TEST_F(Motion, ACallsignChangeRecreatesTheAircraftWhenAskedTo) {

@@ -102,6 +102,27 @@ TEST_F(ParkingTick, TheFirstTickRequestsTheCalculationTheNextLoadsAndCalculates)
     EXPECT_EQ(written[0].code, "EHAM");
 }
 
+// The calculation's status lines cover the load's word that the learned file could not be
+// read whole: once the parking is done, the window says it again.
+TEST_F(ParkingTick, TheWindowSaysAgainThatTheLearnedFileIsKept) {
+    traffic::ParkingSources sources = traffic::gf_parkingSources();
+    sources.loadStands = [this](const std::string&) {
+        for (int i = 0; i < 4; ++i) addStand("S" + std::to_string(i + 1), lf_east(0.1 * (i + 1)));
+        airports::g_parkAirportLearnedUnreadable = true;
+        airports::g_parkAirportFilePath = "airports/archive/stock/EHAM.xml";
+        return std::string();
+    };
+    traffic::gf_setParkingSources(sources);
+    userAt({kLat, kLon});
+    traffic::lf_parkingTick(true);
+    EXPECT_FALSE(core::g_mainWindow.parkingBusy.load());  // nothing to park: done at once
+    EXPECT_NE(core::g_mainWindow.statusText().find("could not be read whole: EHAM runs without learned data"),
+              std::string::npos)
+        << core::g_mainWindow.statusText();
+    airports::g_parkAirportLearnedUnreadable = false;
+    airports::g_parkAirportFilePath.clear();
+}
+
 TEST_F(ParkingTick, FlyingOutOfRangeFlushesThePark) {
     userAt({kLat, kLon});
     traffic::lf_parkingTick(true);
@@ -207,6 +228,45 @@ TEST_F(ParkingTick, AMovedReservedStandIsBlockedInPlaceOfTheOld) {
     ASSERT_TRUE(traffic::gf_checkReservedStand(true, message));
     EXPECT_EQ(message, "park airports and stands are okay");
     core::g_mainWindow.reservedStandText.set("");
+}
+
+// Soft learning is for airports whose parking file knows little: its real quality factor, as
+// the load gives it out, below 45 (whatever the stands' own statistics say), or few stands.
+TEST_F(ParkingTick, SoftLearningIsDecidedOnTheFilesQualityFactor) {
+    struct Case {
+        const char* name;
+        airports::QualityFactors quality;
+        int stands;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"a file saying 60/10", {60, 10}, 20, false},
+        {"45 and 20 stands", {45, 0}, 20, false},
+        {"44", {44, 0}, 20, true},
+        {"60/10 but 19 stands", {60, 10}, 19, true},
+        {"no factors", {-1, -1}, 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        traffic::ParkingSources sources = traffic::gf_parkingSources();
+        sources.loadStands = [&](const std::string&) {
+            // Stands without options: their statistics would say "no value".
+            for (int i = 0; i < c.stands; ++i) addStand("S" + std::to_string(i + 1), lf_east(0.1 * (i + 1)));
+            airports::g_parkAirportQuality = c.quality;
+            return std::string();
+        };
+        traffic::gf_setParkingSources(sources);
+        core::LEARN_SOFT.setValue(true);
+        airports::g_parkAirportSettingsChanged = false;
+        userAt({kLat, kLon});
+        traffic::lf_parkingTick(true);
+        ASSERT_EQ(airports::g_stands.size(), static_cast<std::size_t>(c.stands));
+        EXPECT_EQ(traffic::g_softLearningAllowed, c.allowed);
+        EXPECT_EQ(core::LEARN_SOFT.value(), c.allowed);
+        EXPECT_EQ(airports::g_parkAirportSettingsChanged.load(), !c.allowed);
+    }
+    airports::g_parkAirportQuality = {};
 }
 
 TEST_F(ParkingTick, TestRange) {

@@ -7,9 +7,16 @@
 #include <atomic>
 #include <thread>
 
+#include <iterator>
+
+#include <pugixml.hpp>
+
+#include "airports/park_airport.h"
+#include "airports/stand_list.h"
 #include "core/exit_request.h"
 #include "core/parameter_catalogue.h"
 #include "core/run_flags.h"
+#include "traffic/static_parking.h"
 #include "traffic_fixture.h"
 
 namespace traffictest {
@@ -68,6 +75,54 @@ TEST_F(TrafficTest, ReaderLinkAndWindowMeetTheTickWithoutARace) {
         EXPECT_TRUE(addresses.insert(aircraft.hexId).second) << "one aircraft per address";
         EXPECT_LE(aircraft.samples.size(), traffic::kMaxTrackSamples);
     }
+}
+
+// The exit saves the park airport's learned data while a tick that outlived the exit's wait
+// may still run: the save erases the options that were not learned from the stands in place,
+// and the parking adjustment numbers them again.
+TEST_F(TrafficTest, TheExitsSaveMeetsTheParkingWithoutARace) {
+    testsupport::WorkingFolder folder;
+    traffic::gf_setParkedFetcher([](const feed::ParkedFetchRequest&) { return feed::ParkedFetchResult{true, {}}; },
+                                 true);
+    airports::g_parkAirportCode = "EHAM";
+    airports::g_parkAirportPublisher = "stock";
+    airports::g_parkAirportFilePath = "airports/archive/stock/EHAM.xml";
+    for (int i = 0; i < 8; ++i) {
+        airports::Stand stand("S" + std::to_string(i), {}, 52.30 + 0.001 * i, 4.76, 0.0, 30.0, false, false, false);
+        for (int n = 0; n < 50; ++n) {
+            airports::StandOption o;
+            o.airline = "KLM";
+            o.type = "B738";
+            o.registration = fmt::format("PH-{:03}", n);
+            o.day = 1 + n % 7;
+            o.hours.set(static_cast<std::size_t>(n % 48));
+            o.open = n % 2 == 0;
+            o.number = static_cast<std::uint32_t>(n + 1);
+            stand.options.push_back(o);
+        }
+        airports::g_stands.push_back(std::move(stand));
+        airports::g_stands.back().number = static_cast<std::uint32_t>(i + 1);
+    }
+    airports::g_parkAirportActive = true;
+    airports::g_parkAirportUpdateCount = 1;
+
+    std::atomic<bool> saved{false};
+    std::jthread exitThread([&] {
+        traffic::gf_stopParkAirportAtExit();
+        saved = true;
+    });
+    for (int n = 0; n < 50 || !saved.load(); ++n) traffic::gf_adjustParking(0);
+    exitThread.join();
+
+    EXPECT_FALSE(airports::g_parkAirportActive.load());
+    pugi::xml_document learned;
+    ASSERT_TRUE(learned.load_file("airports/learned/stock/EHAM.xml"));
+    for (const pugi::xml_node parkpos : learned.child("parkpositions").children("parkpos"))
+        EXPECT_EQ(std::distance(parkpos.children("opt").begin(), parkpos.children("opt").end()), 25);
+    traffic::gf_setParkedFetcher(nullptr, false);
+    airports::g_stands.clear();
+    airports::g_parkAirportCode.clear();
+    airports::g_parkAirportFilePath.clear();
 }
 
 }  // namespace

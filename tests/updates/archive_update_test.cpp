@@ -1,6 +1,12 @@
 // The parking archive fetched from the download stand-in and unpacked into airports/archive.
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#if defined(__unix__)
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -211,6 +217,66 @@ TEST_F(ArchiveUpdate, ProgressEveryThreeHundredFilesOnTheStatusLineOnly) {
     };
     EXPECT_EQ(statusLines, expected);
     EXPECT_EQ(testsupport::readText(airports() / "archive" / "stock" / "F599.xml"), "x\n");
+}
+
+#if defined(__unix__)
+// A full disk for the life of the object: files of this process cannot grow beyond the limit
+// (a write past it fails instead of raising SIGXFSZ).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = old_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+#endif
+
+// The disk runs full while the parking files are written: the last good file stays whole,
+// nothing half-written is left beside it, the version stays, and the next day's try writes
+// the new file whole.
+TEST_F(ArchiveUpdate, AFailedWriteKeepsTheLastGoodParkingFile) {
+#if !defined(__unix__)
+    GTEST_SKIP() << "the full disk is made with a file size limit";
+#else
+    createArchiveFolders();
+    const fs::path stock = airports() / "archive" / "stock";
+    testsupport::writeFile(stock / "EGLL.xml", "<old egll/>\n");
+    core::ARCHIVE_VERSION.setValue("1.1.0");
+    std::string big = "<parkpositions>";
+    for (int i = 0; i < 4000; ++i) big += fmt::format("<parkpos id=\"A{}\"/>", i);
+    big += "</parkpositions>";  // about 80 kB, a few kB zipped
+    platform::ZipBuilder zip;
+    zip.addFile("archive/stock/EGLL.xml", big);
+    serveArchive(zip);
+    server.setFile(kArchiveVersion, "1.2.0");
+    {
+        const FileSizeLimit fullDisk(32 * 1024);
+        EXPECT_FALSE(updates::gf_updateArchive());
+    }
+    EXPECT_EQ(testsupport::readText(stock / "EGLL.xml"), "<old egll/>\n");
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(stock)) files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"EGLL.xml"});
+    EXPECT_EQ(core::ARCHIVE_VERSION.value(), "1.1.0");
+    EXPECT_THAT(log(), HasSubstr("===> could not write"));
+
+    EXPECT_TRUE(updates::gf_updateArchive());
+    EXPECT_EQ(testsupport::readText(stock / "EGLL.xml"), big + "\n");
+    EXPECT_EQ(core::ARCHIVE_VERSION.value(), "1.2.0");
+#endif
 }
 
 TEST_F(ArchiveUpdate, FailedDocumentDownloadKeepsTheResult) {
