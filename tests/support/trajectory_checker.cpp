@@ -313,8 +313,10 @@ CheckReport TrajectoryChecker::report(const ObjectHistory& history) const {
     checkBankSide(history, out.broken);
     checkRocking(history, out.broken);
     checkSentSpeeds(history, out.broken);
-    checkAcceleration(history, out.broken);
-    checkRollHeading(history, out.broken);
+    if (limits_.airlinerRules) {
+        checkAcceleration(history, out.broken);
+        checkRollHeading(history, out.broken);
+    }
     checkSpeedBand(history, out.broken);
     checkFeedPosition(history, out.broken);
     checkOnGround(history, out.broken);

@@ -28,6 +28,14 @@ double speed_kt(const TrajectoryPoint& a, const TrajectoryPoint& b) {
     return dt_s > 0.0 ? horizontal_m(a, b) / dt_s / kMetresPerKt_s : 0.0;
 }
 
+// The time of the program's motion between two positions: its ticks where the positions carry
+// them (ticks run back to back after a late one move the aircraft in less simulator time, at
+// the same speed), else the simulator's time.
+double motionSeconds(const TrajectoryPoint& a, const TrajectoryPoint& b, double tick_s) {
+    if (a.tick >= 0 && b.tick > a.tick) return static_cast<double>(b.tick - a.tick) * tick_s;
+    return seconds(b.time_us - a.time_us);
+}
+
 std::int64_t microseconds(double s) { return static_cast<std::int64_t>(std::llround(s * 1e6)); }
 
 // The first record due after the time.
@@ -103,15 +111,18 @@ std::vector<ReportedPoint> TrajectoryChecker::dueTrack(const std::string& atcId)
 // speed, or a stop from 150 kt within moments, is no airliner's.
 void TrajectoryChecker::checkAcceleration(const ObjectHistory& history, std::vector<Violation>& out) const {
     const auto& points = history.points;
-    const std::int64_t window_us = microseconds(limits_.window_s);
+    const std::int64_t window_us = microseconds(limits_.accelerationWindow_s);
     for (std::size_t i = 2; i < points.size(); ++i) {
         const std::size_t a = pointBefore(points, i, window_us);
         if (a == i) continue;
         const std::size_t b = pointBefore(points, a, window_us);
         if (b == a || b < 1) continue;  // the creation may lie off the ground's height, not off the way
-        const double before_kt = speed_kt(points[b], points[a]);
-        const double now_kt = speed_kt(points[a], points[i]);
-        const double span_s = seconds(points[i].time_us - points[b].time_us) / 2.0;
+        const double before_s = motionSeconds(points[b], points[a], limits_.tick_s);
+        const double now_s = motionSeconds(points[a], points[i], limits_.tick_s);
+        if (before_s <= 0.0 || now_s <= 0.0) continue;
+        const double before_kt = horizontal_m(points[b], points[a]) / before_s / kMetresPerKt_s;
+        const double now_kt = horizontal_m(points[a], points[i]) / now_s / kMetresPerKt_s;
+        const double span_s = (before_s + now_s) / 2.0;
         const double rate_ktps = (now_kt - before_kt) / span_s;
         if (std::fabs(rate_ktps) > limits_.acceleration_ktps)
             add(out, history, points[i], "acceleration",
@@ -135,8 +146,8 @@ void TrajectoryChecker::checkRollHeading(const ObjectHistory& history, std::vect
         const double off = angleBetween(midHeading, course);
         if (off > limits_.rollHeading_rad)
             add(out, history, points[i], "roll heading",
-                fmt::format("heading {:.0f}° while rolling {:.0f}° at {:.0f} kt", points[i].heading_rad * kDeg,
-                            course * kDeg, moving_kt));
+                fmt::format("heading {:.0f}° while rolling {:.0f}° at {:.0f} kt ({:.1f}° off over the last second)",
+                            points[i].heading_rad * kDeg, course * kDeg, moving_kt, off * kDeg));
     }
 }
 
@@ -172,6 +183,10 @@ void TrajectoryChecker::checkFeedPosition(const ObjectHistory& history, std::vec
         const auto off_m = gf_distanceToFeedPath_m(track, p, limits_.feedTimeSlack_s);
         if (!off_m) continue;
         const bool ground = onGround(history, p);
+        if (ground) {
+            const auto feed = gf_feedPositionAt(track, p.time_us);
+            if (!feed || feed->groundSpeed_kt <= limits_.groundFeedSpeed_kt) continue;
+        }
         const double limit_m = ground ? limits_.groundFeedDistance_m : limits_.airFeedDistance_m;
         if (*off_m > limit_m)
             add(out, history, p, "position",

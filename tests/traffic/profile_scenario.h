@@ -22,6 +22,7 @@ protected:
     ProfileRun runProfile(const MotionProfile& profile) {
         placeOnItsGround(profile);
         handEvery_s = kProfileRecordEvery_s;
+        checkFeedDueTimes = true;
         runTracks({profile.records}, profile.runSeconds);
         takeAllOut();
         ProfileRun run;

@@ -61,8 +61,12 @@ const std::vector<FeedCase>& feedCases() {
         // Acceleration: a take-off roll gains about 4 kt/s; 0 to 150 kt at once is a jump.
         {"TakeOffRollAtFourKnotsPerSecond",
          [] { return Flight(kGround_ft, 90).fly(0, 2).accelerate(0, 150, 37).history; }, {}, {}},
-        {"StandstillToTakeOffSpeedAtOnce", [] { return Flight(kGround_ft, 90).fly(0, 2).fly(150, 3).history; }, {},
+        {"StandstillToTakeOffSpeedAtOnce", [] { return Flight(kGround_ft, 90).fly(0, 6).fly(150, 6).history; }, {},
          {"acceleration"}},
+        // Where one record's leg meets the next, the speed steps: a step that the motion of two
+        // seconds smooths is no fault.
+        {"StepOfTwelveKnotsWhereLegsMeet", [] { return Flight(5000, 90).fly(140, 5).fly(128, 5).history; }, {}, {}},
+        {"StepOfSixtyKnots", [] { return Flight(5000, 90).fly(200, 6).fly(140, 6).history; }, {}, {"acceleration"}},
         {"BrakingAtFourKnotsPerSecond", [] { return Flight(kGround_ft, 90).fly(130, 2).accelerate(130, 20, 28).history; },
          {}, {}},
         {"BrakingAtTwelveKnotsPerSecond",

@@ -39,13 +39,13 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--stretches") == 0) listStretches = true;
     ::testing::InitGoogleTest(&argc, argv);
-    auto& listeners = ::testing::UnitTest::GetInstance()->listeners();
-    delete listeners.Release(listeners.default_result_printer());  // the table is the output
-    (void)RUN_ALL_TESTS();
+    ::testing::GTEST_FLAG(brief) = true;  // the table is the output; a failed run shows its messages
+    const int testsFailed = RUN_ALL_TESTS();  // a profile's run failed: its line may be missing
     if (listStretches)
         for (const auto& m : measured())
             if (!m.firstStretches.empty()) std::cout << m.name << ":\n" << m.firstStretches;
     const std::string table = motionreport::gf_reportText(measured());
     std::cout << table;
-    return table.find("NOT") == std::string::npos ? 0 : 1;
+    if (testsFailed != 0) std::cout << "a profile's run failed (its messages above)\n";
+    return testsFailed == 0 && table.find("NOT") == std::string::npos ? 0 : 1;
 }
