@@ -7,6 +7,7 @@
 
 #include "motion_profiles.h"
 #include "motion_scenario.h"
+#include "core/parameter_catalogue.h"
 #include "platform/simconnect/simulated_simulator.h"
 
 namespace traffictest {
@@ -48,8 +49,11 @@ private:
         airports::g_parkAirportCode = profile.parkAirport;
         airports::g_parkAirportAltitude_ft = profile.parkElevation_ft;
         airports::g_parkAirportAltitude = static_cast<std::int32_t>(profile.parkElevation_ft);
-        // The helicopter and the glider have models of their own.
+        // The helicopter and the glider have models of their own, and their options are on
+        // (switched off at the start, when no such livery was installed).
         catalogue::g_validModels.insert("ASK21");
+        core::LIGHT_AIRCRAFT.setValue(true);
+        core::HELICOPTERS.setValue(true);
         installLiveries({{"KLM", "B738", "Airliner 737-800 KLM"},
                          {"BAW", "A320", "Airliner A320 BAW"},
                          {"", "EC35", "Helicopter EC135"},

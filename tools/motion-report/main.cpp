@@ -26,6 +26,7 @@ class MotionReport : public traffictest::ProfileScenario,
 
 TEST_P(MotionReport, Profile) {
     const traffictest::ProfileRun run = runProfile(GetParam());
+    EXPECT_FALSE(run.histories.empty()) << "never created:\n" << logText();
     measured().push_back(motionreport::gf_measure(GetParam(), run, checker));
 }
 
