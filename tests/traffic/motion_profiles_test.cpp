@@ -38,7 +38,9 @@ TEST(MotionProfiles, RecordsComeEveryTwoSecondsAndMoveAtTheirSpeedWithinTheNoise
             const double fastest_m = std::max(a.groundSpeed_kt, b.groundSpeed_kt) * 1852.0 / 3600.0 * 2.0;
             EXPECT_LE(metresBetween(a, b), fastest_m + 21.0) << i;
             EXPECT_EQ(std::fmod(b.alt_ft, 25.0), 0.0) << i;
-            if (!b.airborne) EXPECT_EQ(b.alt_ft, 0.0) << i;
+            if (!b.airborne) {
+                EXPECT_EQ(b.alt_ft, 0.0) << i;
+            }
         }
         EXPECT_EQ(p.touchdowns_s.empty() && p.liftOffs_s.empty(), p.name == "Taxi90DegreeTurns" || p.name == "GoAround")
             << "ground and air";
