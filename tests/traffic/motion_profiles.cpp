@@ -16,6 +16,10 @@ constexpr double kFieldLon = 8.5;
 constexpr double kStep_s = 0.1;
 constexpr double kFieldRadius_nm = 2.0;  // the runway and its taxiways, flat
 constexpr double kAfterLastRecord_s = 25.0;  // run time after the last record is due
+// The harness's user stands at 50 N 8.5 E on ground of 356 ft, 4.8 nm south of the runway.
+constexpr double kUserLat = 50.0;
+constexpr double kUserLon = 8.5;
+constexpr double kUserGround_ft = 356.0;
 
 // A 3° glide path: the descent at a ground speed, in ft/min.
 double glidePathRate_fpm(double speed_kt) {
@@ -110,7 +114,9 @@ public:
         }
         for (double& s : profile_.touchdowns_s) s += kFirstRecord_s;
         for (double& s : profile_.liftOffs_s) s += kFirstRecord_s;
-        profile_.ground = {{kFieldLat, kFieldLon, kFieldRadius_nm, field_ft_}};
+        // The country around a field lies at about its height; the user keeps the ground he stands on.
+        profile_.defaultGround_ft = field_ft_;
+        profile_.ground = {{kFieldLat, kFieldLon, kFieldRadius_nm, field_ft_}, {kUserLat, kUserLon, 1.0, kUserGround_ft}};
         const std::string field = !destination_.empty() ? destination_ : origin_;
         if (!field.empty()) profile_.airports.push_back({field, kFieldLat, kFieldLon, field_ft_});
         profile_.runSeconds = static_cast<int>(t + 30.0 + kAfterLastRecord_s);
@@ -246,7 +252,7 @@ std::vector<MotionProfile> makeProfiles() {
     out.push_back(landing("LandingNearSeaLevel", "KLM1281", "EDYA", 20.0, 250, 145, seed++));
     out.push_back(landing("LandingAt5400ft", "KLM1282", "KDYB", 5400.0, 340, 160, seed++));
     out.push_back(landing("LandingBelowSeaLevel", "KLM1283", "EHYC", -11.0, 180, 142, seed++));
-    {  // The runway 500 ft above the park airport, a few miles from it.
+    {  // The runway 500 ft above the park airport, on a hill a few miles from it.
         MotionProfile p = landing("Runway500ftAboveThePark", "KLM1284", "EDYE", 856.0, 70, 145, seed++);
         p.defaultGround_ft = 356.0;
         p.airports.push_back({"EDXX", 50.03, 8.5, 356.0});
