@@ -125,6 +125,8 @@ TEST(StandInReplay, TheRecordedDayIsServedAsLiveTrafficFromTheStart) {
     EXPECT_DOUBLE_EQ(data["484b2e"][10].get<double>(), 1.8e9 + 2.0);
     EXPECT_EQ(data["484b2e"][13], "KLM1234");
     EXPECT_EQ(data["484b2e"][8], "B738");
+    EXPECT_TRUE(data["484b2e"][20].is_null());  // no airspeed recorded: none sent, not 0
+    EXPECT_TRUE(data["484b2e"][23].is_null());
     EXPECT_DOUBLE_EQ(data["4ca7b3"][4].get<double>(), 0.0);  // on the ground
     EXPECT_DOUBLE_EQ(data["4ca7b3"][5].get<double>(), 2.0);
     // The box of the request holds only the arrival.

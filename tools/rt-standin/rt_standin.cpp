@@ -237,7 +237,12 @@ void RtStandIn::addReplayedTraffic(json& data, double snapshot_s, const std::fun
     for (const auto& [hex, track] : replay_->tracks) {
         const ReplayRecord* record = gf_replayRecordAt(track, snapshot_s - shift_s);
         if (record == nullptr || !inBox(record->lat_deg, record->lon_deg)) continue;
-        data[hex] = gf_liveTrafficArray(gf_replayAircraft(*record), gf_replayState(*record), record->time_s + shift_s);
+        json array = gf_liveTrafficArray(gf_replayAircraft(*record), gf_replayState(*record), record->time_s + shift_s);
+        // A recording holds no airspeed nor bank: the service sends none then, and the program
+        // takes its own (an airspeed of 0 would read as a stall).
+        array[20] = nullptr;
+        array[23] = nullptr;
+        data[hex] = std::move(array);
     }
 }
 
