@@ -43,11 +43,11 @@ TEST(MotionTurn, TurnsTheShortWayByOneStepAndRestsWithinHalfADegree) {
             << c.heading_deg << " -> " << c.target_deg;
 }
 
-TEST(MotionPitch, ClimbRaisesTheNoseAndTheRateIsHalvedAndLimited) {
+TEST(MotionPitch, ClimbRaisesTheNoseADescentIsHalvedAndBothAreLimited) {
     struct Case {
         double rate_fpm, pitch_deg;
     };
-    const Case cases[]{{0, -3.0}, {1200, -5.2}, {4800, -11.8}, {20000, -11.8}, {-1200, -0.8}, {-6000, 8.0}, {-9000, 8.0}};
+    const Case cases[]{{0, -3.0}, {1200, -7.4}, {2400, -11.8}, {4800, -11.8}, {-1200, -0.8}, {-6000, 8.0}, {-9000, 8.0}};
     for (const Case& c : cases) EXPECT_NEAR(lf_airPitch(c.rate_fpm) / kRad, c.pitch_deg, 1e-9) << c.rate_fpm;
 }
 

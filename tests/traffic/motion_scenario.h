@@ -41,11 +41,12 @@ struct Stretch {
     bool airborne = false;
 };
 
-// A flight: where it starts, and its stretches. Records every kRecordEvery_s seconds.
+// A flight: where it starts, and its stretches. Records every recordEvery_s seconds.
 struct ScriptedFlight {
     RecordSpec start;
     std::vector<Stretch> stretches;
     double startAfter_s = 0.0;  // the first record's time after the scenario's start
+    double recordEvery_s = kRecordEvery_s;  // the service itself sends one record every 2 s
 
     std::vector<feed::LiveTrafficRecord> records() const {
         std::vector<feed::LiveTrafficRecord> out;
@@ -75,7 +76,7 @@ struct ScriptedFlight {
                 const double speed = s.speedFrom_kt + f * (s.speedTo_kt - s.speedFrom_kt);
                 if (t >= nextRecord - 1e-9) {
                     emit(course, speed, s.verticalRate_fpm, s.airborne);
-                    nextRecord += kRecordEvery_s;
+                    nextRecord += recordEvery_s;
                 }
                 at = core::gf_destinationPoint(at, course * core::kRadiansPerDegree,
                                                speed * core::kFeetPerNm / 3600.0 * kStep_s);
@@ -131,7 +132,7 @@ protected:
         runTracks(tracks, seconds);
     }
 
-    // Each track: the records of one aircraft, oldest first, every kRecordEvery_s seconds.
+    // Each track: the records of one aircraft, oldest first; a batch is handed every handEvery_s.
     void runTracks(const std::vector<std::vector<feed::LiveTrafficRecord>>& tracks, int seconds) {
         double start_s = 1e300;
         for (const auto& track : tracks) {
@@ -143,7 +144,7 @@ protected:
         }
         std::vector<std::size_t> next(tracks.size(), 0);
         for (int tick = 0; tick < seconds * 100; ++tick) {
-            if (tick % (kRecordEvery_s * 100) == 0) {
+            if (tick % (handEvery_s * 100) == 0) {
                 std::vector<feed::LiveTrafficRecord> batch;
                 const double now_s = start_s + tick / 100.0;
                 for (std::size_t f = 0; f < tracks.size(); ++f)
@@ -185,6 +186,7 @@ protected:
     testsupport::SimLinkHarness link;
     testsupport::TrajectoryChecker checker{[](double, double) { return kFieldElevation_ft; }};
     std::function<void(int)> observe;
+    int handEvery_s = kRecordEvery_s;
 };
 
 }  // namespace traffictest
