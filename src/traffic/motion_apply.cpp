@@ -18,6 +18,9 @@ namespace {
 
 constexpr std::uint32_t kTouchAndGoFlaps = 1;
 constexpr std::int32_t kRecentStop_ticks = 1500;  // 15 s
+constexpr double kOutlierSpan_s = 12.0;                       // records this close tell a glitch
+constexpr double kAirOutlier_nm = 100.0 / core::kMetresPerNm;  // the feed's noise is some 10 m
+constexpr double kGroundOutlier_nm = 50.0 / core::kMetresPerNm;
 
 bool lf_inSimulator(const SimAircraft& aircraft) { return aircraft.state == StateInSim; }
 
@@ -51,6 +54,31 @@ double lf_offHeading(const SimAircraft& aircraft, const core::Position& from, co
     return std::fabs(core::gf_angleDifference(aircraft.heading_rad, core::gf_initialBearing(from, to)));
 }
 
+// The direction in which the queue arrives at its newest sample. The aircraft's own heading
+// lies the feed's delay (30 s) behind the records: against it, the records of a turn ahead
+// (a fast runway exit, a turn on final) pointed 90° off and were dropped, and the aircraft cut
+// the corner at 95 kt where the feed said 54 kt.
+double lf_queueHeading(const SimAircraft& aircraft) {
+    const auto& samples = aircraft.samples;
+    for (std::size_t i = samples.size() - 1; i >= 1; --i)
+        if (samples[i - 1].position() != samples[i].position())
+            return core::gf_initialBearing(samples[i - 1].position(), samples[i].position());
+    return aircraft.heading_rad;
+}
+
+double lf_offQueueHeading(const SimAircraft& aircraft, const core::Position& from, const core::Position& to) {
+    return std::fabs(core::gf_angleDifference(lf_queueHeading(aircraft), core::gf_initialBearing(from, to)));
+}
+
+// A record on the runway faster than the one before is noise of the slowing roll and keeps
+// that speed. In the air the feed's speed is flown: capped there, the approach held the lowest
+// speed seen, and real arrivals at 142-149 kt were flown at 119-139 kt, reaching the runway
+// 250-480 m behind their records.
+void lf_capLandingRollSpeed(TrackSample& n, const TrackSample& last) {
+    if (!n.airborne && !last.airborne && n.groundSpeed_kt > last.groundSpeed_kt && n.groundSpeed_kt > 40.0)
+        n.groundSpeed_kt = last.groundSpeed_kt;
+}
+
 // Approach and landing roll: samples that would turn the aircraft around are dropped.
 bool lf_headingJumpRules(SimAircraft& aircraft, TrackSample& n) {
     auto& samples = aircraft.samples;
@@ -67,17 +95,17 @@ bool lf_headingJumpRules(SimAircraft& aircraft, TrackSample& n) {
             here.dueTick = lf_currentTick() + 1;
             samples.assign(1, here);
         }
-    } else if (lf_offHeading(aircraft, samples.back().position(), n.position()) >= k90) {
+    } else if (lf_offQueueHeading(aircraft, samples.back().position(), n.position()) >= k90) {
         samples.pop_back();
-        if (samples.size() == 2 && lf_offHeading(aircraft, samples.back().position(), n.position()) >= k90)
+        if (samples.size() == 2 && lf_offQueueHeading(aircraft, samples.back().position(), n.position()) >= k90)
             samples.pop_back();
     }
     if (aircraft.motion.curveRunning && !aircraft.motion.smoothStop) lf_cutCurve(aircraft);
     const TrackSample& last = samples.back();
     if (n.position() == last.position())
         n.stationary = true;
-    else if (n.groundSpeed_kt > last.groundSpeed_kt && n.groundSpeed_kt > 40.0)
-        n.groundSpeed_kt = last.groundSpeed_kt;
+    else
+        lf_capLandingRollSpeed(n, last);
     return true;
 }
 
@@ -91,6 +119,36 @@ void lf_touchAndGo(SimAircraft& aircraft) {
     lf_sendSpoilers(aircraft, false);
     lf_sendFlaps(aircraft, kTouchAndGoFlaps);
     lf_sendLights(aircraft, {1, 1, 1, 1, 1, 1, 0});
+}
+
+// Two records at 43 kt or more start the take-off roll only while the aircraft gains speed. A
+// late arrival slowing from 118 to 70 kt on the runway was taken for a take-off: the roll
+// stayed on for 460 s of taxiing, and when the records ran out the prolonged roll took it off
+// from the taxiway.
+bool lf_acceleratesForTakeOff(const TrackSample& previous, const TrackSample& n) {
+    return previous.groundSpeed_kt >= kTakeOffRollSpeed_kt && n.groundSpeed_kt >= kTakeOffRollSpeed_kt &&
+           n.groundSpeed_kt > previous.groundSpeed_kt;
+}
+
+// One record off the track that the next record contradicts: the feed's glitch. The newest
+// queued sample M is dropped when it lies far from where the line from its predecessor to N
+// puts it at its time. A real glitch 280 m off the track swung the heading 56° -> 30° -> 90°
+// and left the aircraft 592 m off. M must not be the sample the aircraft flies to now.
+bool lf_dropContradictedOutlier(SimAircraft& aircraft, const TrackSample& n) {
+    auto& samples = aircraft.samples;
+    if (samples.size() < 3 || n.stationary) return false;
+    const TrackSample& m = samples.back();
+    const TrackSample& l = samples[samples.size() - 2];
+    if (m.stationary || l.stationary || l.airborne != n.airborne || m.airborne != n.airborne) return false;
+    const double span_s = n.recordTime_s - l.recordTime_s;
+    const double toM_s = m.recordTime_s - l.recordTime_s;
+    if (span_s <= 0.0 || span_s > kOutlierSpan_s || toM_s <= 0.0 || toM_s >= span_s) return false;
+    const double f = toM_s / span_s;
+    const core::Position expected{l.lat_deg + f * (n.lat_deg - l.lat_deg), l.lon_deg + f * (n.lon_deg - l.lon_deg)};
+    const double limit_nm = n.airborne ? kAirOutlier_nm : kGroundOutlier_nm;
+    if (core::gf_distanceNm(expected, m.position()) <= limit_nm) return false;
+    samples.pop_back();
+    return true;
 }
 
 // Step 7: N joins the queue.
@@ -141,9 +199,7 @@ void lf_append(SimAircraft& aircraft, TrackSample n) {
         if (aircraft.motion.landingRoll) {
             // Still fast from the landing: only two airborne samples make it a touch-and-go.
             if (size >= 2 && samples[size - 1].airborne && samples[size - 2].airborne) lf_touchAndGo(aircraft);
-        } else if (aircraft.phase == PhaseTaxi &&
-                 ((previous.groundSpeed_kt >= kTakeOffRollSpeed_kt && n.groundSpeed_kt >= kTakeOffRollSpeed_kt) ||
-                  n.airborne))
+        } else if (aircraft.phase == PhaseTaxi && (lf_acceleratesForTakeOff(previous, n) || n.airborne))
             lf_startTakeOffRoll(aircraft);
     }
     if (samples.size() == 2 && !samples[0].stationary && samples[1].stationary) {
@@ -214,7 +270,10 @@ void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& a
     }
     switch (aircraft.phase) {
         case PhaseNew:
-            if (lf_passesSampleCheck(aircraft, n)) lf_append(aircraft, n);
+            if (lf_passesSampleCheck(aircraft, n)) {
+                lf_dropContradictedOutlier(aircraft, n);
+                lf_append(aircraft, n);
+            }
             return;
         case PhaseToStand:
         case PhaseAtStand:
@@ -236,6 +295,7 @@ void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& a
             return;
         default: break;
     }
+    lf_dropContradictedOutlier(aircraft, n);
     if (aircraft.motion.approach || aircraft.motion.landingRoll) {
         if (lf_headingJumpRules(aircraft, n)) lf_append(aircraft, n);
         return;
