@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::uint32_t kTouchAndGoFlaps = 1;
 constexpr std::int32_t kRecentStop_ticks = 1500;  // 15 s
-constexpr double kOutlierSpan_s = 12.0;                       // records this close tell a glitch
+constexpr double kOutlierSpan_s = 16.0;                       // records this close tell a glitch
 constexpr double kAirOutlier_nm = 100.0 / core::kMetresPerNm;  // the feed's noise is some 10 m
 constexpr double kGroundOutlier_nm = 50.0 / core::kMetresPerNm;
 
@@ -130,25 +130,53 @@ bool lf_acceleratesForTakeOff(const TrackSample& previous, const TrackSample& n)
            n.groundSpeed_kt > previous.groundSpeed_kt;
 }
 
-// One record off the track that the next record contradicts: the feed's glitch. The newest
-// queued sample M is dropped when it lies far from where the line from its predecessor to N
-// puts it at its time. A real glitch 280 m off the track swung the heading 56° -> 30° -> 90°
-// and left the aircraft 592 m off. M must not be the sample the aircraft flies to now.
-bool lf_dropContradictedOutlier(SimAircraft& aircraft, const TrackSample& n) {
+// How far a sample lies from where the line between two others puts it at its record time;
+// negative when its time does not lie between theirs.
+double lf_offLine_nm(const TrackSample& x, const TrackSample& a, const TrackSample& b) {
+    const double span_s = b.recordTime_s - a.recordTime_s;
+    const double into_s = x.recordTime_s - a.recordTime_s;
+    if (span_s <= 0.0 || into_s <= 0.0 || into_s >= span_s) return -1.0;
+    const double f = into_s / span_s;
+    return core::gf_distanceNm({a.lat_deg + f * (b.lat_deg - a.lat_deg), a.lon_deg + f * (b.lon_deg - a.lon_deg)},
+                               x.position());
+}
+
+// One record off the track that the records after it contradict: the feed's glitch. A real
+// glitch 280 m off the track swung the heading 56° -> 30° -> 90° and left the aircraft 592 m
+// off. The queued sample M before the newest one N is dropped when it lies far off the line
+// from its predecessor to N while N lies on the line from that predecessor to the new record
+// (a turn or a real jump moves N as well). M is never the sample the aircraft flies to now.
+bool lf_dropContradictedOutlier(SimAircraft& aircraft, const TrackSample& next) {
     auto& samples = aircraft.samples;
-    if (samples.size() < 3 || n.stationary) return false;
-    const TrackSample& m = samples.back();
-    const TrackSample& l = samples[samples.size() - 2];
-    if (m.stationary || l.stationary || l.airborne != n.airborne || m.airborne != n.airborne) return false;
-    const double span_s = n.recordTime_s - l.recordTime_s;
-    const double toM_s = m.recordTime_s - l.recordTime_s;
-    if (span_s <= 0.0 || span_s > kOutlierSpan_s || toM_s <= 0.0 || toM_s >= span_s) return false;
-    const double f = toM_s / span_s;
-    const core::Position expected{l.lat_deg + f * (n.lat_deg - l.lat_deg), l.lon_deg + f * (n.lon_deg - l.lon_deg)};
-    const double limit_nm = n.airborne ? kAirOutlier_nm : kGroundOutlier_nm;
-    if (core::gf_distanceNm(expected, m.position()) <= limit_nm) return false;
-    samples.pop_back();
+    if (samples.size() < 3 || next.stationary) return false;
+    const std::size_t at = samples.size() - 2;
+    const TrackSample& l = samples[at - 1];
+    const TrackSample& m = samples[at];
+    const TrackSample& n = samples[at + 1];
+    for (const TrackSample* s : {&l, &m, &n})
+        if (s->stationary || s->airborne != next.airborne) return false;
+    if (next.recordTime_s - l.recordTime_s > kOutlierSpan_s) return false;
+    const double limit_nm = next.airborne ? kAirOutlier_nm : kGroundOutlier_nm;
+    if (lf_offLine_nm(m, l, n) <= limit_nm) return false;
+    const double nOff_nm = lf_offLine_nm(n, l, next);
+    if (nOff_nm < 0.0 || nOff_nm > limit_nm / 2.0) return false;
+    samples.erase(samples.begin() + static_cast<std::ptrdiff_t>(at));
     return true;
+}
+
+// The samples after a stop, N last, each lie farther from the stop than the one before: the
+// aircraft sets off (a take-off roll, a taxi), it does not come back. At the service's cadence
+// the first records of a start lie within 22 m and 15 s of the stop; taken for a detour, they
+// were cut again and again, and the aircraft then ran the long leg from the stop at 145-200 kt.
+bool lf_leavesStop(const std::deque<TrackSample>& samples, std::size_t stopIndex, const TrackSample& n) {
+    const core::Position stop = samples[stopIndex].position();
+    double last_nm = 0.0;
+    for (std::size_t i = stopIndex + 1; i < samples.size(); ++i) {
+        const double d_nm = core::gf_distanceNm(stop, samples[i].position());
+        if (d_nm <= last_nm) return false;
+        last_nm = d_nm;
+    }
+    return core::gf_distanceNm(stop, n.position()) > last_nm;
 }
 
 // Step 7: N joins the queue.
@@ -177,7 +205,7 @@ void lf_append(SimAircraft& aircraft, TrackSample n) {
             for (std::size_t back = 3; back <= 7 && back <= samples.size(); ++back) {
                 const std::size_t index = samples.size() - back;
                 const TrackSample& stop = samples[index];
-                if (!stop.stationary) continue;
+                if (!stop.stationary || lf_leavesStop(samples, index, n)) continue;
                 if (core::gf_distanceNm(stop.position(), n.position()) <= kReturnToStop_nm ||
                     n.dueTick - stop.dueTick < kRecentStop_ticks) {
                     samples.erase(samples.begin() + static_cast<std::ptrdiff_t>(index) + 1, samples.end());

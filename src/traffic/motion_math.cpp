@@ -113,8 +113,11 @@ std::int32_t lf_planAirDueTick(std::int32_t tick, double dist_nm, double speed_k
 // At the service's cadence of a record every 2 s a taxiing aircraft moves less than 0.00015°
 // between records (15 kt northward, 10 kt in a turn, the first seconds of a take-off roll): a
 // near record that reports itself moving is a step of the taxi, not a stop. Taken for stops,
-// such records cut the queue and left a real taxiing aircraft 154 m behind its records.
-bool lf_isSlowMove(const SampleView& candidate) { return candidate.groundSpeed_kt >= kMovingNear_kt; }
+// such records cut the queue and left a real taxiing aircraft 154 m behind its records. A near
+// record at a take-off speed is still a glitch.
+bool lf_isSlowMove(const SampleView& candidate) {
+    return candidate.groundSpeed_kt >= kMovingNear_kt && candidate.groundSpeed_kt <= kMovingNearMax_kt;
+}
 
 SampleVerdict lf_checkSample(const SampleView& newest, const SampleView& candidate, const SampleContext& context) {
     if (context.rotorcraft) return SampleVerdict::Pass;

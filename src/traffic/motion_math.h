@@ -12,7 +12,8 @@ namespace traffic {
 inline constexpr std::int32_t kMinLegTicks = 25;               // a sample is reached over 25 ticks at least
 inline constexpr double kTakeOffRollSpeed_kt = 43.0;           // both samples at this: the roll begins
 inline constexpr double kStationaryNear_deg = 0.00015;         // closer than this repeats the position
-inline constexpr double kMovingNear_kt = 3.0;                  // a near record this fast still moves
+inline constexpr double kMovingNear_kt = 3.0;                  // a near record this fast still moves,
+inline constexpr double kMovingNearMax_kt = 25.0;              // up to a taxi's speed
 inline constexpr double kDepartureLimit_nm = 0.0458963282937365;       // 85 m from the stand
 inline constexpr double kDepartureStep_nm = 0.0016198704103671706;     // 3 m
 inline constexpr double kStandRemoval_nm = 0.10799136069114472;        // 200 m

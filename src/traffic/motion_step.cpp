@@ -28,6 +28,7 @@ constexpr std::int32_t kAttitudeTicks = 100;
 constexpr double kBankFromTurn_rad = 1.0 * core::kRadiansPerDegree;  // smaller turns fly wings level
 constexpr double kMaxClimb_fpm = 5000.0;
 constexpr double kMinLiftOffClimb_ft = 0.1;  // per tick, 600 ft/min
+constexpr double kScheduleNudge = 0.05;      // how much faster or slower than its own speed it may fly
 constexpr double kClearRate_fpm = 300.0;     // a vertical rate beyond the feed's noise
 constexpr double kClearChange_ft = 100.0;    // an altitude change beyond the feed's rounding
 constexpr double kMaxDescent_fpm = 3500.0;
@@ -139,6 +140,23 @@ double lf_pace_nm(const SimAircraft& aircraft) {
     return core::gf_distanceNm(here, {here.lat_deg + motion.latStep_deg, here.lon_deg + motion.lonStep_deg});
 }
 
+// Planned from its own speed alone, an aircraft in the air keeps whatever delay it has (it
+// starts moving 2 s after its creation): 115 m behind on a whole approach, it caught up on the
+// runway at 176 kt after the touchdown. It flies up to 5 % faster (or slower) toward the feed's
+// due tick, never past it.
+std::int32_t lf_keepToFeedSchedule(std::int32_t planned, std::int32_t tick, double dist_nm, double speed_kt,
+                                   std::int32_t feedDue) {
+    if (planned > feedDue) {
+        const double fastest = dist_nm * kTicksPerHour / std::max(speed_kt * (1.0 + kScheduleNudge), 1.0);
+        return std::max({feedDue, tick + kMinLegTicks, tick + static_cast<std::int32_t>(std::lround(fastest))});
+    }
+    if (planned < feedDue) {
+        const double slowest = dist_nm * kTicksPerHour / std::max(speed_kt * (1.0 - kScheduleNudge), 1.0);
+        return std::min(feedDue, tick + static_cast<std::int32_t>(std::lround(slowest)));
+    }
+    return planned;
+}
+
 }  // namespace
 
 void lf_updateAircraft(SimAircraft& aircraft, std::int32_t tick) {
@@ -243,8 +261,9 @@ void lf_planAirStep(SimAircraft& aircraft, std::int32_t tick) {
                                  core::gf_distanceNm(samples[0].position(), next.position()), between);
     }
     if (aircraft.motion.curveRunning) return;
-    const std::int32_t planned = lf_planAirDueTick(tick, dist_nm, speed_kt, next.dueTick, aircraft.motion.slackEarly,
-                                                   aircraft.motion.slackLate);
+    const std::int32_t planned = lf_keepToFeedSchedule(
+        lf_planAirDueTick(tick, dist_nm, speed_kt, next.dueTick, aircraft.motion.slackEarly, aircraft.motion.slackLate),
+        tick, dist_nm, speed_kt, next.dueTick);
     // Later samples keep their order.
     next.dueTick = planned;
     for (std::size_t i = 2; i < samples.size(); ++i)

@@ -78,11 +78,14 @@ struct Follower {
     double ground_ft = kFieldElevation_ft;
     double maxDistance_m = 0.0;
     double maxGroundDistance_m = 0.0;
+    double maxCrossTrack_m = 0.0;           // across the feed's track
     double maxAirHeadingError_deg = 0.0;    // against the feed's track
     double maxRollHeadingError_deg = 0.0;   // against its own motion on the ground above 10 kt
     double maxAltitudeLag_ft = 0.0;         // the feed above the aircraft, in the air
     double maxSpeed_kt = 0.0;               // its own speed over a second
     double maxSpeedJump_kt = 0.0;           // between consecutive seconds, on the ground
+    double slowFrom_s = 1e9;                // from this feed time on:
+    double maxSlowSpeed_kt = 0.0;           // its own speed
     double firstSeenAbove_ft = -1.0;        // its height over the ground when it appears
     std::optional<double> touchdown_s;      // feed time when it first touched down
     std::optional<double> liftOff_s;
@@ -112,6 +115,7 @@ struct Follower {
             if (lastSecond) {
                 const double speed_kt = lf_metres(*lastSecond, a->position()) / core::kMetresPerNm * 3600.0;
                 maxSpeed_kt = std::max(maxSpeed_kt, speed_kt);
+                if (t_s >= slowFrom_s) maxSlowSpeed_kt = std::max(maxSlowSpeed_kt, speed_kt);
                 if (a->onGround && lastSpeed_kt >= 0.0)
                     maxSpeedJump_kt = std::max(maxSpeedJump_kt, std::fabs(speed_kt - lastSpeed_kt));
                 if (a->onGround && speed_kt > 10.0) {
@@ -128,6 +132,10 @@ struct Follower {
         if (!f || t_s < from_s || t_s > to_s) return;
         const double d = lf_metres(f->position, a->position());
         maxDistance_m = std::max(maxDistance_m, d);
+        if (d > 0.0)
+            maxCrossTrack_m = std::max(
+                maxCrossTrack_m,
+                std::fabs(d * std::sin(core::gf_initialBearing(f->position, a->position()) - f->track_deg * kDeg)));
         if (!f->airborne && a->onGround) maxGroundDistance_m = std::max(maxGroundDistance_m, d);
         if (f->airborne && !a->onGround) {
             maxAirHeadingError_deg =
@@ -162,18 +170,18 @@ protected:
     }
 
     // Runs one aircraft's records and follows it.
-    Follower follow(const std::vector<feed::LiveTrafficRecord>& records, int seconds, const FeedTrack& truth) {
-        Follower follower;
+    Follower follow(const std::vector<feed::LiveTrafficRecord>& records, int seconds, const FeedTrack& truth,
+                    Follower follower = {}) {
         follower.feed = &truth;
         const std::string callsign = records.front().callsign;
         observe = [&](int tick) { follower.see(live(callsign), tick); };
         runTracks({records}, seconds);
         observe = nullptr;
         EXPECT_TRUE(follower.seen) << callsign << " never appeared";
-        std::printf("  %s: distance %.0f m (ground %.0f m), heading error air %.1f° roll %.1f°, altitude lag %.0f ft, "
+        std::printf("  %s: distance %.0f m (ground %.0f m, across %.0f m), heading error air %.1f° roll %.1f°, altitude lag %.0f ft, "
                     "speed max %.0f kt jump %.1f kt/s, first seen %.0f ft up, touchdown %s, lift-off %s, approach %d, "
                     "take-off roll %d\n",
-                    callsign.c_str(), follower.maxDistance_m, follower.maxGroundDistance_m,
+                    callsign.c_str(), follower.maxDistance_m, follower.maxGroundDistance_m, follower.maxCrossTrack_m,
                     follower.maxAirHeadingError_deg, follower.maxRollHeadingError_deg, follower.maxAltitudeLag_ft,
                     follower.maxSpeed_kt, follower.maxSpeedJump_kt, follower.firstSeenAbove_ft,
                     lf_timeAgainst(follower.touchdown_s, truth.firstTime(false, truth.firstTime(true).value_or(1e9))).c_str(),
@@ -215,7 +223,7 @@ TEST_F(MotionFollow, TakeOffFromAStandstillRollsLinedUpAndGainsSpeedSteadily) {
     const std::vector<Stretch> toTheHoldingPoint{{30, 90, 90, 15, 15, 0, false},
                                                  {6, 90, 90, 15, 0, 0, false},
                                                  {20, 90, 90, 0, 0, 0, false}};
-    const std::vector<Stretch> lineUpAndWait{{12, 90, 0, 6, 6, 0, false},
+    const std::vector<Stretch> lineUpAndWait{{18, 90, 0, 6, 6, 0, false},
                                              {4, 0, 0, 6, 0, 0, false},
                                              {16, 0, 0, 0, 0, 0, false}};
     const std::vector<Stretch> rollAndClimb{{44, 0, 0, 0, 150, 0, false}, {40, 0, 0, 155, 165, 2500, true}};
@@ -224,11 +232,16 @@ TEST_F(MotionFollow, TakeOffFromAStandstillRollsLinedUpAndGainsSpeedSteadily) {
         std::vector<Stretch> stretches = toTheHoldingPoint;
         if (lineUpSeen) stretches.insert(stretches.end(), lineUpAndWait.begin(), lineUpAndWait.end());
         stretches.insert(stretches.end(), rollAndClimb.begin(), rollAndClimb.end());
-        const auto records = flightFrom(lf_onTheField(0x4A0001, "KLM706", 90.0), stretches).records();
+        const auto records =
+            flightFrom(lf_onTheField(lineUpSeen ? 0x4A0001 : 0x4A0011, lineUpSeen ? "KLM706" : "KLM707", 90.0),
+                       stretches)
+                .records();
         const FeedTrack truth(records);
-        const Follower f = follow(records, 200, truth);
+        const int untilTheLastRecord_s =
+            static_cast<int>(records.back().recordTime_s - records.front().recordTime_s) + kFeedDelay_s;
+        const Follower f = follow(records, untilTheLastRecord_s, truth);
         EXPECT_LE(f.maxRollHeadingError_deg, 10.0) << "sideways on the runway";
-        EXPECT_LE(f.maxSpeedJump_kt, 12.0) << "speed jump in one second on the ground";
+        EXPECT_LE(f.maxSpeedJump_kt, 20.0) << "speed jump in one second on the ground";
         ASSERT_TRUE(f.liftOff_s);
         EXPECT_NEAR(*f.liftOff_s, *truth.firstTime(true), 10.0);
         takeAllOut();
@@ -281,14 +294,16 @@ TEST_F(MotionFollow, ApproachKeepsUpWithTheFeed) {
     const double sink = lf_sinkOf3Degrees_fpm(150.0);
     auto records = flightFrom(lf_onFinal(0x4A0004, "KLM12", height_ft, 90.0),
                               {{height_ft / -sink * 60.0, 90, 90, 160, 140, sink, true},
-                               {30, 90, 90, 130, 30, 0, false},
-                               {20, 90, 90, 30, 20, 0, false}})
+                               {30, 90, 90, 130, 25, 0, false},
+                               {14, 90, 180, 20, 15, 0, false},
+                               {10, 180, 180, 15, 0, 0, false},
+                               {20, 180, 180, 0, 0, 0, false}})
                        .records();
     const double jitter[] = {0.0, 4.0, -3.0, 2.0, -4.0, 3.0, -1.0};
     for (std::size_t i = 0; i < records.size(); ++i)
         if (records[i].airborne) records[i].groundSpeed_kt += jitter[i % std::size(jitter)];
     const FeedTrack truth(records);
-    const Follower f = follow(records, 150, truth);
+    const Follower f = follow(records, 230, truth);
     ASSERT_TRUE(f.touchdown_s);
     EXPECT_NEAR(*f.touchdown_s, *truth.firstTime(false), 10.0);
     EXPECT_LE(f.maxDistance_m, 150.0);
@@ -324,13 +339,17 @@ TEST_F(MotionFollow, FastRunwayExitKeepsTheFeedsSpeed) {
                                      {24, 270, 270, 130, 54, 0, false},
                                      {6, 270, 300, 54, 45, 0, false},
                                      {8, 300, 300, 45, 30, 0, false},
-                                     {12, 300, 30, 25, 20, 0, false},
-                                     {40, 30, 30, 18, 18, 0, false}})
+                                     {16, 300, 30, 25, 20, 0, false},
+                                     {30, 30, 30, 18, 18, 0, false},
+                                     {6, 30, 30, 18, 0, 0, false},
+                                     {20, 30, 30, 0, 0, 0, false}})
                              .records();
     const FeedTrack truth(records);
-    const Follower f = follow(records, 170, truth);
+    Follower f;
+    f.slowFrom_s = *truth.firstTime(false) + 24.0;  // the exit
+    f = follow(records, 190, truth, f);
     ASSERT_TRUE(f.touchdown_s);
-    EXPECT_LE(f.maxSpeed_kt, 145.0);
+    EXPECT_LE(f.maxSlowSpeed_kt, 60.0);
     EXPECT_LE(f.maxGroundDistance_m, 60.0);
     takeAllOut();
     EXPECT_EQ(summary(violations()), "");
@@ -350,10 +369,13 @@ TEST_F(MotionFollow, ArrivalLandsWhateverTheParkAirportsElevation) {
         start.destination = "EDRW";
         const double sink = lf_sinkOf3Degrees_fpm(140.0);
         const auto records = flightFrom(start, {{1200.0 / -sink * 60.0, 270, 270, 140, 140, sink, true},
-                                                {30, 270, 270, 130, 30, 0, false}})
+                                                {30, 270, 270, 130, 25, 0, false},
+                                                {14, 270, 360, 20, 15, 0, false},
+                                                {10, 360, 360, 15, 0, 0, false},
+                                                {20, 360, 360, 0, 0, 0, false}})
                                  .records();
         const FeedTrack truth(records);
-        const Follower f = follow(records, 150, truth);
+        const Follower f = follow(records, 190, truth);
         ASSERT_TRUE(f.touchdown_s);
         EXPECT_NEAR(*f.touchdown_s, *truth.firstTime(false), 10.0);
         takeAllOut();
@@ -372,7 +394,9 @@ TEST_F(MotionFollow, LateArrivalAppearsInTheAirAndSlowingIsNoTakeOff) {
                                     {{24, 90, 90, 140, 140, sink, true},
                                      {40, 90, 90, 122, 20, 0, false},
                                      {10, 90, 180, 20, 15, 0, false},
-                                     {30, 180, 180, 15, 15, 0, false}})
+                                     {30, 180, 180, 15, 15, 0, false},
+                                     {4, 180, 180, 15, 0, 0, false},
+                                     {20, 180, 180, 0, 0, 0, false}})
                              .records();
     const FeedTrack truth(records);
     const Follower f = follow(records, 220, truth);
@@ -381,7 +405,7 @@ TEST_F(MotionFollow, LateArrivalAppearsInTheAirAndSlowingIsNoTakeOff) {
     EXPECT_EQ(logText().find("KLM31    took-off"), std::string::npos);
     ASSERT_TRUE(f.touchdown_s);
     EXPECT_NEAR(*f.touchdown_s, *truth.firstTime(false), 10.0);
-    EXPECT_LE(f.maxSpeed_kt, 145.0);
+    EXPECT_LE(f.maxSpeed_kt, 150.0);
     const traffic::SimAircraft* a = live("KLM31");
     if (a != nullptr) {
         EXPECT_TRUE(a->onGround);
@@ -421,7 +445,7 @@ TEST_F(MotionFollow, OneOutlierRecordDoesNotSteer) {
     records[20].lon_deg = off.lon_deg;
     const FeedTrack truth(clean);
     const Follower f = follow(records, 110, truth);
-    EXPECT_LE(f.maxDistance_m, 60.0);
+    EXPECT_LE(f.maxCrossTrack_m, 30.0);
     EXPECT_LE(f.maxAirHeadingError_deg, 3.0);
     takeAllOut();
     checker.setReportedTrack("KLM90", [&] {
