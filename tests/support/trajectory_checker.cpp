@@ -7,45 +7,13 @@
 #include <fmt/format.h>
 
 #include "core/geo.h"
+#include "support/trajectory_geometry.h"
 
 namespace testsupport {
 
+using namespace trajectory;
+
 namespace {
-
-constexpr double kMetresPerKt_s = 1852.0 / 3600.0;  // metres per second at one knot
-constexpr double kMetresPerDegreeLat = 60.0 * 1852.0;
-constexpr double kDeg = core::kDegreesPerRadian;
-
-double seconds(std::int64_t us) { return static_cast<double>(us) * 1e-6; }
-
-double horizontal_m(const TrajectoryPoint& a, const TrajectoryPoint& b) {
-    return core::gf_distanceNm({a.lat_deg, a.lon_deg}, {b.lat_deg, b.lon_deg}) * core::kMetresPerNm;
-}
-
-double course_rad(const TrajectoryPoint& from, const TrajectoryPoint& to) {
-    return core::gf_initialBearing({from.lat_deg, from.lon_deg}, {to.lat_deg, to.lon_deg});
-}
-
-double angleBetween(double a_rad, double b_rad) {
-    double d = std::fmod(std::fabs(a_rad - b_rad), core::kTwoPi);
-    return d > core::kPi ? core::kTwoPi - d : d;
-}
-
-// Flat metres around a reference latitude: good enough over the few miles a scenario covers.
-struct Flat {
-    double cosLat;
-    double north(double lat_deg) const { return lat_deg * kMetresPerDegreeLat; }
-    double east(double lon_deg) const { return lon_deg * kMetresPerDegreeLat * cosLat; }
-};
-
-double distanceToSegment_m(double px, double py, double ax, double ay, double bx, double by) {
-    const double dx = bx - ax;
-    const double dy = by - ay;
-    const double length2 = dx * dx + dy * dy;
-    double t = length2 > 0.0 ? ((px - ax) * dx + (py - ay) * dy) / length2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
-}
 
 double distanceToPolyline_m(const TrajectoryPoint& point, const std::vector<ReportedPoint>& track) {
     const Flat flat{std::cos(point.lat_deg * core::kRadiansPerDegree)};
@@ -59,11 +27,6 @@ double distanceToPolyline_m(const TrajectoryPoint& point, const std::vector<Repo
                                                   flat.east(b.lon_deg), flat.north(b.lat_deg)));
     }
     return best;
-}
-
-void add(std::vector<Violation>& out, const ObjectHistory& history, const TrajectoryPoint& point,
-         std::string rule, std::string detail) {
-    out.push_back({history.objectId, history.atcId, point.time_us, std::move(rule), std::move(detail)});
 }
 
 }  // namespace
@@ -230,13 +193,6 @@ double signedTurn_rad(double a_rad, double b_rad) {
     return d;
 }
 
-// The index of the last point at least `span_us` before point i, or i when there is none.
-std::size_t pointBefore(const std::vector<TrajectoryPoint>& points, std::size_t i, std::int64_t span_us) {
-    std::size_t j = i;
-    while (j > 0 && points[i].time_us - points[j].time_us < span_us) --j;
-    return points[i].time_us - points[j].time_us >= span_us ? j : i;
-}
-
 }  // namespace
 
 void TrajectoryChecker::checkBankSide(const ObjectHistory& history, std::vector<Violation>& out) const {
@@ -357,6 +313,13 @@ CheckReport TrajectoryChecker::report(const ObjectHistory& history) const {
     checkBankSide(history, out.broken);
     checkRocking(history, out.broken);
     checkSentSpeeds(history, out.broken);
+    if (limits_.airlinerRules) {
+        checkAcceleration(history, out.broken);
+        checkRollHeading(history, out.broken);
+    }
+    checkSpeedBand(history, out.broken);
+    checkFeedPosition(history, out.broken);
+    checkOnGround(history, out.broken);
     return out;
 }
 
@@ -374,24 +337,6 @@ std::vector<Violation> TrajectoryChecker::check(const ObjectHistory& history) co
 
 std::vector<Violation> TrajectoryChecker::check(const std::vector<ObjectHistory>& histories) const {
     return report(histories).broken;
-}
-
-std::string gf_violationText(const std::vector<Violation>& violations) {
-    std::string text;
-    for (const Violation& v : violations)
-        text += fmt::format("object {} ({}) at {:.3f} s: {}: {}\n", v.objectId, v.atcId, seconds(v.time_us), v.rule,
-                            v.detail);
-    return text;
-}
-
-std::string gf_reportSummary(std::size_t aircraft, const CheckReport& report) {
-    std::string line = fmt::format("{} aircraft checked, {} rule(s) broken (faults of the program's motion)", aircraft,
-                                   report.broken.size());
-    if (!report.catchUps.empty())
-        line += fmt::format("; {} jump(s) from catch-up ticks (late ticks run back to back: the machine held the "
-                            "program up, no fault of the motion)",
-                            report.catchUps.size());
-    return line;
 }
 
 }  // namespace testsupport

@@ -30,11 +30,28 @@
 //              5° or more: the attitude must settle at its target, not swing around it
 //   airspeed   (with the sent speeds) above 0 in the air, from the first update on
 //   vertical   (with the sent speeds) 0 ft/s on the ground, after 3 s there at the latest
-// A rule broken on consecutive positions is reported once, at the first, except speed, turn,
-// attitude and vertical.
+//   acceleration  the speed over five seconds changes by at most 8 kt/s from the five seconds
+//              before: an airliner's take-off roll gains 3-5 kt/s, its hardest braking loses
+//              about 0.4 g (7.6 kt/s); a standstill to 150 kt within moments is no airliner's.
+//              Five seconds, the longest time between two records, so that the step of speed
+//              where one record's leg meets the next passes as the even change it stands for
+//   roll heading  on the ground above 40 kt (faster than any taxi) the heading lies within 5°
+//              of the direction of motion over a second: a runway is rolled nose first
+// With the feed's records and the simulator time each was due (the due time):
+//   speed band in the air, where the records bracketing the time are airborne, the speed over
+//              two seconds lies within ±15 % + 10 kt of the feed's speed at that time
+//   position   within 30 m on the ground and 300 m in the air of the feed's path between the
+//              due times 2 s before and after: no kilometres off, no lagging a taxi by 12 s.
+//              On the ground only where the feed moves faster than 8 kt: at walking pace the
+//              aircraft is being parked, and the stand, not the feed's position, is its goal
+//   on ground  where the records have shown the aircraft on the ground for 5 s and still do,
+//              it is on the ground (a landing touches down, a taxi does not hover)
+// Every broken rule is listed with the position it broke at; consecutive positions of one
+// object that break one rule form one stretch (gf_brokenStretches): one incident, one count.
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +87,8 @@ struct ReportedPoint {
     double lon_deg = 0.0;
     double groundSpeed_kt = 0.0;
     bool airborne = false;
+    std::int64_t due_us = -1;  // the simulator time the aircraft is due there; -1: not known
+    double track_deg = 0.0;
 };
 
 struct TrajectoryLimits {
@@ -104,6 +123,21 @@ struct TrajectoryLimits {
     int rockReversals = 3;
     double rockWindow_s = 10.0;
     double groundVerticalSpeed_s = 3.0;  // how long a touchdown may keep its sink rate
+    // The acceleration and roll heading rules; off for the scenarios written before them, which
+    // today's motion (a take-off roll from a standstill, hard braking after touchdown) breaks.
+    bool airlinerRules = true;
+    double acceleration_ktps = 8.0;
+    double accelerationWindow_s = 5.0;
+    double rollHeadingSpeed_kt = 40.0;  // above it a ground roll is no taxi
+    double rollHeading_rad = 5.0 * 0.017453292519943295;
+    double speedBand_s = 2.0;  // the time over which the air speed is measured
+    double speedBandFactor = 0.15;
+    double speedBandMargin_kt = 10.0;
+    double groundFeedDistance_m = 30.0;
+    double groundFeedSpeed_kt = 8.0;  // the ground's distance rule holds above it
+    double airFeedDistance_m = 300.0;
+    double feedTimeSlack_s = 2.0;
+    double groundAfter_s = 5.0;  // how soon the aircraft is down once the records show it down
 };
 
 struct Violation {
@@ -112,6 +146,18 @@ struct Violation {
     std::int64_t time_us = 0;
     std::string rule;
     std::string detail;
+    std::int64_t point = -1;  // the index of the position in its history; -1: none
+};
+
+// Consecutive positions of one object breaking one rule: one incident.
+struct BrokenStretch {
+    std::uint32_t objectId = 0;
+    std::string atcId;
+    std::string rule;
+    std::int64_t first_us = 0;
+    std::int64_t last_us = 0;
+    std::size_t positions = 0;
+    std::string detail;  // of its first position
 };
 
 // Terrain elevation in feet.
@@ -136,13 +182,17 @@ public:
     CheckReport report(const ObjectHistory& history) const;
     CheckReport report(const std::vector<ObjectHistory>& histories) const;
 
+    // Whether the position counts as on the ground (its height above the terrain).
+    bool onGround(const ObjectHistory& history, const TrajectoryPoint& point) const;
+    // The records of the aircraft with their due times, oldest due first; empty without.
+    std::vector<ReportedPoint> dueTrack(const std::string& atcId) const;
+
 private:
     struct PhaseSpeeds {
         double ground_kt;
         double air_kt;
     };
     PhaseSpeeds speedsFor(const std::string& atcId) const;
-    bool onGround(const ObjectHistory& history, const TrajectoryPoint& point) const;
 
     void checkCreation(const ObjectHistory& history, std::vector<Violation>& out) const;
     void checkSteps(const ObjectHistory& history, CheckReport& out) const;
@@ -152,6 +202,11 @@ private:
     void checkBankSide(const ObjectHistory& history, std::vector<Violation>& out) const;
     void checkRocking(const ObjectHistory& history, std::vector<Violation>& out) const;
     void checkSentSpeeds(const ObjectHistory& history, std::vector<Violation>& out) const;
+    void checkAcceleration(const ObjectHistory& history, std::vector<Violation>& out) const;
+    void checkRollHeading(const ObjectHistory& history, std::vector<Violation>& out) const;
+    void checkSpeedBand(const ObjectHistory& history, std::vector<Violation>& out) const;
+    void checkFeedPosition(const ObjectHistory& history, std::vector<Violation>& out) const;
+    void checkOnGround(const ObjectHistory& history, std::vector<Violation>& out) const;
 
     TerrainFt terrain_;
     TrajectoryLimits limits_;
@@ -161,8 +216,32 @@ private:
 // "object 1001 (DLH4AB) at 12.340 s: speed: ..." one a line; empty for none.
 std::string gf_violationText(const std::vector<Violation>& violations);
 
-// One line for a run: how many aircraft were checked, how many rules the program's motion
-// broke, and apart from them how many jumps came from the machine (late ticks run back to back).
+// The broken rules as stretches, by first time. A violation without a position is a stretch of
+// its own.
+std::vector<BrokenStretch> gf_brokenStretches(const std::vector<Violation>& broken);
+
+// "object 1001 (DLH4AB) at 12.340 s: speed: ... (250 positions, 2.49 s)" one a line.
+std::string gf_stretchText(const std::vector<BrokenStretch>& stretches);
+
+// One line for a run: how many aircraft were checked, in how many stretches the program's
+// motion broke a rule, and apart from them how many jumps came from the machine (late ticks
+// run back to back).
 std::string gf_reportSummary(std::size_t aircraft, const CheckReport& report);
+
+// Where the records put the aircraft at the time, between the two due around it; nullopt
+// outside their due times. The records are ordered by due time.
+struct FeedPosition {
+    double lat_deg = 0.0;
+    double lon_deg = 0.0;
+    double groundSpeed_kt = 0.0;
+    bool airborne = false;  // both records around the time are airborne
+    double track_deg = 0.0;
+};
+std::optional<FeedPosition> gf_feedPositionAt(const std::vector<ReportedPoint>& dueTrack, std::int64_t time_us);
+
+// The distance in metres from the position to the feed's path between the due times
+// time ± slack; nullopt where the records say nothing about the time.
+std::optional<double> gf_distanceToFeedPath_m(const std::vector<ReportedPoint>& dueTrack, const TrajectoryPoint& point,
+                                              double slack_s);
 
 }  // namespace testsupport

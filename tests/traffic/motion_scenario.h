@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "support/sim_histories.h"
 #include "support/sim_link_harness.h"
 #include "support/trajectory_checker.h"
+#include "traffic/feed_handover.h"
 #include "traffic/traffic_services.h"
 #include "traffic/traffic_state.h"
 #include "traffic_fixture.h"
@@ -29,6 +32,14 @@ inline constexpr double kFieldLat = 50.03;          // a little north of the use
 inline constexpr double kFieldLon = 8.5;
 inline constexpr int kRecordEvery_s = 5;
 inline constexpr int kFeedDelay_s = 30;
+
+// The checker's limits for the scenarios below: without the acceleration and roll heading
+// rules, which the motion profiles (profile_scenario.h) hold the motion to.
+inline testsupport::TrajectoryLimits gf_scenarioLimits() {
+    testsupport::TrajectoryLimits limits;
+    limits.airlinerRules = false;
+    return limits;
+}
 
 // One stretch of a scripted flight: course and speed change evenly over its time.
 struct Stretch {
@@ -132,29 +143,60 @@ protected:
         runTracks(tracks, seconds);
     }
 
-    // Each track: the records of one aircraft, oldest first; a batch is handed every handEvery_s.
+    // Each track: the records of one aircraft, oldest first. A batch of the records whose time
+    // has come is handed every handEvery_s seconds; with checkFeedDueTimes the checker learns
+    // each record's due time (the simulator time the program is to have the aircraft there) as
+    // it is handed.
     void runTracks(const std::vector<std::vector<feed::LiveTrafficRecord>>& tracks, int seconds) {
         double start_s = 1e300;
+        std::map<std::string, std::vector<testsupport::ReportedPoint>> reported;
         for (const auto& track : tracks) {
             if (track.empty()) continue;
             start_s = std::min(start_s, track.front().recordTime_s);
-            std::vector<testsupport::ReportedPoint> reported;
-            for (const auto& r : track) reported.push_back({r.lat_deg, r.lon_deg, r.groundSpeed_kt, r.airborne});
-            checker.setReportedTrack(track.front().callsign, reported);
+            auto& points = reported[track.front().callsign];
+            for (const auto& r : track)
+                points.push_back({r.lat_deg, r.lon_deg, r.groundSpeed_kt, r.airborne, -1, r.track_deg});
+            checker.setReportedTrack(track.front().callsign, points);
         }
         std::vector<std::size_t> next(tracks.size(), 0);
+        const int handEvery_ticks = static_cast<int>(std::lround(handEvery_s * 100));
         for (int tick = 0; tick < seconds * 100; ++tick) {
-            if (tick % (handEvery_s * 100) == 0) {
+            if (tick % handEvery_ticks == 0) {
                 std::vector<feed::LiveTrafficRecord> batch;
+                std::vector<std::pair<std::size_t, std::size_t>> handed;  // track, record
                 const double now_s = start_s + tick / 100.0;
                 for (std::size_t f = 0; f < tracks.size(); ++f)
-                    while (next[f] < tracks[f].size() && tracks[f][next[f]].recordTime_s <= now_s + 1e-6)
+                    while (next[f] < tracks[f].size() && tracks[f][next[f]].recordTime_s <= now_s + 1e-6) {
+                        handed.emplace_back(f, next[f]);
                         batch.push_back(tracks[f][next[f]++]);
-                if (!batch.empty()) hand(batch, kFeedDelay_s);
+                    }
+                if (!batch.empty()) {
+                    if (checkFeedDueTimes) noteDueTimes(tracks, handed, batch, reported);
+                    hand(batch, feedDelay_s);
+                }
             }
             tickAndFrame(1);
             if (observe) observe(tick);
         }
+    }
+
+    // The due time of each record of the batch, as the traffic manager stamps it: one tick of
+    // the harness is one frame of 10 ms.
+    void noteDueTimes(const std::vector<std::vector<feed::LiveTrafficRecord>>& tracks,
+                      const std::vector<std::pair<std::size_t, std::size_t>>& handed,
+                      std::vector<feed::LiveTrafficRecord> batch,
+                      std::map<std::string, std::vector<testsupport::ReportedPoint>>& reported) {
+        const std::int32_t tickNow = traffic::g_trafficTickCount.load();
+        traffic::lf_stampDueTicks(batch, tickNow, feedDelay_s);
+        const std::int64_t simNow_us = link.sim->simTime_us();
+        std::set<std::string> changed;
+        for (std::size_t k = 0; k < batch.size(); ++k) {
+            const auto& [f, index] = handed[k];
+            const std::string& callsign = tracks[f].front().callsign;
+            reported[callsign][index].due_us = simNow_us + std::int64_t{batch[k].dueTick - tickNow} * 10'000;
+            changed.insert(callsign);
+        }
+        for (const std::string& callsign : changed) checker.setReportedTrack(callsign, reported[callsign]);
     }
 
     void takeAllOut() {
@@ -169,11 +211,13 @@ protected:
         return found;
     }
 
-    // The first violations, and how many there were.
+    // The first stretches of broken rules, and how many there were.
     static std::string summary(const std::vector<testsupport::Violation>& found) {
-        const std::vector<testsupport::Violation> first(found.begin(), found.begin() + std::min<std::size_t>(found.size(), 12));
-        std::string text = testsupport::gf_violationText(first);
-        if (found.size() > first.size()) text += std::to_string(found.size()) + " violations in all\n";
+        const std::vector<testsupport::BrokenStretch> stretches = testsupport::gf_brokenStretches(found);
+        const std::vector<testsupport::BrokenStretch> first(stretches.begin(),
+                                                            stretches.begin() + std::min<std::size_t>(stretches.size(), 12));
+        std::string text = testsupport::gf_stretchText(first);
+        if (stretches.size() > first.size()) text += std::to_string(stretches.size()) + " stretches in all\n";
         return text;
     }
 
@@ -184,9 +228,13 @@ protected:
     }
 
     testsupport::SimLinkHarness link;
-    testsupport::TrajectoryChecker checker{[](double, double) { return kFieldElevation_ft; }};
+    testsupport::TrajectoryChecker checker{[](double, double) { return kFieldElevation_ft; }, gf_scenarioLimits()};
     std::function<void(int)> observe;
-    int handEvery_s = kRecordEvery_s;
+    double handEvery_s = kRecordEvery_s;  // how often the feed's records are handed over
+    int feedDelay_s = kFeedDelay_s;
+    // The checker learns when each record was due, and holds the aircraft to the feed's speed
+    // in the air, its path at that time and its ground (the motion profiles do).
+    bool checkFeedDueTimes = false;
 };
 
 }  // namespace traffictest

@@ -113,7 +113,7 @@ TEST_F(MotionScenario, StandInTaxiTurnsRoundAtEachEndWithoutRacing) {
     const int seconds = 560;
     runTracks({lf_recordsOf(airport, taxi, 0.0, seconds - kFeedDelay_s + 0.5)}, seconds);
     takeAllOut();
-    testsupport::TrajectoryLimits taxiLimits;
+    testsupport::TrajectoryLimits taxiLimits = gf_scenarioLimits();
     taxiLimits.taxiSpeed_kt = 20.0;
     taxiLimits.rollSpeed_kt = 20.0;
     testsupport::TrajectoryChecker taxiChecker([](double, double) { return kFieldElevation_ft; }, taxiLimits);
@@ -213,7 +213,7 @@ TEST_F(MotionScenario, TheDemosScenarioPassesTheChecker) {
     takeAllOut();
     const auto histories = testsupport::gf_objectHistories(*link.sim);
     EXPECT_GT(histories.size(), 25U);
-    const testsupport::TrajectoryChecker asTheDemo([](double, double) { return kFieldElevation_ft; });
+    const testsupport::TrajectoryChecker asTheDemo([](double, double) { return kFieldElevation_ft; }, gf_scenarioLimits());
     EXPECT_EQ(summary(asTheDemo.check(histories)), "");
     EXPECT_EQ(summary(testsupport::gf_lifeCycleViolations(*link.sim, true)), "");
 }

@@ -141,7 +141,7 @@ TEST_F(MotionScenario, ATaxiWhoseFeedJumpsIsCreatedAgainWhereTheFeedNowHasIt) {
     EXPECT_NEAR(core::gf_distanceNm({before.lat_deg, before.lon_deg}, {after.lat_deg, after.lon_deg}) *
                     core::kMetresPerNm,
                 700.0, 5.0);
-    testsupport::TrajectoryLimits taxiLimits;
+    testsupport::TrajectoryLimits taxiLimits = gf_scenarioLimits();
     taxiLimits.taxiSpeed_kt = 20.0;
     taxiLimits.rollSpeed_kt = 20.0;
     testsupport::TrajectoryChecker taxiChecker([](double, double) { return kFieldElevation_ft; }, taxiLimits);

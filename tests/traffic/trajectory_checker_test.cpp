@@ -15,94 +15,15 @@
 #include "platform/simconnect/simulated_simulator.h"
 #include "support/sim_histories.h"
 #include "support/trajectory_checker.h"
+#include "trajectory_flight.h"
 
 namespace {
 
+using namespace trajectorytest;
 using testsupport::ObjectHistory;
 using testsupport::ReportedPoint;
 using testsupport::TrajectoryChecker;
 using testsupport::TrajectoryPoint;
-
-constexpr double kTerrain_ft = 100.0;
-constexpr double kCg_ft = 8.0;
-constexpr double kGround_ft = kTerrain_ft + kCg_ft;
-constexpr double kRad = core::kRadiansPerDegree;
-constexpr std::int64_t kTick_us = 10'000;
-
-// Writes a history tick by tick: creation point, then one update per 10 ms.
-struct Flight {
-    ObjectHistory history;
-    TrajectoryPoint now;
-
-    Flight(double alt_ft, double heading_deg) {
-        history.objectId = 1000;
-        history.atcId = "TST1";
-        history.staticCg_ft = kCg_ft;
-        history.createdOnGround = alt_ft <= kGround_ft;
-        now = {0, 50.0, 8.0, alt_ft, 0.0, 0.0, heading_deg * kRad};
-        history.points.push_back(now);
-        tick();
-    }
-    void tick() {
-        now.time_us += kTick_us;
-        if (now.tick >= 0) ++now.tick;
-        history.points.push_back(now);
-    }
-    // The program's ticks stamped from here on, one per update.
-    Flight& stampTicks() {
-        now.tick = 0;
-        return *this;
-    }
-    // The sent speeds recorded from the start.
-    Flight& sending(double airspeed_kt, double vs_fps) {
-        history.speedsRecorded = true;
-        for (TrajectoryPoint& p : history.points) {
-            p.airspeed_kt = airspeed_kt;
-            p.verticalSpeed_fps = vs_fps;
-        }
-        now.airspeed_kt = airspeed_kt;
-        now.verticalSpeed_fps = vs_fps;
-        return *this;
-    }
-    // Ticks run back to back: `ticks` ticks of motion at the speed in one update of 10 ms.
-    Flight& burst(double speed_kt, int ticks) {
-        const core::Position next = core::gf_destinationPoint(
-            {now.lat_deg, now.lon_deg}, now.heading_rad, speed_kt * core::kFeetPerNm / 3600.0 * 0.01 * ticks);
-        now.lat_deg = next.lat_deg;
-        now.lon_deg = next.lon_deg;
-        now.tick += ticks - 1;
-        tick();
-        return *this;
-    }
-    // Moves for the time along the heading (or its reverse), turning and climbing evenly.
-    Flight& fly(double speed_kt, double seconds, double turn_degps = 0.0, double vs_fpm = 0.0, bool backwards = false) {
-        const int ticks = static_cast<int>(std::lround(seconds * 100));
-        for (int i = 0; i < ticks; ++i) {
-            now.heading_rad = std::fmod(now.heading_rad + turn_degps * 0.01 * kRad + core::kTwoPi, core::kTwoPi);
-            const double course = backwards ? now.heading_rad + core::kPi : now.heading_rad;
-            const core::Position next = core::gf_destinationPoint({now.lat_deg, now.lon_deg}, course,
-                                                                  speed_kt * core::kFeetPerNm / 3600.0 * 0.01);
-            now.lat_deg = next.lat_deg;
-            now.lon_deg = next.lon_deg;
-            now.alt_ft += vs_fpm / 60.0 * 0.01;
-            tick();
-        }
-        return *this;
-    }
-    Flight& jump(double course_deg, double dist_m) {
-        const core::Position next =
-            core::gf_destinationPoint({now.lat_deg, now.lon_deg}, course_deg * kRad, dist_m / 0.3048);
-        now.lat_deg = next.lat_deg;
-        now.lon_deg = next.lon_deg;
-        tick();
-        return *this;
-    }
-    Flight& set(const std::function<void(TrajectoryPoint&)>& change) {
-        change(now);
-        tick();
-        return *this;
-    }
-};
 
 TrajectoryChecker checker() {
     return TrajectoryChecker([](double, double) { return kTerrain_ft; });
@@ -395,12 +316,13 @@ TEST(TrajectoryCatchUp, AJumpBeyondWhatItsTicksAllowIsStillABrokenRule) {
 TEST(TrajectoryCatchUp, TheSummaryLineCountsFaultsAndCatchUpsApart) {
     testsupport::CheckReport report;
     EXPECT_EQ(testsupport::gf_reportSummary(3, report),
-              "3 aircraft checked, 0 rule(s) broken (faults of the program's motion)");
+              "3 aircraft checked, 0 broken-rule stretch(es) over 0 position(s) (faults of the program's motion)");
     report.broken.resize(2);
     report.catchUps.resize(5);
     EXPECT_EQ(testsupport::gf_reportSummary(3, report),
-              "3 aircraft checked, 2 rule(s) broken (faults of the program's motion); 5 jump(s) from catch-up ticks "
-              "(late ticks run back to back: the machine held the program up, no fault of the motion)");
+              "3 aircraft checked, 2 broken-rule stretch(es) over 2 position(s) (faults of the program's motion); 5 "
+              "jump(s) from catch-up ticks (late ticks run back to back: the machine held the program up, no fault of "
+              "the motion)");
 }
 
 // The life cycle is read from the calls the simulated simulator received.

@@ -1,6 +1,6 @@
 // rt-standin [--port N] [--scenario FILE] [--key KEY] [--log FILE]
 //            [--refuse-key] [--error-page PATH] [--hang PATH] [--status PATH=CODE]
-//            [--outage AFTER_S,LENGTH_S]
+//            [--outage AFTER_S,LENGTH_S] [--replay CSV]
 // Serves the traffic service's paths on 127.0.0.1 until it is ended; prints the port.
 // With --log, one line per request: the time, the path, the form fields (the key left
 // out) and the answer's status and size. The failures a pilot may meet, on demand:
@@ -9,6 +9,9 @@
 //   --hang PATH           every request to PATH is answered after 40 s
 //   --status PATH=CODE    every request to PATH gets {"status":CODE}
 //   --outage A,L          from A seconds after the start, the service is gone for L seconds
+// With --replay, the live traffic is a recorded day (tools/rt-standin/replay.h tells the CSV
+// format) starting at the stand-in's start, one record every 2 s per aircraft, instead of the
+// scenario's aircraft; the scenario's airport, weather and parked aircraft stay.
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -117,6 +120,7 @@ int main(int argc, char** argv) {
     std::string scenarioPath = std::string(VURN_RT_STANDIN_SCENARIOS) + "/eham.json";
     std::string key;
     std::string logPath;
+    std::string replayPath;
     Failures failures;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -134,6 +138,7 @@ int main(int argc, char** argv) {
         else if (option == "--scenario") scenarioPath = value;
         else if (option == "--key") key = value;
         else if (option == "--log") logPath = value;
+        else if (option == "--replay") replayPath = value;
         else if (option == "--error-page") failures.standing.emplace_back(value, standin::gf_errorPageAnswer(500));
         else if (option == "--hang") {
             standin::ScriptedAnswer late;
@@ -155,6 +160,14 @@ int main(int argc, char** argv) {
         std::mutex logMutex;
         standin::RtStandIn server(standin::gf_loadScenario(scenarioPath));
         server.setAcceptedKey(key);
+        if (!replayPath.empty()) {
+            standin::ReplayDay day = standin::gf_loadReplay(replayPath);
+            std::cerr << fmt::format("rt-standin: replaying {} records of {} aircraft ({:.0f} s) from {}", day.records,
+                                     day.tracks.size(), day.lastTime_s - day.firstTime_s, replayPath);
+            if (day.rejected > 0) std::cerr << fmt::format("; {} lines rejected, first {}", day.rejected, day.firstRejection);
+            std::cerr << "\n";
+            server.setReplay(std::move(day));
+        }
         applyFailures(server, failures);
         if (!logPath.empty()) {
             log.open(logPath, std::ios::app);

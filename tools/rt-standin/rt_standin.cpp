@@ -229,10 +229,28 @@ std::string RtStandIn::answerFor(const ReceivedRequest& request) {
     return answer.dump();
 }
 
+void RtStandIn::setReplay(ReplayDay day) { replay_ = std::move(day); }
+
+void RtStandIn::addReplayedTraffic(json& data, double snapshot_s, const std::function<bool(double, double)>& inBox) const {
+    // The recorded day runs from the server's start; its records are served with today's times.
+    const double shift_s = start_s_ - replay_->firstTime_s;
+    for (const auto& [hex, track] : replay_->tracks) {
+        const ReplayRecord* record = gf_replayRecordAt(track, snapshot_s - shift_s);
+        if (record == nullptr || !inBox(record->lat_deg, record->lon_deg)) continue;
+        data[hex] = gf_liveTrafficArray(gf_replayAircraft(*record), gf_replayState(*record), record->time_s + shift_s);
+    }
+}
+
 std::string RtStandIn::liveTraffic(const ReceivedRequest& request, double snapshot_s) const {
     const double top = field(request, "top", 90.0), bottom = field(request, "bottom", -90.0);
     const double left = field(request, "left", -180.0), right = field(request, "right", 180.0);
     json data = json::object();
+    if (replay_) {
+        addReplayedTraffic(data, snapshot_s, [&](double lat_deg, double lon_deg) {
+            return lat_deg <= top && lat_deg >= bottom && lon_deg >= left && lon_deg <= right;
+        });
+        return json{{"data", data}}.dump();
+    }
     for (const auto& aircraft : scenario_.aircraft) {
         if (!aircraft.live) continue;
         const AircraftState state = stateAt(aircraft, snapshot_s);

@@ -11,12 +11,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "local_server.h"
+#include "replay.h"
 #include "scenario.h"
 
 namespace httplib {
@@ -72,6 +74,11 @@ public:
     void setIntervals(int rrl_ms, int wrrl_ms);
     // The key the login accepts; empty: any key but an empty one.
     void setAcceptedKey(std::string key);
+    // Live traffic from a recorded day instead of the scenario's aircraft (the scenario's airport,
+    // weather and parked aircraft stay): the day starts when the server starts, and each
+    // aircraft shows its latest record at the service's cadence. Before start().
+    void setReplay(ReplayDay day);
+
     // Called with every request and the body of its answer (on the server's threads).
     void setObserver(std::function<void(const ReceivedRequest&, const std::string&)> observer);
 
@@ -84,6 +91,7 @@ private:
     bool outOfService() const;
     std::string answerFor(const ReceivedRequest& request);
     std::string liveTraffic(const ReceivedRequest& request, double snapshot_s) const;
+    void addReplayedTraffic(nlohmann::json& data, double snapshot_s, const std::function<bool(double, double)>& inBox) const;
     std::string bufferedTraffic(const ReceivedRequest& request, double snapshot_s) const;
     std::string parkedTraffic(const ReceivedRequest& request, double snapshot_s) const;
     void notify(const ReceivedRequest& request, const std::string& body) const;
@@ -100,6 +108,7 @@ private:
     std::set<std::string> sessions_;
     std::function<double()> now_s_;
     double start_s_ = 0.0;  // set before the server's threads start, read by them
+    std::optional<ReplayDay> replay_;  // set before start, read by the server's threads
     std::function<void(const ReceivedRequest&, const std::string&)> observer_;
     int rrl_ms_ = 2000;
     int wrrl_ms_ = 2000;

@@ -1,7 +1,8 @@
 // trajectory-check <track log> [ground elevation ft]: checks every aircraft of a simulated
 // simulator's track log (track_log in SimScenario.txt) over flat ground at the elevation
-// (default 0). Prints one line per broken rule and per catch-up jump, then a count; exit code
-// 1 when a rule broke.
+// (default 0). Prints one line per stretch of a broken rule (consecutive positions of one
+// aircraft breaking one rule: its first time, its length) and per catch-up jump, then a count;
+// exit code 1 when a rule broke.
 //
 // A catch-up jump is a step longer than the simulator time allows that the program's ticks
 // between the two positions account for: its main loop came late (a loaded machine holds it
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     const auto histories = testsupport::gf_readTrackLog(log);
     const testsupport::TrajectoryChecker checker([ground_ft](double, double) { return ground_ft; });
     const testsupport::CheckReport report = checker.report(histories);
-    std::cout << testsupport::gf_violationText(report.broken);
+    std::cout << testsupport::gf_stretchText(testsupport::gf_brokenStretches(report.broken));
     std::cout << testsupport::gf_violationText(report.catchUps);
     std::cout << testsupport::gf_reportSummary(histories.size(), report) << '\n';
     return report.broken.empty() ? 0 : 1;

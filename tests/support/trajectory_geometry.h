@@ -1,0 +1,68 @@
+#pragma once
+// The small geometry the trajectory checker's rules share: distances, courses and angles of
+// the positions the simulator received, and the entry of a broken rule.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/geo.h"
+#include "support/trajectory_checker.h"
+
+namespace testsupport::trajectory {
+
+inline constexpr double kMetresPerKt_s = 1852.0 / 3600.0;  // metres per second at one knot
+inline constexpr double kMetresPerDegreeLat = 60.0 * 1852.0;
+inline constexpr double kDeg = core::kDegreesPerRadian;
+
+inline double seconds(std::int64_t us) { return static_cast<double>(us) * 1e-6; }
+
+inline double horizontal_m(const TrajectoryPoint& a, const TrajectoryPoint& b) {
+    return core::gf_distanceNm({a.lat_deg, a.lon_deg}, {b.lat_deg, b.lon_deg}) * core::kMetresPerNm;
+}
+
+inline double course_rad(const TrajectoryPoint& from, const TrajectoryPoint& to) {
+    return core::gf_initialBearing({from.lat_deg, from.lon_deg}, {to.lat_deg, to.lon_deg});
+}
+
+inline double angleBetween(double a_rad, double b_rad) {
+    double d = std::fmod(std::fabs(a_rad - b_rad), core::kTwoPi);
+    return d > core::kPi ? core::kTwoPi - d : d;
+}
+
+// Flat metres around a reference latitude: good enough over the few miles a scenario covers.
+struct Flat {
+    double cosLat;
+    double north(double lat_deg) const { return lat_deg * kMetresPerDegreeLat; }
+    double east(double lon_deg) const { return lon_deg * kMetresPerDegreeLat * cosLat; }
+};
+
+inline double distanceToSegment_m(double px, double py, double ax, double ay, double bx, double by) {
+    const double dx = bx - ax;
+    const double dy = by - ay;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0.0 ? ((px - ax) * dx + (py - ay) * dy) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+// The index of the last point at least `span_us` before point i, or i when there is none.
+inline std::size_t pointBefore(const std::vector<TrajectoryPoint>& points, std::size_t i, std::int64_t span_us) {
+    std::size_t j = i;
+    while (j > 0 && points[i].time_us - points[j].time_us < span_us) --j;
+    return points[i].time_us - points[j].time_us >= span_us ? j : i;
+}
+
+// A broken rule at a position of the history (a reference into its points).
+inline void add(std::vector<Violation>& out, const ObjectHistory& history, const TrajectoryPoint& point,
+                std::string rule, std::string detail) {
+    const TrajectoryPoint* first = history.points.data();
+    const TrajectoryPoint* end = first + history.points.size();
+    const bool inHistory = std::greater_equal<const TrajectoryPoint*>()(&point, first) &&
+                           std::less<const TrajectoryPoint*>()(&point, end);
+    out.push_back({history.objectId, history.atcId, point.time_us, std::move(rule), std::move(detail),
+                   inHistory ? static_cast<std::int64_t>(&point - first) : -1});
+}
+
+}  // namespace testsupport::trajectory

@@ -1,0 +1,367 @@
+#include "motion_profiles.h"
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+#include "core/geo.h"
+
+namespace traffictest {
+
+namespace {
+
+constexpr double kFirstRecord_s = 1'700'000'000.0;  // the first record's time
+constexpr double kFieldLat = 50.08;                 // the profiles' runway, 9 km north of the user
+constexpr double kFieldLon = 8.5;
+constexpr double kStep_s = 0.1;
+constexpr double kFieldRadius_nm = 2.0;  // the runway and its taxiways, flat
+constexpr double kAfterLastRecord_s = 25.0;  // run time after the last record is due
+
+// A 3° glide path: the descent at a ground speed, in ft/min.
+double glidePathRate_fpm(double speed_kt) {
+    return -speed_kt * core::kFeetPerNm / 60.0 * std::tan(3.0 * core::kRadiansPerDegree);
+}
+
+// The feed's noise, the same on every run: mt19937 is specified to the bit.
+class FeedNoise {
+public:
+    explicit FeedNoise(std::uint32_t seed) : engine_(seed) {}
+    double uniform(double low, double high) { return low + (high - low) * (static_cast<double>(engine_()) / 4294967296.0); }
+
+private:
+    std::mt19937 engine_;
+};
+
+// Writes a flight leg by leg from a standing start or from a height above the field, then puts
+// it where it belongs: the moment named by anchor() at the field.
+class FlightWriter {
+public:
+    FlightWriter(std::string name, std::string callsign, std::string model, double field_ft, double heading_deg,
+                 double height_ft = 0.0)
+        : field_ft_(field_ft), height_ft_(height_ft) {
+        profile_.name = std::move(name);
+        profile_.callsign = std::move(callsign);
+        profile_.model = std::move(model);
+        course_deg_ = heading_deg;
+        airborne_ = height_ft > 0.0;
+    }
+
+    FlightWriter& leg(ProfileLeg l) {
+        legs_.push_back(l);
+        return *this;
+    }
+    // A leg that ends at the height above the field.
+    FlightWriter& toHeight(double seconds, double courseFrom, double courseTo, double speedFrom, double speedTo,
+                           double height_ft) {
+        double start_ft = height_ft_;
+        for (const ProfileLeg& l : legs_) start_ft += l.verticalRate_fpm / 60.0 * l.seconds;
+        return leg({seconds, courseFrom, courseTo, speedFrom, speedTo, (height_ft - start_ft) / seconds * 60.0, true});
+    }
+    // The end of the legs so far is where the flight meets the field (its touchdown or the start
+    // of its take-off roll).
+    FlightWriter& anchor() {
+        anchor_s_ = 0.0;
+        for (const ProfileLeg& l : legs_) anchor_s_ += l.seconds;
+        return *this;
+    }
+    FlightWriter& from(std::string origin) {
+        origin_ = std::move(origin);
+        return *this;
+    }
+    FlightWriter& to(std::string destination) {
+        destination_ = std::move(destination);
+        return *this;
+    }
+
+    MotionProfile write(std::uint32_t seed) {
+        FeedNoise noise(seed);
+        core::Position at{0.0, 0.0};
+        core::Position anchorAt = at;
+        double height = height_ft_;
+        double t = 0.0;
+        double nextRecord = 0.0;
+        bool wasAirborne = airborne_;
+        std::vector<core::Position> truth;
+        for (const ProfileLeg& l : legs_) {
+            const int steps = static_cast<int>(std::lround(l.seconds / kStep_s));
+            if (l.airborne != wasAirborne) (l.airborne ? profile_.liftOffs_s : profile_.touchdowns_s).push_back(t);
+            wasAirborne = l.airborne;
+            for (int i = 0; i < steps; ++i) {
+                const double f = static_cast<double>(i) / steps;
+                const double course = l.courseFrom_deg + f * (l.courseTo_deg - l.courseFrom_deg);
+                const double speed = l.speedFrom_kt + f * (l.speedTo_kt - l.speedFrom_kt);
+                if (std::fabs(t - anchor_s_) < kStep_s / 2) anchorAt = at;
+                if (t >= nextRecord - 1e-9) {
+                    profile_.records.push_back(record(noise, t, at, course, speed, l, std::max(height, 0.0)));
+                    truth.push_back(at);
+                    nextRecord += kProfileRecordEvery_s;
+                }
+                at = core::gf_destinationPoint(at, course * core::kRadiansPerDegree,
+                                               speed * core::kFeetPerNm / 3600.0 * kStep_s);
+                height += l.verticalRate_fpm / 60.0 * kStep_s;
+                t += kStep_s;
+            }
+        }
+        if (anchor_s_ >= t - kStep_s / 2) anchorAt = at;
+        // Moved so that the anchor lies at the field: a few miles, where degrees are as good as metres.
+        for (feed::LiveTrafficRecord& r : profile_.records) {
+            r.lat_deg += kFieldLat - anchorAt.lat_deg;
+            r.lon_deg += kFieldLon - anchorAt.lon_deg;
+        }
+        for (double& s : profile_.touchdowns_s) s += kFirstRecord_s;
+        for (double& s : profile_.liftOffs_s) s += kFirstRecord_s;
+        profile_.ground = {{kFieldLat, kFieldLon, kFieldRadius_nm, field_ft_}};
+        const std::string field = !destination_.empty() ? destination_ : origin_;
+        if (!field.empty()) profile_.airports.push_back({field, kFieldLat, kFieldLon, field_ft_});
+        profile_.runSeconds = static_cast<int>(t + 30.0 + kAfterLastRecord_s);
+        return profile_;
+    }
+
+private:
+    feed::LiveTrafficRecord record(FeedNoise& noise, double t, core::Position at, double course, double speed,
+                                   const ProfileLeg& l, double height_ft) const {
+        feed::LiveTrafficRecord r;
+        r.hexId = 0x4C0000 + static_cast<std::uint32_t>(profile_.callsign.size() * 131 + profile_.name.size());
+        r.callsign = profile_.callsign;
+        r.model = profile_.model;
+        r.origin = origin_;
+        r.destination = destination_;
+        r.recordTime_s = kFirstRecord_s + t;
+        const core::Position noisy = core::gf_destinationPoint(at, noise.uniform(0.0, core::kTwoPi),
+                                                               noise.uniform(0.0, 10.0) / 0.3048);
+        r.lat_deg = noisy.lat_deg;
+        r.lon_deg = noisy.lon_deg;
+        r.groundSpeed_kt = std::round(speed);
+        r.track_deg = std::fmod(course + 720.0, 360.0);
+        r.airborne = l.airborne;
+        // Altitudes come in steps of 25 ft; on the ground the feed gives none.
+        r.alt_ft = l.airborne ? std::round((field_ft_ + height_ft) / 25.0) * 25.0 : 0.0;
+        r.verticalRate_fpm = l.airborne ? std::round(l.verticalRate_fpm + noise.uniform(-50.0, 50.0)) : 0.0;
+        return r;
+    }
+
+    MotionProfile profile_;
+    std::vector<ProfileLeg> legs_;
+    double field_ft_;
+    double height_ft_;
+    double course_deg_;
+    bool airborne_;
+    double anchor_s_ = -1.0;
+    std::string origin_;
+    std::string destination_;
+};
+
+// The take-off roll from a standstill: about 4 kt/s to 150 kt, 35 s.
+ProfileLeg rollFromStandstill(double rwy) { return {35, rwy, rwy, 0, 150, 0, false}; }
+
+// A final approach on the 3° glide path from 1,500 ft, a flare, a touchdown at the field.
+FlightWriter& approach(FlightWriter& w, double rwy, double speed_kt) {
+    const double seconds = 1450.0 / -glidePathRate_fpm(speed_kt) * 60.0;
+    return w.toHeight(seconds, rwy, rwy, speed_kt, speed_kt - 3, 50).toHeight(7, rwy, rwy, speed_kt - 3, speed_kt - 8, 0)
+        .anchor();
+}
+
+// The landing roll: braking at about 4 kt/s to a taxi, a 90° turn off the runway, a short taxi.
+FlightWriter& rollOutAndVacate(FlightWriter& w, double rwy, double touchdown_kt) {
+    return w.leg({25, rwy, rwy, touchdown_kt, 25, 0, false})
+        .leg({6, rwy, rwy, 25, 15, 0, false})
+        .leg({10, rwy, rwy + 90, 15, 15, 0, false})
+        .leg({20, rwy + 90, rwy + 90, 15, 15, 0, false})
+        .leg({6, rwy + 90, rwy + 90, 15, 0, 0, false});
+}
+
+MotionProfile landing(std::string name, std::string callsign, std::string field, double field_ft, double rwy,
+                      double speed_kt, std::uint32_t seed) {
+    FlightWriter w(std::move(name), std::move(callsign), "B738", field_ft, rwy, 1500.0);
+    w.to(field);
+    approach(w, rwy, speed_kt);
+    rollOutAndVacate(w, rwy, speed_kt - 8);
+    return w.write(seed);
+}
+
+MotionProfile departure(std::string name, std::string callsign, double rwy, std::vector<ProfileLeg> air,
+                        std::uint32_t seed, bool rolling = false) {
+    FlightWriter w(std::move(name), std::move(callsign), "A320", 356.0, rwy);
+    w.from("EDYD");
+    if (rolling) {
+        w.leg({20, rwy - 90, rwy - 90, 15, 15, 0, false}).leg({8, rwy - 90, rwy, 15, 15, 0, false}).anchor();
+        w.leg({32, rwy, rwy, 15, 150, 0, false});
+    } else {
+        w.leg({10, rwy, rwy, 0, 0, 0, false}).anchor().leg(rollFromStandstill(rwy));
+    }
+    for (const ProfileLeg& l : air) w.leg(l);
+    return w.write(seed);
+}
+
+// A climb-out on the runway heading, then a turn through `turn` degrees at 3°/s.
+std::vector<ProfileLeg> turningClimbOut(double rwy, double afterLiftOff_s, double turn_deg) {
+    const double turn_s = std::fabs(turn_deg) / 3.0;
+    return {{afterLiftOff_s, rwy, rwy, 150, 160, 2500, true},
+            {turn_s, rwy, rwy + turn_deg, 160, 190, 2500, true},
+            {30, rwy + turn_deg, rwy + turn_deg, 190, 220, 2000, true}};
+}
+
+std::vector<MotionProfile> makeProfiles() {
+    std::vector<MotionProfile> out;
+    std::uint32_t seed = 28001;
+
+    {  // Taxi onto the runway with a 90° turn, line up and wait, take off from a standstill.
+        FlightWriter w("LineUpAndWaitTakeOff", "BAW281", "A320", 356.0, 250);
+        w.from("EDYD")
+            .leg({14, 160, 160, 12, 12, 0, false})
+            .leg({10, 160, 250, 12, 6, 0, false})
+            .leg({4, 250, 250, 6, 0, 0, false})
+            .leg({30, 250, 250, 0, 0, 0, false})
+            .anchor()
+            .leg(rollFromStandstill(250))
+            .leg({20, 250, 250, 150, 165, 2500, true})
+            .leg({40, 250, 250, 165, 200, 2500, true});
+        out.push_back(w.write(seed++));
+    }
+    out.push_back(departure("RollingTakeOff", "BAW282", 70,
+                            {{20, 70, 70, 150, 165, 2500, true}, {40, 70, 70, 165, 200, 2500, true}}, seed++, true));
+    out.push_back(departure("ClimbOutTurningRight120", "BAW283", 250, turningClimbOut(250, 10, 120), seed++));
+    out.push_back(departure("ClimbOutTurningLeft95", "BAW284", 250, turningClimbOut(250, 5, -95), seed++));
+    out.push_back(departure("ClimbOutTurningLeft180", "BAW285", 70, turningClimbOut(70, 15, -180), seed++));
+    {  // Rotation noise: the first airborne records read level and sinking while it climbs away.
+        MotionProfile p = departure("DepartureFirstRecordsSinking", "BAW286", 340,
+                                    {{4, 340, 340, 150, 152, 300, true}, {60, 340, 340, 152, 200, 2500, true}}, seed++);
+        int airborne = 0;
+        for (feed::LiveTrafficRecord& r : p.records) {
+            if (!r.airborne || airborne >= 2) continue;
+            r.verticalRate_fpm = airborne == 0 ? -64.0 : -128.0;
+            r.alt_ft = 350.0;
+            ++airborne;
+        }
+        out.push_back(p);
+    }
+    // A steep first climb that levels off below 2,050 ft while the aircraft accelerates, then
+    // climbs on in a turn: whoever keeps the first climb rate runs ahead of the records.
+    out.push_back(departure("ClimbAheadOfTheFeedBelow2050ft", "BAW287", 250,
+                            {{20, 250, 250, 150, 165, 3000, true},
+                             {16, 250, 250, 165, 220, 300, true},
+                             {30, 250, 340, 220, 280, 2500, true},
+                             {30, 340, 340, 280, 320, 2500, true}},
+                            seed++));
+    out.push_back(landing("LandingNearSeaLevel", "KLM1281", "EDYA", 20.0, 250, 145, seed++));
+    out.push_back(landing("LandingAt5400ft", "KLM1282", "KDYB", 5400.0, 340, 160, seed++));
+    out.push_back(landing("LandingBelowSeaLevel", "KLM1283", "EHYC", -11.0, 180, 142, seed++));
+    {  // The runway 500 ft above the park airport, a few miles from it.
+        MotionProfile p = landing("Runway500ftAboveThePark", "KLM1284", "EDYE", 856.0, 70, 145, seed++);
+        p.defaultGround_ft = 356.0;
+        p.airports.push_back({"EDXX", 50.03, 8.5, 356.0});
+        p.parkAirport = "EDXX";
+        p.parkElevation_ft = 356.0;
+        out.push_back(p);
+    }
+    {  // The runway 500 ft below the park airport.
+        MotionProfile p = landing("Runway500ftBelowThePark", "KLM1285", "EDYF", 356.0, 70, 145, seed++);
+        p.ground.push_back({50.03, 8.5, 1.0, 856.0});
+        p.airports.push_back({"EDXX", 50.03, 8.5, 856.0});
+        p.parkAirport = "EDXX";
+        p.parkElevation_ft = 856.0;
+        out.push_back(p);
+    }
+    {  // First seen 30 s before touchdown.
+        MotionProfile p = landing("LateArrival30sBeforeTouchdown", "KLM1286", "EDYG", 356.0, 250, 145, seed++);
+        const double firstSeen_s = p.touchdowns_s.front() - 30.0;
+        std::erase_if(p.records, [&](const feed::LiveTrafficRecord& r) { return r.recordTime_s < firstSeen_s; });
+        p.runSeconds -= static_cast<int>(firstSeen_s - kFirstRecord_s);
+        out.push_back(p);
+    }
+    {  // Off the runway at 50 kt on a high-speed exit, 30° then on to the taxiway.
+        FlightWriter w("FastRunwayExit", "KLM1287", "B738", 356.0, 70, 1500.0);
+        w.to("EDYH");
+        approach(w, 70, 145);
+        w.leg({17, 70, 70, 137, 54, 0, false})
+            .leg({10, 70, 100, 54, 45, 0, false})
+            .leg({10, 100, 100, 45, 25, 0, false})
+            .leg({10, 100, 160, 25, 15, 0, false})
+            .leg({20, 160, 160, 15, 15, 0, false});
+        out.push_back(w.write(seed++));
+    }
+    {  // Down to 200 ft on the glide path, then around again.
+        FlightWriter w("GoAround", "KLM1288", "B738", 356.0, 250, 1500.0);
+        w.to("EDYI");
+        const double rate = glidePathRate_fpm(145);
+        w.toHeight(1300.0 / -rate * 60.0, 250, 250, 145, 142, 200)
+            .anchor()
+            .leg({30, 250, 250, 142, 165, 1500, true})
+            .leg({40, 250, 310, 165, 190, 2000, true});
+        out.push_back(w.write(seed++));
+    }
+    {  // Touch-and-go: 10 s on the runway, slowing a little, then power up and away.
+        FlightWriter w("TouchAndGo", "KLM1289", "B738", 356.0, 70, 1500.0);
+        w.to("EDYJ");
+        approach(w, 70, 140);
+        w.leg({10, 70, 70, 132, 115, 0, false})
+            .leg({8, 70, 70, 115, 145, 0, false})
+            .leg({40, 70, 70, 150, 170, 2000, true});
+        out.push_back(w.write(seed++));
+    }
+    {  // Taxiing at 15 kt with two 90° turns, records every 2 s, to a stop.
+        FlightWriter w("Taxi90DegreeTurns", "KLM1290", "B738", 356.0, 0);
+        w.from("EDYK")
+            .leg({10, 0, 0, 0, 15, 0, false})
+            .anchor()
+            .leg({20, 0, 0, 15, 15, 0, false})
+            .leg({10, 0, 90, 15, 12, 0, false})
+            .leg({30, 90, 90, 12, 15, 0, false})
+            .leg({10, 90, 0, 15, 12, 0, false})
+            .leg({20, 0, 0, 12, 15, 0, false})
+            .leg({6, 0, 0, 15, 0, 0, false})
+            .leg({20, 0, 0, 0, 0, 0, false});
+        out.push_back(w.write(seed++));
+    }
+    {  // One record 300 m to the side of a straight climb-out, the next ones back on the line.
+        MotionProfile p = departure("Outlier300m", "BAW291", 70,
+                                    {{20, 70, 70, 150, 165, 2500, true}, {60, 70, 70, 165, 210, 2000, true}}, seed++);
+        const std::size_t glitch = p.records.size() - 15;
+        feed::LiveTrafficRecord& r = p.records[glitch];
+        const core::Position off =
+            core::gf_destinationPoint({r.lat_deg, r.lon_deg}, (r.track_deg + 90.0) * core::kRadiansPerDegree, 300.0 / 0.3048);
+        r.lat_deg = off.lat_deg;
+        r.lon_deg = off.lon_deg;
+        out.push_back(p);
+    }
+    {  // A helicopter off a pad: a short run up to 40 kt (its on-ground flag is slow to clear),
+       // a climb, a turn, level flight.
+        FlightWriter w("Helicopter", "DHELI", "EC35", 356.0, 160);
+        w.from("EDYL")
+            .leg({10, 160, 160, 0, 0, 0, false})
+            .anchor()
+            .leg({10, 160, 160, 0, 40, 0, false})
+            .leg({20, 160, 160, 40, 80, 800, true})
+            .leg({30, 160, 250, 80, 110, 500, true})
+            .leg({40, 250, 250, 110, 110, 0, true});
+        out.push_back(w.write(seed++));
+    }
+    {  // A glider circling in a thermal, gliding down, landing on its field at 45 kt.
+        FlightWriter w("Glider", "DGLID", "ASK21", 356.0, 0, 1500.0);
+        w.to("EDYM")
+            .leg({36, 0, 360, 45, 45, 300, true})
+            .leg({36, 0, 360, 45, 45, 300, true})
+            .leg({150, 0, 0, 55, 55, -500, true})
+            .toHeight(70, 0, 0, 55, 48, 0)
+            .anchor()
+            .leg({15, 0, 0, 45, 5, 0, false})
+            .leg({5, 0, 0, 5, 0, 0, false});
+        out.push_back(w.write(seed++));
+    }
+    return out;
+}
+
+}  // namespace
+
+double MotionProfile::groundElevation_ft(double lat_deg, double lon_deg) const {
+    for (const ProfileGroundArea& area : ground)
+        if (core::gf_distanceNm({lat_deg, lon_deg}, {area.lat_deg, area.lon_deg}) <= area.radius_nm) return area.elevation_ft;
+    return defaultGround_ft;
+}
+
+const std::vector<MotionProfile>& gf_motionProfiles() {
+    static const std::vector<MotionProfile> profiles = makeProfiles();
+    return profiles;
+}
+
+}  // namespace traffictest

@@ -1,0 +1,69 @@
+#pragma once
+// A set of flights written from how airliners (and a helicopter and a glider) fly: take-offs
+// from a standstill and rolling, turning climb-outs, approaches to low and high fields, late
+// arrivals, runway exits, a go-around, a touch-and-go, taxiing and a glitched record. Each is a
+// list of feed records at the service's cadence (one every 2 s) with the noise of a real
+// feed (positions within 10 m, vertical rates within 50 ft/min, altitudes in 25 ft steps),
+// seeded so that every run sees the same records. No recorded data: every number below is
+// public knowledge of how these aircraft are flown.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "feed/live_traffic_record.h"
+
+namespace traffictest {
+
+inline constexpr double kProfileRecordEvery_s = 2.0;
+
+// One stretch of a flight: course, speed and height change evenly over its time.
+struct ProfileLeg {
+    double seconds = 0.0;
+    double courseFrom_deg = 0.0;
+    double courseTo_deg = 0.0;
+    double speedFrom_kt = 0.0;
+    double speedTo_kt = 0.0;
+    double verticalRate_fpm = 0.0;  // in the air; 0 on the ground
+    bool airborne = false;
+};
+
+// Ground of a profile: flat areas around their centres, elsewhere the default.
+struct ProfileGroundArea {
+    double lat_deg = 0.0;
+    double lon_deg = 0.0;
+    double radius_nm = 0.0;
+    double elevation_ft = 0.0;
+};
+
+struct ProfileAirport {
+    std::string code;
+    double lat_deg = 0.0;
+    double lon_deg = 0.0;
+    double elevation_ft = 0.0;
+};
+
+struct MotionProfile {
+    std::string name;
+    std::string callsign;
+    std::string model;
+    std::vector<feed::LiveTrafficRecord> records;  // oldest first
+    double defaultGround_ft = 356.0;
+    std::vector<ProfileGroundArea> ground;
+    std::vector<ProfileAirport> airports;  // the airports the aircraft flies from and to
+    std::string parkAirport;              // the code of one of them, or none
+    double parkElevation_ft = 0.0;
+    // When the feed's aircraft touched down and lifted off (record times, seconds since 1970).
+    std::vector<double> touchdowns_s;
+    std::vector<double> liftOffs_s;
+    int runSeconds = 0;  // long enough for the program to show every record
+
+    double groundElevation_ft(double lat_deg, double lon_deg) const;
+};
+
+// The whole set, in a fixed order.
+const std::vector<MotionProfile>& gf_motionProfiles();
+
+// GoogleTest names a profile by its name, not its bytes.
+inline void PrintTo(const MotionProfile& profile, std::ostream* out) { *out << profile.name; }
+
+}  // namespace traffictest

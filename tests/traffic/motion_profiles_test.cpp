@@ -1,0 +1,110 @@
+// The motion profiles are the flights they claim to be: records every 2 s of one aircraft,
+// within a real feed's noise of an even motion, the same on every run, with their touchdowns
+// and lift-offs where the records change between ground and air.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/geo.h"
+#include "motion_profiles.h"
+
+namespace traffictest {
+namespace {
+
+double metresBetween(const feed::LiveTrafficRecord& a, const feed::LiveTrafficRecord& b) {
+    return core::gf_distanceNm({a.lat_deg, a.lon_deg}, {b.lat_deg, b.lon_deg}) * core::kMetresPerNm;
+}
+
+const MotionProfile& profile(const std::string& name) {
+    const auto& all = gf_motionProfiles();
+    const auto it = std::find_if(all.begin(), all.end(), [&](const MotionProfile& p) { return p.name == name; });
+    EXPECT_NE(it, all.end()) << name;
+    return *it;
+}
+
+TEST(MotionProfiles, RecordsComeEveryTwoSecondsAndMoveAtTheirSpeedWithinTheNoise) {
+    for (const MotionProfile& p : gf_motionProfiles()) {
+        SCOPED_TRACE(p.name);
+        ASSERT_GT(p.records.size(), 10u);
+        for (std::size_t i = 1; i < p.records.size(); ++i) {
+            const auto& a = p.records[i - 1];
+            const auto& b = p.records[i];
+            EXPECT_EQ(b.callsign, p.callsign);
+            EXPECT_EQ(b.hexId, a.hexId);
+            EXPECT_NEAR(b.recordTime_s - a.recordTime_s, kProfileRecordEvery_s, 1e-6);
+            if (p.name == "Outlier300m") continue;
+            // Two fixes 2 s apart, each within 10 m: the way between them fits their speeds.
+            const double fastest_m = std::max(a.groundSpeed_kt, b.groundSpeed_kt) * 1852.0 / 3600.0 * 2.0;
+            EXPECT_LE(metresBetween(a, b), fastest_m + 21.0) << i;
+            EXPECT_EQ(std::fmod(b.alt_ft, 25.0), 0.0) << i;
+            if (!b.airborne) EXPECT_EQ(b.alt_ft, 0.0) << i;
+        }
+        EXPECT_EQ(p.touchdowns_s.empty() && p.liftOffs_s.empty(), p.name == "Taxi90DegreeTurns" || p.name == "GoAround")
+            << "ground and air";
+    }
+}
+
+TEST(MotionProfiles, AreTheSameOnEveryRun) {
+    const MotionProfile& p = profile("LandingNearSeaLevel");
+    const MotionProfile again = p;
+    ASSERT_EQ(again.records.size(), p.records.size());
+    EXPECT_DOUBLE_EQ(again.records[7].lat_deg, p.records[7].lat_deg);
+    // Noisy: no two successive vertical rates on the glide path alike, none more than 50 ft/min off it.
+    int alike = 0;
+    for (std::size_t i = 1; i < 20; ++i) {
+        alike += p.records[i].verticalRate_fpm == p.records[i - 1].verticalRate_fpm ? 1 : 0;
+        EXPECT_NEAR(p.records[i].verticalRate_fpm, -145.0 * core::kFeetPerNm / 60.0 * std::tan(3.0 * core::kRadiansPerDegree),
+                    60.0);
+    }
+    EXPECT_LT(alike, 5);
+}
+
+TEST(MotionProfiles, TouchdownsAndLiftOffsLieWhereTheRecordsChange) {
+    for (const MotionProfile& p : gf_motionProfiles()) {
+        SCOPED_TRACE(p.name);
+        for (std::size_t i = 1; i < p.records.size(); ++i) {
+            const auto& a = p.records[i - 1];
+            const auto& b = p.records[i];
+            if (a.airborne == b.airborne) continue;
+            const auto& times = b.airborne ? p.liftOffs_s : p.touchdowns_s;
+            EXPECT_TRUE(std::any_of(times.begin(), times.end(), [&](double t) {
+                return t > a.recordTime_s - 1e-6 && t <= b.recordTime_s + 1e-6;
+            })) << (b.airborne ? "lift-off" : "touchdown") << " near " << b.recordTime_s - p.records.front().recordTime_s;
+        }
+    }
+}
+
+TEST(MotionProfiles, TheSpecialCasesAreThere) {
+    const MotionProfile& late = profile("LateArrival30sBeforeTouchdown");
+    ASSERT_EQ(late.touchdowns_s.size(), 1u);
+    EXPECT_NEAR(late.touchdowns_s[0] - late.records.front().recordTime_s, 30.0, 2.0);
+    EXPECT_TRUE(late.records.front().airborne);
+
+    const MotionProfile& glitch = profile("Outlier300m");
+    std::size_t outliers = 0;
+    for (std::size_t i = 1; i + 1 < glitch.records.size(); ++i) {
+        const auto& r = glitch.records[i];
+        feed::LiveTrafficRecord between = glitch.records[i - 1];
+        between.lat_deg = (glitch.records[i - 1].lat_deg + glitch.records[i + 1].lat_deg) / 2.0;
+        between.lon_deg = (glitch.records[i - 1].lon_deg + glitch.records[i + 1].lon_deg) / 2.0;
+        if (metresBetween(r, between) > 250.0) ++outliers;
+    }
+    EXPECT_EQ(outliers, 1u);
+
+    const MotionProfile& sinking = profile("DepartureFirstRecordsSinking");
+    const auto firstAirborne = std::find_if(sinking.records.begin(), sinking.records.end(),
+                                            [](const feed::LiveTrafficRecord& r) { return r.airborne; });
+    ASSERT_NE(firstAirborne, sinking.records.end());
+    EXPECT_LT(firstAirborne->verticalRate_fpm, 0.0);
+    EXPECT_LT((firstAirborne + 1)->verticalRate_fpm, 0.0);
+
+    EXPECT_EQ(profile("Runway500ftAboveThePark").groundElevation_ft(50.08, 8.5) - profile("Runway500ftAboveThePark").parkElevation_ft, 500.0);
+    EXPECT_EQ(profile("Runway500ftBelowThePark").parkElevation_ft - profile("Runway500ftBelowThePark").groundElevation_ft(50.08, 8.5), 500.0);
+    EXPECT_EQ(profile("LandingAt5400ft").groundElevation_ft(50.08, 8.5), 5400.0);
+    EXPECT_EQ(profile("LandingBelowSeaLevel").groundElevation_ft(50.08, 8.5), -11.0);
+    EXPECT_EQ(profile("Helicopter").model, "EC35");
+}
+
+}  // namespace
+}  // namespace traffictest

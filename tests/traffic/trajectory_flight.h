@@ -1,0 +1,114 @@
+#pragma once
+// Writes the positions of one AI object tick by tick, for the trajectory checker's tests.
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include "core/geo.h"
+#include "support/trajectory_checker.h"
+
+namespace trajectorytest {
+
+using testsupport::ObjectHistory;
+using testsupport::TrajectoryPoint;
+
+inline constexpr double kTerrain_ft = 100.0;
+inline constexpr double kCg_ft = 8.0;
+inline constexpr double kGround_ft = kTerrain_ft + kCg_ft;
+inline constexpr double kRad = core::kRadiansPerDegree;
+inline constexpr std::int64_t kTick_us = 10'000;
+
+// Writes a history tick by tick: creation point, then one update per 10 ms.
+struct Flight {
+    ObjectHistory history;
+    TrajectoryPoint now;
+
+    Flight(double alt_ft, double heading_deg) {
+        history.objectId = 1000;
+        history.atcId = "TST1";
+        history.staticCg_ft = kCg_ft;
+        history.createdOnGround = alt_ft <= kGround_ft;
+        now = {0, 50.0, 8.0, alt_ft, 0.0, 0.0, heading_deg * kRad};
+        history.points.push_back(now);
+        tick();
+    }
+    void tick() {
+        now.time_us += kTick_us;
+        if (now.tick >= 0) ++now.tick;
+        history.points.push_back(now);
+    }
+    // The program's ticks stamped from here on, one per update.
+    Flight& stampTicks() {
+        now.tick = 0;
+        return *this;
+    }
+    // The sent speeds recorded from the start.
+    Flight& sending(double airspeed_kt, double vs_fps) {
+        history.speedsRecorded = true;
+        for (TrajectoryPoint& p : history.points) {
+            p.airspeed_kt = airspeed_kt;
+            p.verticalSpeed_fps = vs_fps;
+        }
+        now.airspeed_kt = airspeed_kt;
+        now.verticalSpeed_fps = vs_fps;
+        return *this;
+    }
+    // Ticks run back to back: `ticks` ticks of motion at the speed in one update of 10 ms.
+    Flight& burst(double speed_kt, int ticks) {
+        const core::Position next = core::gf_destinationPoint(
+            {now.lat_deg, now.lon_deg}, now.heading_rad, speed_kt * core::kFeetPerNm / 3600.0 * 0.01 * ticks);
+        now.lat_deg = next.lat_deg;
+        now.lon_deg = next.lon_deg;
+        now.tick += ticks - 1;
+        tick();
+        return *this;
+    }
+    // Moves for the time along the heading (or its reverse), turning and climbing evenly.
+    Flight& fly(double speed_kt, double seconds, double turn_degps = 0.0, double vs_fpm = 0.0, bool backwards = false) {
+        const int ticks = static_cast<int>(std::lround(seconds * 100));
+        for (int i = 0; i < ticks; ++i) {
+            now.heading_rad = std::fmod(now.heading_rad + turn_degps * 0.01 * kRad + core::kTwoPi, core::kTwoPi);
+            const double course = backwards ? now.heading_rad + core::kPi : now.heading_rad;
+            const core::Position next = core::gf_destinationPoint({now.lat_deg, now.lon_deg}, course,
+                                                                  speed_kt * core::kFeetPerNm / 3600.0 * 0.01);
+            now.lat_deg = next.lat_deg;
+            now.lon_deg = next.lon_deg;
+            now.alt_ft += vs_fpm / 60.0 * 0.01;
+            tick();
+        }
+        return *this;
+    }
+    // Moves for the time with the nose `offset_deg` off the direction of motion.
+    Flight& crab(double speed_kt, double seconds, double offset_deg) {
+        const int ticks = static_cast<int>(std::lround(seconds * 100));
+        for (int i = 0; i < ticks; ++i) {
+            const core::Position next = core::gf_destinationPoint(
+                {now.lat_deg, now.lon_deg}, now.heading_rad + offset_deg * kRad, speed_kt * core::kFeetPerNm / 3600.0 * 0.01);
+            now.lat_deg = next.lat_deg;
+            now.lon_deg = next.lon_deg;
+            tick();
+        }
+        return *this;
+    }
+    // Speeds up or slows down evenly over the time, straight on.
+    Flight& accelerate(double from_kt, double to_kt, double seconds) {
+        const int ticks = static_cast<int>(std::lround(seconds * 100));
+        for (int i = 0; i < ticks; ++i) fly(from_kt + (to_kt - from_kt) * (i + 0.5) / ticks, 0.01);
+        return *this;
+    }
+    Flight& jump(double course_deg, double dist_m) {
+        const core::Position next =
+            core::gf_destinationPoint({now.lat_deg, now.lon_deg}, course_deg * kRad, dist_m / 0.3048);
+        now.lat_deg = next.lat_deg;
+        now.lon_deg = next.lon_deg;
+        tick();
+        return *this;
+    }
+    Flight& set(const std::function<void(TrajectoryPoint&)>& change) {
+        change(now);
+        tick();
+        return *this;
+    }
+};
+
+}  // namespace trajectorytest

@@ -1,0 +1,52 @@
+// motion-report [--stretches] [--gtest_filter=*NAME*]: flies every motion profile of the tests
+// (tests/traffic/motion_profiles.cpp) through the program's motion in the simulated simulator
+// and prints, per profile and in total: the broken-rule stretches of the trajectory checker,
+// the median and 95th percentile of the distance to the feed's path at the same due time, the
+// touchdown and lift-off times against the feed's (seconds late, "never" when missed), and the
+// largest heading error against the feed's track in the air and on the ground above 10 kt;
+// then the goals met or not. --stretches lists each profile's first broken-rule stretches.
+// Exit code 0 when every goal is met.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <iostream>
+
+#include "motion_metrics.h"
+
+namespace {
+
+// The measures of the profiles run so far, in their order (one test per profile).
+std::vector<motionreport::ProfileMetrics>& measured() {
+    static std::vector<motionreport::ProfileMetrics> metrics;
+    return metrics;
+}
+
+class MotionReport : public traffictest::ProfileScenario,
+                     public ::testing::WithParamInterface<traffictest::MotionProfile> {};
+
+TEST_P(MotionReport, Profile) {
+    const traffictest::ProfileRun run = runProfile(GetParam());
+    EXPECT_FALSE(run.histories.empty()) << "never created:\n" << logText();
+    measured().push_back(motionreport::gf_measure(GetParam(), run, checker));
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, MotionReport, ::testing::ValuesIn(traffictest::gf_motionProfiles()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool listStretches = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--stretches") == 0) listStretches = true;
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::GTEST_FLAG(brief) = true;  // the table is the output; a failed run shows its messages
+    const int testsFailed = RUN_ALL_TESTS();  // a profile's run failed: its line may be missing
+    if (listStretches)
+        for (const auto& m : measured())
+            if (!m.firstStretches.empty()) std::cout << m.name << ":\n" << m.firstStretches;
+    const std::string table = motionreport::gf_reportText(measured());
+    std::cout << table;
+    if (testsFailed != 0) std::cout << "a profile's run failed (its messages above)\n";
+    return testsFailed == 0 && table.find("NOT") == std::string::npos ? 0 : 1;
+}
