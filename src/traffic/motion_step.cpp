@@ -148,11 +148,14 @@ std::int32_t lf_keepToFeedSchedule(std::int32_t planned, std::int32_t tick, doub
                                    std::int32_t feedDue) {
     if (planned > feedDue) {
         const double fastest = dist_nm * kTicksPerHour / std::max(speed_kt * (1.0 + kScheduleNudge), 1.0);
-        return std::max({feedDue, tick + kMinLegTicks, tick + static_cast<std::int32_t>(std::lround(fastest))});
+        const std::int32_t sooner =
+            std::max({feedDue, tick + kMinLegTicks, tick + static_cast<std::int32_t>(std::lround(fastest))});
+        return std::min(planned, sooner);
     }
     if (planned < feedDue) {
         const double slowest = dist_nm * kTicksPerHour / std::max(speed_kt * (1.0 - kScheduleNudge), 1.0);
-        return std::min(feedDue, tick + static_cast<std::int32_t>(std::lround(slowest)));
+        const std::int32_t later = std::min(feedDue, tick + static_cast<std::int32_t>(std::lround(slowest)));
+        return std::max(planned, later);
     }
     return planned;
 }
