@@ -42,6 +42,7 @@ constexpr double kSlowTaxi_kt = 5.0;
 constexpr double kMinCurveSpeed_kt = 5.0;
 constexpr double kTowSpeed_kt = 10.0;  // never faster since its stand: the aircraft is towed
 constexpr double kCatchUpFactor = 1.5;  // how much faster than the feed a late taxiing aircraft may go
+constexpr double kRollCatchUpFactor = 1.1;  // on the runway
 constexpr double kRollGain_ktps = 4.0;  // an airliner's take-off roll gains 3 to 4 kt per second
 
 TrackSample lf_sampleAt(const TrackSample& model, const core::Position& at, std::int32_t dueTick, double speed_kt) {
@@ -402,6 +403,13 @@ double lf_feedSpeed_kt(const TrackSample& from, const TrackSample& to) {
     return speed_kt;
 }
 
+// On the runway the catch-up is small: half as fast again as a landing roll at 120 kt is no
+// ground speed at all, and an arrival a little behind its records after the touchdown ran at
+// 168-176 kt on the runway to catch up.
+double lf_catchUpFactor(const SimAircraft& aircraft) {
+    return aircraft.motion.landingRoll || aircraft.motion.takeOffRoll ? kRollCatchUpFactor : kCatchUpFactor;
+}
+
 }  // namespace
 
 void lf_limitGroundPace(SimAircraft& aircraft, std::int32_t tick) {
@@ -412,7 +420,7 @@ void lf_limitGroundPace(SimAircraft& aircraft, std::int32_t tick) {
     if (feedLeg_s <= 0.0 || left >= feedLeg_s * 100.0) return;
     const double dist_nm = core::gf_distanceNm(aircraft.position(), samples[1].position());
     const std::int32_t needed =
-        std::max(kMinLegTicks, lf_ticksFor(dist_nm, kCatchUpFactor * lf_feedSpeed_kt(samples[0], samples[1])));
+        std::max(kMinLegTicks, lf_ticksFor(dist_nm, lf_catchUpFactor(aircraft) * lf_feedSpeed_kt(samples[0], samples[1])));
     if (left >= needed) return;
     samples[1].dueTick = tick + needed;
     lf_keepOrder(samples);
