@@ -28,7 +28,8 @@ constexpr std::int32_t kAttitudeTicks = 100;
 constexpr double kBankFromTurn_rad = 1.0 * core::kRadiansPerDegree;  // smaller turns fly wings level
 constexpr double kMaxClimb_fpm = 5000.0;
 constexpr double kMinLiftOffClimb_ft = 0.1;  // per tick, 600 ft/min
-constexpr double kScheduleNudge = 0.02;      // how much faster or slower than its own speed it may fly
+constexpr double kScheduleNudge = 0.05;      // how much faster or slower than its own speed it may fly
+constexpr std::int32_t kScheduleSteps = 4;   // sample steps over which it takes up the gap
 constexpr double kClearRate_fpm = 300.0;     // a vertical rate beyond the feed's noise
 constexpr double kClearChange_ft = 100.0;    // an altitude change beyond the feed's rounding
 constexpr double kMaxDescent_fpm = 3500.0;
@@ -142,22 +143,19 @@ double lf_pace_nm(const SimAircraft& aircraft) {
 
 // Planned from its own speed alone, an aircraft in the air keeps whatever delay it has (it
 // starts moving 2 s after its creation): 115 m behind on a whole approach, it caught up on the
-// runway at 176 kt after the touchdown. It flies up to 2 % faster (or slower) toward the feed's
+// runway at 176 kt after the touchdown. It flies up to 5 % faster (or slower) toward the feed's
 // due tick, never past it.
 std::int32_t lf_keepToFeedSchedule(std::int32_t planned, std::int32_t tick, double dist_nm, double speed_kt,
                                    std::int32_t feedDue) {
-    if (planned > feedDue) {
-        const double fastest = dist_nm * kTicksPerHour / std::max(speed_kt * (1.0 + kScheduleNudge), 1.0);
-        const std::int32_t sooner =
-            std::max({feedDue, tick + kMinLegTicks, tick + static_cast<std::int32_t>(std::lround(fastest))});
-        return std::min(planned, sooner);
-    }
-    if (planned < feedDue) {
-        const double slowest = dist_nm * kTicksPerHour / std::max(speed_kt * (1.0 - kScheduleNudge), 1.0);
-        const std::int32_t later = std::min(feedDue, tick + static_cast<std::int32_t>(std::lround(slowest)));
-        return std::max(planned, later);
-    }
-    return planned;
+    if (planned == feedDue) return planned;
+    // A quarter of the gap per sample step: the speed settles, it does not swing round the feed's.
+    const std::int32_t wanted = planned + (feedDue - planned) / kScheduleSteps;
+    const auto ticksAt = [&](double factor) {
+        return tick + static_cast<std::int32_t>(std::lround(dist_nm * kTicksPerHour / std::max(speed_kt * factor, 1.0)));
+    };
+    const std::int32_t nudged = std::clamp(wanted, std::max(ticksAt(1.0 + kScheduleNudge), tick + kMinLegTicks),
+                                           std::max(ticksAt(1.0 - kScheduleNudge), tick + kMinLegTicks));
+    return planned > feedDue ? std::clamp(nudged, feedDue, planned) : std::clamp(nudged, planned, feedDue);
 }
 
 }  // namespace
