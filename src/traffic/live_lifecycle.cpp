@@ -102,8 +102,9 @@ bool lf_holdForUser(SimAircraft& aircraft) {
 
 // An arrival first seen shortly before its touchdown has air samples followed by ground
 // samples. It appears in the air and lands as the feed shows it: dropping its air samples put
-// a real one on the runway at 122 kt, 30 s before the feed's touchdown. (A queue of ground
-// samples followed by air samples, a departure seen in its roll, still appears in the air.)
+// a real one, first seen about 30 s before its touchdown, on the runway at 122 kt. (A queue of
+// ground samples followed by air samples, a departure seen in its roll, still appears in the
+// air.)
 bool lf_isArrivalInTheAir(const SimAircraft& aircraft) {
     const auto& samples = aircraft.samples;
     if (!samples.front().airborne) return false;

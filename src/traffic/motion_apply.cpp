@@ -60,7 +60,7 @@ double lf_offHeading(const SimAircraft& aircraft, const core::Position& from, co
 // the corner at 95 kt where the feed said 54 kt.
 double lf_queueHeading(const SimAircraft& aircraft) {
     const auto& samples = aircraft.samples;
-    for (std::size_t i = samples.size() - 1; i >= 1; --i)
+    for (std::size_t i = samples.size(); i-- > 1;)
         if (samples[i - 1].position() != samples[i].position())
             return core::gf_initialBearing(samples[i - 1].position(), samples[i].position());
     return aircraft.heading_rad;
