@@ -100,6 +100,22 @@ bool lf_holdForUser(SimAircraft& aircraft) {
     return false;
 }
 
+// An arrival first seen shortly before its touchdown has air samples followed by ground
+// samples. It appears in the air and lands as the feed shows it: dropping its air samples put
+// a real one, first seen about 30 s before its touchdown, on the runway at 122 kt. (A queue of
+// ground samples followed by air samples, a departure seen in its roll, still appears in the
+// air.)
+bool lf_isArrivalInTheAir(const SimAircraft& aircraft) {
+    const auto& samples = aircraft.samples;
+    if (!samples.front().airborne) return false;
+    bool landed = false;
+    for (const TrackSample& s : samples) {
+        if (landed && s.airborne) return false;
+        landed = landed || !s.airborne;
+    }
+    return true;
+}
+
 std::size_t lf_countInState(std::uint32_t state) {
     return static_cast<std::size_t>(std::count_if(g_liveAircraft.begin(), g_liveAircraft.end(),
                                                   [&](const SimAircraft& a) { return a.state == state; }));
@@ -214,7 +230,7 @@ void lf_reconcileWithTraffic(SimAircraft& aircraft, std::int32_t tick) {
                                          [](const TrackSample& t) { return t.airborne; });
     const bool anyGround = std::any_of(aircraft.samples.begin(), aircraft.samples.end(),
                                        [](const TrackSample& t) { return !t.airborne; });
-    if (anyAirborne && anyGround) {
+    if (anyAirborne && anyGround && !lf_isArrivalInTheAir(aircraft)) {
         lf_dropOldest(aircraft);
         return;
     }

@@ -87,7 +87,8 @@ void lf_climbOutTick(SimAircraft& aircraft) {
         aircraft.pitch_rad = lf_stepToward(aircraft.pitch_rad, motion.pitchStep_rad, aircraft.rotationPitch);
         return;
     }
-    aircraft.bank_rad += motion.bankStep_rad;
+    aircraft.bank_rad = std::clamp(lf_settleToward(aircraft.bank_rad, motion.bankStep_rad, motion.bankTarget_rad),
+                                   -kMaxBank_rad, kMaxBank_rad);
     const double climbTicks = std::max<std::uint32_t>(aircraft.climbPitchTicks, 1);
     const double climbPitchStep = (aircraft.climbPitch - aircraft.rotationPitch) / climbTicks;
     aircraft.pitch_rad = lf_stepToward(aircraft.pitch_rad, climbPitchStep, aircraft.climbPitch);

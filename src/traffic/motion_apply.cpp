@@ -18,6 +18,9 @@ namespace {
 
 constexpr std::uint32_t kTouchAndGoFlaps = 1;
 constexpr std::int32_t kRecentStop_ticks = 1500;  // 15 s
+constexpr double kOutlierSpan_s = 16.0;                       // records this close tell a glitch
+constexpr double kAirOutlier_nm = 100.0 / core::kMetresPerNm;  // the feed's noise is some 10 m
+constexpr double kGroundOutlier_nm = 50.0 / core::kMetresPerNm;
 
 bool lf_inSimulator(const SimAircraft& aircraft) { return aircraft.state == StateInSim; }
 
@@ -51,6 +54,31 @@ double lf_offHeading(const SimAircraft& aircraft, const core::Position& from, co
     return std::fabs(core::gf_angleDifference(aircraft.heading_rad, core::gf_initialBearing(from, to)));
 }
 
+// The direction in which the queue arrives at its newest sample. The aircraft's own heading
+// lies the feed's delay (30 s) behind the records: against it, the records of a turn ahead
+// (a fast runway exit, a turn on final) pointed 90° off and were dropped, and the aircraft cut
+// the corner at 95 kt where the feed said 54 kt.
+double lf_queueHeading(const SimAircraft& aircraft) {
+    const auto& samples = aircraft.samples;
+    for (std::size_t i = samples.size(); i-- > 1;)
+        if (samples[i - 1].position() != samples[i].position())
+            return core::gf_initialBearing(samples[i - 1].position(), samples[i].position());
+    return aircraft.heading_rad;
+}
+
+double lf_offQueueHeading(const SimAircraft& aircraft, const core::Position& from, const core::Position& to) {
+    return std::fabs(core::gf_angleDifference(lf_queueHeading(aircraft), core::gf_initialBearing(from, to)));
+}
+
+// A record on the runway faster than the one before is noise of the slowing roll and keeps
+// that speed. In the air the feed's speed is flown: capped there, the approach held the lowest
+// speed seen, and real arrivals at 142-149 kt were flown at 119-139 kt, reaching the runway
+// 250-480 m behind their records.
+void lf_capLandingRollSpeed(TrackSample& n, const TrackSample& last) {
+    if (!n.airborne && !last.airborne && n.groundSpeed_kt > last.groundSpeed_kt && n.groundSpeed_kt > 40.0)
+        n.groundSpeed_kt = last.groundSpeed_kt;
+}
+
 // Approach and landing roll: samples that would turn the aircraft around are dropped.
 bool lf_headingJumpRules(SimAircraft& aircraft, TrackSample& n) {
     auto& samples = aircraft.samples;
@@ -67,17 +95,17 @@ bool lf_headingJumpRules(SimAircraft& aircraft, TrackSample& n) {
             here.dueTick = lf_currentTick() + 1;
             samples.assign(1, here);
         }
-    } else if (lf_offHeading(aircraft, samples.back().position(), n.position()) >= k90) {
+    } else if (lf_offQueueHeading(aircraft, samples.back().position(), n.position()) >= k90) {
         samples.pop_back();
-        if (samples.size() == 2 && lf_offHeading(aircraft, samples.back().position(), n.position()) >= k90)
+        if (samples.size() == 2 && lf_offQueueHeading(aircraft, samples.back().position(), n.position()) >= k90)
             samples.pop_back();
     }
     if (aircraft.motion.curveRunning && !aircraft.motion.smoothStop) lf_cutCurve(aircraft);
     const TrackSample& last = samples.back();
     if (n.position() == last.position())
         n.stationary = true;
-    else if (n.groundSpeed_kt > last.groundSpeed_kt && n.groundSpeed_kt > 40.0)
-        n.groundSpeed_kt = last.groundSpeed_kt;
+    else
+        lf_capLandingRollSpeed(n, last);
     return true;
 }
 
@@ -91,6 +119,64 @@ void lf_touchAndGo(SimAircraft& aircraft) {
     lf_sendSpoilers(aircraft, false);
     lf_sendFlaps(aircraft, kTouchAndGoFlaps);
     lf_sendLights(aircraft, {1, 1, 1, 1, 1, 1, 0});
+}
+
+// Two records at 43 kt or more start the take-off roll only while the aircraft gains speed. A
+// late arrival slowing from 118 to 70 kt on the runway was taken for a take-off: the roll
+// stayed on for 460 s of taxiing, and when the records ran out the prolonged roll took it off
+// from the taxiway.
+bool lf_acceleratesForTakeOff(const TrackSample& previous, const TrackSample& n) {
+    return previous.groundSpeed_kt >= kTakeOffRollSpeed_kt && n.groundSpeed_kt >= kTakeOffRollSpeed_kt &&
+           n.groundSpeed_kt > previous.groundSpeed_kt;
+}
+
+// How far a sample lies from where the line between two others puts it at its record time;
+// negative when its time does not lie between theirs.
+double lf_offLine_nm(const TrackSample& x, const TrackSample& a, const TrackSample& b) {
+    const double span_s = b.recordTime_s - a.recordTime_s;
+    const double into_s = x.recordTime_s - a.recordTime_s;
+    if (span_s <= 0.0 || into_s <= 0.0 || into_s >= span_s) return -1.0;
+    const double f = into_s / span_s;
+    return core::gf_distanceNm({a.lat_deg + f * (b.lat_deg - a.lat_deg), a.lon_deg + f * (b.lon_deg - a.lon_deg)},
+                               x.position());
+}
+
+// One record off the track that the records after it contradict: the feed's glitch. A real
+// glitch 280 m off the track swung the heading 56° -> 30° -> 90° and left the aircraft 592 m
+// off. The queued sample M before the newest one N is dropped when it lies far off the line
+// from its predecessor to N while N lies on the line from that predecessor to the new record
+// (a turn or a real jump moves N as well). M is never the sample the aircraft flies to now.
+bool lf_dropContradictedOutlier(SimAircraft& aircraft, const TrackSample& next) {
+    auto& samples = aircraft.samples;
+    if (samples.size() < 3 || next.stationary) return false;
+    const std::size_t at = samples.size() - 2;
+    const TrackSample& l = samples[at - 1];
+    const TrackSample& m = samples[at];
+    const TrackSample& n = samples[at + 1];
+    for (const TrackSample* s : {&l, &m, &n})
+        if (s->stationary || s->airborne != next.airborne) return false;
+    if (next.recordTime_s - l.recordTime_s > kOutlierSpan_s) return false;
+    const double limit_nm = next.airborne ? kAirOutlier_nm : kGroundOutlier_nm;
+    if (lf_offLine_nm(m, l, n) <= limit_nm) return false;
+    const double nOff_nm = lf_offLine_nm(n, l, next);
+    if (nOff_nm < 0.0 || nOff_nm > limit_nm / 2.0) return false;
+    samples.erase(samples.begin() + static_cast<std::ptrdiff_t>(at));
+    return true;
+}
+
+// The samples after a stop, N last, each lie farther from the stop than the one before: the
+// aircraft sets off (a take-off roll, a taxi), it does not come back. At the service's cadence
+// the first records of a start lie within 22 m and 15 s of the stop; taken for a detour, they
+// were cut again and again, and the aircraft then ran the long leg from the stop at 145-200 kt.
+bool lf_leavesStop(const std::deque<TrackSample>& samples, std::size_t stopIndex, const TrackSample& n) {
+    const core::Position stop = samples[stopIndex].position();
+    double last_nm = 0.0;
+    for (std::size_t i = stopIndex + 1; i < samples.size(); ++i) {
+        const double d_nm = core::gf_distanceNm(stop, samples[i].position());
+        if (d_nm <= last_nm) return false;
+        last_nm = d_nm;
+    }
+    return core::gf_distanceNm(stop, n.position()) > last_nm;
 }
 
 // Step 7: N joins the queue.
@@ -119,7 +205,7 @@ void lf_append(SimAircraft& aircraft, TrackSample n) {
             for (std::size_t back = 3; back <= 7 && back <= samples.size(); ++back) {
                 const std::size_t index = samples.size() - back;
                 const TrackSample& stop = samples[index];
-                if (!stop.stationary) continue;
+                if (!stop.stationary || lf_leavesStop(samples, index, n)) continue;
                 if (core::gf_distanceNm(stop.position(), n.position()) <= kReturnToStop_nm ||
                     n.dueTick - stop.dueTick < kRecentStop_ticks) {
                     samples.erase(samples.begin() + static_cast<std::ptrdiff_t>(index) + 1, samples.end());
@@ -141,9 +227,7 @@ void lf_append(SimAircraft& aircraft, TrackSample n) {
         if (aircraft.motion.landingRoll) {
             // Still fast from the landing: only two airborne samples make it a touch-and-go.
             if (size >= 2 && samples[size - 1].airborne && samples[size - 2].airborne) lf_touchAndGo(aircraft);
-        } else if (aircraft.phase == PhaseTaxi &&
-                 ((previous.groundSpeed_kt >= kTakeOffRollSpeed_kt && n.groundSpeed_kt >= kTakeOffRollSpeed_kt) ||
-                  n.airborne))
+        } else if (aircraft.phase == PhaseTaxi && (lf_acceleratesForTakeOff(previous, n) || n.airborne))
             lf_startTakeOffRoll(aircraft);
     }
     if (samples.size() == 2 && !samples[0].stationary && samples[1].stationary) {
@@ -214,7 +298,10 @@ void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& a
     }
     switch (aircraft.phase) {
         case PhaseNew:
-            if (lf_passesSampleCheck(aircraft, n)) lf_append(aircraft, n);
+            if (lf_passesSampleCheck(aircraft, n)) {
+                lf_dropContradictedOutlier(aircraft, n);
+                lf_append(aircraft, n);
+            }
             return;
         case PhaseToStand:
         case PhaseAtStand:
@@ -236,6 +323,7 @@ void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& a
             return;
         default: break;
     }
+    lf_dropContradictedOutlier(aircraft, n);
     if (aircraft.motion.approach || aircraft.motion.landingRoll) {
         if (lf_headingJumpRules(aircraft, n)) lf_append(aircraft, n);
         return;

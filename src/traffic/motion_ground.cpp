@@ -42,6 +42,8 @@ constexpr double kSlowTaxi_kt = 5.0;
 constexpr double kMinCurveSpeed_kt = 5.0;
 constexpr double kTowSpeed_kt = 10.0;  // never faster since its stand: the aircraft is towed
 constexpr double kCatchUpFactor = 1.5;  // how much faster than the feed a late taxiing aircraft may go
+constexpr double kRollCatchUpFactor = 1.1;  // on the runway
+constexpr double kRollGain_ktps = 4.0;  // an airliner's take-off roll gains 3 to 4 kt per second
 
 TrackSample lf_sampleAt(const TrackSample& model, const core::Position& at, std::int32_t dueTick, double speed_kt) {
     TrackSample s = model;
@@ -177,6 +179,11 @@ bool lf_turnBeforeMoving(SimAircraft& aircraft, std::int32_t tick) {
     return true;
 }
 
+// Standing at the runway with its take-off roll ahead, the aircraft lines up first: it turns
+// where it stands, then rolls. Rolled at once, a real one slid down the runway with its nose
+// turning through 90° at 7°/s (a 62° heading error in the roll).
+bool lf_linesUpBeforeRolling(const SimAircraft& aircraft) { return aircraft.motion.pace_nm <= 0.0; }
+
 // Phase 0: the countdown of the push back, one per sample step.
 void lf_pushBackStep(SimAircraft& aircraft, std::int32_t tick) {
     MotionState& motion = aircraft.motion;
@@ -241,8 +248,8 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
         lf_planSmoothStop(aircraft, tick);
         return;
     }
-    if (aircraft.phase == PhaseTaxi && !aircraft.motion.takeOffRoll && !aircraft.motion.landingRoll &&
-        lf_turnBeforeMoving(aircraft, tick))
+    if (aircraft.phase == PhaseTaxi && !aircraft.motion.landingRoll &&
+        (!aircraft.motion.takeOffRoll || lf_linesUpBeforeRolling(aircraft)) && lf_turnBeforeMoving(aircraft, tick))
         return;
     if (aircraft.phase != PhaseToStand && lf_alignWithHeading(aircraft, tick)) return;
     if (samples.size() < 3 || samples[1].stationary) return;
@@ -396,6 +403,13 @@ double lf_feedSpeed_kt(const TrackSample& from, const TrackSample& to) {
     return speed_kt;
 }
 
+// On the runway the catch-up is small: half as fast again as a landing roll at 120 kt is no
+// ground speed at all, and an arrival a little behind its records after the touchdown ran at
+// 168-176 kt on the runway to catch up.
+double lf_catchUpFactor(const SimAircraft& aircraft) {
+    return aircraft.motion.landingRoll || aircraft.motion.takeOffRoll ? kRollCatchUpFactor : kCatchUpFactor;
+}
+
 }  // namespace
 
 void lf_limitGroundPace(SimAircraft& aircraft, std::int32_t tick) {
@@ -406,10 +420,23 @@ void lf_limitGroundPace(SimAircraft& aircraft, std::int32_t tick) {
     if (feedLeg_s <= 0.0 || left >= feedLeg_s * 100.0) return;
     const double dist_nm = core::gf_distanceNm(aircraft.position(), samples[1].position());
     const std::int32_t needed =
-        std::max(kMinLegTicks, lf_ticksFor(dist_nm, kCatchUpFactor * lf_feedSpeed_kt(samples[0], samples[1])));
+        std::max(kMinLegTicks, lf_ticksFor(dist_nm, lf_catchUpFactor(aircraft) * lf_feedSpeed_kt(samples[0], samples[1])));
     if (left >= needed) return;
     samples[1].dueTick = tick + needed;
     lf_keepOrder(samples);
+}
+
+void lf_limitRollAcceleration(SimAircraft& aircraft, std::int32_t tick) {
+    auto& samples = aircraft.samples;
+    if (!aircraft.motion.takeOffRoll || samples.size() < 2 || samples[1].stationary) return;
+    const double dist_kts = core::gf_distanceNm(aircraft.position(), samples[1].position()) * 3600.0;  // kt × s
+    const double now_kt = aircraft.motion.pace_nm * kTicksPerHour;
+    const double leg_s = std::max(kMinLegTicks, samples[1].dueTick - tick) / 100.0;
+    if (dist_kts / leg_s - now_kt <= kRollGain_ktps * leg_s) return;
+    // The leg's even speed gains at most the roll's gain over the leg: a·T² + v0·T − d = 0.
+    const double needed_s =
+        (-now_kt + std::sqrt(now_kt * now_kt + 4.0 * kRollGain_ktps * dist_kts)) / (2.0 * kRollGain_ktps);
+    lf_delayNextSample(samples, tick + static_cast<std::int32_t>(std::ceil(needed_s * 100.0)));
 }
 
 void lf_groundDriver(SimAircraft& aircraft, std::int32_t tick) {

@@ -43,10 +43,13 @@ double lf_turnToward(double heading_rad, double target_rad, double step_rad) {
     return lf_wrapHeading(heading_rad + std::clamp(diff, -step_rad, step_rad));
 }
 
+// Only a descent is halved: an airliner climbs out at 2,500 ft/min some 15° nose up (the whole
+// rate gives about 12°, half of it under 8°), and flies a 3° approach at about 750 ft/min 2° to
+// 3° nose up (the halved rate gives 1.6°, the whole rate a level nose).
 double lf_airPitch(double verticalRate_fpm) {
-    double halved = verticalRate_fpm / 2.0;
-    halved = halved < 0.0 ? std::max(halved, -3000.0) : std::min(halved, 2400.0);
-    return -0.05235987755982989 - halved / 600.0 * 2.2 * core::kRadiansPerDegree;
+    const double rate = verticalRate_fpm < 0.0 ? std::max(verticalRate_fpm / 2.0, -3000.0)
+                                               : std::min(verticalRate_fpm, 2400.0);
+    return -0.05235987755982989 - rate / 600.0 * 2.2 * core::kRadiansPerDegree;
 }
 
 double lf_settleToward(double value_rad, double step_rad, double target_rad) {
@@ -107,6 +110,15 @@ std::int32_t lf_planAirDueTick(std::int32_t tick, double dist_nm, double speed_k
     return std::max(planned, tick);
 }
 
+// At the service's cadence of a record every 2 s a taxiing aircraft moves less than 0.00015°
+// between records (15 kt northward, 10 kt in a turn, the first seconds of a take-off roll): a
+// near record that reports itself moving is a step of the taxi, not a stop. Taken for stops,
+// such records cut the queue and left a real taxiing aircraft 154 m behind its records. A near
+// record at a take-off speed is still a glitch.
+bool lf_isSlowMove(const SampleView& candidate) {
+    return candidate.groundSpeed_kt >= kMovingNear_kt && candidate.groundSpeed_kt <= kMovingNearMax_kt;
+}
+
 SampleVerdict lf_checkSample(const SampleView& newest, const SampleView& candidate, const SampleContext& context) {
     if (context.rotorcraft) return SampleVerdict::Pass;
     const bool repeat = candidate.lat_deg == newest.lat_deg && candidate.lon_deg == newest.lon_deg;
@@ -117,6 +129,7 @@ SampleVerdict lf_checkSample(const SampleView& newest, const SampleView& candida
         const double rollLimit_kt = repeat ? 30.0 : 50.0;
         if (context.takeOffRoll && candidate.groundSpeed_kt > 0.0 && newest.groundSpeed_kt >= rollLimit_kt)
             return SampleVerdict::Refuse;
+        if (!repeat && lf_isSlowMove(candidate)) return SampleVerdict::Pass;
         return SampleVerdict::Stationary;
     }
     // A stop far from the last position while fast is a glitch of the feed.

@@ -12,6 +12,8 @@ namespace traffic {
 inline constexpr std::int32_t kMinLegTicks = 25;               // a sample is reached over 25 ticks at least
 inline constexpr double kTakeOffRollSpeed_kt = 43.0;           // both samples at this: the roll begins
 inline constexpr double kStationaryNear_deg = 0.00015;         // closer than this repeats the position
+inline constexpr double kMovingNear_kt = 3.0;                  // a near record this fast still moves,
+inline constexpr double kMovingNearMax_kt = 25.0;              // up to a taxi's speed
 inline constexpr double kDepartureLimit_nm = 0.0458963282937365;       // 85 m from the stand
 inline constexpr double kDepartureStep_nm = 0.0016198704103671706;     // 3 m
 inline constexpr double kStandRemoval_nm = 0.10799136069114472;        // 200 m
@@ -36,7 +38,8 @@ double lf_wrapLongitude(double lon_deg);
 double lf_turnToward(double heading_rad, double target_rad, double step_rad);
 
 // The pitch an airborne aircraft steers to for the vertical rate of its next sample:
-// -3° minus v'/600 × 2.2°, v' the rate halved, not below -3000 nor above 2400 (negative is nose up).
+// -3° minus v'/600 × 2.2°, v' a descent halved and not below -3000, a climb not above 2400
+// (negative is nose up).
 double lf_airPitch(double verticalRate_fpm);
 
 // One tick of an attitude angle toward its target by the size of step, never past it: it
@@ -85,6 +88,8 @@ struct SampleContext {
     bool takeOffRoll = false;
 };
 SampleVerdict lf_checkSample(const SampleView& newest, const SampleView& candidate, const SampleContext& context);
+// A near record whose reported speed says the aircraft moves.
+bool lf_isSlowMove(const SampleView& candidate);
 
 // The departure test at a stand: records are watched moving away from the stand.
 struct DepartureWatch {

@@ -27,6 +27,11 @@ constexpr double kGravity_ktps = 19.06;  // 9.81 m/s² in knots per second
 constexpr std::int32_t kAttitudeTicks = 100;
 constexpr double kBankFromTurn_rad = 1.0 * core::kRadiansPerDegree;  // smaller turns fly wings level
 constexpr double kMaxClimb_fpm = 5000.0;
+constexpr double kMinLiftOffClimb_ft = 0.1;  // per tick, 600 ft/min
+constexpr double kScheduleNudge = 0.05;      // how much faster or slower than its own speed it may fly
+constexpr std::int32_t kScheduleSteps = 4;   // sample steps over which it takes up the gap
+constexpr double kClearRate_fpm = 300.0;     // a vertical rate beyond the feed's noise
+constexpr double kClearChange_ft = 100.0;    // an altitude change beyond the feed's rounding
 constexpr double kMaxDescent_fpm = 3500.0;
 
 // The altitude the next sample asks for: a ground sample means the ground under the aircraft.
@@ -39,6 +44,31 @@ void lf_applyTakeOffThrottle(SimAircraft& aircraft) {
     const double first = samples[0].groundSpeed_kt;
     const double second = samples.size() > 1 ? samples[1].groundSpeed_kt : first;
     lf_sendThrottle(aircraft, lf_takeOffThrottle(first, second, lf_isRotorcraft(aircraft)));
+}
+
+// A ground curve planned in the roll (a stop, a turn) must not go on in the air: a probe's
+// speed after lift-off fell evenly from 301 kt to 23 kt within 10 s along such a curve while
+// the feed said 160 kt. The aircraft flies the straight leg to its next sample instead.
+void lf_leaveGroundCurve(SimAircraft& aircraft) {
+    aircraft.motion.curveRunning = false;
+    aircraft.motion.smoothStop = false;
+    aircraft.motion.holdTicks = 0;
+}
+
+// The climb after lift-off from the altitudes of the feed's airborne samples, not from their
+// vertical rates: the first airborne records of a real departure showed -64 and -128 ft/min
+// (noise at rotation), and the category's default climb left the aircraft 1,548 ft below the
+// feed when its climb-out ended. The rate over the queued airborne samples, from the aircraft's
+// altitude, within the category's climb step and the steepest climb an airliner flies.
+double lf_liftOffClimbStep(const SimAircraft& aircraft, double categoryStep_ft) {
+    const auto& samples = aircraft.samples;
+    const TrackSample* last = nullptr;
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        if (samples[i].airborne && !samples[i].stationary) last = &samples[i];
+    if (last == nullptr) return categoryStep_ft;
+    const std::int32_t ticks = std::max(kMinLegTicks, last->dueTick - lf_currentTick());
+    const double step_ft = (last->alt_ft - aircraft.alt_ft) / ticks;
+    return std::clamp(step_ft, std::min(categoryStep_ft, kMinLiftOffClimb_ft), kMaxClimb_fpm / 6000.0);
 }
 
 // In a take-off roll with the first speed at 43 kt or more: does it lift off now?
@@ -56,11 +86,11 @@ void lf_rotationCheck(SimAircraft& aircraft) {
     }
     const double climbA = aircraft.motionFactor;
     if (!allClimbFast) {
-        if (allAirborne && allFastEnough) lf_takeOff(aircraft, climbA);
+        if (allAirborne && allFastEnough) lf_takeOff(aircraft, lf_liftOffClimbStep(aircraft, climbA));
         return;
     }
     if (!allAirborne) {
-        lf_takeOff(aircraft, climbA);
+        lf_takeOff(aircraft, lf_liftOffClimbStep(aircraft, climbA));
         return;
     }
     const std::int32_t ticks = std::max(kMinLegTicks, samples[1].dueTick - lf_currentTick());
@@ -111,6 +141,23 @@ double lf_pace_nm(const SimAircraft& aircraft) {
     return core::gf_distanceNm(here, {here.lat_deg + motion.latStep_deg, here.lon_deg + motion.lonStep_deg});
 }
 
+// Planned from its own speed alone, an aircraft in the air keeps whatever delay it has (it
+// starts moving 2 s after its creation): 115 m behind on a whole approach, it caught up on the
+// runway at 176 kt after the touchdown. It flies up to 5 % faster (or slower) toward the feed's
+// due tick, never past it.
+std::int32_t lf_keepToFeedSchedule(std::int32_t planned, std::int32_t tick, double dist_nm, double speed_kt,
+                                   std::int32_t feedDue) {
+    if (planned == feedDue) return planned;
+    // A quarter of the gap per sample step: the speed settles, it does not swing round the feed's.
+    const std::int32_t wanted = planned + (feedDue - planned) / kScheduleSteps;
+    const auto ticksAt = [&](double factor) {
+        return tick + static_cast<std::int32_t>(std::lround(dist_nm * kTicksPerHour / std::max(speed_kt * factor, 1.0)));
+    };
+    const std::int32_t nudged = std::clamp(wanted, std::max(ticksAt(1.0 + kScheduleNudge), tick + kMinLegTicks),
+                                           std::max(ticksAt(1.0 - kScheduleNudge), tick + kMinLegTicks));
+    return planned > feedDue ? std::clamp(nudged, feedDue, planned) : std::clamp(nudged, planned, feedDue);
+}
+
 }  // namespace
 
 void lf_updateAircraft(SimAircraft& aircraft, std::int32_t tick) {
@@ -129,6 +176,7 @@ void lf_updateAircraft(SimAircraft& aircraft, std::int32_t tick) {
 void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
     if (lf_recreateAfterJump(aircraft)) return;
     MotionState& motion = aircraft.motion;
+    motion.airportGround_ft = lf_ownAirportGround_ft(aircraft);
     motion.pace_nm = lf_pace_nm(aircraft);
     motion.curveRunning = false;
     motion.holdTicks = 0;
@@ -140,8 +188,10 @@ void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
             motion.targetHeading_rad = core::gf_initialBearing(samples[0].position(), samples[1].position());
     }
     if (aircraft.onGround) {
-        if (aircraft.phase != PhasePushBack && aircraft.phase != PhasePushedBack && aircraft.phase != PhaseAtStand)
+        if (aircraft.phase != PhasePushBack && aircraft.phase != PhasePushedBack && aircraft.phase != PhaseAtStand) {
             lf_limitGroundPace(aircraft, tick);
+            lf_limitRollAcceleration(aircraft, tick);
+        }
         lf_groundDriver(aircraft, tick);
     } else {
         lf_planAirStep(aircraft, tick);
@@ -212,13 +262,86 @@ void lf_planAirStep(SimAircraft& aircraft, std::int32_t tick) {
                                  core::gf_distanceNm(samples[0].position(), next.position()), between);
     }
     if (aircraft.motion.curveRunning) return;
-    const std::int32_t planned = lf_planAirDueTick(tick, dist_nm, speed_kt, next.dueTick, aircraft.motion.slackEarly,
-                                                   aircraft.motion.slackLate);
+    const std::int32_t planned = lf_keepToFeedSchedule(
+        lf_planAirDueTick(tick, dist_nm, speed_kt, next.dueTick, aircraft.motion.slackEarly, aircraft.motion.slackLate),
+        tick, dist_nm, speed_kt, next.dueTick);
     // Later samples keep their order.
     next.dueTick = planned;
     for (std::size_t i = 2; i < samples.size(); ++i)
         samples[i].dueTick = std::max(samples[i].dueTick, samples[i - 1].dueTick + 1);
 }
+
+namespace {
+
+// The heading turns evenly over the leg, banked for that turn all along.
+void lf_planAirTurn(SimAircraft& aircraft, std::int32_t ticks) {
+    MotionState& motion = aircraft.motion;
+    const TrackSample& next = aircraft.samples[1];
+    const double turn = core::gf_angleDifference(aircraft.heading_rad, motion.targetHeading_rad);
+    const double rate = std::clamp(turn / ticks, -aircraft.angleStep, aircraft.angleStep);
+    motion.headingRate_rad = std::fabs(rate);
+    motion.bankTarget_rad = std::fabs(turn) < kBankFromTurn_rad ? 0.0 : lf_bankFor(next.groundSpeed_kt, rate);
+    motion.bankStep_rad = (motion.bankTarget_rad - aircraft.bank_rad) / kAttitudeTicks;
+}
+
+// A departure turns soon after lift-off (a real one 47° right, a probe to 090° ten seconds
+// after lift-off): the climb-out turns toward the feed's track as the air step does. Without a
+// heading rate the take-off phase kept the runway heading for 91 s, flying 48° sideways. The
+// pitch stays with the climb-out; the bank settles toward the turn's bank once rotated.
+void lf_planClimbOutTurn(SimAircraft& aircraft, std::int32_t ticks) {
+    lf_planAirTurn(aircraft, ticks);
+    if (aircraft.motion.takeOffCounter >= 1) aircraft.motion.bankTarget_rad = 0.0;  // rotating wings level
+}
+
+// Whether the feed shows the aircraft going down: a ground sample next, the next sample's
+// vertical rate, or without a clear rate the altitudes the feed reports ahead. Not the
+// aircraft's own altitude against the next sample: a departure whose own climb ran slightly
+// ahead of the feed (1,328 ft against a next record of 1,275 ft) was taken for an arrival below
+// 2,050 ft and flown by the approach rules (speed capped, the records of its turn dropped) to
+// 9.4 km from the feed.
+bool lf_feedDescends(const SimAircraft& aircraft) {
+    const auto& samples = aircraft.samples;
+    const TrackSample& next = samples[1];
+    if (!next.airborne) return true;
+    if (next.verticalRate_fpm <= -kClearRate_fpm) return true;
+    if (next.verticalRate_fpm >= kClearRate_fpm) return false;
+    for (std::size_t i = 2; i < samples.size(); ++i) {
+        if (!samples[i].airborne) return true;
+        if (samples[i].alt_ft <= samples[0].alt_ft - kClearChange_ft) return true;
+    }
+    return false;
+}
+
+// A go-around (or an approach flag that a level-off set): the feed climbs clearly, with no
+// ground sample ahead. The approach ends, so that its rules (the speed cap on the runway, the
+// dropped records of a turn) no longer apply.
+void lf_goAroundEndsApproach(SimAircraft& aircraft) {
+    MotionState& motion = aircraft.motion;
+    if (!motion.approach) return;
+    const auto& samples = aircraft.samples;
+    const TrackSample& next = samples[1];
+    if (!next.airborne || next.verticalRate_fpm < kClearRate_fpm) return;
+    double highest_ft = next.alt_ft;
+    for (std::size_t i = 2; i < samples.size(); ++i) {
+        if (!samples[i].airborne) return;
+        highest_ft = std::max(highest_ft, samples[i].alt_ft);
+    }
+    if (highest_ft < samples[0].alt_ft + kClearChange_ft) return;
+    motion.approach = false;
+    motion.approachSetUp = false;
+    motion.descentSetUp = false;
+}
+
+// The climb-out climbs toward each next sample as the air step does, never down: the climb
+// step fixed at lift-off kept a real departure at the category's default until 800 ft above
+// the ground, 1,548 ft below the feed.
+void lf_climbOutFollowsFeed(SimAircraft& aircraft, std::int32_t ticks) {
+    const TrackSample& next = aircraft.samples[1];
+    if (!next.airborne) return;
+    aircraft.motion.climbStep_ft = std::clamp((next.alt_ft - aircraft.alt_ft) / ticks, 0.0, kMaxClimb_fpm / 6000.0);
+}
+
+}  // namespace
 
 void lf_airConfiguration(SimAircraft& aircraft, std::int32_t ticks) {
     MotionState& motion = aircraft.motion;
@@ -231,17 +354,16 @@ void lf_airConfiguration(SimAircraft& aircraft, std::int32_t ticks) {
     if (aircraft.phase != PhaseTakeOff && motion.landingStage == 0)
         motion.climbStep_ft = std::clamp((lf_targetAltitude(aircraft, next) - aircraft.alt_ft) / ticks,
                                          -kMaxDescent_fpm / 6000.0, kMaxClimb_fpm / 6000.0);
+    else if (aircraft.phase == PhaseTakeOff)
+        lf_climbOutFollowsFeed(aircraft, ticks);
     motion.verticalSpeed_fpm = motion.climbStep_ft * 6000.0;
     if (aircraft.phase != PhaseTakeOff && motion.landingStage == 0) {
         // The attitude steps to its targets within a second and stays there (the tick).
         motion.pitchTarget_rad = lf_airPitch(motion.verticalSpeed_fpm);
         motion.pitchStep_rad = (motion.pitchTarget_rad - aircraft.pitch_rad) / kAttitudeTicks;
-        // The heading turns evenly over the leg, banked for that turn all along.
-        const double turn = core::gf_angleDifference(aircraft.heading_rad, motion.targetHeading_rad);
-        const double rate = std::clamp(turn / ticks, -aircraft.angleStep, aircraft.angleStep);
-        motion.headingRate_rad = std::fabs(rate);
-        motion.bankTarget_rad = std::fabs(turn) < kBankFromTurn_rad ? 0.0 : lf_bankFor(next.groundSpeed_kt, rate);
-        motion.bankStep_rad = (motion.bankTarget_rad - aircraft.bank_rad) / kAttitudeTicks;
+        lf_planAirTurn(aircraft, ticks);
+    } else if (aircraft.phase == PhaseTakeOff) {
+        lf_planClimbOutTurn(aircraft, ticks);
     }
 
     const double height = lf_heightAboveGround(aircraft);
@@ -251,7 +373,8 @@ void lf_airConfiguration(SimAircraft& aircraft, std::int32_t ticks) {
     }
     motion.cruiseSetUp = false;
     if (aircraft.phase == PhaseTakeOff) return;
-    const bool descending = lf_targetAltitude(aircraft, next) < aircraft.alt_ft || next.verticalRate_fpm < 0.0;
+    lf_goAroundEndsApproach(aircraft);
+    const bool descending = lf_feedDescends(aircraft);
     const std::uint32_t category = aircraft.category;
     const bool large = category >= core::Buzjets && category <= core::Heavy;
     const double switchAt = large ? kApproachLarge_ft : kApproachOther_ft;
@@ -283,7 +406,9 @@ void lf_takeOff(SimAircraft& aircraft, double climbStep_ft) {
     motion.pitchStep_rad = (aircraft.rotationPitch - aircraft.pitch_rad) / rotation;
     aircraft.bank_rad = 0.0;
     motion.bankStep_rad = 0.0;
+    motion.bankTarget_rad = 0.0;
     motion.climbStep_ft = climbStep_ft;
+    lf_leaveGroundCurve(aircraft);
     if (!motion.takeOffRoll) lf_startTakeOffRoll(aircraft);
     aircraft.setPhase(PhaseTakeOff);
     aircraft.onGround = false;

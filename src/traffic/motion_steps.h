@@ -4,6 +4,7 @@
 // client events they send. With g_trafficMutex held (the tick).
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "traffic/sim_aircraft.h"
 
@@ -28,6 +29,9 @@ bool lf_isRotorcraft(const SimAircraft& aircraft);
 double lf_heightAboveGround(const SimAircraft& aircraft);
 // The altitude of the aircraft standing on the reference ground.
 double lf_groundAltitude(const SimAircraft& aircraft);
+// The elevation of the nearest of its own airports (destination, origin, the park airport)
+// within reach, from the airport list; noted at each sample step.
+std::optional<double> lf_ownAirportGround_ft(const SimAircraft& aircraft);
 
 // The sample step and its halves.
 void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick);
@@ -49,6 +53,12 @@ bool lf_recreateAfterJump(SimAircraft& aircraft);
 // due tick, it would race to catch up. It takes the delay up at one and a half times the feed's
 // pace instead, and the later samples keep their order.
 void lf_limitGroundPace(SimAircraft& aircraft, std::int32_t tick);
+
+// A take-off roll gains speed as an airliner does, from the speed it has: a leg whose even
+// speed would jump by more than the roll gains over it becomes due later (the later samples
+// keep their legs' times). An aircraft that stood at the runway was moved at 145-200 kt in the
+// first step of its roll.
+void lf_limitRollAcceleration(SimAircraft& aircraft, std::int32_t tick);
 
 // The ground driver, each sample step on the ground; tick T.
 void lf_groundDriver(SimAircraft& aircraft, std::int32_t tick);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "airports/airport_list.h"
 #include "airports/park_airport.h"
 #include "core/aircraft_category.h"
 #include "core/geo.h"
@@ -27,6 +28,7 @@ constexpr std::int32_t kAirProlongTicks = 800;
 constexpr std::int32_t kPushedBackProlongTicks = 30000;
 constexpr std::int32_t kStandProlongTicks = 60480000;  // a week
 constexpr double kMinObjectId = 3;
+constexpr double kOwnAirportReach_nm = 10.0;  // an airport's elevation holds around its runways
 
 bool lf_hasObject(const SimAircraft& aircraft) { return aircraft.objectId >= kMinObjectId; }
 
@@ -147,18 +149,40 @@ void lf_cutCurve(SimAircraft& aircraft) {
 
 bool lf_isRotorcraft(const SimAircraft& aircraft) { return aircraft.category == core::Rotorcraft; }
 
-double lf_groundAltitude(const SimAircraft& aircraft) {
-    const double cg = aircraft.motion.staticCgHeight_ft;
-    if (!airports::g_parkAirportCode.empty()) return airports::g_parkAirportAltitude_ft + cg;
-    return aircraft.alt_ft - aircraft.motion.heightAboveGround_ft + cg;
+// The ground where the aircraft is, not one number for the whole world: with the park
+// airport's elevation for every aircraft, 1.5 ft of difference stopped all five real landings
+// tried at a runway below it (500 ft below, a probe still flared 508 ft above the runway after
+// 200 s). In this order: the simulator's ground under it (reported with its height while it is
+// in range and low), its own airport's elevation from the airport list when it is near it,
+// else the ground the simulator gave under it when it was created.
+double lf_groundElevation_ft(const SimAircraft& aircraft) {
+    const MotionState& motion = aircraft.motion;
+    if (!motion.simGroundKnown && motion.airportGround_ft) return *motion.airportGround_ft;
+    return aircraft.alt_ft - motion.heightAboveGround_ft;
 }
 
-double lf_heightAboveGround(const SimAircraft& aircraft) {
-    double height = aircraft.motion.heightAboveGround_ft;
-    if (!airports::g_parkAirportCode.empty())
-        height = std::min(height, aircraft.alt_ft - airports::g_parkAirportAltitude_ft);
-    return height;
+std::optional<double> lf_ownAirportGround_ft(const SimAircraft& aircraft) {
+    std::optional<double> nearest_ft;
+    double nearest_nm = kOwnAirportReach_nm;
+    const std::string* codes[] = {&aircraft.destination, &aircraft.origin, &airports::g_parkAirportCode};
+    for (const std::string* code : codes) {
+        if (code->empty()) continue;
+        const auto airport = airports::gf_findAirport(*code);
+        if (!airport) continue;
+        const double d_nm = core::gf_distanceNm(aircraft.position(), {airport->lat, airport->lon});
+        if (d_nm >= nearest_nm) continue;
+        nearest_nm = d_nm;
+        nearest_ft = *code == airports::g_parkAirportCode ? airports::g_parkAirportAltitude_ft
+                                                          : static_cast<double>(airport->alt);
+    }
+    return nearest_ft;
 }
+
+double lf_groundAltitude(const SimAircraft& aircraft) {
+    return lf_groundElevation_ft(aircraft) + aircraft.motion.staticCgHeight_ft;
+}
+
+double lf_heightAboveGround(const SimAircraft& aircraft) { return aircraft.alt_ft - lf_groundElevation_ft(aircraft); }
 
 bool lf_prolongTrack(SimAircraft& aircraft) {
     if (aircraft.curveCounter < 0) return false;

@@ -72,6 +72,8 @@ struct MotionState {
     double staticCgHeight_ft = 0.0;
     double staticPitch_rad = 0.012217304763960306;  // 0.7°
     double heightAboveGround_ft = 2500.0;
+    bool simGroundKnown = false;  // the simulator reported the ground under it (in range, low)
+    std::optional<double> airportGround_ft;  // its own airport's elevation, when it is near it
     std::int32_t slackEarly = 1000;  // ticks
     std::int32_t slackLate = 1000;
     std::optional<double> fixedHeading_rad;

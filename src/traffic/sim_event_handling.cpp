@@ -180,6 +180,7 @@ void lf_handleSimEvent(const simlink::SimEvent& event) {
             if (aircraft == nullptr) return;
             if (event.id == 1 && !aircraft->onGround && aircraft->motion.takeOffCounter <= 1) lf_landed(*aircraft);
             aircraft->motion.heightAboveGround_ft = event.v2;
+            aircraft->motion.simGroundKnown = true;
             if (aircraft->onGround || aircraft->motion.takeOffCounter >= 2)
                 aircraft->alt_ft = event.v1 + aircraft->motion.staticCgHeight_ft;
             return;

@@ -171,14 +171,14 @@ TEST(BankOfATurn, RightWingDownInARightTurn) {
     EXPECT_NEAR(traffic::lf_bankFor(450.0, 0.1 * kDeg), -25.0 * kDeg, 1e-12);  // within 25°
 }
 
-// The creation pitch follows the rule of the air step.
-TEST(PitchOfAVerticalRate, HalvedAndLimited) {
+// The creation pitch follows the rule of the air step: a descent halved, a climb whole.
+TEST(PitchOfAVerticalRate, DescentHalvedClimbWholeAndLimited) {
     struct Case {
         double rate_fpm;
         double pitch_deg;
     };
     for (const Case& c : std::vector<Case>{{0.0, -3.0},
-                                           {2000.0, -3.0 - 1000.0 / 600.0 * 2.2},
+                                           {2000.0, -3.0 - 2000.0 / 600.0 * 2.2},
                                            {-2000.0, -3.0 + 1000.0 / 600.0 * 2.2},
                                            {6000.0, -3.0 - 2400.0 / 600.0 * 2.2},
                                            {-8000.0, -3.0 + 3000.0 / 600.0 * 2.2}})

@@ -43,11 +43,11 @@ TEST(MotionTurn, TurnsTheShortWayByOneStepAndRestsWithinHalfADegree) {
             << c.heading_deg << " -> " << c.target_deg;
 }
 
-TEST(MotionPitch, ClimbRaisesTheNoseAndTheRateIsHalvedAndLimited) {
+TEST(MotionPitch, ClimbRaisesTheNoseADescentIsHalvedAndBothAreLimited) {
     struct Case {
         double rate_fpm, pitch_deg;
     };
-    const Case cases[]{{0, -3.0}, {1200, -5.2}, {4800, -11.8}, {20000, -11.8}, {-1200, -0.8}, {-6000, 8.0}, {-9000, 8.0}};
+    const Case cases[]{{0, -3.0}, {1200, -7.4}, {2400, -11.8}, {4800, -11.8}, {-1200, -0.8}, {-6000, 8.0}, {-9000, 8.0}};
     for (const Case& c : cases) EXPECT_NEAR(lf_airPitch(c.rate_fpm) / kRad, c.pitch_deg, 1e-9) << c.rate_fpm;
 }
 
@@ -104,7 +104,9 @@ TEST(MotionSampleCheck, StationaryRepeatsAndGlitchesByContext) {
     const SampleView m{50.0, 8.0, 10, false};
     const Case cases[]{
         {"exact repeat on the ground", m, {50.0, 8.0, 10, false}, {}, SampleVerdict::Stationary},
-        {"within 0.00015° on the ground", m, {50.0001, 8.0001, 3, false}, {}, SampleVerdict::Stationary},
+        {"within 0.00015° on the ground", m, {50.0001, 8.0001, 2, false}, {}, SampleVerdict::Stationary},
+        {"within 0.00015° reporting a taxi speed", m, {50.0001, 8.0001, 12, false}, {}, SampleVerdict::Pass},
+        {"within 0.00015° in a take-off roll at 10 kt", {50.0, 8.0, 10, false}, {50.0001, 8.0, 16, false}, {false, false, true}, SampleVerdict::Pass},
         {"repeat while airborne", m, {50.0, 8.0, 10, true}, {}, SampleVerdict::Refuse},
         {"repeat while flying in the simulator", m, {50.0, 8.0, 10, false}, {false, true, false}, SampleVerdict::Refuse},
         {"rotorcraft always passes", m, {50.0, 8.0, 10, true}, {true, true, false}, SampleVerdict::Pass},

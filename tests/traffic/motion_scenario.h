@@ -52,11 +52,12 @@ struct Stretch {
     bool airborne = false;
 };
 
-// A flight: where it starts, and its stretches. Records every kRecordEvery_s seconds.
+// A flight: where it starts, and its stretches. Records every recordEvery_s seconds.
 struct ScriptedFlight {
     RecordSpec start;
     std::vector<Stretch> stretches;
     double startAfter_s = 0.0;  // the first record's time after the scenario's start
+    double recordEvery_s = kRecordEvery_s;  // the service itself sends one record every 2 s
 
     std::vector<feed::LiveTrafficRecord> records() const {
         std::vector<feed::LiveTrafficRecord> out;
@@ -86,7 +87,7 @@ struct ScriptedFlight {
                 const double speed = s.speedFrom_kt + f * (s.speedTo_kt - s.speedFrom_kt);
                 if (t >= nextRecord - 1e-9) {
                     emit(course, speed, s.verticalRate_fpm, s.airborne);
-                    nextRecord += kRecordEvery_s;
+                    nextRecord += recordEvery_s;
                 }
                 at = core::gf_destinationPoint(at, course * core::kRadiansPerDegree,
                                                speed * core::kFeetPerNm / 3600.0 * kStep_s);

@@ -1,0 +1,470 @@
+// Live aircraft against flights as the service reports them: one record every 2 s, handed with
+// the feed's 30 s delay. Each case is a moment a pilot watches at his airport (a take-off from
+// a standstill, a turning climb-out, an approach, a late arrival, a taxi, a glitch of the feed)
+// and measures how far, how late and how crooked the aircraft follows the feed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "motion_scenario.h"
+#include "traffic/motion_math.h"
+
+namespace traffictest {
+namespace {
+
+constexpr int kCadence_s = 2;
+constexpr double kDeg = core::kRadiansPerDegree;
+
+double lf_metres(const core::Position& a, const core::Position& b) { return core::gf_distanceNm(a, b) * core::kMetresPerNm; }
+
+// What the feed reports at a time, linear between its records.
+struct FeedState {
+    core::Position position;
+    double alt_ft = 0.0;
+    double speed_kt = 0.0;
+    double track_deg = 0.0;
+    bool airborne = false;
+};
+
+class FeedTrack {
+public:
+    explicit FeedTrack(std::vector<feed::LiveTrafficRecord> records) : records_(std::move(records)) {}
+
+    // Seconds after the first record.
+    std::optional<FeedState> at(double t_s) const {
+        if (records_.empty()) return std::nullopt;
+        const double time_s = records_.front().recordTime_s + t_s;
+        if (time_s < records_.front().recordTime_s || time_s > records_.back().recordTime_s) return std::nullopt;
+        std::size_t i = 1;
+        while (i < records_.size() && records_[i].recordTime_s < time_s) ++i;
+        if (i >= records_.size()) i = records_.size() - 1;
+        const auto& a = records_[i - 1];
+        const auto& b = records_[i];
+        const double span = b.recordTime_s - a.recordTime_s;
+        const double f = span > 0.0 ? std::clamp((time_s - a.recordTime_s) / span, 0.0, 1.0) : 1.0;
+        FeedState s;
+        s.position = {a.lat_deg + f * (b.lat_deg - a.lat_deg), a.lon_deg + f * (b.lon_deg - a.lon_deg)};
+        s.alt_ft = a.alt_ft + f * (b.alt_ft - a.alt_ft);
+        s.speed_kt = a.groundSpeed_kt + f * (b.groundSpeed_kt - a.groundSpeed_kt);
+        const auto& nearer = f < 0.5 ? a : b;
+        s.track_deg = nearer.track_deg;
+        s.airborne = nearer.airborne;
+        return s;
+    }
+
+    // The time of the first record after `from_s` whose airborne flag is `airborne`.
+    std::optional<double> firstTime(bool airborne, double from_s = 0.0) const {
+        for (const auto& r : records_) {
+            const double t = r.recordTime_s - records_.front().recordTime_s;
+            if (t >= from_s && r.airborne == airborne) return t;
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::vector<feed::LiveTrafficRecord> records_;
+};
+
+// How the aircraft followed: each observation compares it with the feed's state for the same
+// due time (the feed's time lags the traffic clock by the feed's delay).
+struct Follower {
+    const FeedTrack* feed = nullptr;
+    double ground_ft = kFieldElevation_ft;
+    double maxDistance_m = 0.0;
+    double maxGroundDistance_m = 0.0;
+    double maxCrossTrack_m = 0.0;           // across the feed's track
+    double maxAirHeadingError_deg = 0.0;    // against the feed's track
+    double maxRollHeadingError_deg = 0.0;   // against its own motion on the ground above 10 kt
+    double maxAltitudeLag_ft = 0.0;         // the feed above the aircraft, in the air
+    double maxSpeed_kt = 0.0;               // its own speed over a second
+    double maxSpeedJump_kt = 0.0;           // between consecutive seconds, on the ground
+    double slowFrom_s = 1e9;                // from this feed time on:
+    double maxSlowSpeed_kt = 0.0;           // its own speed
+    double firstSeenAbove_ft = -1.0;        // its height over the ground when it appears
+    std::optional<double> touchdown_s;      // feed time when it first touched down
+    std::optional<double> liftOff_s;
+    bool everApproach = false;
+    bool everTakeOffRoll = false;
+    std::optional<core::Position> lastSecond;
+    double lastSpeed_kt = -1.0;
+    bool wasOnGround = false;
+    bool seen = false;
+    double from_s = -1e9;  // the feed time from which distances count
+    double to_s = 1e9;
+
+    void see(const traffic::SimAircraft* a, int tick) {
+        if (a == nullptr || a->state != traffic::StateInSim) return;
+        const double t_s = (tick - kFeedDelay_s * 100) / 100.0;
+        if (!seen) {
+            seen = true;
+            wasOnGround = a->onGround;
+            firstSeenAbove_ft = a->alt_ft - ground_ft;
+        }
+        if (a->onGround && !wasOnGround && !touchdown_s) touchdown_s = t_s;
+        if (!a->onGround && wasOnGround && !liftOff_s) liftOff_s = t_s;
+        wasOnGround = a->onGround;
+        everApproach = everApproach || a->motion.approach;
+        everTakeOffRoll = everTakeOffRoll || a->motion.takeOffRoll;
+        if (tick % 100 == 0) {
+            if (lastSecond) {
+                const double speed_kt = lf_metres(*lastSecond, a->position()) / core::kMetresPerNm * 3600.0;
+                maxSpeed_kt = std::max(maxSpeed_kt, speed_kt);
+                if (t_s >= slowFrom_s) maxSlowSpeed_kt = std::max(maxSlowSpeed_kt, speed_kt);
+                if (a->onGround && lastSpeed_kt >= 0.0)
+                    maxSpeedJump_kt = std::max(maxSpeedJump_kt, std::fabs(speed_kt - lastSpeed_kt));
+                if (a->onGround && speed_kt > 10.0) {
+                    const double motion = core::gf_initialBearing(*lastSecond, a->position());
+                    maxRollHeadingError_deg =
+                        std::max(maxRollHeadingError_deg,
+                                 std::fabs(core::gf_angleDifference(motion, a->heading_rad)) / kDeg);
+                }
+                lastSpeed_kt = speed_kt;
+            }
+            lastSecond = a->position();
+        }
+        const auto f = feed->at(t_s);
+        if (!f || t_s < from_s || t_s > to_s) return;
+        const double d = lf_metres(f->position, a->position());
+        maxDistance_m = std::max(maxDistance_m, d);
+        if (d > 0.0)
+            maxCrossTrack_m = std::max(
+                maxCrossTrack_m,
+                std::fabs(d * std::sin(core::gf_initialBearing(f->position, a->position()) - f->track_deg * kDeg)));
+        if (!f->airborne && a->onGround) maxGroundDistance_m = std::max(maxGroundDistance_m, d);
+        if (f->airborne && !a->onGround) {
+            maxAirHeadingError_deg =
+                std::max(maxAirHeadingError_deg,
+                         std::fabs(core::gf_angleDifference(f->track_deg * kDeg, a->heading_rad)) / kDeg);
+            maxAltitudeLag_ft = std::max(maxAltitudeLag_ft, f->alt_ft - a->alt_ft);
+        }
+    }
+};
+
+std::string lf_timeAgainst(const std::optional<double>& seen_s, const std::optional<double>& feed_s) {
+    if (!feed_s) return "-";
+    if (!seen_s) return "never";
+    char text[32];
+    std::snprintf(text, sizeof text, "%+.1f s", *seen_s - *feed_s);
+    return text;
+}
+
+class MotionFollow : public MotionScenario {
+protected:
+    void SetUp() override {
+        MotionScenario::SetUp();
+        handEvery_s = kCadence_s;
+    }
+
+    static ScriptedFlight flightFrom(const RecordSpec& start, std::vector<Stretch> stretches) {
+        ScriptedFlight flight;
+        flight.start = start;
+        flight.stretches = std::move(stretches);
+        flight.recordEvery_s = kCadence_s;
+        return flight;
+    }
+
+    // Runs one aircraft's records and follows it.
+    Follower follow(const std::vector<feed::LiveTrafficRecord>& records, int seconds, const FeedTrack& truth,
+                    Follower follower = {}) {
+        follower.feed = &truth;
+        const std::string callsign = records.front().callsign;
+        observe = [&](int tick) { follower.see(live(callsign), tick); };
+        runTracks({records}, seconds);
+        observe = nullptr;
+        EXPECT_TRUE(follower.seen) << callsign << " never appeared";
+        std::printf("  %s: distance %.0f m (ground %.0f m, across %.0f m), heading error air %.1f° roll %.1f°, altitude lag %.0f ft, "
+                    "speed max %.0f kt jump %.1f kt/s, first seen %.0f ft up, touchdown %s, lift-off %s, approach %d, "
+                    "take-off roll %d\n",
+                    callsign.c_str(), follower.maxDistance_m, follower.maxGroundDistance_m, follower.maxCrossTrack_m,
+                    follower.maxAirHeadingError_deg, follower.maxRollHeadingError_deg, follower.maxAltitudeLag_ft,
+                    follower.maxSpeed_kt, follower.maxSpeedJump_kt, follower.firstSeenAbove_ft,
+                    lf_timeAgainst(follower.touchdown_s, truth.firstTime(false, truth.firstTime(true).value_or(1e9))).c_str(),
+                    lf_timeAgainst(follower.liftOff_s, truth.firstTime(true)).c_str(), follower.everApproach,
+                    follower.everTakeOffRoll);
+        return follower;
+    }
+    Follower follow(const std::vector<feed::LiveTrafficRecord>& records, int seconds) {
+        truth_ = std::make_unique<FeedTrack>(records);
+        return follow(records, seconds, *truth_);
+    }
+
+    std::unique_ptr<FeedTrack> truth_;
+};
+
+RecordSpec lf_onTheField(std::uint32_t hexId, const std::string& callsign, double track_deg) {
+    return {.hexId = hexId, .callsign = callsign, .lat_deg = kFieldLat, .lon_deg = kFieldLon,
+            .alt_ft = kFieldElevation_ft, .speed_kt = 0.0, .track_deg = track_deg, .airborne = false,
+            .origin = "EDXX", .destination = "EGLL"};
+}
+
+// Where a 3° approach from `height_ft` above the field begins, for a touchdown at the field.
+RecordSpec lf_onFinal(std::uint32_t hexId, const std::string& callsign, double height_ft, double course_deg) {
+    const core::Position start = core::gf_destinationPoint(
+        {kFieldLat, kFieldLon}, (course_deg + 180.0) * kDeg, height_ft / std::tan(3.0 * kDeg));
+    return {.hexId = hexId, .callsign = callsign, .lat_deg = start.lat_deg, .lon_deg = start.lon_deg,
+            .alt_ft = kFieldElevation_ft + height_ft, .speed_kt = 140.0, .track_deg = course_deg, .airborne = true,
+            .origin = "EGLL", .destination = "EDXX"};
+}
+
+double lf_sinkOf3Degrees_fpm(double speed_kt) { return -speed_kt * core::kFeetPerNm / 60.0 * std::tan(3.0 * kDeg); }
+
+// A take-off from a standstill: taxiing east to the holding point, standing there, then onto
+// the runway and rolling north. In one case the feed shows the line-up turn at walking pace
+// (records a few metres apart) and a wait lined up; in the other its records go from the stop
+// at the holding point straight into the roll. Either way the aircraft is lined up when it
+// rolls, and gains speed as an airliner does.
+TEST_F(MotionFollow, TakeOffFromAStandstillRollsLinedUpAndGainsSpeedSteadily) {
+    const std::vector<Stretch> toTheHoldingPoint{{30, 90, 90, 15, 15, 0, false},
+                                                 {6, 90, 90, 15, 0, 0, false},
+                                                 {20, 90, 90, 0, 0, 0, false}};
+    const std::vector<Stretch> lineUpAndWait{{18, 90, 0, 6, 6, 0, false},
+                                             {4, 0, 0, 6, 0, 0, false},
+                                             {16, 0, 0, 0, 0, 0, false}};
+    const std::vector<Stretch> rollAndClimb{{44, 0, 0, 0, 150, 0, false}, {40, 0, 0, 155, 165, 2500, true}};
+    for (const bool lineUpSeen : {true, false}) {
+        SCOPED_TRACE(lineUpSeen ? "line-up seen" : "rolling from the holding point");
+        std::vector<Stretch> stretches = toTheHoldingPoint;
+        if (lineUpSeen) stretches.insert(stretches.end(), lineUpAndWait.begin(), lineUpAndWait.end());
+        stretches.insert(stretches.end(), rollAndClimb.begin(), rollAndClimb.end());
+        const auto records =
+            flightFrom(lf_onTheField(lineUpSeen ? 0x4A0001 : 0x4A0011, lineUpSeen ? "KLM706" : "KLM707", 90.0),
+                       stretches)
+                .records();
+        const FeedTrack truth(records);
+        const int untilTheLastRecord_s =
+            static_cast<int>(records.back().recordTime_s - records.front().recordTime_s) + kFeedDelay_s;
+        const Follower f = follow(records, untilTheLastRecord_s, truth);
+        EXPECT_LE(f.maxRollHeadingError_deg, 10.0) << "sideways on the runway";
+        EXPECT_LE(f.maxSpeedJump_kt, 20.0) << "speed jump in one second on the ground";
+        ASSERT_TRUE(f.liftOff_s);
+        EXPECT_NEAR(*f.liftOff_s, *truth.firstTime(true), 10.0);
+        takeAllOut();
+        EXPECT_EQ(summary(violations()), "");
+        traffic::gf_resetTrafficState();
+        link.sim->stepFrames(1);
+    }
+}
+
+// Lined up and rolling at once, lifting off and turning right through 90° ten seconds later:
+// the climb-out turns with the feed.
+TEST_F(MotionFollow, ClimbOutTurnsWithTheFeed) {
+    const auto records = flightFrom(lf_onTheField(0x4A0002, "KLM251", 0.0),
+                                    {{40, 0, 0, 0, 0, 0, false},
+                                     {44, 0, 0, 0, 150, 0, false},
+                                     {10, 0, 0, 155, 160, 2500, true},
+                                     {30, 0, 90, 160, 170, 2500, true},
+                                     {40, 90, 90, 170, 180, 2500, true}})
+                             .records();
+    const Follower f = follow(records, 190);
+    EXPECT_LE(f.maxAirHeadingError_deg, 15.0);
+    EXPECT_LE(f.maxDistance_m, 400.0);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
+// A departure climbing at only 1,000 ft/min: below 2,050 ft above the field the aircraft may
+// run a little above the next record. It stays a departure: later it accelerates to 300 kt and
+// climbs on in a right turn, and the aircraft flies the feed's speed and turn.
+TEST_F(MotionFollow, ShallowClimbBelowTheApproachHeightStaysADeparture) {
+    const auto records = flightFrom(lf_onTheField(0x4A0003, "KLM3AB", 0.0),
+                                    {{40, 0, 0, 0, 0, 0, false},
+                                     {44, 0, 0, 0, 150, 0, false},
+                                     {50, 0, 0, 155, 170, 1000, true},
+                                     {40, 0, 100, 170, 300, 2000, true},
+                                     {30, 100, 100, 300, 320, 2000, true}})
+                             .records();
+    const Follower f = follow(records, 230);
+    EXPECT_FALSE(f.everApproach);
+    EXPECT_LE(f.maxAirHeadingError_deg, 15.0);
+    EXPECT_LE(f.maxDistance_m, 400.0);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
+// An arrival slows from 160 to 140 kt on a 3° final, its reported speeds a few knots up and
+// down; it lands where and when the feed does.
+TEST_F(MotionFollow, ApproachKeepsUpWithTheFeed) {
+    const double height_ft = 1800.0;
+    const double sink = lf_sinkOf3Degrees_fpm(150.0);
+    auto records = flightFrom(lf_onFinal(0x4A0004, "KLM12", height_ft, 90.0),
+                              {{height_ft / -sink * 60.0, 90, 90, 160, 140, sink, true},
+                               {30, 90, 90, 130, 25, 0, false},
+                               {14, 90, 180, 20, 15, 0, false},
+                               {10, 180, 180, 15, 0, 0, false},
+                               {20, 180, 180, 0, 0, 0, false}})
+                       .records();
+    const double jitter[] = {0.0, 4.0, -3.0, 2.0, -4.0, 3.0, -1.0};
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].airborne) records[i].groundSpeed_kt += jitter[i % std::size(jitter)];
+    const FeedTrack truth(records);
+    const Follower f = follow(records, 230, truth);
+    ASSERT_TRUE(f.touchdown_s);
+    EXPECT_NEAR(*f.touchdown_s, *truth.firstTime(false), 10.0);
+    EXPECT_LE(f.maxDistance_m, 150.0);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
+// The first airborne records after rotation show a slight sink (noise), then the departure
+// climbs at 2,500 ft/min: the aircraft climbs with it.
+TEST_F(MotionFollow, LiftOffClimbsAtTheFeedsRate) {
+    auto records = flightFrom(lf_onTheField(0x4A0005, "KLM51", 0.0),
+                              {{40, 0, 0, 0, 0, 0, false},
+                               {44, 0, 0, 0, 150, 0, false},
+                               {4, 0, 0, 152, 155, 0, true},
+                               {60, 0, 0, 155, 170, 2500, true}})
+                       .records();
+    int airborne = 0;
+    for (auto& r : records)
+        if (r.airborne && airborne++ < 2) r.verticalRate_fpm = airborne == 1 ? -64.0 : -128.0;
+    const Follower f = follow(records, 170);
+    ASSERT_TRUE(f.liftOff_s);
+    EXPECT_LE(f.maxAltitudeLag_ft, 300.0);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
+// A landing leaves the runway by a fast exit at 54 kt and turns onto the taxiway: the aircraft
+// is never faster than the feed there.
+TEST_F(MotionFollow, FastRunwayExitKeepsTheFeedsSpeed) {
+    const double sink = lf_sinkOf3Degrees_fpm(140.0);
+    const auto records = flightFrom(lf_onFinal(0x4A0006, "KLM88", 600.0, 270.0),
+                                    {{600.0 / -sink * 60.0, 270, 270, 140, 140, sink, true},
+                                     {24, 270, 270, 130, 54, 0, false},
+                                     {6, 270, 300, 54, 45, 0, false},
+                                     {8, 300, 300, 45, 30, 0, false},
+                                     {16, 300, 30, 25, 20, 0, false},
+                                     {30, 30, 30, 18, 18, 0, false},
+                                     {6, 30, 30, 18, 0, 0, false},
+                                     {20, 30, 30, 0, 0, 0, false}})
+                             .records();
+    const FeedTrack truth(records);
+    Follower f;
+    f.slowFrom_s = *truth.firstTime(false) + 24.0;  // the exit
+    f = follow(records, 190, truth, f);
+    ASSERT_TRUE(f.touchdown_s);
+    EXPECT_LE(f.maxSlowSpeed_kt, 60.0);
+    EXPECT_LE(f.maxGroundDistance_m, 60.0);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
+// Arrivals at a runway 500 ft below, 1.5 ft below and 500 ft above the park airport's
+// elevation: each lands on the ground under it, within 10 s of the feed.
+TEST_F(MotionFollow, ArrivalLandsWhateverTheParkAirportsElevation) {
+    for (const double parkAbove_ft : {500.0, 1.5, -500.0}) {
+        SCOPED_TRACE(parkAbove_ft);
+        // The park airport lies 4 nm away; the runway belongs to the arrival's own airport.
+        airports::g_airports = {{"EDRW", "", kFieldLat, kFieldLon, static_cast<float>(kFieldElevation_ft)},
+                                {"EDXX", "", kFieldLat + 0.07, kFieldLon, static_cast<float>(kFieldElevation_ft + parkAbove_ft)}};
+        airports::g_parkAirportCode = "EDXX";
+        airports::g_parkAirportAltitude_ft = kFieldElevation_ft + parkAbove_ft;
+        RecordSpec start = lf_onFinal(0x4A0007, "KLM77", 1200.0, 270.0);
+        start.destination = "EDRW";
+        const double sink = lf_sinkOf3Degrees_fpm(140.0);
+        const auto records = flightFrom(start, {{1200.0 / -sink * 60.0, 270, 270, 140, 140, sink, true},
+                                                {30, 270, 270, 130, 25, 0, false},
+                                                {14, 270, 360, 20, 15, 0, false},
+                                                {10, 360, 360, 15, 0, 0, false},
+                                                {20, 360, 360, 0, 0, 0, false}})
+                                 .records();
+        const FeedTrack truth(records);
+        const Follower f = follow(records, 190, truth);
+        ASSERT_TRUE(f.touchdown_s);
+        EXPECT_NEAR(*f.touchdown_s, *truth.firstTime(false), 10.0);
+        takeAllOut();
+        EXPECT_EQ(summary(violations()), "");
+        traffic::gf_resetTrafficState();
+        link.sim->stepFrames(1);
+    }
+}
+
+// First seen 24 s before its touchdown (its first records already show it on the runway): it
+// appears in the air, lands, and slowing down on the
+// runway it is no take-off; when its records end it stands.
+TEST_F(MotionFollow, LateArrivalAppearsInTheAirAndSlowingIsNoTakeOff) {
+    const double sink = lf_sinkOf3Degrees_fpm(140.0);
+    const auto records = flightFrom(lf_onFinal(0x4A0008, "KLM31", -sink * 0.4, 90.0),
+                                    {{24, 90, 90, 140, 140, sink, true},
+                                     {40, 90, 90, 122, 20, 0, false},
+                                     {10, 90, 180, 20, 15, 0, false},
+                                     {30, 180, 180, 15, 15, 0, false},
+                                     {4, 180, 180, 15, 0, 0, false},
+                                     {20, 180, 180, 0, 0, 0, false}})
+                             .records();
+    const FeedTrack truth(records);
+    const Follower f = follow(records, 220, truth);
+    EXPECT_GE(f.firstSeenAbove_ft, 100.0) << "appeared on the runway";
+    EXPECT_FALSE(f.everTakeOffRoll);
+    EXPECT_EQ(logText().find("KLM31    took-off"), std::string::npos);
+    ASSERT_TRUE(f.touchdown_s);
+    EXPECT_NEAR(*f.touchdown_s, *truth.firstTime(false), 10.0);
+    EXPECT_LE(f.maxSpeed_kt, 150.0);
+    const traffic::SimAircraft* a = live("KLM31");
+    if (a != nullptr) {
+        EXPECT_TRUE(a->onGround);
+    }
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
+// Taxiing with two right-angle turns, a record every 2 s: in the turns the records lie within
+// a few metres of each other; the aircraft keeps up.
+TEST_F(MotionFollow, TaxiTurnsAtTheServicesCadenceKeepUp) {
+    const auto records = flightFrom(lf_onTheField(0x4A0009, "KLM1009", 0.0),
+                                    {{20, 0, 0, 15, 15, 0, false},
+                                     {10, 0, 90, 10, 10, 0, false},
+                                     {30, 90, 90, 15, 15, 0, false},
+                                     {10, 90, 180, 10, 10, 0, false},
+                                     {30, 180, 180, 12, 12, 0, false},
+                                     {4, 180, 180, 12, 0, 0, false},
+                                     {20, 180, 180, 0, 0, 0, false}})
+                             .records();
+    Follower f = follow(records, 160);
+    EXPECT_LE(f.maxGroundDistance_m, 30.0);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
+// One record of a cruising aircraft lies 280 m to the right of its track; the next records
+// are back on it. The aircraft does not swing toward it.
+TEST_F(MotionFollow, OneOutlierRecordDoesNotSteer) {
+    RecordSpec start{.hexId = 0x4A000A, .callsign = "KLM90", .lat_deg = kFieldLat - 0.05, .lon_deg = kFieldLon - 0.08,
+                     .alt_ft = 6000.0, .speed_kt = 250.0, .track_deg = 56.0, .airborne = true};
+    const auto clean = flightFrom(start, {{90, 56, 56, 250, 250, 0, true}}).records();
+    auto records = clean;
+    const core::Position off = core::gf_destinationPoint({records[20].lat_deg, records[20].lon_deg}, (56.0 + 90.0) * kDeg,
+                                                         280.0 / 0.3048);
+    records[20].lat_deg = off.lat_deg;
+    records[20].lon_deg = off.lon_deg;
+    const FeedTrack truth(clean);
+    const Follower f = follow(records, 110, truth);
+    EXPECT_LE(f.maxCrossTrack_m, 30.0);
+    EXPECT_LE(f.maxAirHeadingError_deg, 3.0);
+    takeAllOut();
+    checker.setReportedTrack("KLM90", [&] {
+        std::vector<testsupport::ReportedPoint> track;
+        for (const auto& r : clean) track.push_back({r.lat_deg, r.lon_deg, r.groundSpeed_kt, r.airborne});
+        return track;
+    }());
+    EXPECT_EQ(summary(violations()), "");
+}
+
+// The pitch of the air step: an airliner climbs out at 2,500 ft/min and 160 kt some 15° nose
+// up and flies a 3° approach (about 750 ft/min) 2° to 3° nose up; a climb is not halved,
+// a descent is (negative pitch is nose up).
+TEST(AirPitchOfAnAirliner, ClimbOutNoseHighApproachNearlyLevel) {
+    EXPECT_LE(traffic::lf_airPitch(2500.0) / kDeg, -10.0);
+    EXPECT_GE(traffic::lf_airPitch(2500.0) / kDeg, -15.0);
+    EXPECT_LE(traffic::lf_airPitch(-750.0) / kDeg, -1.0);
+    EXPECT_GE(traffic::lf_airPitch(-750.0) / kDeg, -3.0);
+}
+
+}  // namespace
+}  // namespace traffictest
