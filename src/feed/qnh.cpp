@@ -24,6 +24,14 @@ std::int32_t qnhFromText(const std::string& text, std::string& errorLine) {
 
 bool isEmptyValue(const nlohmann::json& j) { return j.is_null() || (j.is_structured() && j.empty()); }
 
+// Where the service knows no station near the user it still answers, with the station "UNKN"
+// and the standard 1013: publishing that would move every low aircraft by up to hundreds of feet
+// until the next real answer, so the last real QNH stays.
+bool isPlaceholderWeather(const nlohmann::json& data) {
+    const auto station = data.find("ICAO");
+    return station != data.end() && station->is_string() && station->get_ref<const std::string&>() == "UNKN";
+}
+
 }  // namespace
 
 QnhReading gf_readQnh(const nlohmann::json& answer, const std::string& answerText) {
@@ -33,6 +41,7 @@ QnhReading gf_readQnh(const nlohmann::json& answer, const std::string& answerTex
         reading.errorLine = fmt::format("No QNH found in {}", answerText);
         return reading;
     }
+    if (isPlaceholderWeather(*data)) return reading;
     const auto qnh = data->find("QNH");
     if (qnh == data->end() || isEmptyValue(*qnh)) {
         reading.errorLine = fmt::format("No QNH found in {}", answerText);

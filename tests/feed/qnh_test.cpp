@@ -27,6 +27,10 @@ TEST(ReadQnh, KindsUnitsAndLimits) {
         {R"({"status":200,"data":{"QNH":{}}})", std::nullopt, "No QNH found in "},
         {R"({"status":200,"data":{}})", std::nullopt, "No QNH found in "},
         {R"({"status":200})", std::nullopt, "No QNH found in "},
+        // The placeholder of a place without a station keeps the last real QNH.
+        {R"({"status":200,"data":{"ICAO":"UNKN","QNH":1013,"METAR":""}})", std::nullopt, ""},
+        {R"({"status":200,"data":{"ICAO":"EHAM","QNH":1013}})", 1013, ""},
+        {R"({"status":200,"data":{"ICAO":null,"QNH":1022}})", 1022, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
