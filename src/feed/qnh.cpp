@@ -1,5 +1,6 @@
 #include "feed/qnh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -52,7 +53,8 @@ QnhReading gf_readQnh(const nlohmann::json& answer, const std::string& answerTex
     if (qnh->is_number_integer()) {
         q = qnh->get<std::int64_t>();
     } else if (qnh->is_number_float()) {
-        q = std::llround(qnh->get<double>());
+        // Limited first: rounding a value beyond 64 bits (1e300) gives no defined number.
+        q = std::llround(std::clamp(qnh->get<double>(), -1e15, 1e15));
     } else if (qnh->is_string()) {
         q = qnhFromText(qnh->get<std::string>(), reading.errorLine);
     } else {

@@ -20,6 +20,7 @@ TEST(ReadQnh, KindsUnitsAndLimits) {
         {R"({"status":200,"data":{"QNH":1080}})", 1080, ""},
         {R"({"status":200,"data":{"QNH":929}})", std::nullopt, "Strange QNH 929 found in "},
         {R"({"status":200,"data":{"QNH":1081}})", std::nullopt, "Strange QNH 366 found in "},
+        {R"({"status":200,"data":{"QNH":1e300}})", std::nullopt, "Strange QNH 33865307"},
         {R"({"status":200,"data":{"QNH":"abc"}})", 1013, "QNH string invalid arg: "},
         {R"({"status":200,"data":{"QNH":"99999999999"}})", 1013, "QNH string out of range: "},
         {R"({"status":200,"data":{"QNH":true}})", 1013, "No QNH found in "},
