@@ -1,4 +1,4 @@
-// dbase.xml through the database reader, then the publisher search over a few paths.
+// dbase.xml through the download check and the database reader, then the publisher search over a few paths.
 #include "catalogue/dbase.h"
 #include "core/errors.h"
 #include "fuzz_support.h"
@@ -6,6 +6,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzsupport::quietLog();
     const auto file = fuzzsupport::writeInput("dbase.xml", fuzzsupport::asText(data, size));
+    try {
+        catalogue::gf_checkDbaseFile(file);  // the check of a downloaded file
+    } catch (const nwk::UserErrorException&) {
+    }
     try {
         catalogue::gf_readDbaseFile(file);
         for (const char* path : {"/Community/smpw-eddf-frankfurt/scenery/EDDF.bgl", "C:\\Addons\\ExamplePub\\x.zip",

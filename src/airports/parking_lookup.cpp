@@ -1,10 +1,12 @@
 #include "airports/parking_lookup.h"
 
 #include <fstream>
+#include <list>
 #include <string>
 
 #include "airports/parking_file_reader.h"
 #include "airports/parking_folders.h"
+#include "core/file_utils.h"
 
 namespace airports {
 
@@ -44,10 +46,9 @@ std::filesystem::path gf_apfLinkName(std::string_view code) { return std::string
 
 std::filesystem::path lf_readApfLink(const std::filesystem::path& linkFile) {
     std::ifstream in(linkFile, std::ios::binary);
-    std::string line;
-    if (!in || !std::getline(in, line)) return {};
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return std::filesystem::path(line);
+    std::list<std::string> lines;
+    if (in) core::gf_readLines(in, lines);
+    return lines.empty() ? std::filesystem::path() : std::filesystem::path(lines.front());
 }
 
 std::filesystem::path gf_findApfPath(std::string_view code) {

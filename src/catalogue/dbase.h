@@ -56,6 +56,10 @@ bool gf_readDbase();
 // Reads the given file (the reader behind gf_readDbase). Throws nwk::UserErrorException 60
 // when the file does not load and 61 when a required section is missing or empty.
 bool gf_readDbaseFile(const std::filesystem::path& path);
+// Whether the file would pass gf_readDbaseFile: loads it and reads its required sections into
+// tables of its own, leaving those above as they are (a downloaded file is checked this way
+// before it replaces the installed one). Throws as gf_readDbaseFile does, 60 or 61.
+void gf_checkDbaseFile(const std::filesystem::path& path);
 // Empties every table above (a fresh read and tests start from nothing).
 void gf_clearDbase();
 

@@ -71,6 +71,40 @@ void lf_readCodeSection(const pugi::xml_document& doc, const char* section, Code
     }
 }
 
+// The tables of the sections every good file has.
+struct RequiredTables {
+    CodeSet& validModels;
+    CodeSet& highPerfTypes;
+    CodeSet& heavyTypes;
+    CodeSet& largeTypes;
+    CodeSet& buzjetTypes;
+    CodeSet& rotorcraftTypes;
+    CodeSet& cargoTypes;
+    CodeSet& icaoAirlines;
+    CodeSet& cargoOperators;
+};
+
+// Throws nwk::UserErrorException 61 at the first section that is missing or empty.
+void lf_readRequiredSections(const pugi::xml_document& doc, const RequiredTables& tables) {
+    lf_readTypeSection(doc, "aircrafts", "aircraft", tables.validModels);
+    lf_readTypeSection(doc, "high_performance", "hpf", tables.highPerfTypes);
+    lf_readTypeSection(doc, "heavy", "hvy", tables.heavyTypes);
+    lf_readTypeSection(doc, "large", "lar", tables.largeTypes);
+    lf_readTypeSection(doc, "buzjet", "bzj", tables.buzjetTypes);
+    lf_readTypeSection(doc, "rotorcraft", "rot", tables.rotorcraftTypes);
+    lf_readTypeSection(doc, "cargo_types", "cargo_type", tables.cargoTypes);
+    lf_readCodeSection(doc, "ICAO_airlines", tables.icaoAirlines);
+    lf_readCodeSection(doc, "cargo_operators", tables.cargoOperators);
+}
+
+// Throws nwk::UserErrorException 60 when the file does not load as XML.
+void lf_loadDbase(pugi::xml_document& doc, const std::filesystem::path& path) {
+    const pugi::xml_parse_result loaded = doc.load_file(path.c_str());
+    if (!loaded)
+        throw nwk::UserErrorException(60, fmt::format("\"{}\" not read because of {}", lf_pathText(path),
+                                                      loaded.description()));
+}
+
 void lf_readSimilarTypes(const pugi::xml_document& doc) {
     g_similarGroups.reserve(64);
     for (pugi::xml_node node : doc.child("similar_types").children("similar")) {
@@ -166,26 +200,24 @@ void gf_clearDbase() {
 
 bool gf_readDbaseFile(const std::filesystem::path& path) {
     pugi::xml_document doc;
-    const pugi::xml_parse_result loaded = doc.load_file(path.c_str());
-    if (!loaded)
-        throw nwk::UserErrorException(60, fmt::format("\"{}\" not read because of {}", lf_pathText(path),
-                                                      loaded.description()));
+    lf_loadDbase(doc, path);
     gf_clearDbase();  // a second read (a downloaded update) replaces, never adds to, the first
-    lf_readTypeSection(doc, "aircrafts", "aircraft", g_validModels);
-    lf_readTypeSection(doc, "high_performance", "hpf", g_highPerfTypes);
-    lf_readTypeSection(doc, "heavy", "hvy", g_heavyTypes);
-    lf_readTypeSection(doc, "large", "lar", g_largeTypes);
-    lf_readTypeSection(doc, "buzjet", "bzj", g_buzjetTypes);
-    lf_readTypeSection(doc, "rotorcraft", "rot", g_rotorcraftTypes);
-    lf_readTypeSection(doc, "cargo_types", "cargo_type", g_cargoTypes);
+    lf_readRequiredSections(doc, {g_validModels, g_highPerfTypes, g_heavyTypes, g_largeTypes, g_buzjetTypes,
+                                  g_rotorcraftTypes, g_cargoTypes, g_icaoAirlines, g_cargoOperators});
     lf_readSimilarTypes(doc);
-    lf_readCodeSection(doc, "ICAO_airlines", g_icaoAirlines);
-    lf_readCodeSection(doc, "cargo_operators", g_cargoOperators);
     lf_readPublishers(doc, path);
     lf_readWingspans(doc, path);
     lf_readRegistrations(doc);
     core::g_logger.logf("{} dbase records from \"{}\" read", g_dbaseRegistrations.size(), lf_pathText(path));
     return true;
+}
+
+void gf_checkDbaseFile(const std::filesystem::path& path) {
+    pugi::xml_document doc;
+    lf_loadDbase(doc, path);
+    std::array<CodeSet, 9> scratch;
+    lf_readRequiredSections(doc, {scratch[0], scratch[1], scratch[2], scratch[3], scratch[4], scratch[5], scratch[6],
+                                  scratch[7], scratch[8]});
 }
 
 bool gf_readDbase() { return gf_readDbaseFile(core::g_inputFolder / kDbaseFileName); }

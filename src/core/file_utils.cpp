@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include "core/log.h"
+#include "core/text_file.h"
 
 namespace core {
 
@@ -48,8 +49,11 @@ bool gf_writeLinesToFile(const std::vector<std::string>& lines, const std::files
 
 void gf_readLines(std::istream& in, std::list<std::string>& lines) {
     std::string line;
+    bool atFileStart = in.tellg() == std::streampos(0);
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (atFileStart) gf_dropUtf8ByteOrderMark(line);
+        atFileStart = false;
         lines.push_back(std::move(line));
     }
     in.clear();

@@ -22,8 +22,9 @@ std::int32_t gf_directoryHasEntries(const std::filesystem::path& folder);
 bool gf_writeListToFile(const std::list<std::string>& lines, const std::filesystem::path& file);
 bool gf_writeLinesToFile(const std::vector<std::string>& lines, const std::filesystem::path& file);
 
-// Appends the stream's lines to the list (a carriage return before the line feed is dropped);
-// clears the stream's error state at the end.
+// Appends the stream's lines to the list (a carriage return before the line feed is dropped,
+// and a UTF-8 mark before the first line when the stream is at its start); clears the
+// stream's error state at the end.
 void gf_readLines(std::istream& in, std::list<std::string>& lines);
 
 // Writes the document to a temporary file beside the target and renames it over the target,

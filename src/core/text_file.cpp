@@ -11,6 +11,10 @@
 
 namespace core {
 
+void gf_dropUtf8ByteOrderMark(std::string& firstLine) {
+    if (firstLine.starts_with(kUtf8ByteOrderMark)) firstLine.erase(0, kUtf8ByteOrderMark.size());
+}
+
 TextFileReader::~TextFileReader() {
     if (stream_.is_open()) stream_.close();  // a failed close only sets the fail state
 }
@@ -28,9 +32,12 @@ bool TextFileReader::open(const std::filesystem::path& path) {
 
 void TextFileReader::readLines(std::vector<std::string>& lines) {
     std::string line;
+    bool atFileStart = stream_.tellg() == std::streampos(0);
     while (std::getline(stream_, line)) {
         // Files written on the other platform end their lines with CR LF; its text mode drops the CR.
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (atFileStart) gf_dropUtf8ByteOrderMark(line);
+        atFileStart = false;
         lines.push_back(std::move(line));
     }
     stream_.clear();
@@ -117,9 +124,9 @@ bool gf_readTextFileUtf8(int encoding, const std::filesystem::path& path, std::v
     const std::size_t first = lines.size();
     reader.readLines(lines);
     if (encoding == kEncodingUtf8Marked && lines.size() > first) {
-        // The mark is taken as three bytes whatever the third one is.
+        // The mark is taken as three bytes whatever the third one is; a whole one is gone already.
         auto& line = lines[first];
-        line.erase(0, std::min<std::size_t>(3, line.size()));
+        if (line.starts_with("\xEF\xBB")) line.erase(0, std::min<std::size_t>(3, line.size()));
     }
     return true;
 }

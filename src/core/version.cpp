@@ -1,8 +1,14 @@
 #include "core/version.h"
 
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <regex>
+
+#include "core/json_numbers.h"
 
 namespace core {
 
@@ -15,11 +21,15 @@ bool looksLikeJsonObject(std::string_view text) {
     return first != std::string_view::npos && text[first] == '{';
 }
 
+// The members in order; the first one that is missing or no 32-bit integer ends the reading
+// (a number the server's document could hold, 1e40 say, is never converted).
 void readJson(std::string_view text, Version& v) {
     const auto json = nlohmann::json::parse(text);
-    v.major = json.at("major").get<int>();
-    v.minor = json.at("minor").get<int>();
-    v.patch = json.at("patch").get<int>();
+    for (auto [key, member] : {std::pair{"major", &v.major}, {"minor", &v.minor}, {"patch", &v.patch}}) {
+        const std::optional<std::int32_t> value = gf_jsonInt32(json, key);
+        if (!value) return;
+        *member = *value;
+    }
 }
 
 }  // namespace

@@ -119,6 +119,18 @@ void lf_correctAltitude(const json& value, const LiveFilter& filter, LiveTraffic
     record.airborne = alt_ft > 0.0;
 }
 
+// Step 15 for an ADS-B record whose element 25 holds no number (ground stations and some
+// transponders send the track only): read as 0 it made a Cessna on track 301 and an A320 taxiing
+// on track 242 face north, and decided their push-back side from that. A moving aircraft faces
+// along its track; a standing one gets no heading and keeps the one it has. Either way element 25
+// gave none: headingGiven stays false.
+void lf_headingWhenMissing(LiveTrafficRecord& record) {
+    const bool moves = record.groundSpeed_kt > 0.0;
+    // A track of 0 is the service's "no track" as much as north: no heading is made from it.
+    const bool trackKnown = record.track_deg > 0.0 && record.track_deg <= 360.0;
+    if (moves && trackKnown) record.trueHeading_rad = record.track_deg * core::kRadiansPerDegree;
+}
+
 bool isNoPositionBox(double lat_deg, double lon_deg) {
     return lat_deg >= 0.0 && lat_deg <= 0.0009 && lon_deg >= 0.0 && lon_deg <= 0.05;
 }
@@ -171,10 +183,13 @@ std::optional<LiveTrafficRecord> processLine(const json& value, const LiveFilter
     const core::Position position{record.lat_deg, record.lon_deg};
     if (core::gf_distanceNm(filter.rangeCentre, position) > filter.range_nm) return std::nullopt;
 
-    // 7. True heading, trusted from ADS-B only.
+    // 7. True heading, trusted from ADS-B only; a missing one is made in step 15.
+    bool headingMissing = false;
     if (isAdsbIcaoSource(element(value, 17))) {
-        const double heading_deg = numberOrZero(element(value, 25));
-        if (heading_deg == 0.0) {
+        const json& heading = element(value, 25);
+        headingMissing = !heading.is_number();
+        const double heading_deg = numberOrZero(heading);
+        if (!headingMissing && heading_deg == 0.0) {
             record.trueHeading_rad = core::kTwoPi;
         } else if (heading_deg > 0.0 && heading_deg <= 360.0) {
             record.trueHeading_rad = heading_deg * core::kRadiansPerDegree;
@@ -213,6 +228,7 @@ std::optional<LiveTrafficRecord> processLine(const json& value, const LiveFilter
 
     // 15. The rest.
     record.track_deg = numberOrZero(element(value, 3));
+    if (headingMissing) lf_headingWhenMissing(record);
     if (record.track_deg == 0.0 && record.trueHeading_rad) record.track_deg = *record.trueHeading_rad * core::kDegreesPerRadian;
     record.verticalRate_fpm = numberOrZero(element(value, 15));
     record.origin = codeText(element(value, 11));

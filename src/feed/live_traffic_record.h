@@ -21,7 +21,7 @@ struct LiveTrafficRecord : core::TrafficRecord {
     std::int32_t dueTick = 0;                // filled by the traffic manager
     bool airborne = false;
     bool stationary = false;                 // set by the traffic manager
-    bool headingGiven = false;
+    bool headingGiven = false;               // element 25 gave the heading (not made from the track)
     double recordTime_s = 0.0;               // seconds since 1970 UTC
     std::uint32_t hexId = 0;                 // 24-bit transponder address
 };

@@ -1,5 +1,6 @@
 #include "feed/qnh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -24,6 +25,14 @@ std::int32_t qnhFromText(const std::string& text, std::string& errorLine) {
 
 bool isEmptyValue(const nlohmann::json& j) { return j.is_null() || (j.is_structured() && j.empty()); }
 
+// Where the service knows no station near the user it still answers, with the station "UNKN"
+// and the standard 1013: publishing that would move every low aircraft by up to hundreds of feet
+// until the next real answer, so the last real QNH stays.
+bool isPlaceholderWeather(const nlohmann::json& data) {
+    const auto station = data.find("ICAO");
+    return station != data.end() && station->is_string() && station->get_ref<const std::string&>() == "UNKN";
+}
+
 }  // namespace
 
 QnhReading gf_readQnh(const nlohmann::json& answer, const std::string& answerText) {
@@ -33,6 +42,7 @@ QnhReading gf_readQnh(const nlohmann::json& answer, const std::string& answerTex
         reading.errorLine = fmt::format("No QNH found in {}", answerText);
         return reading;
     }
+    if (isPlaceholderWeather(*data)) return reading;
     const auto qnh = data->find("QNH");
     if (qnh == data->end() || isEmptyValue(*qnh)) {
         reading.errorLine = fmt::format("No QNH found in {}", answerText);
@@ -43,7 +53,8 @@ QnhReading gf_readQnh(const nlohmann::json& answer, const std::string& answerTex
     if (qnh->is_number_integer()) {
         q = qnh->get<std::int64_t>();
     } else if (qnh->is_number_float()) {
-        q = std::llround(qnh->get<double>());
+        // Limited first: rounding a value beyond 64 bits (1e300) gives no defined number.
+        q = std::llround(std::clamp(qnh->get<double>(), -1e15, 1e15));
     } else if (qnh->is_string()) {
         q = qnhFromText(qnh->get<std::string>(), reading.errorLine);
     } else {

@@ -16,7 +16,8 @@ struct QnhReading {
 
 // data.QNH as an integer (hPa), a floating-point value (rounded) or a text (an integer);
 // above 1080 it is hundredths of inHg. Values outside 930..1080 are strange and not
-// published; a missing QNH publishes nothing; a QNH of another kind publishes 1013.
+// published; a missing QNH publishes nothing; a QNH of another kind publishes 1013. The
+// placeholder answer of a place without a station ("ICAO":"UNKN") publishes nothing either.
 // answerText is the whole answer, quoted in the error lines.
 QnhReading gf_readQnh(const nlohmann::json& answer, const std::string& answerText);
 

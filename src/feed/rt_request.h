@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/json_numbers.h"
 #include "platform/net/http_client.h"
 
 namespace feed {
@@ -71,10 +72,8 @@ inline constexpr std::string_view kNoHandleLine = "curl init error ?";
 // The member's text, or "" when it is missing or not a text.
 std::string gf_jsonText(const nlohmann::json& json, std::string_view key);
 
-// The one reader of the integers of an answer ("status", "rrl", "wrrl"): the member's value
-// when it is a number with an integral value within 32 bits (2000 and 2000.0 alike); nullopt
-// when it is missing, not a number, fractional or out of range ({"status":1e10}).
-std::optional<std::int32_t> gf_jsonInt32(const nlohmann::json& json, std::string_view key);
+// The one reader of the integers of an answer ("status", "rrl", "wrrl"); see core/json_numbers.h.
+using core::gf_jsonInt32;
 // A request interval ("rrl", "wrrl") of an answer, or kDefaultInterval_ms when it is no such
 // integer or not positive.
 std::int32_t gf_jsonIntervalOrDefault(const nlohmann::json& json, std::string_view key);

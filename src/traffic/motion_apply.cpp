@@ -311,8 +311,9 @@ void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& a
         case PhasePushBack:
             if (aircraft.motion.pushBackCountdown == 2 && n.groundSpeed_kt > 0.0) {
                 // The nose turns the way the tail's track turns, seen from the reverse heading.
+                // Only a heading the feed sent counts: one made from the track points to the tail.
                 aircraft.motion.pushBackTurnRight =
-                    n.trueHeading_rad
+                    record.headingGiven && n.trueHeading_rad
                         ? core::gf_angleDifference(aircraft.heading_rad, *n.trueHeading_rad) > 0.0
                         : core::gf_angleDifference(lf_wrapHeading(aircraft.heading_rad + core::kPi),
                                                    n.track_deg * core::kRadiansPerDegree) > 0.0;

@@ -1,10 +1,14 @@
 // Keeping input/dbase.xml and input/regcodesAIG/AIG-regcodes.xml up to date from the server.
+#include <exception>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include <fmt/format.h>
 #include <pugixml.hpp>
 
+#include "catalogue/dbase.h"
 #include "core/log.h"
 #include "core/parameter_catalogue.h"
 #include "core/paths.h"
@@ -28,17 +32,36 @@ struct DataFile {
     fs::path target;               // relative to the working folder
     bool createFolder;             // the target's folder may be missing
     std::string_view serverPath;
-    const char* requiredElement;   // a top-level element every good copy has
+    // Why a downloaded copy must not replace the installed one; nullopt for a good copy.
+    std::optional<std::string> (*faultOfDownload)(const fs::path& downloaded);
 };
+
+// An answer that is not the data file (an error page, a cut-off file) must not replace a good one.
+std::optional<std::string> lf_faultOfAigRegcodes(const fs::path& downloaded) {
+    pugi::xml_document document;
+    if (document.load_file(downloaded.c_str()) && document.child("AIG-regcodes")) return std::nullopt;
+    return "no AIG-regcodes element";
+}
+
+// Read as the start-up reads it: a file the start-up would refuse (a required section missing
+// or empty) stopped the program with error 61 at every start until a newer one came.
+std::optional<std::string> lf_faultOfDbase(const fs::path& downloaded) {
+    try {
+        catalogue::gf_checkDbaseFile(downloaded);
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
 
 DataFile lf_aigRegcodes() {
     return {"AIG-regcodes.xml", &lf_fetchAigVersion, "No AIG regcodes version info found at the Vurn server?",
-            core::AIG_VERSION, core::g_aigRegcodesPath, true, kAigRegcodesPath, "AIG-regcodes"};
+            core::AIG_VERSION, core::g_aigRegcodesPath, true, kAigRegcodesPath, &lf_faultOfAigRegcodes};
 }
 
 DataFile lf_dbase() {
     return {kDbaseFileName, &lf_fetchDbaseVersion, "No dbase version info found at the Vurn server?",
-            core::DBASE_VERSION, core::g_inputFolder / kDbaseFileName, false, kDbasePath, "dbase"};
+            core::DBASE_VERSION, core::g_inputFolder / kDbaseFileName, false, kDbasePath, &lf_faultOfDbase};
 }
 
 bool lf_targetMissing(const DataFile& file, const fs::path& work) {
@@ -46,16 +69,10 @@ bool lf_targetMissing(const DataFile& file, const fs::path& work) {
     return !fs::exists(target.parent_path()) || !fs::exists(target);
 }
 
-// An answer that is not the data file (an error page, a cut-off file) must not replace a good one.
-bool lf_looksLikeDataFile(const fs::path& downloaded, const char* requiredElement) {
-    pugi::xml_document document;
-    return document.load_file(downloaded.c_str()) && document.child(requiredElement);
-}
-
 void lf_installDownloaded(const DataFile& file, const fs::path& downloaded, const fs::path& target,
                           const core::Version& server) {
-    if (!lf_looksLikeDataFile(downloaded, file.requiredElement)) {
-        core::g_logger.logErrorf("{} holds no {} data", downloaded.string(), file.name);
+    if (const std::optional<std::string> fault = file.faultOfDownload(downloaded)) {
+        core::g_logger.logErrorf("{} holds no {} data: {}", downloaded.string(), file.name, *fault);
         core::g_logger.logf("downloading {} failed?", target.string());
         return;
     }

@@ -39,6 +39,13 @@ TEST(Version, ParsesTextAndJson) {
         {R"( {"released":"2024-06-01"})", {0, 0, 0}},
         {R"({"major":9,"minor":3)", {0, 0, 0}},
         {R"({broken} 9.4.1)", {9, 4, 1}},
+        // Numbers beyond 32 bits end the reading where they stand, never converted.
+        {R"({"major":1,"minor":1777777777777777777777777777777777777,"patch":6})", {1, 0, 0}},
+        {R"({"major":1,"minor":4294967297,"patch":6})", {1, 0, 0}},
+        {R"({"major":2,"minor":3,"patch":-9223372036854775808})", {2, 3, 0}},
+        {R"({"major":1e40,"minor":1,"patch":6})", {0, 0, 0}},
+        {R"({"major":9.5,"minor":1,"patch":6})", {0, 0, 0}},
+        {R"({"major":9.0,"minor":1,"patch":6})", {9, 1, 6}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(core::gf_parseVersion(c.text), c.expected) << c.text;

@@ -10,6 +10,7 @@
 #include "core/file_utils.h"
 #include "core/parameters_xml.h"
 #include "core/paths.h"
+#include "core/text_file.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 
@@ -85,6 +86,46 @@ TEST(FileUtils, ReadLinesAppendsAndClearsTheStream) {
     core::gf_readLines(in, lines);
     EXPECT_EQ(lines, (std::list<std::string>{"kept", "first", "second", "", "last"}));
     EXPECT_TRUE(in.good());
+}
+
+// Editors on Windows begin a UTF-8 file with a mark; every line reader drops it from the file's
+// first line, and only there.
+TEST(FileUtils, LineReadersDropTheMarkBeforeTheFirstLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"mark, CR LF", "\xEF\xBB\xBF" "EHAM,D7\r\nEGLL\r\n", {"EHAM,D7", "EGLL"}},
+        {"mark, one line without newline", "\xEF\xBB\xBF" "EHAM", {"EHAM"}},
+        {"mark alone", "\xEF\xBB\xBF", {""}},
+        {"a mark on a later line is text", "EHAM\n\xEF\xBB\xBF" "EGLL\n", {"EHAM", "\xEF\xBB\xBF" "EGLL"}},
+        {"two bytes of a mark are text", "\xEF\xBB" "EHAM\n", {"\xEF\xBB" "EHAM"}},
+        {"no mark", "EHAM\n", {"EHAM"}},
+    };
+    testsupport::TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream in(c.text);
+        std::list<std::string> read;
+        core::gf_readLines(in, read);
+        EXPECT_EQ(std::vector<std::string>(read.begin(), read.end()), c.lines);
+
+        testsupport::writeFile(folder / "file.txt", c.text);
+        core::TextFileReader reader;
+        ASSERT_TRUE(reader.open(folder / "file.txt"));
+        std::vector<std::string> lines;
+        reader.readLines(lines);
+        EXPECT_EQ(lines, c.lines);
+    }
+    // A stream read from its middle keeps what it holds.
+    std::istringstream in("EHAM\n\xEF\xBB\xBF" "EGLL\n");
+    std::string first;
+    std::getline(in, first);
+    std::list<std::string> rest;
+    core::gf_readLines(in, rest);
+    EXPECT_EQ(rest, (std::list<std::string>{"\xEF\xBB\xBF" "EGLL"}));
 }
 
 TEST(FileUtils, SaveXmlDocumentLogsTheOutcome) {

@@ -141,8 +141,56 @@ TEST(ProcessLine, FiltersAndConversions) {
              EXPECT_DOUBLE_EQ(*o.record->trueHeading_rad, 6.283185307179586);
              EXPECT_DOUBLE_EQ(o.record->track_deg, 360.0);
          }},
-        {"heading not a number is 2 pi", [](json& j, auto&) { j[25] = "x"; },
-         [](const Outcome& o) { ASSERT_TRUE(o.record); EXPECT_DOUBLE_EQ(*o.record->trueHeading_rad, 6.283185307179586); }},
+        // A missing heading is no north: moving, the aircraft faces along its track; standing, it
+        // gets none and keeps its own. Element 25 gave none either way.
+        {"heading null while moving is the track", [](json& j, auto&) { j[25] = nullptr; j[3] = 301.0; },
+         [](const Outcome& o) {
+             ASSERT_TRUE(o.record);
+             ASSERT_TRUE(o.record->trueHeading_rad);
+             EXPECT_NEAR(*o.record->trueHeading_rad, 301.0 * 0.017453292519943295, 1e-12);
+             EXPECT_DOUBLE_EQ(o.record->track_deg, 301.0);
+             EXPECT_FALSE(o.record->headingGiven);
+         }},
+        {"heading not a number while moving is the track", [](json& j, auto&) { j[25] = "x"; },
+         [](const Outcome& o) {
+             ASSERT_TRUE(o.record);
+             ASSERT_TRUE(o.record->trueHeading_rad);
+             EXPECT_NEAR(*o.record->trueHeading_rad, 271.0 * 0.017453292519943295, 1e-12);
+         }},
+        {"heading missing at the end of a short record is the track", [](json& j, auto&) { j.erase(j.begin() + 25, j.end()); },
+         [](const Outcome& o) {
+             ASSERT_TRUE(o.record);
+             ASSERT_TRUE(o.record->trueHeading_rad);
+             EXPECT_NEAR(*o.record->trueHeading_rad, 271.0 * 0.017453292519943295, 1e-12);
+         }},
+        {"heading null taxiing at 3.8 kt is the track",
+         [](json& j, auto& f) { j[25] = nullptr; j[4] = 0; j[5] = 3.8; j[3] = 242.0; f.parkAirport = core::Position{52.3312, 4.6021}; },
+         [](const Outcome& o) {
+             ASSERT_TRUE(o.record);
+             EXPECT_FALSE(o.record->airborne);
+             ASSERT_TRUE(o.record->trueHeading_rad);
+             EXPECT_NEAR(*o.record->trueHeading_rad, 242.0 * 0.017453292519943295, 1e-12);
+         }},
+        {"heading null standing gives none",
+         [](json& j, auto& f) { j[25] = nullptr; j[4] = 0; j[5] = 0.0; j[3] = 242.0; f.parkAirport = core::Position{52.3312, 4.6021}; },
+         [](const Outcome& o) {
+             ASSERT_TRUE(o.record);
+             EXPECT_FALSE(o.record->trueHeading_rad);
+             EXPECT_FALSE(o.record->headingGiven);
+             EXPECT_DOUBLE_EQ(o.record->track_deg, 242.0);
+         }},
+        {"heading null and track 0 gives none", [](json& j, auto&) { j[25] = nullptr; j[3] = 0.0; },
+         [](const Outcome& o) {
+             ASSERT_TRUE(o.record);
+             EXPECT_FALSE(o.record->trueHeading_rad);
+             EXPECT_DOUBLE_EQ(o.record->track_deg, 0.0);
+         }},
+        {"track 0 with a heading is the heading", [](json& j, auto&) { j[25] = 337.5; j[3] = 0.0; },
+         [](const Outcome& o) {
+             ASSERT_TRUE(o.record);
+             EXPECT_NEAR(o.record->track_deg, 337.5, 1e-9);
+             EXPECT_TRUE(o.record->headingGiven);
+         }},
         {"heading 360 is kept", [](json& j, auto&) { j[25] = 360.0; },
          [](const Outcome& o) { ASSERT_TRUE(o.record); EXPECT_NEAR(*o.record->trueHeading_rad, 6.283185307179586, 1e-12); }},
         {"heading above 360 is error 746", [](json& j, auto&) { j[25] = 360.5; },

@@ -20,6 +20,7 @@ TEST(ReadQnh, KindsUnitsAndLimits) {
         {R"({"status":200,"data":{"QNH":1080}})", 1080, ""},
         {R"({"status":200,"data":{"QNH":929}})", std::nullopt, "Strange QNH 929 found in "},
         {R"({"status":200,"data":{"QNH":1081}})", std::nullopt, "Strange QNH 366 found in "},
+        {R"({"status":200,"data":{"QNH":1e300}})", std::nullopt, "Strange QNH 33865307"},
         {R"({"status":200,"data":{"QNH":"abc"}})", 1013, "QNH string invalid arg: "},
         {R"({"status":200,"data":{"QNH":"99999999999"}})", 1013, "QNH string out of range: "},
         {R"({"status":200,"data":{"QNH":true}})", 1013, "No QNH found in "},
@@ -27,6 +28,10 @@ TEST(ReadQnh, KindsUnitsAndLimits) {
         {R"({"status":200,"data":{"QNH":{}}})", std::nullopt, "No QNH found in "},
         {R"({"status":200,"data":{}})", std::nullopt, "No QNH found in "},
         {R"({"status":200})", std::nullopt, "No QNH found in "},
+        // The placeholder of a place without a station keeps the last real QNH.
+        {R"({"status":200,"data":{"ICAO":"UNKN","QNH":1013,"METAR":""}})", std::nullopt, ""},
+        {R"({"status":200,"data":{"ICAO":"EHAM","QNH":1013}})", 1013, ""},
+        {R"({"status":200,"data":{"ICAO":null,"QNH":1022}})", 1022, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);

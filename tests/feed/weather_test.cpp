@@ -97,6 +97,31 @@ TEST_F(WeatherTest, TheSameQnhIsPublishedOnceExceptTheStandardOne) {
     EXPECT_EQ(published, (std::vector<int>{1021, 0, 1013, 1013}));
 }
 
+// Real answers come in two shapes: a station's, and a placeholder "UNKN" with the standard
+// 1013 where the service knows none. The placeholder must not reset a real QNH.
+TEST_F(WeatherTest, APlaceholderAnswerKeepsTheLastRealQnh) {
+    const auto answer = [](const char* station, int qnh) {
+        return gf_bodyAnswer(
+            json{{"status", 200}, {"wrrl", 2000}, {"data", {{"ICAO", station}, {"QNH", qnh}, {"METAR", ""}}}}.dump());
+    };
+    service_.script("/v4/weather", answer("EHAM", 1022));
+    service_.script("/v4/weather", answer("UNKN", 1013));
+    std::vector<int> published;
+    const std::size_t sleepsBefore = clock_.sleepCount();
+    clock_.setOnSleep([&](std::size_t count, feed::StopRequest& stop) {
+        if ((count - sleepsBefore) % 2 == 0) {  // after each weather request
+            published.push_back(feed::g_qnhHpa.load());
+            if (published.size() == 2) stop.request();
+        }
+    });
+    int status = 0;
+    feed::lf_weatherLoop(client, status);
+    EXPECT_EQ(published, (std::vector<int>{1022, 1022}));
+    EXPECT_EQ(feed::g_rtTrafficClient.qnh_hPa.load(), 1022);
+    EXPECT_EQ(core::g_mainWindow.qnh.load(), 1022);
+    EXPECT_TRUE(client.weatherValid.load()) << "the service answered: the weather is valid, only without a QNH";
+}
+
 TEST_F(WeatherTest, QnhOfTheAnswerAndWhatIsPublished) {
     struct Case {
         std::string name;

@@ -21,7 +21,7 @@ namespace traffictest {
 namespace {
 
 constexpr double kMetre_nm = 1.0 / 1852.0;
-constexpr core::WeekSlot kMondayNoon{1, 24};
+constexpr core::WeekSlot kMondayNoonSlot{1, 24};
 
 struct StandSpec {
     std::string id;
@@ -56,7 +56,7 @@ protected:
             airports::g_stands.back().number = static_cast<std::uint32_t>(airports::g_stands.size());
         }
     }
-    std::string choose(core::WeekSlot slot = kMondayNoon, bool retry = true) {
+    std::string choose(core::WeekSlot slot = kMondayNoonSlot, bool retry = true) {
         const airports::Stand* s = traffic::lf_chooseStand(slot, aircraft, retry);
         return s != nullptr ? s->id : "none";
     }

@@ -1,12 +1,15 @@
 // dbase.xml and AIG-regcodes.xml kept up to date from the download stand-in.
 #include <chrono>
 #include <filesystem>
+#include <random>
+#include <regex>
 #include <string>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "catalogue/dbase_scrambler.h"
 #include "core/parameter_catalogue.h"
 #include "update_fixture.h"
 #include "updates/update_checks.h"
@@ -188,6 +191,61 @@ TEST_P(DataFileUpdate, EndOfTheRunInterruptsAStalledDownload) {
     EXPECT_EQ(testsupport::readFile(installed()), "old\n");
     EXPECT_EQ(file().version->value(), "1.0.0");
     EXPECT_THAT(log(), HasSubstr(fmt::format("downloading {} failed?", installed().string())));
+}
+
+// A downloaded dbase.xml is read as the start-up reads it before it replaces the installed one:
+// the dbase section is not required, the type, airline and operator sections are.
+class DbaseDownload : public UpdateTest {};
+
+TEST_F(DbaseDownload, IsInstalledOnlyWhenTheStartUpWouldReadIt) {
+    struct Case {
+        const char* name;
+        const char* removedSection;  // taken out of the sample
+        bool emptied;                // left in place with an empty list instead
+        bool installed;
+        const char* refusal;  // the reader's error, when refused
+    };
+    const Case cases[] = {
+        {"whole", nullptr, false, true, ""},
+        {"without registrations", "dbase", false, true, ""},
+        {"without publishers", "publishers", false, true, ""},
+        {"without aircrafts", "aircrafts", false, false, "61: In an xml file section aircrafts aircraft types is empty"},
+        {"heavy empty", "heavy", true, false, "61: In an xml file section heavy hvy types is empty"},
+        {"without cargo_types", "cargo_types", false, false, "61: In an xml file section cargo_types cargo_type types"},
+        {"without ICAO_airlines", "ICAO_airlines", false, false, "61: In an xml file section ICAO_airlines ICAO codes"},
+        {"without cargo_operators", "cargo_operators", false, false,
+         "61: In an xml file section cargo_operators ICAO codes"},
+        {"no XML", nullptr, false, false, "60: "},
+    };
+    const fs::path installed = work / "input" / "dbase.xml";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string source = standin::gf_sampleDbaseSource();
+        if (c.removedSection) {
+            const std::regex section(fmt::format("<{0}>[\\s\\S]*?</{0}>", c.removedSection));
+            const std::string empty = c.emptied ? fmt::format("<{0}><hvy types=\" \"/></{0}>", c.removedSection) : "";
+            source = std::regex_replace(source, section, empty);
+        }
+        std::mt19937 engine(3);
+        const std::string served = std::string(c.name) == "no XML" ? std::string("<dbase><db reg=\"x\"></dbase>")
+                                                                   : catalogue::gf_scrambleDbaseSourceText(source, engine);
+        testsupport::writeFile(installed, "old\n");
+        core::DBASE_VERSION.setValue("1.0.0");
+        server.setFile("downloads/dbase/version.json", "2.0.0\r\n");
+        server.setFile("downloads/dbase/dbase.xml", served);
+        const std::size_t logBefore = log().size();
+
+        updates::gf_updateDbase();
+
+        EXPECT_EQ(testsupport::readFile(installed), c.installed ? served : "old\n");
+        EXPECT_EQ(core::DBASE_VERSION.value(), c.installed ? "2.0.0" : "1.0.0");
+        if (!c.installed) {
+            const std::string logged = log().substr(logBefore);
+            EXPECT_THAT(logged, HasSubstr("holds no dbase.xml data: " + std::string(c.refusal)));
+            EXPECT_THAT(logged, HasSubstr(fmt::format("downloading {} failed?", installed.string())));
+        }
+        EXPECT_FALSE(fs::exists(work / "dbase.xml")) << "the download is not left in the working folder";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFiles, DataFileUpdate, ::testing::Values(kDbase, kAig),

@@ -1,11 +1,13 @@
 #include "update_standin.h"
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include <fmt/format.h>
 #include <httplib.h>
 
+#include "catalogue/dbase_scrambler.h"
 #include "platform/zip/zip_archive.h"
 
 namespace standin {
@@ -118,10 +120,24 @@ DownloadAnswer UpdateStandIn::answerFor(const std::string& path) const {
     return {404, kNotFoundPage};
 }
 
-std::string gf_sampleDbaseXml() {
+std::string gf_sampleDbaseSource() {
     return "<?xml version=\"1.0\"?>\r\n"
+           "<aircrafts>\r\n\t<aircraft types=\"A320,B738,B744,C56X,EC35,F16\" />\r\n</aircrafts>\r\n"
+           "<high_performance>\r\n\t<hpf types=\"F16\" />\r\n</high_performance>\r\n"
+           "<heavy>\r\n\t<hvy types=\"B744\" />\r\n</heavy>\r\n"
+           "<large>\r\n\t<lar types=\"A320,B738\" />\r\n</large>\r\n"
+           "<buzjet>\r\n\t<bzj types=\"C56X\" />\r\n</buzjet>\r\n"
+           "<rotorcraft>\r\n\t<rot types=\"EC35\" />\r\n</rotorcraft>\r\n"
+           "<cargo_types>\r\n\t<cargo_type types=\"B744\" />\r\n</cargo_types>\r\n"
+           "<ICAO_airlines>\r\n\t<ICAO codes=\"KLM,DLH\" />\r\n</ICAO_airlines>\r\n"
+           "<cargo_operators>\r\n\t<ICAO codes=\"CLX\" />\r\n</cargo_operators>\r\n"
            "<publishers>\r\n\t<pub names=\"PubA,puba-\" />\r\n</publishers>\r\n"
            "<dbase>\r\n\t<db reg=\"PH-BXA\" airl=\"KLM\" type=\"B738\" opr=\"\" />\r\n</dbase>\r\n";
+}
+
+std::string gf_sampleDbaseXml() {
+    std::mt19937 engine(29);  // the same file on every call
+    return catalogue::gf_scrambleDbaseSourceText(gf_sampleDbaseSource(), engine);
 }
 
 std::string gf_sampleAigRegcodesXml() {

@@ -77,13 +77,16 @@ struct SampleRelease {
 };
 
 // Fills the server with a complete sample: the four version documents (CRLF line ends),
-// a small dbase.xml with a publishers section, AIG-regcodes.xml, archive.zip with one parking
+// a small dbase.xml with every required section, AIG-regcodes.xml, archive.zip with one parking
 // file of each source (and a folder entry and a readme), the two archive documents, and the
 // installer archive of the program version holding setup.exe.
 void gf_addSampleRelease(UpdateStandIn& server, const SampleRelease& release);
 
 // The sample's files, for tests that compare what was installed.
+// dbase.xml: every required section, publishers and one registration, stored scrambled.
 std::string gf_sampleDbaseXml();
+// Its readable source, for tests that serve variants of it (gf_scrambleDbaseSourceText).
+std::string gf_sampleDbaseSource();
 std::string gf_sampleAigRegcodesXml();
 std::string gf_sampleParkingFile(const std::string& icao);
 std::string gf_sampleArchiveZip();
