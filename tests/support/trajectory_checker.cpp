@@ -183,18 +183,6 @@ void TrajectoryChecker::checkTrack(const ObjectHistory& history, std::vector<Vio
     }
 }
 
-namespace {
-
-// The signed turn from heading a to heading b, within ±π; positive to the right.
-double signedTurn_rad(double a_rad, double b_rad) {
-    double d = std::fmod(b_rad - a_rad, core::kTwoPi);
-    if (d > core::kPi) d -= core::kTwoPi;
-    if (d < -core::kPi) d += core::kTwoPi;
-    return d;
-}
-
-}  // namespace
-
 void TrajectoryChecker::checkBankSide(const ObjectHistory& history, std::vector<Violation>& out) const {
     const auto& points = history.points;
     const auto window_us = static_cast<std::int64_t>(limits_.window_s * 1e6);

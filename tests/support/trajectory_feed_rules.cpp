@@ -16,13 +16,6 @@ using namespace trajectory;
 
 namespace {
 
-double signedTurn_rad(double a_rad, double b_rad) {
-    double d = std::fmod(b_rad - a_rad, core::kTwoPi);
-    if (d > core::kPi) d -= core::kTwoPi;
-    if (d < -core::kPi) d += core::kTwoPi;
-    return d;
-}
-
 double speed_kt(const TrajectoryPoint& a, const TrajectoryPoint& b) {
     const double dt_s = seconds(b.time_us - a.time_us);
     return dt_s > 0.0 ? horizontal_m(a, b) / dt_s / kMetresPerKt_s : 0.0;

@@ -26,6 +26,14 @@ inline double course_rad(const TrajectoryPoint& from, const TrajectoryPoint& to)
     return core::gf_initialBearing({from.lat_deg, from.lon_deg}, {to.lat_deg, to.lon_deg});
 }
 
+// The signed turn from heading a to heading b, within ±π; positive to the right.
+inline double signedTurn_rad(double a_rad, double b_rad) {
+    double d = std::fmod(b_rad - a_rad, core::kTwoPi);
+    if (d > core::kPi) d -= core::kTwoPi;
+    if (d < -core::kPi) d += core::kTwoPi;
+    return d;
+}
+
 inline double angleBetween(double a_rad, double b_rad) {
     double d = std::fmod(std::fabs(a_rad - b_rad), core::kTwoPi);
     return d > core::kPi ? core::kTwoPi - d : d;

@@ -19,7 +19,7 @@ namespace traffictest {
 namespace {
 
 constexpr int kCadence_s = 2;
-constexpr double kDeg = core::kRadiansPerDegree;
+constexpr double kRadPerDeg = core::kRadiansPerDegree;
 
 double lf_metres(const core::Position& a, const core::Position& b) { return core::gf_distanceNm(a, b) * core::kMetresPerNm; }
 
@@ -122,7 +122,7 @@ struct Follower {
                     const double motion = core::gf_initialBearing(*lastSecond, a->position());
                     maxRollHeadingError_deg =
                         std::max(maxRollHeadingError_deg,
-                                 std::fabs(core::gf_angleDifference(motion, a->heading_rad)) / kDeg);
+                                 std::fabs(core::gf_angleDifference(motion, a->heading_rad)) / kRadPerDeg);
                 }
                 lastSpeed_kt = speed_kt;
             }
@@ -135,12 +135,12 @@ struct Follower {
         if (d > 0.0)
             maxCrossTrack_m = std::max(
                 maxCrossTrack_m,
-                std::fabs(d * std::sin(core::gf_initialBearing(f->position, a->position()) - f->track_deg * kDeg)));
+                std::fabs(d * std::sin(core::gf_initialBearing(f->position, a->position()) - f->track_deg * kRadPerDeg)));
         if (!f->airborne && a->onGround) maxGroundDistance_m = std::max(maxGroundDistance_m, d);
         if (f->airborne && !a->onGround) {
             maxAirHeadingError_deg =
                 std::max(maxAirHeadingError_deg,
-                         std::fabs(core::gf_angleDifference(f->track_deg * kDeg, a->heading_rad)) / kDeg);
+                         std::fabs(core::gf_angleDifference(f->track_deg * kRadPerDeg, a->heading_rad)) / kRadPerDeg);
             maxAltitudeLag_ft = std::max(maxAltitudeLag_ft, f->alt_ft - a->alt_ft);
         }
     }
@@ -206,13 +206,13 @@ RecordSpec lf_onTheField(std::uint32_t hexId, const std::string& callsign, doubl
 // Where a 3° approach from `height_ft` above the field begins, for a touchdown at the field.
 RecordSpec lf_onFinal(std::uint32_t hexId, const std::string& callsign, double height_ft, double course_deg) {
     const core::Position start = core::gf_destinationPoint(
-        {kFieldLat, kFieldLon}, (course_deg + 180.0) * kDeg, height_ft / std::tan(3.0 * kDeg));
+        {kFieldLat, kFieldLon}, (course_deg + 180.0) * kRadPerDeg, height_ft / std::tan(3.0 * kRadPerDeg));
     return {.hexId = hexId, .callsign = callsign, .lat_deg = start.lat_deg, .lon_deg = start.lon_deg,
             .alt_ft = kFieldElevation_ft + height_ft, .speed_kt = 140.0, .track_deg = course_deg, .airborne = true,
             .origin = "EGLL", .destination = "EDXX"};
 }
 
-double lf_sinkOf3Degrees_fpm(double speed_kt) { return -speed_kt * core::kFeetPerNm / 60.0 * std::tan(3.0 * kDeg); }
+double lf_sinkOf3Degrees_fpm(double speed_kt) { return -speed_kt * core::kFeetPerNm / 60.0 * std::tan(3.0 * kRadPerDeg); }
 
 // A take-off from a standstill: taxiing east to the holding point, standing there, then onto
 // the runway and rolling north. In one case the feed shows the line-up turn at walking pace
@@ -439,7 +439,7 @@ TEST_F(MotionFollow, OneOutlierRecordDoesNotSteer) {
                      .alt_ft = 6000.0, .speed_kt = 250.0, .track_deg = 56.0, .airborne = true};
     const auto clean = flightFrom(start, {{90, 56, 56, 250, 250, 0, true}}).records();
     auto records = clean;
-    const core::Position off = core::gf_destinationPoint({records[20].lat_deg, records[20].lon_deg}, (56.0 + 90.0) * kDeg,
+    const core::Position off = core::gf_destinationPoint({records[20].lat_deg, records[20].lon_deg}, (56.0 + 90.0) * kRadPerDeg,
                                                          280.0 / 0.3048);
     records[20].lat_deg = off.lat_deg;
     records[20].lon_deg = off.lon_deg;
@@ -460,10 +460,10 @@ TEST_F(MotionFollow, OneOutlierRecordDoesNotSteer) {
 // up and flies a 3° approach (about 750 ft/min) 2° to 3° nose up; a climb is not halved,
 // a descent is (negative pitch is nose up).
 TEST(AirPitchOfAnAirliner, ClimbOutNoseHighApproachNearlyLevel) {
-    EXPECT_LE(traffic::lf_airPitch(2500.0) / kDeg, -10.0);
-    EXPECT_GE(traffic::lf_airPitch(2500.0) / kDeg, -15.0);
-    EXPECT_LE(traffic::lf_airPitch(-750.0) / kDeg, -1.0);
-    EXPECT_GE(traffic::lf_airPitch(-750.0) / kDeg, -3.0);
+    EXPECT_LE(traffic::lf_airPitch(2500.0) / kRadPerDeg, -10.0);
+    EXPECT_GE(traffic::lf_airPitch(2500.0) / kRadPerDeg, -15.0);
+    EXPECT_LE(traffic::lf_airPitch(-750.0) / kRadPerDeg, -1.0);
+    EXPECT_GE(traffic::lf_airPitch(-750.0) / kRadPerDeg, -3.0);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ namespace traffictest {
 namespace {
 
 constexpr double kFirstRecord_s = 1'700'000'000.0;  // the first record's time
-constexpr double kFieldLat = 50.08;                 // the profiles' runway, 9 km north of the user
-constexpr double kFieldLon = 8.5;
+constexpr double kProfileFieldLat = 50.08;                 // the profiles' runway, 9 km north of the user
+constexpr double kProfileFieldLon = 8.5;
 constexpr double kStep_s = 0.1;
 constexpr double kFieldRadius_nm = 2.0;  // the runway and its taxiways, flat
 constexpr double kAfterLastRecord_s = 25.0;  // run time after the last record is due
@@ -109,16 +109,16 @@ public:
         if (anchor_s_ >= t - kStep_s / 2) anchorAt = at;
         // Moved so that the anchor lies at the field: a few miles, where degrees are as good as metres.
         for (feed::LiveTrafficRecord& r : profile_.records) {
-            r.lat_deg += kFieldLat - anchorAt.lat_deg;
-            r.lon_deg += kFieldLon - anchorAt.lon_deg;
+            r.lat_deg += kProfileFieldLat - anchorAt.lat_deg;
+            r.lon_deg += kProfileFieldLon - anchorAt.lon_deg;
         }
         for (double& s : profile_.touchdowns_s) s += kFirstRecord_s;
         for (double& s : profile_.liftOffs_s) s += kFirstRecord_s;
         // The country around a field lies at about its height; the user keeps the ground he stands on.
         profile_.defaultGround_ft = field_ft_;
-        profile_.ground = {{kFieldLat, kFieldLon, kFieldRadius_nm, field_ft_}, {kUserLat, kUserLon, 1.0, kUserGround_ft}};
+        profile_.ground = {{kProfileFieldLat, kProfileFieldLon, kFieldRadius_nm, field_ft_}, {kUserLat, kUserLon, 1.0, kUserGround_ft}};
         const std::string field = !destination_.empty() ? destination_ : origin_;
-        if (!field.empty()) profile_.airports.push_back({field, kFieldLat, kFieldLon, field_ft_});
+        if (!field.empty()) profile_.airports.push_back({field, kProfileFieldLat, kProfileFieldLon, field_ft_});
         profile_.runSeconds = static_cast<int>(t + 30.0 + kAfterLastRecord_s);
         return profile_;
     }

@@ -19,8 +19,8 @@ namespace {
 using traffic::SimAircraft;
 using traffic::TrackSample;
 
-constexpr double kLat = 52.30;
-constexpr double kLon = 4.76;
+constexpr double kRunwayLat = 52.30;
+constexpr double kRunwayLon = 4.76;
 
 TrackSample lf_sample(const core::Position& at, double speed_kt, std::int32_t dueTick, bool airborne = false,
                       double alt_ft = 0.0) {
@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(Motion, ASampleDueInTenTicksIsReachedOverTwentyFiveTicks) {
-    const core::Position start{kLat, kLon};
+    const core::Position start{kRunwayLat, kRunwayLon};
     const core::Position next = lf_from(start, 0.0, 5.0);
     SimAircraft& a = inSim(start, true, traffic::PhaseTaxi);
     a.samples = {lf_sample(start, 10.0, 100), lf_sample(next, 10.0, 110)};
@@ -109,7 +109,7 @@ TEST_F(Motion, AStationaryThirdSampleStopsTheAircraftSmoothly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         traffic::gf_resetTrafficState();
-        const core::Position start{kLat, kLon};
+        const core::Position start{kRunwayLat, kRunwayLon};
         const core::Position stop = lf_from(start, 0.0, 38.6);
         SimAircraft& a = inSim(start, true, traffic::PhaseTaxi);
         a.motion.latStep_deg = lf_from(start, 0.0, c.pace_m).lat_deg - start.lat_deg;
@@ -134,7 +134,7 @@ TEST_F(Motion, AStationaryThirdSampleStopsTheAircraftSmoothly) {
 // A record arriving meanwhile, even one that would turn the aircraft round, leaves the stop as
 // it is: it joins the queue after the stop.
 TEST_F(Motion, ARecordArrivingWhileTheAircraftStopsDoesNotCutTheStop) {
-    const core::Position start{kLat, kLon};
+    const core::Position start{kRunwayLat, kRunwayLon};
     const core::Position stop = lf_from(start, 0.0, 38.6);
     SimAircraft& a = inSim(start, true, traffic::PhaseTaxi);
     TrackSample standing = lf_sample(stop, 0.0, 1100);
@@ -160,7 +160,7 @@ TEST_F(Motion, ARecordArrivingWhileTheAircraftStopsDoesNotCutTheStop) {
 // The feed reports the stop 30 s ahead of the aircraft: the queued way is cut short, but the
 // aircraft still goes on to where the feed stopped and stops there, not where it is.
 TEST_F(Motion, AStopReportedAheadIsStillReached) {
-    const core::Position start{kLat, kLon};
+    const core::Position start{kRunwayLat, kRunwayLon};
     SimAircraft& a = inSim(start, true, traffic::PhaseTaxi);
     a.samples = {lf_sample(start, 15.0, 100), lf_sample(lf_from(start, 0.0, 38.6), 15.0, 600),
                  lf_sample(lf_from(start, 0.0, 77.2), 15.0, 1100)};
@@ -203,7 +203,7 @@ TEST_F(Motion, OnlyTurnsAboveFortyFiveDegreesOnLongSlowLegsAreWide) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         traffic::gf_resetTrafficState();
-        const core::Position start{kLat, kLon};
+        const core::Position start{kRunwayLat, kRunwayLon};
         const core::Position corner = lf_from(start, 0.0, c.leg_m);
         SimAircraft& a = inSim(start, true, traffic::PhaseTaxi);
         a.samples = {lf_sample(start, c.speed_kt, 100), lf_sample(corner, c.speed_kt, 1100),
@@ -217,7 +217,7 @@ TEST_F(Motion, OnlyTurnsAboveFortyFiveDegreesOnLongSlowLegsAreWide) {
 // A corner of more than 160°: no curve; the aircraft stops at the corner, turns round where it
 // stands, and moves on along the new leg, later by the time the turn took.
 TEST_F(Motion, ATaxiReversalStopsAtTheCornerAndTurnsRoundStanding) {
-    const core::Position start{kLat, kLon};
+    const core::Position start{kRunwayLat, kRunwayLon};
     const core::Position corner = lf_from(start, 0.0, 38.6);
     const core::Position after = lf_from(corner, 175.0, 38.6);
     SimAircraft& a = inSim(start, true, traffic::PhaseTaxi);
@@ -247,7 +247,7 @@ TEST_F(Motion, TheTakeOffRollRotatesFromFortyThreeKnots) {
     for (const double speed_kt : {42.0, 43.0}) {
         SCOPED_TRACE(speed_kt);
         traffic::gf_resetTrafficState();
-        const core::Position start{kLat, kLon};
+        const core::Position start{kRunwayLat, kRunwayLon};
         SimAircraft& a = inSim(start, true, traffic::PhaseTaxi);
         a.motion.takeOffRoll = true;
         a.samples = {lf_sample(start, speed_kt, 100), lf_sample(lf_from(start, 0, 200), 150, 600, true, 100),
@@ -268,7 +268,7 @@ TEST_F(Motion, LeavingAStandPushesBackOrPullsOut) {
     for (const Case& c : {Case{100.0, traffic::PhasePushBack, "push back"}, Case{80.0, traffic::PhaseTaxi, "pull out"}}) {
         SCOPED_TRACE(c.bearing_deg);
         traffic::gf_resetTrafficState();
-        const core::Position stand{kLat, kLon};
+        const core::Position stand{kRunwayLat, kRunwayLon};
         SimAircraft& a = inSim(stand, true, traffic::PhaseAtStand);
         a.standLat_deg = stand.lat_deg;
         a.standLon_deg = stand.lon_deg;
@@ -293,14 +293,14 @@ TEST_F(Motion, LeavingAStandPushesBackOrPullsOut) {
 // for 8 prolonged samples.
 TEST_F(Motion, ASilentAirborneTrackIsProlongedUnlessNearTheRangeEdge) {
     core::g_rtRangeNm.store(10.0);
-    traffic::g_userState.lat_deg = kLat;
-    traffic::g_userState.lon_deg = kLon;
+    traffic::g_userState.lat_deg = kRunwayLat;
+    traffic::g_userState.lon_deg = kRunwayLon;
     for (const double inside_nm : {0.4, 1.0}) {
         SCOPED_TRACE(inside_nm);
         traffic::gf_resetTrafficState();
-        traffic::g_userState.lat_deg = kLat;
-        traffic::g_userState.lon_deg = kLon;
-        const core::Position at = lf_from({kLat, kLon}, 270.0, (10.0 - inside_nm) * core::kMetresPerNm);
+        traffic::g_userState.lat_deg = kRunwayLat;
+        traffic::g_userState.lon_deg = kRunwayLon;
+        const core::Position at = lf_from({kRunwayLat, kRunwayLon}, 270.0, (10.0 - inside_nm) * core::kMetresPerNm);
         SimAircraft& a = inSim(at, false, traffic::PhaseAirborne);
         a.heading_rad = core::kPi / 2.0;  // toward the user
         a.samples = {lf_sample(at, 200.0, 100, true, 8000.0)};
@@ -322,9 +322,9 @@ TEST_F(Motion, ASilentAirborneTrackIsProlongedUnlessNearTheRangeEdge) {
 // prolonged a week at a time: the stand stays occupied while it stands there, so a second
 // arrival stopping on the same spot is not given it.
 TEST_F(Motion, AnAircraftStandingSilentlyAtItsStandKeepsItOccupied) {
-    const core::Position stand{kLat, kLon};
+    const core::Position stand{kRunwayLat, kRunwayLon};
     airports::g_stands.clear();
-    airports::g_stands.push_back(airports::Stand("D7", {}, kLat, kLon, 0.0, 20.0, false, false, false));
+    airports::g_stands.push_back(airports::Stand("D7", {}, kRunwayLat, kRunwayLon, 0.0, 20.0, false, false, false));
     airports::g_stands.back().number = 1;
     SimAircraft& a = inSim(stand, true, traffic::PhaseAtStand);
     a.standId = 1;
@@ -355,7 +355,7 @@ TEST_F(Motion, ACallsignChangeRecreatesTheAircraftWhenAskedTo) {
         SCOPED_TRACE(recreate);
         traffic::gf_resetTrafficState();
         core::GUID_CHANGES.setValue(recreate);
-        const core::Position at{kLat, kLon};
+        const core::Position at{kRunwayLat, kRunwayLon};
         SimAircraft& a = inSim(at, false, traffic::PhaseAirborne);
         a.origin = "EHAM";
         a.destination = "EGLL";
@@ -388,7 +388,7 @@ feed::LiveTrafficRecord lf_recordAt(const core::Position& at, double speed_kt, b
 
 // On approach a record that would turn the aircraft around is dropped; one ahead is kept.
 TEST_F(Motion, OnApproachARecordBehindTheAircraftIsDropped) {
-    const core::Position at{kLat, kLon};
+    const core::Position at{kRunwayLat, kRunwayLon};
     SimAircraft& a = inSim(at, false, traffic::PhaseAirborne);
     a.motion.approach = true;
     a.heading_rad = 0.0;
@@ -402,7 +402,7 @@ TEST_F(Motion, OnApproachARecordBehindTheAircraftIsDropped) {
 // Fast on the runway after touchdown: a landing roll, not the start of a take-off roll,
 // unless two airborne records follow (a touch-and-go).
 TEST_F(Motion, TheLandingRollIsNoTakeOffRollUnlessTheAircraftLiftsOffAgain) {
-    const core::Position at{kLat, kLon};
+    const core::Position at{kRunwayLat, kRunwayLon};
     SimAircraft& a = inSim(at, true, traffic::PhaseTaxi);
     a.motion.landingRoll = true;
     a.heading_rad = 0.0;
@@ -417,7 +417,7 @@ TEST_F(Motion, TheLandingRollIsNoTakeOffRollUnlessTheAircraftLiftsOffAgain) {
 }
 
 TEST_F(Motion, TouchdownOnApproachStartsTheLandingRoll) {
-    const core::Position at{kLat, kLon};
+    const core::Position at{kRunwayLat, kRunwayLon};
     SimAircraft& a = inSim(at, false, traffic::PhaseAirborne);
     a.motion.approach = true;
     a.landedTicks = 350;

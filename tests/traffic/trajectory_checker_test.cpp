@@ -25,17 +25,6 @@ using testsupport::ReportedPoint;
 using testsupport::TrajectoryChecker;
 using testsupport::TrajectoryPoint;
 
-TrajectoryChecker checker() {
-    return TrajectoryChecker([](double, double) { return kTerrain_ft; });
-}
-
-std::vector<std::string> rulesOf(const std::vector<testsupport::Violation>& violations) {
-    std::vector<std::string> rules;
-    for (const auto& v : violations)
-        if (std::find(rules.begin(), rules.end(), v.rule) == rules.end()) rules.push_back(v.rule);
-    return rules;
-}
-
 struct MotionCase {
     std::string name;
     std::function<ObjectHistory()> history;

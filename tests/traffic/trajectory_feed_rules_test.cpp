@@ -17,17 +17,6 @@ using namespace trajectorytest;
 using testsupport::ReportedPoint;
 using testsupport::TrajectoryChecker;
 
-std::vector<std::string> rulesOf(const std::vector<testsupport::Violation>& violations) {
-    std::vector<std::string> rules;
-    for (const auto& v : violations)
-        if (std::find(rules.begin(), rules.end(), v.rule) == rules.end()) rules.push_back(v.rule);
-    return rules;
-}
-
-TrajectoryChecker checker() {
-    return TrajectoryChecker([](double, double) { return kTerrain_ft; });
-}
-
 // The feed's records along a history: one a second, at its positions, due when it was there.
 struct FeedAlong {
     double speed_kt = 0.0;

@@ -1,8 +1,11 @@
 #pragma once
 // Writes the positions of one AI object tick by tick, for the trajectory checker's tests.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <vector>
+#include <string>
 
 #include "core/geo.h"
 #include "support/trajectory_checker.h"
@@ -110,5 +113,18 @@ struct Flight {
         return *this;
     }
 };
+
+// The checker the tests use, over the flat terrain of these flights.
+inline testsupport::TrajectoryChecker checker() {
+    return testsupport::TrajectoryChecker([](double, double) { return kTerrain_ft; });
+}
+
+// The rules broken, each once, in the order first broken.
+inline std::vector<std::string> rulesOf(const std::vector<testsupport::Violation>& violations) {
+    std::vector<std::string> rules;
+    for (const auto& v : violations)
+        if (std::find(rules.begin(), rules.end(), v.rule) == rules.end()) rules.push_back(v.rule);
+    return rules;
+}
 
 }  // namespace trajectorytest
