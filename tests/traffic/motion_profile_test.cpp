@@ -4,24 +4,52 @@
 // The numbers of how closely each follows its feed are the motion report's (tools/motion-report).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "profile_scenario.h"
 
 namespace traffictest {
 namespace {
 
-class MotionProfiles : public ProfileScenario, public ::testing::WithParamInterface<MotionProfile> {};
-
-// Disabled until the motion follows real flights (take-off from a standstill, climb-outs,
-// approaches to a runway below the park airport, late arrivals, taxi turns at the feed's
-// cadence, glitched records): today's motion breaks rules in most profiles.
-TEST_P(MotionProfiles, DISABLED_FollowTheFeedWithoutBreakingARule) {
-    const ProfileRun run = runProfile(GetParam());
-    ASSERT_FALSE(run.histories.empty());
-    ASSERT_FALSE(run.dueTrack.empty());
-    EXPECT_EQ(summary(run.report.broken), "");
+// The profiles the motion follows without breaking a rule today. The others are run by the
+// disabled case below until the motion follows them too (take-offs and climb-outs, high and low
+// landings' roll-outs, the go-around, the touch-and-go, the glitched record, the helicopter
+// and the glider); `motion-report --stretches` lists what each still breaks.
+const std::set<std::string>& followedProfiles() {
+    static const std::set<std::string> names = {"LandingNearSeaLevel", "Taxi90DegreeTurns"};
+    return names;
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, MotionProfiles, ::testing::ValuesIn(gf_motionProfiles()),
+std::vector<MotionProfile> profilesWhere(bool followed) {
+    std::vector<MotionProfile> out;
+    for (const MotionProfile& p : gf_motionProfiles())
+        if (followedProfiles().contains(p.name) == followed) out.push_back(p);
+    return out;
+}
+
+class ProfileFollowing : public ProfileScenario, public ::testing::WithParamInterface<MotionProfile> {
+protected:
+    void expectNoBrokenRule() {
+        const ProfileRun run = runProfile(GetParam());
+        ASSERT_FALSE(run.histories.empty());
+        ASSERT_FALSE(run.dueTrack.empty());
+        EXPECT_EQ(summary(run.report.broken), "");
+    }
+};
+
+class MotionProfiles : public ProfileFollowing {};
+class MotionProfilesNotYetFollowed : public ProfileFollowing {};
+
+TEST_P(MotionProfiles, FollowTheFeedWithoutBreakingARule) { expectNoBrokenRule(); }
+
+TEST_P(MotionProfilesNotYetFollowed, DISABLED_FollowTheFeedWithoutBreakingARule) { expectNoBrokenRule(); }
+
+INSTANTIATE_TEST_SUITE_P(Profiles, MotionProfiles, ::testing::ValuesIn(profilesWhere(true)),
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Profiles, MotionProfilesNotYetFollowed, ::testing::ValuesIn(profilesWhere(false)),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

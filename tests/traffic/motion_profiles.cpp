@@ -79,7 +79,10 @@ public:
 
     MotionProfile write(std::uint32_t seed) {
         FeedNoise noise(seed);
-        core::Position at{0.0, 0.0};
+        // Written at the field's latitude: written at the equator and moved north, every east-west
+        // distance shrank to cos(50°) of itself, and the records of a flight on 070 or 250 moved
+        // at two thirds of the speed they gave.
+        core::Position at{kFieldLat, kFieldLon};
         core::Position anchorAt = at;
         double height = height_ft_;
         double t = 0.0;
@@ -107,7 +110,8 @@ public:
             }
         }
         if (anchor_s_ >= t - kStep_s / 2) anchorAt = at;
-        // Moved so that the anchor lies at the field: a few miles, where degrees are as good as metres.
+        // Moved so that the anchor lies at the field: a few miles north or south, where a degree of
+        // longitude keeps its length.
         for (feed::LiveTrafficRecord& r : profile_.records) {
             r.lat_deg += kProfileFieldLat - anchorAt.lat_deg;
             r.lon_deg += kProfileFieldLon - anchorAt.lon_deg;

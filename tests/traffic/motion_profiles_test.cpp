@@ -37,6 +37,10 @@ TEST(MotionProfiles, RecordsComeEveryTwoSecondsAndMoveAtTheirSpeedWithinTheNoise
             // Two fixes 2 s apart, each within 10 m: the way between them fits their speeds.
             const double fastest_m = std::max(a.groundSpeed_kt, b.groundSpeed_kt) * 1852.0 / 3600.0 * 2.0;
             EXPECT_LE(metresBetween(a, b), fastest_m + 21.0) << i;
+            // Nor shorter, whatever the course: a flight written at the equator and moved north
+            // to the field covered two thirds of its speed on 070 and 250.
+            const double slowest_m = std::min(a.groundSpeed_kt, b.groundSpeed_kt) * 1852.0 / 3600.0 * 2.0;
+            EXPECT_GE(metresBetween(a, b), slowest_m - 21.0) << i;
             EXPECT_EQ(std::fmod(b.alt_ft, 25.0), 0.0) << i;
             if (!b.airborne) {
                 EXPECT_EQ(b.alt_ft, 0.0) << i;
