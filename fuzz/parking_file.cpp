@@ -14,8 +14,14 @@
 #include "core/errors.h"
 #include "fuzz_support.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+// Read before the first input, so that no input's coverage holds the reading (whose path is
+// the clone's, of any length) and a run from a fixed seed repeats itself in any clone.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::loadAircraftDatabase();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = fuzzsupport::asText(data, size);
     airports::lf_hours2bitset(text);
     pugi::xml_document document;
