@@ -7,8 +7,14 @@
 #include "catalogue_data.h"
 #include "fuzz_support.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+// Read before the first input, so that no input's coverage holds the reading (whose path is
+// the clone's, of any length) and a run from a fixed seed repeats itself in any clone.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::loadCatalogueData();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::filesystem::path folder = [] {
         auto path = fuzzsupport::scratchFolder() / "Community" / "IVAO_MTL" / "SimObjects" / "Airplanes" / "IVAO_A320";
         std::filesystem::create_directories(path / "texture.DLH");

@@ -8,12 +8,28 @@
 
 namespace fuzzsupport {
 
-void loadCatalogueData() {
+namespace {
+
+const std::filesystem::path& demoInputFolder() {
+    static const std::filesystem::path input = std::filesystem::path(VURN_SOURCE_DIR) / "demo" / "work" / "input";
+    return input;
+}
+
+}  // namespace
+
+void loadAircraftDatabase() {
     static const bool loaded = [] {
         quietLog();
-        const std::filesystem::path input = std::filesystem::path(VURN_SOURCE_DIR) / "demo" / "work" / "input";
-        catalogue::gf_readDbaseFile(input / "dbase.xml");
-        catalogue::gf_readFixesFile(input / "fixes.xml");
+        catalogue::gf_readDbaseFile(demoInputFolder() / "dbase.xml");
+        return true;
+    }();
+    (void)loaded;
+}
+
+void loadCatalogueData() {
+    static const bool loaded = [] {
+        loadAircraftDatabase();
+        catalogue::gf_readFixesFile(demoInputFolder() / "fixes.xml");
         return true;
     }();
     (void)loaded;

@@ -1,5 +1,6 @@
 #include "fuzz_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -19,7 +20,11 @@ struct ScratchFolder {
         std::filesystem::path base = std::filesystem::exists("/dev/shm", ignored)
                                          ? std::filesystem::path("/dev/shm")
                                          : std::filesystem::temp_directory_path();
-        path = base / ("vurn-fuzz-" + std::to_string(::getpid()));
+        // The process id at a fixed width: every run's paths are as long as the last one's, so the
+        // readers of a path take the same branches and a run from a fixed seed repeats itself.
+        std::string id = std::to_string(::getpid());
+        id.insert(0, 10 - std::min<std::size_t>(id.size(), 10), '0');
+        path = base / ("vurn-fuzz-" + id);
         std::filesystem::create_directories(path);
     }
     ~ScratchFolder() {

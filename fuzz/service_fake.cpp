@@ -1,7 +1,10 @@
 #include "service_fake.h"
 
+#include <chrono>
+#include <ctime>
 #include <mutex>
 
+#include "core/clock.h"
 #include "core/geo.h"
 #include "feed/feed_clock.h"
 #include "fuzz_support.h"
@@ -13,6 +16,7 @@ namespace {
 
 constexpr double kUserLat_deg = 52.3086;
 constexpr double kUserLon_deg = 4.7639;
+constexpr std::time_t kFixedNow_s = 1717160400;  // 2024-05-31 13:00:00 UTC, a Friday
 
 class InstantClock final : public feed::FeedClock {
 public:
@@ -48,6 +52,8 @@ void prepareFeed() {
         quietLog();
         static InstantClock clock;
         feed::gf_setFeedClock(&clock);
+        // The same "now" in every run: the answers' times are judged against it.
+        core::gf_setFixedWallClock(std::chrono::system_clock::from_time_t(kFixedNow_s));
         feed::gf_setRtServiceHost("https://service.invalid");
         return true;
     }();

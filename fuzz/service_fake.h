@@ -27,7 +27,8 @@ private:
     bool stopAfter_;
 };
 
-// Once per process: a quiet log, a feed clock that does not wait, the user at Amsterdam.
+// Once per process: a quiet log, a feed clock that does not wait, the wall clock fixed (the
+// answers' times are judged against it), the user at Amsterdam.
 void prepareFeed();
 // A client with a session, its transport set to the fake, its centre at the user.
 void openFakeSession(feed::RtClient& client, FakeService& service);

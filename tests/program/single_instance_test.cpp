@@ -32,6 +32,8 @@ int runProgram(const fs::path& workFolder, const std::vector<std::string>& extra
             continue;
         env.push_back(entry);
     }
+    // The program's hosts: a loopback port where nothing listens, never the real services.
+    env.insert(env.end(), {"VURN_RT_HOST=http://127.0.0.1:9", "VURN_UPDATE_HOST=http://127.0.0.1:9"});
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());

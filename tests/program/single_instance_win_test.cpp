@@ -15,7 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Starts the program in `workFolder` with the given environment additions (and none of this
-// process's VURN_ variables); its exit code, or -1000 when it could not be started.
+// process's VURN_ variables; its hosts a closed loopback port); its exit code, or -1000 when
+// it could not be started.
 long runProgram(const fs::path& workFolder, const std::vector<std::wstring>& extraEnv) {
     std::vector<std::wstring> env;
     if (wchar_t* block = ::GetEnvironmentStringsW()) {
@@ -23,6 +24,8 @@ long runProgram(const fs::path& workFolder, const std::vector<std::wstring>& ext
             if (std::wstring(e).rfind(L"VURN_", 0) != 0) env.emplace_back(e);
         ::FreeEnvironmentStringsW(block);
     }
+    // The program's hosts: a loopback port where nothing listens, never the real services.
+    env.insert(env.end(), {L"VURN_RT_HOST=http://127.0.0.1:9", L"VURN_UPDATE_HOST=http://127.0.0.1:9"});
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::wstring block;
     for (const auto& e : env) block += e + L'\0';
