@@ -82,7 +82,7 @@ public:
         // Written at the field's latitude: written at the equator and moved north, every east-west
         // distance shrank to cos(50°) of itself, and the records of a flight on 070 or 250 moved
         // at two thirds of the speed they gave.
-        core::Position at{kFieldLat, kFieldLon};
+        core::Position at{kProfileFieldLat, kProfileFieldLon};
         core::Position anchorAt = at;
         double height = height_ft_;
         double t = 0.0;
