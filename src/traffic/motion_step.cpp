@@ -28,7 +28,7 @@ constexpr std::int32_t kAttitudeTicks = 100;
 constexpr double kBankFromTurn_rad = 1.0 * core::kRadiansPerDegree;  // smaller turns fly wings level
 constexpr double kMaxClimb_fpm = 5000.0;
 constexpr double kMinLiftOffClimb_ft = 0.1;  // per tick, 600 ft/min
-constexpr double kScheduleNudge = 0.05;      // how much faster or slower than its own speed it may fly
+constexpr double kScheduleNudge = 0.15;      // how much faster or slower than its own speed it may fly
 constexpr std::int32_t kScheduleSteps = 4;   // sample steps over which it takes up the gap
 constexpr double kClearRate_fpm = 300.0;     // a vertical rate beyond the feed's noise
 constexpr double kClearChange_ft = 100.0;    // an altitude change beyond the feed's rounding
@@ -143,8 +143,9 @@ double lf_pace_nm(const SimAircraft& aircraft) {
 
 // Planned from its own speed alone, an aircraft in the air keeps whatever delay it has (it
 // starts moving 2 s after its creation): 115 m behind on a whole approach, it caught up on the
-// runway at 176 kt after the touchdown. It flies up to 5 % faster (or slower) toward the feed's
-// due tick, never past it.
+// runway at 176 kt after the touchdown. It flies up to 15 % faster (or slower) toward the feed's
+// due tick, never past it: allowed 5 %, a departure that lifted off 4 s late behind a roll of
+// 5 kt per second was still 400 m behind its records 45 s into the climb.
 std::int32_t lf_keepToFeedSchedule(std::int32_t planned, std::int32_t tick, double dist_nm, double speed_kt,
                                    std::int32_t feedDue) {
     if (planned == feedDue) return planned;

@@ -268,6 +268,26 @@ TEST_F(MotionFollow, ClimbOutTurnsWithTheFeed) {
     EXPECT_EQ(summary(violations()), "");
 }
 
+// A light departure whose roll gains 5.4 kt per second (0 to 150 kt in 28 s), more than the
+// aircraft's roll may: it lifts off 4 s late, a few hundred metres behind its records. Allowed
+// only 5 % more than its own speed in the air, it was still 400 m behind 45 s into the climb;
+// by then it has caught up.
+TEST_F(MotionFollow, LateLiftOffCatchesUpInTheClimb) {
+    const auto records = flightFrom(lf_onTheField(0x4A000B, "KLM61", 0.0),
+                                    {{40, 0, 0, 0, 0, 0, false},
+                                     {28, 0, 0, 0, 150, 0, false},
+                                     {10, 0, 0, 155, 160, 2500, true},
+                                     {60, 0, 0, 160, 180, 2500, true}})
+                             .records();
+    const FeedTrack truth(records);
+    Follower follower;
+    follower.from_s = 40 + 28 + 10 + 45;
+    const Follower f = follow(records, 170, truth, follower);
+    EXPECT_LE(f.maxDistance_m, 150.0);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
 // A departure climbing at only 1,000 ft/min: below 2,050 ft above the field the aircraft may
 // run a little above the next record. It stays a departure: later it accelerates to 300 kt and
 // climbs on in a right turn, and the aircraft flies the feed's speed and turn.
