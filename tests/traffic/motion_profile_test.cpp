@@ -15,11 +15,8 @@ namespace traffictest {
 namespace {
 
 // The profiles the motion follows without breaking a rule today. The others are run by the
-// disabled case below until the motion follows them too (take-offs and climb-outs, high and low
-// landings' roll-outs, the go-around, the touch-and-go, the glitched record, the helicopter
-// and the glider); `motion-report --stretches` lists what each still breaks. Taxiing with 90°
-// turns passes in the gcc build but not in the clang builds, where it ends 30 m off the feed's
-// path for a minute and turns the nose late for a second: it sits on the limits, not within them.
+// disabled case below until the motion follows them too; `motion-report --stretches` lists what
+// each still breaks.
 const std::set<std::string>& followedProfiles() {
     static const std::set<std::string> names = {"LandingNearSeaLevel"};
     return names;

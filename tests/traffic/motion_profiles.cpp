@@ -137,8 +137,11 @@ private:
         r.origin = origin_;
         r.destination = destination_;
         r.recordTime_s = kFirstRecord_s + t;
-        const core::Position noisy = core::gf_destinationPoint(at, noise.uniform(0.0, core::kTwoPi),
-                                                               noise.uniform(0.0, 10.0) / 0.3048);
+        // Drawn one after the other: as two arguments of one call their order is the compiler's,
+        // and gcc and clang wrote different flights from one seed.
+        const double noiseBearing_rad = noise.uniform(0.0, core::kTwoPi);
+        const double noiseDistance_ft = noise.uniform(0.0, 10.0) / 0.3048;
+        const core::Position noisy = core::gf_destinationPoint(at, noiseBearing_rad, noiseDistance_ft);
         r.lat_deg = noisy.lat_deg;
         r.lon_deg = noisy.lon_deg;
         r.groundSpeed_kt = std::round(speed);
