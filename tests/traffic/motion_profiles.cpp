@@ -214,9 +214,9 @@ std::vector<ProfileLeg> turningClimbOut(double rwy, double afterLiftOff_s, doubl
             {30, rwy + turn_deg, rwy + turn_deg, 190, 220, 2000, true}};
 }
 
-std::vector<MotionProfile> makeProfiles() {
+std::vector<MotionProfile> makeProfiles(std::uint32_t noiseDraw) {
     std::vector<MotionProfile> out;
-    std::uint32_t seed = 28001;
+    std::uint32_t seed = 28001 + 1000 * noiseDraw;
 
     {  // Taxi onto the runway with a 90° turn, line up and wait, take off from a standstill.
         FlightWriter w("LineUpAndWaitTakeOff", "BAW281", "A320", 356.0, 250);
@@ -373,8 +373,10 @@ double MotionProfile::groundElevation_ft(double lat_deg, double lon_deg) const {
 }
 
 const std::vector<MotionProfile>& gf_motionProfiles() {
-    static const std::vector<MotionProfile> profiles = makeProfiles();
+    static const std::vector<MotionProfile> profiles = makeProfiles(0);
     return profiles;
 }
+
+std::vector<MotionProfile> gf_motionProfiles(std::uint32_t noiseDraw) { return makeProfiles(noiseDraw); }
 
 }  // namespace traffictest
