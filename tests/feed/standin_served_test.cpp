@@ -17,7 +17,7 @@
 namespace {
 
 // Equal to the precision a line carries (replay.h).
-void expectSameRecord(const standin::ReplayRecord& read, const standin::ReplayRecord& written) {
+void expectSameServedRecord(const standin::ReplayRecord& read, const standin::ReplayRecord& written) {
     EXPECT_NEAR(read.time_s, written.time_s, 0.0005);
     EXPECT_EQ(read.hexId, written.hexId);
     EXPECT_EQ(read.callsign, written.callsign);
@@ -31,8 +31,9 @@ void expectSameRecord(const standin::ReplayRecord& read, const standin::ReplayRe
     EXPECT_EQ(read.onGround, written.onGround);
 }
 
-standin::ReplayRecord lf_record(double time_s, const char* hex, const char* callsign, const char* type, double lat,
-                                double lon, double alt, double gs, double track, double vs, bool onGround) {
+standin::ReplayRecord lf_servedRecord(double time_s, const char* hex, const char* callsign, const char* type,
+                                      double lat, double lon, double alt, double gs, double track, double vs,
+                                      bool onGround) {
     return {time_s, hex, callsign, type, lat, lon, alt, gs, track, vs, onGround};
 }
 
@@ -41,13 +42,14 @@ TEST(StandInServedRecords, ALineReadsBackAsTheSameRecord) {
         const char* name;
         standin::ReplayRecord record;
     } cases[]{
-        {"on the ground below sea level", lf_record(1797155376.41, "484061", "KLM449", "E190", 52.31286501234, 4.77506349876, -251, 15,
-                                                    283, 0, true)},
-        {"descending, west and south", lf_record(1797155376.4109, "a1b2c3", "DAL1201", "B764", -33.94612345678, -118.40898765432,
-                                                 2525.4, 231.345, 359.996, -812.6, false)},
-        {"no callsign nor type", lf_record(1700000000.0, "000001", "", "", 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, true)},
-        {"high and fast", lf_record(1700000002.5, "ffffff", "N12345-X", "GLF6", 89.9999999, 179.9999999, 51000, 650.004, 0.004, 6000,
-                                    false)},
+        {"on the ground below sea level",
+         lf_servedRecord(1797155376.41, "484061", "KLM449", "E190", 52.31286501234, 4.77506349876, -251, 15, 283, 0,
+                         true)},
+        {"descending, west and south", lf_servedRecord(1797155376.4109, "a1b2c3", "DAL1201", "B764", -33.94612345678,
+                                                       -118.40898765432, 2525.4, 231.345, 359.996, -812.6, false)},
+        {"no callsign nor type", lf_servedRecord(1700000000.0, "000001", "", "", 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, true)},
+        {"high and fast", lf_servedRecord(1700000002.5, "ffffff", "N12345-X", "GLF6", 89.9999999, 179.9999999, 51000,
+                                          650.004, 0.004, 6000, false)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,7 +57,7 @@ TEST(StandInServedRecords, ALineReadsBackAsTheSameRecord) {
                                                                standin::gf_replayLine(c.record) + "\n");
         EXPECT_EQ(day.rejected, 0u) << day.firstRejection;
         ASSERT_EQ(day.records, 1u);
-        expectSameRecord(day.tracks.begin()->second.front(), c.record);
+        expectSameServedRecord(day.tracks.begin()->second.front(), c.record);
     }
 }
 
@@ -117,7 +119,7 @@ TEST(StandInServedRecords, EveryRecordServedReadsBackFromTheFileOnce) {
                 for (const standin::ReplayRecord& read : track->second)
                     if (std::fabs(read.time_s - record.time_s) < 0.0005) {
                         ++found;
-                        expectSameRecord(read, record);
+                        expectSameServedRecord(read, record);
                     }
             EXPECT_EQ(found, fitsTheFormat ? 1u : 0u);
         }

@@ -15,29 +15,30 @@
 
 namespace {
 
-const std::string kFixtures = std::string(VURN_FIXTURES) + "/trajectory-check";
-constexpr double kGround_ft = -11.0;
+const std::string kCheckFeedFixtures = std::string(VURN_FIXTURES) + "/trajectory-check";
+constexpr double kCheckFeedGround_ft = -11.0;
 
-struct CheckRun {
+struct FeedCheckRun {
     int exitCode = -1;
     std::string text;
 };
 
-CheckRun lf_runCheck(const standin::ReplayDay* served) {
-    std::ifstream log(kFixtures + "/track_log.txt");
+FeedCheckRun lf_runFeedCheck(const standin::ReplayDay* served) {
+    std::ifstream log(kCheckFeedFixtures + "/track_log.txt");
     EXPECT_TRUE(log.good());
     std::ostringstream out;
-    CheckRun run;
-    run.exitCode = trajectorycheck::gf_checkTrackLog(log, kGround_ft, served, out);
+    FeedCheckRun run;
+    run.exitCode = trajectorycheck::gf_checkTrackLog(log, kCheckFeedGround_ft, served, out);
     run.text = out.str();
     return run;
 }
 
 TEST(TrajectoryCheckFeed, TheServedRecordsFindTheAircraftTheProgramNamedByCallsign) {
-    const standin::ReplayDay served = standin::gf_loadReplay(kFixtures + "/served.csv");
+    const standin::ReplayDay served = standin::gf_loadReplay(kCheckFeedFixtures + "/served.csv");
     ASSERT_EQ(served.rejected, 0u) << served.firstRejection;
-    std::ifstream log(kFixtures + "/track_log.txt");
-    const trajectorycheck::FeedTracks tracks = trajectorycheck::gf_feedTracks(served, testsupport::gf_readTrackLog(log));
+    std::ifstream log(kCheckFeedFixtures + "/track_log.txt");
+    const trajectorycheck::FeedTracks tracks =
+        trajectorycheck::gf_feedTracks(served, testsupport::gf_readTrackLog(log));
     EXPECT_EQ(tracks.servedAircraft, 4u);
     ASSERT_EQ(tracks.byAtcId.size(), 2u);
     EXPECT_EQ(tracks.byAtcId.at("KLM1").size(), 31u);
@@ -52,12 +53,12 @@ TEST(TrajectoryCheckFeed, TheServedRecordsFindTheAircraftTheProgramNamedByCallsi
 // Without the feed both taxis pass; with it, the one that leaves its served track breaks the
 // track rule in one stretch, and the one that follows its track passes.
 TEST(TrajectoryCheckFeed, AnAircraftLeavingItsServedTrackBreaksTheTrackRule) {
-    const CheckRun alone = lf_runCheck(nullptr);
+    const FeedCheckRun alone = lf_runFeedCheck(nullptr);
     EXPECT_EQ(alone.exitCode, 0) << alone.text;
     EXPECT_NE(alone.text.find("2 aircraft checked, 0 broken-rule stretch"), std::string::npos) << alone.text;
 
-    const standin::ReplayDay served = standin::gf_loadReplay(kFixtures + "/served.csv");
-    const CheckRun held = lf_runCheck(&served);
+    const standin::ReplayDay served = standin::gf_loadReplay(kCheckFeedFixtures + "/served.csv");
+    const FeedCheckRun held = lf_runFeedCheck(&served);
     EXPECT_EQ(held.exitCode, 1) << held.text;
     EXPECT_EQ(held.text.rfind("feed: 4 aircraft served, 2 held to their served track", 0), 0u) << held.text;
     EXPECT_NE(held.text.find("(KLM2) at "), std::string::npos) << held.text;

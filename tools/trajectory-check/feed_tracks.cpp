@@ -64,7 +64,8 @@ std::string gf_feedTracksText(const FeedTracks& tracks) {
     std::string text = fmt::format("feed: {} aircraft served, {} held to their served track, {} never created",
                                    tracks.servedAircraft, tracks.byAtcId.size(), tracks.notCreated);
     if (tracks.withoutCallsign > 0) text += fmt::format(", {} without a callsign", tracks.withoutCallsign);
-    if (tracks.sharedCallsign > 0) text += fmt::format(", {} under a callsign served for another aircraft too", tracks.sharedCallsign);
+    if (tracks.sharedCallsign > 0)
+        text += fmt::format(", {} under a callsign served for another aircraft too", tracks.sharedCallsign);
     return text;
 }
 
