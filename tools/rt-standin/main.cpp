@@ -1,6 +1,6 @@
 // rt-standin [--port N] [--scenario FILE] [--key KEY] [--log FILE]
 //            [--refuse-key] [--error-page PATH] [--hang PATH] [--status PATH=CODE]
-//            [--outage AFTER_S,LENGTH_S] [--from-login] [--replay CSV]
+//            [--outage AFTER_S,LENGTH_S] [--from-login] [--replay CSV] [--served CSV]
 // Serves the traffic service's paths on 127.0.0.1 until it is ended; prints the port.
 // With --log, one line per request: the time, the path, the form fields (the key left
 // out) and the answer's status and size. The failures a pilot may meet, on demand:
@@ -14,6 +14,9 @@
 // With --replay, the live traffic is a recorded day (tools/rt-standin/replay.h tells the CSV
 // format) starting at the stand-in's start, one record every 2 s per aircraft, instead of the
 // scenario's aircraft; the scenario's airport, weather and parked aircraft stay.
+// With --served, every live-traffic record served (of the scenario or of the replay) is written
+// to the CSV file as it is served, in the replay's format, stamped with its time as served: the
+// track the program was given, for the demo's trajectory check (and a day that replays again).
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -21,6 +24,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -32,6 +36,7 @@
 #include "platform/os/calendar.h"
 #include "platform/os/termination.h"
 #include "rt_standin.h"
+#include "served_log.h"
 
 namespace {
 
@@ -123,6 +128,7 @@ int main(int argc, char** argv) {
     std::string key;
     std::string logPath;
     std::string replayPath;
+    std::string servedPath;
     Failures failures;
     bool fromLogin = false;
     for (int i = 1; i < argc; ++i) {
@@ -146,6 +152,7 @@ int main(int argc, char** argv) {
         else if (option == "--key") key = value;
         else if (option == "--log") logPath = value;
         else if (option == "--replay") replayPath = value;
+        else if (option == "--served") servedPath = value;
         else if (option == "--error-page") failures.standing.emplace_back(value, standin::gf_errorPageAnswer(500));
         else if (option == "--hang") {
             standin::ScriptedAnswer late;
@@ -165,6 +172,7 @@ int main(int argc, char** argv) {
     try {
         std::ofstream log;  // outlives the server, whose threads write it
         std::mutex logMutex;
+        std::optional<standin::ServedRecordLog> served;  // outlives the server, whose threads write it
         standin::RtStandIn server(standin::gf_loadScenario(scenarioPath));
         server.setAcceptedKey(key);
         if (fromLogin) server.countScenarioFromFirstLogin();
@@ -175,6 +183,11 @@ int main(int argc, char** argv) {
             if (day.rejected > 0) std::cerr << fmt::format("; {} lines rejected, first {}", day.rejected, day.firstRejection);
             std::cerr << "\n";
             server.setReplay(std::move(day));
+        }
+        if (!servedPath.empty()) {
+            served.emplace(servedPath);
+            server.setServedRecordSink(
+                [&served](const std::vector<standin::ReplayRecord>& records) { served->write(records); });
         }
         applyFailures(server, failures);
         if (!logPath.empty()) {
@@ -203,6 +216,9 @@ int main(int argc, char** argv) {
         }
         outage = {};
         server.stop();
+        if (served && served->leftOut() > 0)
+            std::cerr << fmt::format("rt-standin: {} served records left out of {}: outside the replay's format\n",
+                                     served->leftOut(), servedPath);
     } catch (const std::exception& e) {
         std::cerr << "rt-standin: " << e.what() << "\n";
         return 1;

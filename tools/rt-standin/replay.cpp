@@ -93,6 +93,12 @@ bool isHeader(std::string_view line) {
 
 }  // namespace
 
+std::string gf_replayLine(const ReplayRecord& r) {
+    return fmt::format("{:.3f},{},{},{},{:.7f},{:.7f},{:.0f},{:.2f},{:.2f},{:.0f},{}", r.time_s, r.hexId, r.callsign, r.type,
+                       r.lat_deg, r.lon_deg, r.alt_ft, r.groundSpeed_kt, r.track_deg, r.verticalRate_fpm,
+                       r.onGround ? 1 : 0);
+}
+
 ReplayDay gf_parseReplay(std::string_view text) {
     ReplayDay day;
     std::size_t lineNumber = 0;

@@ -45,6 +45,15 @@ struct ReplayDay {
     std::string firstRejection;  // "line 7: ..." of the first rejected line
 };
 
+// The first line of a replay file, naming its columns.
+inline constexpr std::string_view kReplayHeader =
+    "time,hex,callsign,type,lat,lon,altitude,ground_speed,track,vertical_rate,on_ground";
+
+// The record as a line of a replay file (no line end), as gf_parseReplay reads it back: time to
+// the millisecond, position to the centimetre, speeds and track to a hundredth, altitude and
+// vertical rate to the foot.
+std::string gf_replayLine(const ReplayRecord& record);
+
 // Reads the text of a replay file. Never throws for its content.
 ReplayDay gf_parseReplay(std::string_view text);
 // Reads a replay file; throws std::runtime_error when it cannot be read.

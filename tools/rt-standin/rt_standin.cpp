@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 #include <httplib.h>
 
+#include "served_log.h"
+
 namespace standin {
 
 namespace {
@@ -240,13 +242,21 @@ std::string RtStandIn::answerFor(const ReceivedRequest& request) {
 
 void RtStandIn::setReplay(ReplayDay day) { replay_ = std::move(day); }
 
-void RtStandIn::addReplayedTraffic(json& data, double snapshot_s, const std::function<bool(double, double)>& inBox) const {
+void RtStandIn::setServedRecordSink(std::function<void(const std::vector<ReplayRecord>&)> sink) {
+    servedSink_ = std::move(sink);
+}
+
+void RtStandIn::addReplayedTraffic(json& data, std::vector<ReplayRecord>& served, double snapshot_s,
+                                   const std::function<bool(double, double)>& inBox) const {
     // The recorded day runs from the server's start; its records are served with today's times.
     const double shift_s = start_s_.load() - replay_->firstTime_s;
     for (const auto& [hex, track] : replay_->tracks) {
         const ReplayRecord* record = gf_replayRecordAt(track, snapshot_s - shift_s);
         if (record == nullptr || !inBox(record->lat_deg, record->lon_deg)) continue;
-        json array = gf_liveTrafficArray(gf_replayAircraft(*record), gf_replayState(*record), record->time_s + shift_s);
+        const ScenarioAircraft aircraft = gf_replayAircraft(*record);
+        const AircraftState state = gf_replayState(*record);
+        json array = gf_liveTrafficArray(aircraft, state, record->time_s + shift_s);
+        if (servedSink_) served.push_back(gf_servedRecord(aircraft, state, record->time_s + shift_s));
         // A recording holds no airspeed nor bank: the service sends none then, and the program
         // takes its own (an airspeed of 0 would read as a stall).
         array[20] = nullptr;
@@ -259,19 +269,22 @@ std::string RtStandIn::liveTraffic(const ReceivedRequest& request, double snapsh
     const double top = field(request, "top", 90.0), bottom = field(request, "bottom", -90.0);
     const double left = field(request, "left", -180.0), right = field(request, "right", 180.0);
     json data = json::object();
+    std::vector<ReplayRecord> served;
     if (replay_) {
-        addReplayedTraffic(data, snapshot_s, [&](double lat_deg, double lon_deg) {
+        addReplayedTraffic(data, served, snapshot_s, [&](double lat_deg, double lon_deg) {
             return lat_deg <= top && lat_deg >= bottom && lon_deg >= left && lon_deg <= right;
         });
-        return json{{"data", data}}.dump();
+    } else {
+        for (const auto& aircraft : scenario_.aircraft) {
+            if (!aircraft.live) continue;
+            const AircraftState state = stateAt(aircraft, snapshot_s);
+            if (!state.reported) continue;
+            if (state.lat_deg > top || state.lat_deg < bottom || state.lon_deg < left || state.lon_deg > right) continue;
+            data[aircraft.hexId] = gf_liveTrafficArray(aircraft, state, snapshot_s);
+            if (servedSink_) served.push_back(gf_servedRecord(aircraft, state, snapshot_s));
+        }
     }
-    for (const auto& aircraft : scenario_.aircraft) {
-        if (!aircraft.live) continue;
-        const AircraftState state = stateAt(aircraft, snapshot_s);
-        if (!state.reported) continue;
-        if (state.lat_deg > top || state.lat_deg < bottom || state.lon_deg < left || state.lon_deg > right) continue;
-        data[aircraft.hexId] = gf_liveTrafficArray(aircraft, state, snapshot_s);
-    }
+    if (servedSink_ && !served.empty()) servedSink_(served);
     return json{{"data", data}}.dump();
 }
 

@@ -83,6 +83,10 @@ public:
     // aircraft shows its latest record at the service's cadence. Before start().
     void setReplay(ReplayDay day);
 
+    // Called with the live-traffic records of every answer, as they are served (on the server's
+    // threads). Before start().
+    void setServedRecordSink(std::function<void(const std::vector<ReplayRecord>&)> sink);
+
     // Called with every request and the body of its answer (on the server's threads).
     void setObserver(std::function<void(const ReceivedRequest&, const std::string&)> observer);
 
@@ -95,7 +99,8 @@ private:
     bool outOfService() const;
     std::string answerFor(const ReceivedRequest& request);
     std::string liveTraffic(const ReceivedRequest& request, double snapshot_s) const;
-    void addReplayedTraffic(nlohmann::json& data, double snapshot_s, const std::function<bool(double, double)>& inBox) const;
+    void addReplayedTraffic(nlohmann::json& data, std::vector<ReplayRecord>& served, double snapshot_s,
+                            const std::function<bool(double, double)>& inBox) const;
     std::string bufferedTraffic(const ReceivedRequest& request, double snapshot_s) const;
     std::string parkedTraffic(const ReceivedRequest& request, double snapshot_s) const;
     void notify(const ReceivedRequest& request, const std::string& body) const;
@@ -117,6 +122,7 @@ private:
     bool loginSeen_ = false;
     std::optional<ReplayDay> replay_;  // set before start, read by the server's threads
     std::function<void(const ReceivedRequest&, const std::string&)> observer_;
+    std::function<void(const std::vector<ReplayRecord>&)> servedSink_;  // set before start
     int rrl_ms_ = 2000;
     int wrrl_ms_ = 2000;
     std::string acceptedKey_;

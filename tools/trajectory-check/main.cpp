@@ -1,36 +1,61 @@
-// trajectory-check <track log> [ground elevation ft]: checks every aircraft of a simulated
-// simulator's track log (track_log in SimScenario.txt) over flat ground at the elevation
-// (default 0). Prints one line per stretch of a broken rule (consecutive positions of one
-// aircraft breaking one rule: its first time, its length) and per catch-up jump, then a count;
-// exit code 1 when a rule broke.
+// trajectory-check <track log> [ground elevation ft] [--feed CSV]: checks every aircraft of a
+// simulated simulator's track log (track_log in SimScenario.txt) over flat ground at the
+// elevation (default 0). Prints one line per stretch of a broken rule (consecutive positions of
+// one aircraft breaking one rule: its first time, its length) and per catch-up jump, then a
+// count; exit code 1 when a rule broke.
 //
 // A catch-up jump is a step longer than the simulator time allows that the program's ticks
 // between the two positions account for: its main loop came late (a loaded machine holds it
 // up) and ran the missed ticks back to back, faster than the simulator's frames. A broken
 // speed rule is a step that not even those ticks account for: a fault of the motion.
+//
+// --feed names the records the traffic service's stand-in served (rt-standin --served, the
+// replay's CSV format): each aircraft the program created is then held to the track it was
+// served (feed_tracks.h tells how the records find their aircraft). Only the track rule
+// (within 25 m of the served path on the ground, 0.3 nm in the air, and on along the last
+// record's course for as long as a silent track is flown on) and the speed limits taken from
+// the fastest records apply: when the program was due at each record is known only inside it,
+// so the rules that compare with the feed at the same time (the speed band, the position at
+// the due time, on the ground when the records say so) cannot.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "support/sim_histories.h"
-#include "support/trajectory_checker.h"
+#include "check_run.h"
+#include "replay.h"
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << "usage: trajectory-check <track log> [ground elevation ft]\n";
+    std::vector<std::string> positional;
+    std::string feedPath;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--feed" && i + 1 < argc) feedPath = argv[++i];
+        else positional.push_back(argument);
+    }
+    if (positional.empty() || positional.size() > 2) {
+        std::cerr << "usage: trajectory-check <track log> [ground elevation ft] [--feed CSV]\n";
         return 2;
     }
-    std::ifstream log(argv[1]);
+    std::ifstream log(positional[0]);
     if (!log) {
-        std::cerr << "trajectory-check: cannot read " << argv[1] << '\n';
+        std::cerr << "trajectory-check: cannot read " << positional[0] << '\n';
         return 2;
     }
-    const double ground_ft = argc > 2 ? std::atof(argv[2]) : 0.0;
-    const auto histories = testsupport::gf_readTrackLog(log);
-    const testsupport::TrajectoryChecker checker([ground_ft](double, double) { return ground_ft; });
-    const testsupport::CheckReport report = checker.report(histories);
-    std::cout << testsupport::gf_stretchText(testsupport::gf_brokenStretches(report.broken));
-    std::cout << testsupport::gf_violationText(report.catchUps);
-    std::cout << testsupport::gf_reportSummary(histories.size(), report) << '\n';
-    return report.broken.empty() ? 0 : 1;
+    const double ground_ft = positional.size() > 1 ? std::atof(positional[1].c_str()) : 0.0;
+    std::optional<standin::ReplayDay> served;
+    if (!feedPath.empty()) {
+        try {
+            served = standin::gf_loadReplay(feedPath);
+        } catch (const std::exception& e) {
+            std::cerr << "trajectory-check: " << e.what() << '\n';
+            return 2;
+        }
+        if (served->rejected > 0)
+            std::cerr << "trajectory-check: " << served->rejected << " lines of " << feedPath
+                      << " rejected, first " << served->firstRejection << '\n';
+    }
+    return trajectorycheck::gf_checkTrackLog(log, ground_ft, served ? &*served : nullptr, std::cout);
 }

@@ -1,0 +1,24 @@
+#include "check_run.h"
+
+#include "feed_tracks.h"
+#include "support/sim_histories.h"
+#include "support/trajectory_checker.h"
+
+namespace trajectorycheck {
+
+int gf_checkTrackLog(std::istream& trackLog, double ground_ft, const standin::ReplayDay* served, std::ostream& out) {
+    const auto histories = testsupport::gf_readTrackLog(trackLog);
+    testsupport::TrajectoryChecker checker([ground_ft](double, double) { return ground_ft; });
+    if (served != nullptr) {
+        FeedTracks tracks = gf_feedTracks(*served, histories);
+        out << gf_feedTracksText(tracks) << '\n';
+        for (auto& [atcId, track] : tracks.byAtcId) checker.setReportedTrack(atcId, std::move(track));
+    }
+    const testsupport::CheckReport report = checker.report(histories);
+    out << testsupport::gf_stretchText(testsupport::gf_brokenStretches(report.broken));
+    out << testsupport::gf_violationText(report.catchUps);
+    out << testsupport::gf_reportSummary(histories.size(), report) << '\n';
+    return report.broken.empty() ? 0 : 1;
+}
+
+}  // namespace trajectorycheck
