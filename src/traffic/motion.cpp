@@ -79,6 +79,13 @@ void lf_followGroundCurve(SimAircraft& aircraft) {
     aircraft.heading_rad = lf_turnToward(aircraft.heading_rad, tangent, aircraft.angleStep);
 }
 
+// An airliner's climb-out ends 800 ft above the ground. A helicopter cruises lower: it leaves
+// the climb-out once it has climbed away, whatever its height. Held to 800 ft, a helicopter
+// levelling off at 500 ft flew its whole flight in the climb-out, 28° nose up.
+bool lf_climbOutDone(const SimAircraft& aircraft) {
+    return lf_isRotorcraft(aircraft) || lf_heightAboveGround(aircraft) >= kClimbOutDone_ft;
+}
+
 // Phase 3: rotation, then the climb-out in stages.
 void lf_climbOutTick(SimAircraft& aircraft) {
     MotionState& motion = aircraft.motion;
@@ -96,8 +103,7 @@ void lf_climbOutTick(SimAircraft& aircraft) {
     lf_changeAltitude(aircraft, share * motion.climbStep_ft);
     motion.verticalSpeed_fpm = share * motion.climbStep_ft * 6000.0;
     if (motion.takeOffCounter == kGearUpCounter) lf_sendGear(aircraft, false);
-    if (motion.takeOffCounter < kGearUpCounter && aircraft.pitch_rad == aircraft.climbPitch &&
-        lf_heightAboveGround(aircraft) >= kClimbOutDone_ft) {
+    if (motion.takeOffCounter < kGearUpCounter && aircraft.pitch_rad == aircraft.climbPitch && lf_climbOutDone(aircraft)) {
         lf_sendThrottle(aircraft, lf_isRotorcraft(aircraft) ? 4 : 3);
         aircraft.setPhase(PhaseAirborne);
         motion.takeOffCounter = 1;
