@@ -28,6 +28,7 @@ constexpr double kGravity_ktps = 19.06;  // 9.81 m/s² in knots per second
 constexpr std::int32_t kAttitudeTicks = 100;
 // Turns slower than half a degree a second (a straight flight's wavering track) fly wings level.
 constexpr double kStraightTurn_radPerTick = 0.005 * core::kRadiansPerDegree;
+constexpr double kFeedAltitudeStep_ft = 25.0;  // the resolution of the feed's altitudes
 // A track of 0 further than this from the bearing of the records' leg is no track.
 constexpr double kNoTrackNorth_rad = 45.0 * core::kRadiansPerDegree;
 constexpr double kMaxClimb_fpm = 5000.0;
@@ -323,6 +324,19 @@ double lf_bankBeyondDeadBand(double speed_kt, double turnPerTick_rad) {
     return std::fabs(turnPerTick_rad) < kStraightTurn_radPerTick ? 0.0 : lf_bankFor(speed_kt, turnPerTick_rad);
 }
 
+// The vertical rate the pitch is set for: the feed's own rate where the aircraft's climb over
+// the leg matches it within the feed's 25 ft altitude steps, else the aircraft's own climb
+// (catching up, levelling off). The altitudes come in 25 ft steps, so a glider climbing at
+// 300 ft/min climbed 0 or 25 ft a leg, and a pitch set from each leg's climb nodded by 3° every
+// few seconds.
+double lf_pitchRate_fpm(const SimAircraft& aircraft, std::int32_t ticks) {
+    const TrackSample& next = aircraft.samples[1];
+    const double own_fpm = aircraft.motion.verticalSpeed_fpm;
+    if (!next.airborne) return own_fpm;
+    const double rounding_fpm = kFeedAltitudeStep_ft * 6000.0 / std::max(ticks, kMinLegTicks);
+    return std::fabs(own_fpm - next.verticalRate_fpm) <= rounding_fpm ? next.verticalRate_fpm : own_fpm;
+}
+
 // The heading turns evenly over the leg to the feed's track at the next sample, banked for that
 // turn all along: the bank follows the turn rate, which follows the feed's tracks, not noise.
 void lf_planAirTurn(SimAircraft& aircraft, std::int32_t ticks) {
@@ -411,7 +425,7 @@ void lf_airConfiguration(SimAircraft& aircraft, std::int32_t ticks) {
     motion.verticalSpeed_fpm = motion.climbStep_ft * 6000.0;
     if (aircraft.phase != PhaseTakeOff && motion.landingStage == 0) {
         // The attitude steps to its targets within a second and stays there (the tick).
-        motion.pitchTarget_rad = lf_airPitch(motion.verticalSpeed_fpm);
+        motion.pitchTarget_rad = lf_airPitch(lf_pitchRate_fpm(aircraft, ticks));
         motion.pitchStep_rad = (motion.pitchTarget_rad - aircraft.pitch_rad) / kAttitudeTicks;
         lf_planAirTurn(aircraft, ticks);
     } else if (aircraft.phase == PhaseTakeOff) {

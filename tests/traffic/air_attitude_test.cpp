@@ -169,7 +169,8 @@ TEST_F(AirAttitude, SteadyLegsSettleAtTheirPitchAndBank) {
 struct NoisyTurn {
     const char* name;
     double speed_kt;
-    double turn_degps;  // right positive
+    double turn_degps;              // right positive
+    double verticalRate_fpm = 0.0;  // the altitudes in the feed's steps of 25 ft
 };
 
 std::vector<TrackSample> lf_noisyTurnRecords(const NoisyTurn& f, int records) {
@@ -185,7 +186,8 @@ std::vector<TrackSample> lf_noisyTurnRecords(const NoisyTurn& f, int records) {
         TrackSample s;
         s.lat_deg = noisy.lat_deg;
         s.lon_deg = noisy.lon_deg;
-        s.alt_ft = 6000.0;
+        s.alt_ft = std::round((6000.0 + f.verticalRate_fpm * 2.0 * i / 60.0) / 25.0) * 25.0;
+        s.verticalRate_fpm = f.verticalRate_fpm;
         s.groundSpeed_kt = f.speed_kt;
         s.track_deg = std::fmod(course_deg + 720.0, 360.0);
         s.airborne = true;
@@ -242,6 +244,32 @@ TEST_F(AirAttitude, NoisyRecordsOfASteadyTurnHoldTheBank) {
         EXPECT_NEAR(settled.minBank_deg, c.bank_deg, 2.0);
         EXPECT_NEAR(settled.maxBank_deg, c.bank_deg, 2.0);
         EXPECT_LE(worstHeading_deg, 3.0);
+    }
+}
+
+// The feed's altitudes come in steps of 25 ft: a glider climbing at 300 ft/min, or an airliner
+// on a 3° approach, climbs or sinks 0, 25 or 50 ft from one record to the next. The pitch follows
+// the feed's vertical rate and holds; set from each leg's climb it nodded by 3° every few seconds.
+TEST_F(AirAttitude, AltitudesInTheFeedsStepsHoldThePitch) {
+    const std::vector<NoisyTurn> flights{{"glider circling up at 300 ft/min", 45.0, -10.0, 300.0},
+                                         {"airliner on a 3° approach", 140.0, 0.0, -740.0}};
+    for (const NoisyTurn& f : flights) {
+        SCOPED_TRACE(f.name);
+        traffic::gf_resetTrafficState();
+        traffic::g_liveAircraft.reserve(4);
+        const std::vector<TrackSample> records = lf_noisyTurnRecords(f, 20);
+        SimAircraft& a = flying(records, traffic::lf_airPitch(f.verticalRate_fpm) / kDeg, 0.0);
+        a.heading_rad = records.front().track_deg * kDeg;
+        a.angleStep = a.angleStepDefault = 0.15 * kDeg;
+        Seen settled;
+        for (std::int32_t t = 0; t < 16 * 200; ++t) {
+            traffic::lf_updateAllAi(t);
+            ASSERT_EQ(a.state, traffic::StateInSim);
+            if (t >= 4 * 200) settled.add(a);
+        }
+        const double pitch_deg = traffic::lf_airPitch(f.verticalRate_fpm) / kDeg;
+        EXPECT_NEAR(settled.minPitch_deg, pitch_deg, 0.5);
+        EXPECT_NEAR(settled.maxPitch_deg, pitch_deg, 0.5);
     }
 }
 
