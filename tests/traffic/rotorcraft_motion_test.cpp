@@ -3,6 +3,8 @@
 // airliner's climb-out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -24,12 +26,14 @@ constexpr double kRotorDeg = core::kRadiansPerDegree;
 constexpr double kPad_ft = 356.0;
 
 // A run up from the pad along 160°: two ground records at 30 and 36 kt, then airborne ones
-// climbing at 800 ft/min from 40 kt to a level 500 ft above the pad, a record every 2 s.
-std::vector<TrackSample> lf_liftOffRecords() {
+// climbing at 800 ft/min from 40 kt to a level 500 ft above the pad, turning right at
+// turn_degps from the lift-off, a record every 2 s.
+std::vector<TrackSample> lf_liftOffRecords(double turn_degps = 0.0) {
     std::vector<TrackSample> samples;
     core::Position at{50.08, 8.5};
     double speed_kt = 30.0;
     double height_ft = 0.0;
+    double track_deg = 160.0;
     for (int i = 0; i < 30; ++i) {
         TrackSample s;
         s.lat_deg = at.lat_deg;
@@ -37,12 +41,15 @@ std::vector<TrackSample> lf_liftOffRecords() {
         s.airborne = i >= 2;
         s.alt_ft = s.airborne ? kPad_ft + height_ft : 0.0;
         s.groundSpeed_kt = speed_kt;
-        s.track_deg = 160.0;
+        s.track_deg = track_deg;
         s.verticalRate_fpm = s.airborne && height_ft < 500.0 ? 800.0 : 0.0;
         s.recordTime_s = 1000.0 + 2.0 * i;
         s.dueTick = i * 200;
         samples.push_back(s);
-        at = core::gf_destinationPoint(at, 160.0 * kRotorDeg, speed_kt * core::kFeetPerNm / 3600.0 * 2.0);
+        const double turn_deg = i >= 1 ? turn_degps * 2.0 : 0.0;
+        at = core::gf_destinationPoint(at, (track_deg + turn_deg / 2.0) * kRotorDeg,
+                                       speed_kt * core::kFeetPerNm / 3600.0 * 2.0);
+        track_deg += turn_deg;
         if (s.airborne) height_ft = std::min(500.0, height_ft + 800.0 / 30.0);
         speed_kt = std::min(80.0, speed_kt + (i < 2 ? 6.0 : 4.0));
     }
@@ -51,8 +58,8 @@ std::vector<TrackSample> lf_liftOffRecords() {
 
 class RotorcraftMotion : public TrafficTest {
 protected:
-    SimAircraft& onThePad(core::AircraftCategory category) {
-        const std::vector<TrackSample> samples = lf_liftOffRecords();
+    SimAircraft& onThePad(core::AircraftCategory category, double turn_degps = 0.0) {
+        const std::vector<TrackSample> samples = lf_liftOffRecords(turn_degps);
         const core::CategoryMotion& values = core::gf_categoryMotion(category);
         core::InjectedAircraft head;
         head.callsign = "DHELI";
@@ -103,6 +110,22 @@ TEST_F(RotorcraftMotion, HelicopterLiftsOffForItsFirstAirborneRecord) {
         EXPECT_EQ(!a.onGround, c.liftsOff);
         EXPECT_EQ(a.phase == traffic::PhaseTakeOff, c.liftsOff);
     }
+}
+
+// Within 50 ft of the ground the wings stay level: a helicopter turning with the feed's track as
+// it lifted off rolled to 3° a foot above its pad (on the ground, for whoever watches it).
+TEST_F(RotorcraftMotion, HelicopterLiftsOffWingsLevel) {
+    SimAircraft& a = onThePad(core::Rotorcraft, 3.0);
+    double worstBank_deg = 0.0;
+    bool climbedClear = false;
+    for (std::int32_t t = 0; t <= 2000; ++t) {
+        traffic::lf_updateAllAi(t);
+        ASSERT_EQ(a.state, traffic::StateInSim);
+        if (a.alt_ft - kPad_ft < 50.0) worstBank_deg = std::max(worstBank_deg, std::fabs(a.bank_rad) / kRotorDeg);
+        climbedClear = climbedClear || a.alt_ft - kPad_ft >= 50.0;
+    }
+    EXPECT_TRUE(climbedClear);
+    EXPECT_DOUBLE_EQ(worstBank_deg, 0.0);
 }
 
 // Held to an airliner's 800 ft above the ground, a helicopter levelling off at 500 ft flew its
