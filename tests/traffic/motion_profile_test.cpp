@@ -19,7 +19,7 @@ namespace {
 // disabled case below until the motion follows them too; `motion-report --stretches` lists what
 // each still breaks.
 const std::set<std::string>& followedProfiles() {
-    static const std::set<std::string> names = {"LandingNearSeaLevel"};
+    static const std::set<std::string> names = {"LandingNearSeaLevel", "GoAround", "Helicopter"};
     return names;
 }
 
