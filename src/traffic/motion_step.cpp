@@ -30,7 +30,7 @@ constexpr std::int32_t kAttitudeTicks = 100;
 constexpr double kStraightTurn_radPerTick = 0.005 * core::kRadiansPerDegree;
 constexpr double kFeedAltitudeStep_ft = 25.0;  // the resolution of the feed's altitudes
 // A track of 0 further than this from the bearing of the records' leg is no track.
-constexpr double kNoTrackNorth_rad = 45.0 * core::kRadiansPerDegree;
+constexpr double kNoTrackNorth_rad = 20.0 * core::kRadiansPerDegree;
 constexpr double kMaxClimb_fpm = 5000.0;
 constexpr double kMinLiftOffClimb_ft = 0.1;  // per tick, 600 ft/min
 constexpr double kScheduleNudge = 0.15;      // how much faster or slower than its own speed it may fly

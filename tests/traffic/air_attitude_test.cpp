@@ -173,13 +173,13 @@ struct NoisyTurn {
     double verticalRate_fpm = 0.0;  // the altitudes in the feed's steps of 25 ft
 };
 
-std::vector<TrackSample> lf_noisyTurnRecords(const NoisyTurn& f, int records) {
+std::vector<TrackSample> lf_noisyTurnRecords(const NoisyTurn& f, int records, double startCourse_deg = 10.0) {
     std::mt19937 noise(28028);
     std::uniform_real_distribution<double> angle(0.0, 360.0);
     std::uniform_real_distribution<double> off_m(0.0, 10.0);
     std::vector<TrackSample> samples;
     core::Position at{52.0, 4.5};
-    double course_deg = 10.0;
+    double course_deg = startCourse_deg;
     const double step_s = 0.1;
     for (int i = 0; i <= records; ++i) {
         const core::Position noisy = core::gf_destinationPoint(at, angle(noise) * kDeg, off_m(noise) / 0.3048);
@@ -245,6 +245,21 @@ TEST_F(AirAttitude, NoisyRecordsOfASteadyTurnHoldTheBank) {
         EXPECT_NEAR(settled.maxBank_deg, c.bank_deg, 2.0);
         EXPECT_LE(worstHeading_deg, 3.0);
     }
+}
+
+// A track of 0 is also the feed's "none": records heading 060 without a track steer the nose
+// along their leg, not round to north.
+TEST_F(AirAttitude, RecordsWithoutATrackSteerAlongTheirLeg) {
+    std::vector<TrackSample> records = lf_noisyTurnRecords({"straight on 060", 250.0, 0.0}, 12, 60.0);
+    for (TrackSample& r : records) r.track_deg = 0.0;
+    SimAircraft& a = flying(records, -3.0, 0.0);
+    double worst_deg = 0.0;
+    for (std::int32_t t = 0; t < 10 * 200; ++t) {
+        traffic::lf_updateAllAi(t);
+        ASSERT_EQ(a.state, traffic::StateInSim);
+        worst_deg = std::max(worst_deg, std::fabs(core::gf_angleDifference(a.heading_rad, 60.0 * kDeg)) / kDeg);
+    }
+    EXPECT_LT(worst_deg, 10.0);
 }
 
 // The feed's altitudes come in steps of 25 ft: a glider climbing at 300 ft/min, or an airliner
