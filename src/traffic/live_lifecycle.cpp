@@ -209,14 +209,22 @@ std::string lf_unmatchedLine(const SimAircraft& aircraft) {
     return line;
 }
 
+// How many ticks before its first position is due an aircraft is prepared: 3 s when it moves,
+// in the air as on a taxiway, 1 s when it stands. A created aircraft is moved only 2 s after the
+// simulator reports it (the light toggles wait), so an airborne one prepared 1 s ahead started
+// some 1.8 s behind its records: 130-250 m behind on every approach, and a glider circling at
+// 10°/s flew 15° off the feed's track until it had caught up.
+namespace {
+std::int32_t lf_creationLead(const TrackSample& first) { return first.groundSpeed_kt == 0.0 ? 100 : 300; }
+}  // namespace
+
 void lf_reconcileWithTraffic(SimAircraft& aircraft, std::int32_t tick) {
     if (aircraft.samples.empty()) {
         aircraft.erase = true;
         return;
     }
     const TrackSample& s = aircraft.oldest();
-    const std::int32_t lead = (s.airborne || s.groundSpeed_kt == 0.0) ? 100 : 300;
-    if (tick < s.dueTick - lead) return;
+    if (tick < s.dueTick - lf_creationLead(s)) return;
     if (aircraft.samples.size() == 1) {
         aircraft.erase = true;
         return;

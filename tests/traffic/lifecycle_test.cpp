@@ -52,14 +52,17 @@ protected:
     }
 };
 
-TEST_F(Lifecycle, AnAircraftIsPreparedOneSecondBeforeItsFirstPositionThreeWhenTaxiing) {
+// A created aircraft is moved 2 s after the simulator reports it: one that moves is prepared
+// 3 s ahead, in the air as on a taxiway (prepared 1 s ahead, an airborne one started some 1.8 s
+// behind its records, 130-250 m on an approach); one that stands, 1 s.
+TEST_F(Lifecycle, AMovingAircraftIsPreparedThreeSecondsBeforeItsFirstPositionAStandingOneOne) {
     struct Case {
         const char* name;
         bool airborne;
         double speed_kt;
         std::int32_t lead;
     };
-    const Case cases[] = {{"airborne", true, 300.0, 100}, {"taxiing", false, 10.0, 300}, {"standing", false, 0.0, 100}};
+    const Case cases[] = {{"airborne", true, 300.0, 300}, {"taxiing", false, 10.0, 300}, {"standing", false, 0.0, 100}};
     for (const Case& c : cases) {
         traffic::gf_resetTrafficState();
         hand(twoRecords({.alt_ft = c.airborne ? 12000.0 : 0.0, .speed_kt = c.speed_kt, .airborne = c.airborne}), 30);
@@ -74,7 +77,7 @@ TEST_F(Lifecycle, AnAircraftIsPreparedOneSecondBeforeItsFirstPositionThreeWhenTa
 
 TEST_F(Lifecycle, AnAircraftWithASingleRecordIsNeverCreated) {
     hand({gf_record({})}, 30);
-    tickTo(2900);
+    tickTo(2700);  // due at 3000; a moving aircraft is looked at 3 s ahead
     ASSERT_NE(live(0x484000), nullptr);
     tick();
     EXPECT_EQ(live(0x484000), nullptr);
@@ -223,7 +226,7 @@ TEST_F(Lifecycle, MarkingForRemovalFreesTheStandQueuesTheObjectOnceAndForgetsThe
 TEST_F(Lifecycle, DroppingAQueuedCreationErasesItsAircraftAtTheEndOfTheNextTick) {
     hand(twoRecords({}), 30);
     hand(twoRecords({.hexId = 0x484001, .callsign = "KLM2"}), 30);
-    tickTo(905);
+    tickTo(705);  // both prepared at 700, 3 s before their first positions are due
     ASSERT_EQ(traffic::g_liveCreateQueue.size(), 2u);
     EXPECT_TRUE(traffic::gf_dropPendingLiveCreatesOf("KLM1234"));
     EXPECT_FALSE(traffic::gf_dropPendingLiveCreatesOf("KLM1234"));
