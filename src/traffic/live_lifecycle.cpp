@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -297,6 +298,14 @@ bool lf_headingFromPositions(const std::deque<TrackSample>& samples) {
     return samples[0].airborne || samples[0].groundSpeed_kt > kMovingNearMax_kt ||
            samples[1].groundSpeed_kt > kMovingNearMax_kt;
 }
+
+// Created in the air, an aircraft points along the feed's track where the feed has one: the
+// bearing to the next record is the track midway along the leg, and swings with the records'
+// scatter. A glider circling at 10°/s appeared 14° off the feed's track.
+std::optional<double> lf_airborneCreationTrack_rad(const std::deque<TrackSample>& samples) {
+    if (samples.size() < 2 || !samples[0].airborne || samples[1].position() == samples[0].position()) return std::nullopt;
+    return lf_feedTrack_rad(samples[0].track_deg, core::gf_initialBearing(samples[0].position(), samples[1].position()));
+}
 }  // namespace
 
 void lf_reconcileRecord(SimAircraft& aircraft) {
@@ -343,6 +352,8 @@ void lf_reconcileRecord(SimAircraft& aircraft) {
         heading_rad = *aircraft.motion.fixedHeading_rad;
     else if (aircraft.phase == PhaseAtStand)
         heading_rad = aircraft.standHeading_rad;
+    else if (const auto track = lf_airborneCreationTrack_rad(samples))
+        heading_rad = *track;
     else if (lf_headingFromPositions(samples))
         heading_rad = core::gf_initialBearing(s.position(), samples[1].position());
     else

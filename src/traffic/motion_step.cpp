@@ -29,8 +29,6 @@ constexpr std::int32_t kAttitudeTicks = 100;
 // Turns slower than half a degree a second (a straight flight's wavering track) fly wings level.
 constexpr double kStraightTurn_radPerTick = 0.005 * core::kRadiansPerDegree;
 constexpr double kFeedAltitudeStep_ft = 25.0;  // the resolution of the feed's altitudes
-// A track of 0 further than this from the bearing of the records' leg is no track.
-constexpr double kNoTrackNorth_rad = 20.0 * core::kRadiansPerDegree;
 constexpr double kMaxClimb_fpm = 5000.0;
 constexpr double kMinLiftOffClimb_ft = 0.1;  // per tick, 600 ft/min
 constexpr double kScheduleNudge = 0.15;      // how much faster or slower than its own speed it may fly
@@ -289,14 +287,6 @@ void lf_planAirStep(SimAircraft& aircraft, std::int32_t tick) {
 
 namespace {
 
-// The feed's track of a sample, where it has one. A track of 0 is also the feed's "none":
-// believed only where the records' leg heads about north.
-std::optional<double> lf_feedTrack_rad(const TrackSample& sample, double legBearing_rad) {
-    if (sample.track_deg == 0.0 && std::fabs(core::gf_angleDifference(legBearing_rad, 0.0)) > kNoTrackNorth_rad)
-        return std::nullopt;
-    return sample.track_deg * core::kRadiansPerDegree;
-}
-
 // Where the nose points when the aircraft reaches its next sample: the feed's track there. The
 // bearing between two records 2 s apart swings with their ±10 m of noise (by up to 25° on a
 // glider's 46 m legs), and the turn and bank planned from it rocked the wings from side to side
@@ -305,7 +295,7 @@ double lf_feedCourseAtNext(const SimAircraft& aircraft) {
     const TrackSample& from = aircraft.samples[0];
     const TrackSample& next = aircraft.samples[1];
     const double legBearing_rad = core::gf_initialBearing(from.position(), next.position());
-    return lf_feedTrack_rad(next, legBearing_rad).value_or(legBearing_rad);
+    return lf_feedTrack_rad(next.track_deg, legBearing_rad).value_or(legBearing_rad);
 }
 
 // The turn per tick the bank is planned for: the leg's turn over the feed's time for the leg. A

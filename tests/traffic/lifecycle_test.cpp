@@ -75,6 +75,31 @@ TEST_F(Lifecycle, AMovingAircraftIsPreparedThreeSecondsBeforeItsFirstPositionASt
     }
 }
 
+// Created in the air, an aircraft points along its first record's track, not the bearing to the
+// next record (the track midway along the leg, swung by the records' scatter): a glider circling
+// at 10°/s appeared 14° off the feed's track. Without a track (0 and a leg not heading north) the
+// bearing stands in.
+TEST_F(Lifecycle, AnAircraftCreatedInTheAirPointsAlongItsTrack) {
+    struct Case {
+        const char* name;
+        double track_deg;
+        double heading_deg;
+    };
+    for (const Case& c : std::vector<Case>{{"track given", 80.0, 80.0}, {"no track", 0.0, 90.0}}) {
+        traffic::gf_resetTrafficState();
+        RecordSpec first{.speed_kt = 300.0, .track_deg = c.track_deg};
+        RecordSpec second = first;
+        second.time_s += 20.0;
+        second.lon_deg += 0.05;  // due east of the first
+        hand({gf_record(first), gf_record(second)}, 30);
+        tickTo(1000 - 300);  // the first record due at 1000
+        tick();
+        ASSERT_NE(live(0x484000), nullptr) << c.name;
+        ASSERT_EQ(live(0x484000)->state, traffic::StateCreateRequested) << c.name;
+        EXPECT_NEAR(live(0x484000)->heading_rad / core::kRadiansPerDegree, c.heading_deg, 0.5) << c.name;
+    }
+}
+
 TEST_F(Lifecycle, AnAircraftWithASingleRecordIsNeverCreated) {
     hand({gf_record({})}, 30);
     tickTo(2700);  // due at 3000; a moving aircraft is looked at 3 s ahead
