@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -209,14 +210,22 @@ std::string lf_unmatchedLine(const SimAircraft& aircraft) {
     return line;
 }
 
+// How many ticks before its first position is due an aircraft is prepared: 3 s when it moves,
+// in the air as on a taxiway, 1 s when it stands. A created aircraft is moved only 2 s after the
+// simulator reports it (the light toggles wait), so an airborne one prepared 1 s ahead started
+// some 1.8 s behind its records: 130-250 m behind on every approach, and a glider circling at
+// 10°/s flew 15° off the feed's track until it had caught up.
+namespace {
+std::int32_t lf_creationLead(const TrackSample& first) { return first.groundSpeed_kt == 0.0 ? 100 : 300; }
+}  // namespace
+
 void lf_reconcileWithTraffic(SimAircraft& aircraft, std::int32_t tick) {
     if (aircraft.samples.empty()) {
         aircraft.erase = true;
         return;
     }
     const TrackSample& s = aircraft.oldest();
-    const std::int32_t lead = (s.airborne || s.groundSpeed_kt == 0.0) ? 100 : 300;
-    if (tick < s.dueTick - lead) return;
+    if (tick < s.dueTick - lf_creationLead(s)) return;
     if (aircraft.samples.size() == 1) {
         aircraft.erase = true;
         return;
@@ -279,6 +288,26 @@ void lf_reconcileWithTraffic(SimAircraft& aircraft, std::int32_t tick) {
     lf_reconcileRecord(aircraft);
 }
 
+// The first two positions give the heading of a fast aircraft; at a taxi's pace they lie 15 m
+// apart at the service's cadence, within the feed's scatter of 10 m, and the record's own track
+// is the heading: created from the positions, an aircraft waiting at the runway stood 30° off
+// it and turned only as its take-off roll began.
+namespace {
+bool lf_headingFromPositions(const std::deque<TrackSample>& samples) {
+    if (samples.size() < 2 || samples[1].stationary || samples[1].position() == samples[0].position()) return false;
+    return samples[0].airborne || samples[0].groundSpeed_kt > kMovingNearMax_kt ||
+           samples[1].groundSpeed_kt > kMovingNearMax_kt;
+}
+
+// Created in the air, an aircraft points along the feed's track where the feed has one: the
+// bearing to the next record is the track midway along the leg, and swings with the records'
+// scatter. A glider circling at 10°/s appeared 14° off the feed's track.
+std::optional<double> lf_airborneCreationTrack_rad(const std::deque<TrackSample>& samples) {
+    if (samples.size() < 2 || !samples[0].airborne || samples[1].position() == samples[0].position()) return std::nullopt;
+    return lf_feedTrack_rad(samples[0].track_deg, core::gf_initialBearing(samples[0].position(), samples[1].position()));
+}
+}  // namespace
+
 void lf_reconcileRecord(SimAircraft& aircraft) {
     auto& samples = aircraft.samples;
     if (samples.size() > 1 && samples[1].stationary) {
@@ -323,7 +352,9 @@ void lf_reconcileRecord(SimAircraft& aircraft) {
         heading_rad = *aircraft.motion.fixedHeading_rad;
     else if (aircraft.phase == PhaseAtStand)
         heading_rad = aircraft.standHeading_rad;
-    else if (samples.size() > 1 && !samples[1].stationary && samples[1].position() != s.position())
+    else if (const auto track = lf_airborneCreationTrack_rad(samples))
+        heading_rad = *track;
+    else if (lf_headingFromPositions(samples))
         heading_rad = core::gf_initialBearing(s.position(), samples[1].position());
     else
         heading_rad = s.track_deg * core::kRadiansPerDegree;

@@ -29,6 +29,7 @@ constexpr double kFlareMaxHeight_ft = 400.0;
 constexpr double kMaxPitchUp_rad = -0.5;
 constexpr double kMaxPitchDown_rad = 0.17;
 constexpr double kMaxBank_rad = 30.0 * core::kRadiansPerDegree;
+constexpr double kWingsLevelBelow_ft = 50.0;
 
 // Moves value by step toward limit, never past it.
 double lf_stepToward(double value, double step, double limit) {
@@ -79,6 +80,22 @@ void lf_followGroundCurve(SimAircraft& aircraft) {
     aircraft.heading_rad = lf_turnToward(aircraft.heading_rad, tangent, aircraft.angleStep);
 }
 
+// The bank settles toward the turn's, with the wings level within 50 ft of the ground: a wing
+// tip would touch, and pilots roll into a turn once clear of it. A helicopter turning toward the
+// feed's track as it lifted off rolled to 3° a foot above its pad.
+void lf_settleBank(SimAircraft& aircraft) {
+    const MotionState& motion = aircraft.motion;
+    const double target = lf_heightAboveGround(aircraft) < kWingsLevelBelow_ft ? 0.0 : motion.bankTarget_rad;
+    aircraft.bank_rad = std::clamp(lf_settleToward(aircraft.bank_rad, motion.bankStep_rad, target), -kMaxBank_rad, kMaxBank_rad);
+}
+
+// An airliner's climb-out ends 800 ft above the ground. A helicopter cruises lower: it leaves
+// the climb-out once it has climbed away, whatever its height. Held to 800 ft, a helicopter
+// levelling off at 500 ft flew its whole flight in the climb-out, 28° nose up.
+bool lf_climbOutDone(const SimAircraft& aircraft) {
+    return lf_isRotorcraft(aircraft) || lf_heightAboveGround(aircraft) >= kClimbOutDone_ft;
+}
+
 // Phase 3: rotation, then the climb-out in stages.
 void lf_climbOutTick(SimAircraft& aircraft) {
     MotionState& motion = aircraft.motion;
@@ -87,8 +104,7 @@ void lf_climbOutTick(SimAircraft& aircraft) {
         aircraft.pitch_rad = lf_stepToward(aircraft.pitch_rad, motion.pitchStep_rad, aircraft.rotationPitch);
         return;
     }
-    aircraft.bank_rad = std::clamp(lf_settleToward(aircraft.bank_rad, motion.bankStep_rad, motion.bankTarget_rad),
-                                   -kMaxBank_rad, kMaxBank_rad);
+    lf_settleBank(aircraft);
     const double climbTicks = std::max<std::uint32_t>(aircraft.climbPitchTicks, 1);
     const double climbPitchStep = (aircraft.climbPitch - aircraft.rotationPitch) / climbTicks;
     aircraft.pitch_rad = lf_stepToward(aircraft.pitch_rad, climbPitchStep, aircraft.climbPitch);
@@ -96,8 +112,7 @@ void lf_climbOutTick(SimAircraft& aircraft) {
     lf_changeAltitude(aircraft, share * motion.climbStep_ft);
     motion.verticalSpeed_fpm = share * motion.climbStep_ft * 6000.0;
     if (motion.takeOffCounter == kGearUpCounter) lf_sendGear(aircraft, false);
-    if (motion.takeOffCounter < kGearUpCounter && aircraft.pitch_rad == aircraft.climbPitch &&
-        lf_heightAboveGround(aircraft) >= kClimbOutDone_ft) {
+    if (motion.takeOffCounter < kGearUpCounter && aircraft.pitch_rad == aircraft.climbPitch && lf_climbOutDone(aircraft)) {
         lf_sendThrottle(aircraft, lf_isRotorcraft(aircraft) ? 4 : 3);
         aircraft.setPhase(PhaseAirborne);
         motion.takeOffCounter = 1;
@@ -160,8 +175,7 @@ void lf_attitudeTick(SimAircraft& aircraft) {
     }
     aircraft.pitch_rad = std::clamp(lf_settleToward(aircraft.pitch_rad, motion.pitchStep_rad, motion.pitchTarget_rad),
                                     kMaxPitchUp_rad, kMaxPitchDown_rad);
-    aircraft.bank_rad = std::clamp(lf_settleToward(aircraft.bank_rad, motion.bankStep_rad, motion.bankTarget_rad),
-                                   -kMaxBank_rad, kMaxBank_rad);
+    lf_settleBank(aircraft);
     lf_changeAltitude(aircraft, motion.climbStep_ft);
 }
 

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "core/geo.h"
+#include "traffic/feed_smoothing.h"
 #include "traffic/live_lifecycle.h"
 #include "traffic/motion.h"
 #include "traffic/motion_math.h"
@@ -292,6 +293,7 @@ void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& a
         return;
     }
     TrackSample n = TrackSample::from(record);
+    gf_smoothFeedPosition(aircraft, n);
     if (samples.empty()) {
         samples.push_back(n);
         return;

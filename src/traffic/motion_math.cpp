@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace traffic {
 
@@ -35,6 +36,13 @@ double lf_wrapLongitude(double lon_deg) {
     if (lon_deg > 180.0) return lon_deg - 360.0;
     if (lon_deg < -180.0) return lon_deg + 360.0;
     return lon_deg;
+}
+
+std::optional<double> lf_feedTrack_rad(double track_deg, double legBearing_rad) {
+    constexpr double kNoTrackNorth_rad = 20.0 * core::kRadiansPerDegree;
+    if (track_deg == 0.0 && std::fabs(core::gf_angleDifference(legBearing_rad, 0.0)) > kNoTrackNorth_rad)
+        return std::nullopt;
+    return track_deg * core::kRadiansPerDegree;
 }
 
 double lf_turnToward(double heading_rad, double target_rad, double step_rad) {

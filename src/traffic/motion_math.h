@@ -3,6 +3,7 @@
 // turns, the pitch of a vertical rate, throttle and speed bands, the plausibility of a new
 // track sample, the departure test at a stand, the push-back track and the ground curves.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/geo.h"
@@ -28,6 +29,11 @@ inline constexpr double kTurnDeadBand_rad = 0.5 * core::kRadiansPerDegree;
 inline constexpr double kTurningFlag_rad = 3.0 * core::kRadiansPerDegree;
 inline constexpr double kPushBackSpeed_kt = 3.0;
 inline constexpr std::int32_t kTicksPerHour = 360000;
+
+// The feed's track in radians, where it has one. A track of 0 is also the feed's "none":
+// believed only where the records' leg (the bearing between two of them) heads within 20° of
+// north.
+std::optional<double> lf_feedTrack_rad(double track_deg, double legBearing_rad);
 
 // Heading within [0, 2π).
 double lf_wrapHeading(double heading_rad);

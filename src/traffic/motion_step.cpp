@@ -2,6 +2,7 @@
 // next one, on the ground or in the air, and what its engines, flaps and gear do meanwhile.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "airports/park_airport.h"
 #include "core/aircraft_category.h"
@@ -25,7 +26,9 @@ constexpr double kApproachOther_ft = 625.0;
 constexpr double kMaxBank_rad = 25.0 * core::kRadiansPerDegree;
 constexpr double kGravity_ktps = 19.06;  // 9.81 m/s² in knots per second
 constexpr std::int32_t kAttitudeTicks = 100;
-constexpr double kBankFromTurn_rad = 1.0 * core::kRadiansPerDegree;  // smaller turns fly wings level
+// Turns slower than half a degree a second (a straight flight's wavering track) fly wings level.
+constexpr double kStraightTurn_radPerTick = 0.005 * core::kRadiansPerDegree;
+constexpr double kFeedAltitudeStep_ft = 25.0;  // the resolution of the feed's altitudes
 constexpr double kMaxClimb_fpm = 5000.0;
 constexpr double kMinLiftOffClimb_ft = 0.1;  // per tick, 600 ft/min
 constexpr double kScheduleNudge = 0.15;      // how much faster or slower than its own speed it may fly
@@ -95,6 +98,13 @@ void lf_rotationCheck(SimAircraft& aircraft) {
     }
     const std::int32_t ticks = std::max(kMinLegTicks, samples[1].dueTick - lf_currentTick());
     lf_takeOff(aircraft, std::max(0.1, samples[1].alt_ft - aircraft.alt_ft) / ticks);
+}
+
+// A helicopter needs no take-off run: it lifts off toward its first airborne sample at whatever
+// speed it has. Held to an airliner's 43 kt rotation check, a helicopter whose records turned
+// airborne at 40 kt ran on along the ground at 61 kt and lifted off 4.4 s after the feed.
+bool lf_rotorcraftLiftsOff(const SimAircraft& aircraft) {
+    return lf_isRotorcraft(aircraft) && aircraft.samples.size() >= 2 && aircraft.samples[1].airborne;
 }
 
 }  // namespace
@@ -246,7 +256,10 @@ void lf_groundStep(SimAircraft& aircraft) {
     const double second = samples.size() > 1 ? samples[1].groundSpeed_kt : 0.0;
     motion.topSpeedSinceStand_kt = std::max(motion.topSpeedSinceStand_kt, second);
     motion.signedGroundSpeed_kt = aircraft.phase == PhasePushBack ? -kPushBackSpeed_kt : second;
-    if (motion.takeOffRoll && aircraft.phase != PhaseTakeOff) lf_rotationCheck(aircraft);
+    if (aircraft.phase != PhaseTakeOff && lf_rotorcraftLiftsOff(aircraft))
+        lf_takeOff(aircraft, lf_liftOffClimbStep(aircraft, aircraft.motionFactor));
+    else if (motion.takeOffRoll && aircraft.phase != PhaseTakeOff)
+        lf_rotationCheck(aircraft);
 }
 
 void lf_planAirStep(SimAircraft& aircraft, std::int32_t tick) {
@@ -274,14 +287,56 @@ void lf_planAirStep(SimAircraft& aircraft, std::int32_t tick) {
 
 namespace {
 
-// The heading turns evenly over the leg, banked for that turn all along.
+// Where the nose points when the aircraft reaches its next sample: the feed's track there. The
+// bearing between two records 2 s apart swings with their ±10 m of noise (by up to 25° on a
+// glider's 46 m legs), and the turn and bank planned from it rocked the wings from side to side
+// in every turning climb-out, the go-around, the helicopter and the glider.
+double lf_feedCourseAtNext(const SimAircraft& aircraft) {
+    const TrackSample& from = aircraft.samples[0];
+    const TrackSample& next = aircraft.samples[1];
+    const double legBearing_rad = core::gf_initialBearing(from.position(), next.position());
+    return lf_feedTrack_rad(next.track_deg, legBearing_rad).value_or(legBearing_rad);
+}
+
+// The turn per tick the bank is planned for: the leg's turn over the feed's time for the leg. A
+// real aircraft's bank follows its turn rate; the leg's own ticks vary with the distance the
+// noise gives it (by half on a glider's 46 m legs), and a bank planned from them swung by 6° on
+// a steady circle. The turn is the aircraft's own, so the bank stays on the side it turns to.
+double lf_bankTurnPerTick_rad(const SimAircraft& aircraft, double turn_rad, double rate_rad) {
+    const double between_s = aircraft.samples[1].recordTime_s - aircraft.samples[0].recordTime_s;
+    if (between_s <= 0.0) return rate_rad;
+    return std::clamp(turn_rad / (between_s * 100.0), -aircraft.angleStep, aircraft.angleStep);
+}
+
+// The bank of a turn, wings level below half a degree a second: a straight flight whose track
+// wavers by a degree does not rock its wings.
+double lf_bankBeyondDeadBand(double speed_kt, double turnPerTick_rad) {
+    return std::fabs(turnPerTick_rad) < kStraightTurn_radPerTick ? 0.0 : lf_bankFor(speed_kt, turnPerTick_rad);
+}
+
+// The vertical rate the pitch is set for: the feed's own rate where the aircraft's climb over
+// the leg matches it within the feed's 25 ft altitude steps, else the aircraft's own climb
+// (catching up, levelling off). The altitudes come in 25 ft steps, so a glider climbing at
+// 300 ft/min climbed 0 or 25 ft a leg, and a pitch set from each leg's climb nodded by 3° every
+// few seconds.
+double lf_pitchRate_fpm(const SimAircraft& aircraft, std::int32_t ticks) {
+    const TrackSample& next = aircraft.samples[1];
+    const double own_fpm = aircraft.motion.verticalSpeed_fpm;
+    if (!next.airborne) return own_fpm;
+    const double rounding_fpm = kFeedAltitudeStep_ft * 6000.0 / std::max(ticks, kMinLegTicks);
+    return std::fabs(own_fpm - next.verticalRate_fpm) <= rounding_fpm ? next.verticalRate_fpm : own_fpm;
+}
+
+// The heading turns evenly over the leg to the feed's track at the next sample, banked for that
+// turn all along: the bank follows the turn rate, which follows the feed's tracks, not noise.
 void lf_planAirTurn(SimAircraft& aircraft, std::int32_t ticks) {
     MotionState& motion = aircraft.motion;
     const TrackSample& next = aircraft.samples[1];
+    motion.targetHeading_rad = lf_feedCourseAtNext(aircraft);
     const double turn = core::gf_angleDifference(aircraft.heading_rad, motion.targetHeading_rad);
     const double rate = std::clamp(turn / ticks, -aircraft.angleStep, aircraft.angleStep);
     motion.headingRate_rad = std::fabs(rate);
-    motion.bankTarget_rad = std::fabs(turn) < kBankFromTurn_rad ? 0.0 : lf_bankFor(next.groundSpeed_kt, rate);
+    motion.bankTarget_rad = lf_bankBeyondDeadBand(next.groundSpeed_kt, lf_bankTurnPerTick_rad(aircraft, turn, rate));
     motion.bankStep_rad = (motion.bankTarget_rad - aircraft.bank_rad) / kAttitudeTicks;
 }
 
@@ -360,7 +415,7 @@ void lf_airConfiguration(SimAircraft& aircraft, std::int32_t ticks) {
     motion.verticalSpeed_fpm = motion.climbStep_ft * 6000.0;
     if (aircraft.phase != PhaseTakeOff && motion.landingStage == 0) {
         // The attitude steps to its targets within a second and stays there (the tick).
-        motion.pitchTarget_rad = lf_airPitch(motion.verticalSpeed_fpm);
+        motion.pitchTarget_rad = lf_airPitch(lf_pitchRate_fpm(aircraft, ticks));
         motion.pitchStep_rad = (motion.pitchTarget_rad - aircraft.pitch_rad) / kAttitudeTicks;
         lf_planAirTurn(aircraft, ticks);
     } else if (aircraft.phase == PhaseTakeOff) {

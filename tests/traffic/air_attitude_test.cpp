@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,130 @@ TEST_F(AirAttitude, SteadyLegsSettleAtTheirPitchAndBank) {
         const double vs_fps = c.flight.verticalRate_fpm / 60.0;
         EXPECT_NEAR(settled.minVs_fps, vs_fps, 1.0);
         EXPECT_NEAR(settled.maxVs_fps, vs_fps, 1.0);
+    }
+}
+
+// Records at the service's cadence (2 s) along a steady turn, each position off by up to 10 m
+// as the feed's are; the tracks and the record times are the feed's own.
+struct NoisyTurn {
+    const char* name;
+    double speed_kt;
+    double turn_degps;              // right positive
+    double verticalRate_fpm = 0.0;  // the altitudes in the feed's steps of 25 ft
+};
+
+std::vector<TrackSample> lf_noisyTurnRecords(const NoisyTurn& f, int records, double startCourse_deg = 10.0) {
+    std::mt19937 noise(28028);
+    std::uniform_real_distribution<double> angle(0.0, 360.0);
+    std::uniform_real_distribution<double> off_m(0.0, 10.0);
+    std::vector<TrackSample> samples;
+    core::Position at{52.0, 4.5};
+    double course_deg = startCourse_deg;
+    const double step_s = 0.1;
+    for (int i = 0; i <= records; ++i) {
+        const core::Position noisy = core::gf_destinationPoint(at, angle(noise) * kDeg, off_m(noise) / 0.3048);
+        TrackSample s;
+        s.lat_deg = noisy.lat_deg;
+        s.lon_deg = noisy.lon_deg;
+        s.alt_ft = std::round((6000.0 + f.verticalRate_fpm * 2.0 * i / 60.0) / 25.0) * 25.0;
+        s.verticalRate_fpm = f.verticalRate_fpm;
+        s.groundSpeed_kt = f.speed_kt;
+        s.track_deg = std::fmod(course_deg + 720.0, 360.0);
+        s.airborne = true;
+        s.recordTime_s = 1000.0 + 2.0 * i;
+        s.dueTick = i * 200;
+        samples.push_back(s);
+        for (int k = 0; k < 20; ++k) {
+            at = core::gf_destinationPoint(at, course_deg * kDeg, f.speed_kt * core::kFeetPerNm / 3600.0 * step_s);
+            course_deg += f.turn_degps * step_s;
+        }
+    }
+    return samples;
+}
+
+// The turn and the bank follow the feed's turn, not the noise of its positions: planned from the
+// bearing between two noisy records 2 s apart, the bank swung from side to side ("rocking") in
+// the turning climb-outs, the go-around, the helicopter and the glider. Settled, the bank holds
+// within 2° on the side of the turn (wings level when straight) and the nose keeps within a few
+// degrees of the feed's track at each record.
+TEST_F(AirAttitude, NoisyRecordsOfASteadyTurnHoldTheBank) {
+    struct Case {
+        NoisyTurn flight;
+        double bank_deg;  // settled, within 2°
+        double turnStep_deg = 0.1;  // per tick, the category's (a light aircraft's 0.15)
+    };
+    const std::vector<Case> cases{
+        {{"airliner straight at 250 kt", 250.0, 0.0}, 0.0},
+        {{"airliner turning right at 3°/s", 250.0, 3.0}, traffic::lf_bankFor(250.0, 0.03 * kDeg) / kDeg},
+        {{"airliner turning left at 1.5°/s", 160.0, -1.5}, traffic::lf_bankFor(160.0, -0.015 * kDeg) / kDeg},
+        {{"glider circling left at 10°/s", 45.0, -10.0}, traffic::lf_bankFor(45.0, -0.1 * kDeg) / kDeg, 0.15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flight.name);
+        traffic::gf_resetTrafficState();
+        traffic::g_liveAircraft.reserve(4);
+        const std::vector<TrackSample> records = lf_noisyTurnRecords(c.flight, 20);
+        SimAircraft& a = flying(records, -3.0, 0.0);
+        a.heading_rad = records.front().track_deg * kDeg;
+        a.angleStep = a.angleStepDefault = c.turnStep_deg * kDeg;
+        Seen settled;
+        double worstHeading_deg = 0.0;
+        std::size_t left = a.samples.size();
+        for (std::int32_t t = 0; t < 16 * 200; ++t) {
+            traffic::lf_updateAllAi(t);
+            ASSERT_EQ(a.state, traffic::StateInSim);
+            if (t >= 4 * 200) settled.add(a);
+            if (a.samples.size() < left && t >= 4 * 200) {  // a record reached: the nose on its track
+                const double track_deg = records[records.size() - a.samples.size() - 1].track_deg;
+                worstHeading_deg = std::max(worstHeading_deg,
+                                            std::fabs(core::gf_angleDifference(a.heading_rad, track_deg * kDeg)) / kDeg);
+            }
+            left = a.samples.size();
+        }
+        EXPECT_NEAR(settled.minBank_deg, c.bank_deg, 2.0);
+        EXPECT_NEAR(settled.maxBank_deg, c.bank_deg, 2.0);
+        EXPECT_LE(worstHeading_deg, 3.0);
+    }
+}
+
+// A track of 0 is also the feed's "none": records heading 060 without a track steer the nose
+// along their leg, not round to north.
+TEST_F(AirAttitude, RecordsWithoutATrackSteerAlongTheirLeg) {
+    std::vector<TrackSample> records = lf_noisyTurnRecords({"straight on 060", 250.0, 0.0}, 12, 60.0);
+    for (TrackSample& r : records) r.track_deg = 0.0;
+    SimAircraft& a = flying(records, -3.0, 0.0);
+    double worst_deg = 0.0;
+    for (std::int32_t t = 0; t < 10 * 200; ++t) {
+        traffic::lf_updateAllAi(t);
+        ASSERT_EQ(a.state, traffic::StateInSim);
+        worst_deg = std::max(worst_deg, std::fabs(core::gf_angleDifference(a.heading_rad, 60.0 * kDeg)) / kDeg);
+    }
+    EXPECT_LT(worst_deg, 10.0);
+}
+
+// The feed's altitudes come in steps of 25 ft: a glider climbing at 300 ft/min, or an airliner
+// on a 3° approach, climbs or sinks 0, 25 or 50 ft from one record to the next. The pitch follows
+// the feed's vertical rate and holds; set from each leg's climb it nodded by 3° every few seconds.
+TEST_F(AirAttitude, AltitudesInTheFeedsStepsHoldThePitch) {
+    const std::vector<NoisyTurn> flights{{"glider circling up at 300 ft/min", 45.0, -10.0, 300.0},
+                                         {"airliner on a 3° approach", 140.0, 0.0, -740.0}};
+    for (const NoisyTurn& f : flights) {
+        SCOPED_TRACE(f.name);
+        traffic::gf_resetTrafficState();
+        traffic::g_liveAircraft.reserve(4);
+        const std::vector<TrackSample> records = lf_noisyTurnRecords(f, 20);
+        SimAircraft& a = flying(records, traffic::lf_airPitch(f.verticalRate_fpm) / kDeg, 0.0);
+        a.heading_rad = records.front().track_deg * kDeg;
+        a.angleStep = a.angleStepDefault = 0.15 * kDeg;
+        Seen settled;
+        for (std::int32_t t = 0; t < 16 * 200; ++t) {
+            traffic::lf_updateAllAi(t);
+            ASSERT_EQ(a.state, traffic::StateInSim);
+            if (t >= 4 * 200) settled.add(a);
+        }
+        const double pitch_deg = traffic::lf_airPitch(f.verticalRate_fpm) / kDeg;
+        EXPECT_NEAR(settled.minPitch_deg, pitch_deg, 0.5);
+        EXPECT_NEAR(settled.maxPitch_deg, pitch_deg, 0.5);
     }
 }
 

@@ -52,14 +52,17 @@ protected:
     }
 };
 
-TEST_F(Lifecycle, AnAircraftIsPreparedOneSecondBeforeItsFirstPositionThreeWhenTaxiing) {
+// A created aircraft is moved 2 s after the simulator reports it: one that moves is prepared
+// 3 s ahead, in the air as on a taxiway (prepared 1 s ahead, an airborne one started some 1.8 s
+// behind its records, 130-250 m on an approach); one that stands, 1 s.
+TEST_F(Lifecycle, AMovingAircraftIsPreparedThreeSecondsBeforeItsFirstPositionAStandingOneOne) {
     struct Case {
         const char* name;
         bool airborne;
         double speed_kt;
         std::int32_t lead;
     };
-    const Case cases[] = {{"airborne", true, 300.0, 100}, {"taxiing", false, 10.0, 300}, {"standing", false, 0.0, 100}};
+    const Case cases[] = {{"airborne", true, 300.0, 300}, {"taxiing", false, 10.0, 300}, {"standing", false, 0.0, 100}};
     for (const Case& c : cases) {
         traffic::gf_resetTrafficState();
         hand(twoRecords({.alt_ft = c.airborne ? 12000.0 : 0.0, .speed_kt = c.speed_kt, .airborne = c.airborne}), 30);
@@ -72,9 +75,34 @@ TEST_F(Lifecycle, AnAircraftIsPreparedOneSecondBeforeItsFirstPositionThreeWhenTa
     }
 }
 
+// Created in the air, an aircraft points along its first record's track, not the bearing to the
+// next record (the track midway along the leg, swung by the records' scatter): a glider circling
+// at 10°/s appeared 14° off the feed's track. Without a track (0 and a leg not heading north) the
+// bearing stands in.
+TEST_F(Lifecycle, AnAircraftCreatedInTheAirPointsAlongItsTrack) {
+    struct Case {
+        const char* name;
+        double track_deg;
+        double heading_deg;
+    };
+    for (const Case& c : std::vector<Case>{{"track given", 80.0, 80.0}, {"no track", 0.0, 90.0}}) {
+        traffic::gf_resetTrafficState();
+        RecordSpec first{.speed_kt = 300.0, .track_deg = c.track_deg};
+        RecordSpec second = first;
+        second.time_s += 20.0;
+        second.lon_deg += 0.05;  // due east of the first
+        hand({gf_record(first), gf_record(second)}, 30);
+        tickTo(1000 - 300);  // the first record due at 1000
+        tick();
+        ASSERT_NE(live(0x484000), nullptr) << c.name;
+        ASSERT_EQ(live(0x484000)->state, traffic::StateCreateRequested) << c.name;
+        EXPECT_NEAR(live(0x484000)->heading_rad / core::kRadiansPerDegree, c.heading_deg, 0.5) << c.name;
+    }
+}
+
 TEST_F(Lifecycle, AnAircraftWithASingleRecordIsNeverCreated) {
     hand({gf_record({})}, 30);
-    tickTo(2900);
+    tickTo(2700);  // due at 3000; a moving aircraft is looked at 3 s ahead
     ASSERT_NE(live(0x484000), nullptr);
     tick();
     EXPECT_EQ(live(0x484000), nullptr);
@@ -223,7 +251,7 @@ TEST_F(Lifecycle, MarkingForRemovalFreesTheStandQueuesTheObjectOnceAndForgetsThe
 TEST_F(Lifecycle, DroppingAQueuedCreationErasesItsAircraftAtTheEndOfTheNextTick) {
     hand(twoRecords({}), 30);
     hand(twoRecords({.hexId = 0x484001, .callsign = "KLM2"}), 30);
-    tickTo(905);
+    tickTo(705);  // both prepared at 700, 3 s before their first positions are due
     ASSERT_EQ(traffic::g_liveCreateQueue.size(), 2u);
     EXPECT_TRUE(traffic::gf_dropPendingLiveCreatesOf("KLM1234"));
     EXPECT_FALSE(traffic::gf_dropPendingLiveCreatesOf("KLM1234"));

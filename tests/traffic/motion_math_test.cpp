@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/geo.h"
 #include "traffic/motion_math.h"
@@ -41,6 +43,28 @@ TEST(MotionTurn, TurnsTheShortWayByOneStepAndRestsWithinHalfADegree) {
     for (const Case& c : cases)
         EXPECT_NEAR(lf_turnToward(c.heading_deg * kRad, c.target_deg * kRad, 0.2 * kRad) / kRad, c.expected_deg, 1e-9)
             << c.heading_deg << " -> " << c.target_deg;
+}
+
+// A track of 0 is also the feed's "none": it counts only where the records' leg heads north.
+TEST(MotionFeedTrack, ZeroIsNoTrackUnlessTheLegHeadsNorth) {
+    struct Case {
+        double track_deg;
+        double legBearing_deg;
+        std::optional<double> track_rad;
+    };
+    const double deg = core::kRadiansPerDegree;
+    for (const Case& c : std::vector<Case>{{90.0, 100.0, 90.0 * deg},
+                                           {0.0, 10.0, 0.0},
+                                           {0.0, 350.0, 0.0},
+                                           {0.0, 60.0, std::nullopt},
+                                           {0.0, 200.0, std::nullopt},
+                                           {359.0, 300.0, 359.0 * deg}}) {
+        const auto track = traffic::lf_feedTrack_rad(c.track_deg, c.legBearing_deg * deg);
+        ASSERT_EQ(track.has_value(), c.track_rad.has_value()) << c.track_deg << " " << c.legBearing_deg;
+        if (track) {
+            EXPECT_DOUBLE_EQ(*track, *c.track_rad) << c.track_deg << " " << c.legBearing_deg;
+        }
+    }
 }
 
 TEST(MotionPitch, ClimbRaisesTheNoseADescentIsHalvedAndBothAreLimited) {

@@ -95,7 +95,7 @@ ProfileMetrics gf_measure(const traffictest::MotionProfile& profile, const traff
 
 std::string gf_traceText(const traffictest::ProfileRun& run, const std::string& callsign,
                          const testsupport::TrajectoryChecker& checker) {
-    std::string text = "     t s  ground  height ft   speed kt  heading | feed: speed kt  track   air | off m  along m\n";
+    std::string text = "     t s  ground  height ft   speed kt  heading   bank | feed: speed kt  track   air | off m  along m\n";
     for (const testsupport::ObjectHistory& history : run.histories) {
         if (history.atcId != callsign) continue;
         const auto& points = history.points;
@@ -109,8 +109,9 @@ std::string gf_traceText(const traffictest::ProfileRun& run, const std::string& 
             const double speed_kt = core::gf_distanceNm({a.lat_deg, a.lon_deg}, here) /
                                     (static_cast<double>(p.time_us - a.time_us) * 1e-6 / 3600.0);
             const bool ground = checker.onGround(history, p);
-            text += fmt::format("{:8.1f}  {:>6}  {:9.0f}  {:9.1f}  {:7.1f} |", static_cast<double>(p.time_us) * 1e-6,
-                                ground ? "ground" : "air", p.alt_ft, speed_kt, p.heading_rad * core::kDegreesPerRadian);
+            text += fmt::format("{:8.1f}  {:>6}  {:9.0f}  {:9.1f}  {:7.1f}  {:5.1f} |", static_cast<double>(p.time_us) * 1e-6,
+                                ground ? "ground" : "air", p.alt_ft, speed_kt, p.heading_rad * core::kDegreesPerRadian,
+                                p.bank_rad * core::kDegreesPerRadian);
             const auto feed = testsupport::gf_feedPositionAt(run.dueTrack, p.time_us);
             if (!feed) {
                 text += "\n";
