@@ -21,7 +21,13 @@ namespace {
 // turns passes in the gcc build but not in the clang builds, where it ends 30 m off the feed's
 // path for a minute and turns the nose late for a second: it sits on the limits, not within them.
 const std::set<std::string>& followedProfiles() {
-    static const std::set<std::string> names = {"LandingNearSeaLevel"};
+    static const std::set<std::string> names = {"LandingNearSeaLevel",
+                                                "LandingAt5400ft",
+                                                "LandingBelowSeaLevel",
+                                                "Runway500ftAboveThePark",
+                                                "Runway500ftBelowThePark",
+                                                "LateArrival30sBeforeTouchdown",
+                                                "FastRunwayExit"};
     return names;
 }
 

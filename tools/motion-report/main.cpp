@@ -1,10 +1,11 @@
-// motion-report [--stretches] [--gtest_filter=*NAME*]: flies every motion profile of the tests
+// motion-report [--stretches] [--trace] [--gtest_filter=*NAME*]: flies every motion profile of the tests
 // (tests/traffic/motion_profiles.cpp) through the program's motion in the simulated simulator
 // and prints, per profile and in total: the broken-rule stretches of the trajectory checker,
 // the median and 95th percentile of the distance to the feed's path at the same due time, the
 // touchdown and lift-off times against the feed's (seconds late, "never" when missed), and the
 // largest heading error against the feed's track in the air and on the ground above 10 kt;
-// then the goals met or not. --stretches lists each profile's first broken-rule stretches.
+// then the goals met or not. --stretches lists each profile's first broken-rule stretches;
+// --trace prints each profile's flight beside its feed, a line every half second.
 // Exit code 0 when every goal is met.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <iostream>
 
 #include "motion_metrics.h"
+#include "motion_trace.h"
 
 namespace {
 
@@ -21,6 +23,11 @@ std::vector<motionreport::ProfileMetrics>& measured() {
     return metrics;
 }
 
+bool& traceWanted() {
+    static bool wanted = false;
+    return wanted;
+}
+
 class MotionReport : public traffictest::ProfileScenario,
                      public ::testing::WithParamInterface<traffictest::MotionProfile> {};
 
@@ -28,6 +35,7 @@ TEST_P(MotionReport, Profile) {
     const traffictest::ProfileRun run = runProfile(GetParam());
     EXPECT_FALSE(run.histories.empty()) << "never created:\n" << logText();
     measured().push_back(motionreport::gf_measure(GetParam(), run, checker));
+    if (traceWanted()) std::cout << motionreport::gf_traceText(GetParam(), run, checker);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, MotionReport, ::testing::ValuesIn(traffictest::gf_motionProfiles()),
@@ -39,6 +47,7 @@ int main(int argc, char** argv) {
     bool listStretches = false;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--stretches") == 0) listStretches = true;
+        else if (std::strcmp(argv[i], "--trace") == 0) traceWanted() = true;
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(brief) = true;  // the table is the output; a failed run shows its messages
     const int testsFailed = RUN_ALL_TESTS();  // a profile's run failed: its line may be missing
