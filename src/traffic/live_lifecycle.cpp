@@ -279,6 +279,18 @@ void lf_reconcileWithTraffic(SimAircraft& aircraft, std::int32_t tick) {
     lf_reconcileRecord(aircraft);
 }
 
+// The first two positions give the heading of a fast aircraft; at a taxi's pace they lie 15 m
+// apart at the service's cadence, within the feed's scatter of 10 m, and the record's own track
+// is the heading: created from the positions, an aircraft waiting at the runway stood 30° off
+// it and turned only as its take-off roll began.
+namespace {
+bool lf_headingFromPositions(const std::deque<TrackSample>& samples) {
+    if (samples.size() < 2 || samples[1].stationary || samples[1].position() == samples[0].position()) return false;
+    return samples[0].airborne || samples[0].groundSpeed_kt > kMovingNearMax_kt ||
+           samples[1].groundSpeed_kt > kMovingNearMax_kt;
+}
+}  // namespace
+
 void lf_reconcileRecord(SimAircraft& aircraft) {
     auto& samples = aircraft.samples;
     if (samples.size() > 1 && samples[1].stationary) {
@@ -323,7 +335,7 @@ void lf_reconcileRecord(SimAircraft& aircraft) {
         heading_rad = *aircraft.motion.fixedHeading_rad;
     else if (aircraft.phase == PhaseAtStand)
         heading_rad = aircraft.standHeading_rad;
-    else if (samples.size() > 1 && !samples[1].stationary && samples[1].position() != s.position())
+    else if (lf_headingFromPositions(samples))
         heading_rad = core::gf_initialBearing(s.position(), samples[1].position());
     else
         heading_rad = s.track_deg * core::kRadiansPerDegree;

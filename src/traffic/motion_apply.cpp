@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "core/geo.h"
+#include "traffic/feed_smoothing.h"
 #include "traffic/live_lifecycle.h"
 #include "traffic/motion.h"
 #include "traffic/motion_math.h"
@@ -182,7 +183,6 @@ bool lf_leavesStop(const std::deque<TrackSample>& samples, std::size_t stopIndex
 // Step 7: N joins the queue.
 void lf_append(SimAircraft& aircraft, TrackSample n) {
     auto& samples = aircraft.samples;
-    lf_smoothGroundSample(aircraft, n);
     const TrackSample& m = samples.back();
     if (!n.airborne && !m.stationary && !m.airborne) {
         // A stop (N stationary) reported while the way to it is still queued (the feed runs
@@ -282,6 +282,7 @@ void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& a
         return;
     }
     TrackSample n = TrackSample::from(record);
+    gf_smoothFeedPosition(aircraft, n);
     if (samples.empty()) {
         samples.push_back(n);
         return;

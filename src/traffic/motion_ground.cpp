@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 #include "airports/park_airport.h"
 #include "airports/stand_checks.h"
@@ -43,7 +44,10 @@ constexpr double kMinCurveSpeed_kt = 5.0;
 constexpr double kTowSpeed_kt = 10.0;  // never faster since its stand: the aircraft is towed
 constexpr double kCatchUpFactor = 1.5;  // how much faster than the feed a late taxiing aircraft may go
 constexpr double kRollCatchUpFactor = 1.1;  // on the runway
-constexpr double kRollGain_ktps = 4.0;  // an airliner's take-off roll gains 3 to 4 kt per second
+constexpr double kRollGain_ktps = 4.0;
+constexpr double kPassedSample_nm = 40.0 / core::kMetresPerNm;  // the feed's noise and a curve's lead
+constexpr double kFeedScatter_nm = 25.0 / core::kMetresPerNm;   // two records' scatter, and a margin
+constexpr std::size_t kScatterLookAhead = 6;                     // samples: 12 s at the service's cadence  // an airliner's take-off roll gains 3 to 4 kt per second
 
 TrackSample lf_sampleAt(const TrackSample& model, const core::Position& at, std::int32_t dueTick, double speed_kt) {
     TrackSample s = model;
@@ -158,6 +162,16 @@ void lf_planSmoothStop(SimAircraft& aircraft, std::int32_t tick) {
     aircraft.motion.smoothStop = true;
 }
 
+// Where the queue leads from here: the first of the next moving samples that lies beyond the
+// feed's scatter. The first records of a start lie a metre or two apart, within the 10 m the
+// feed's positions scatter: turned toward them, a taxi setting off northward turned 65° left
+// where it stood and then trailed its records by 80 m.
+std::optional<core::Position> lf_firstBeyondScatter(const std::deque<TrackSample>& samples, const core::Position& here) {
+    for (std::size_t i = 1; i < samples.size() && i <= kScatterLookAhead && !samples[i].stationary; ++i)
+        if (core::gf_distanceNm(here, samples[i].position()) > kFeedScatter_nm) return samples[i].position();
+    return std::nullopt;
+}
+
 // Standing, with the next leg well off its nose: it turns where it stands before it moves on.
 // So does a moving aircraft whose next leg lies behind its nose (no stop was planned, as after
 // a jump of the feed): going on, it would run that leg backwards at taxi speed. The feed's
@@ -166,8 +180,11 @@ bool lf_turnBeforeMoving(SimAircraft& aircraft, std::int32_t tick) {
     auto& samples = aircraft.samples;
     if (samples.size() < 2 || samples[1].stationary) return false;
     const core::Position here = aircraft.position();
-    if (here == samples[1].position()) return false;
-    const double bearing = core::gf_initialBearing(here, samples[1].position());
+    // Moving, the next sample is where the feed turned round; standing, it may be the scatter.
+    const auto beyond =
+        aircraft.motion.pace_nm > 0.0 ? std::optional(samples[1].position()) : lf_firstBeyondScatter(samples, here);
+    if (!beyond || here == *beyond) return false;
+    const double bearing = core::gf_initialBearing(here, *beyond);
     const double off = std::fabs(core::gf_angleDifference(aircraft.heading_rad, bearing));
     if (off <= kMaxAlignTurn_rad) return false;
     if (aircraft.motion.pace_nm > 0.0 && off <= kBehindNose_rad) return false;
@@ -178,6 +195,24 @@ bool lf_turnBeforeMoving(SimAircraft& aircraft, std::int32_t tick) {
     aircraft.motion.holdTicks = hold;
     aircraft.motion.targetHeading_rad = bearing;
     return true;
+}
+
+// A taxiing aircraft that has already passed its next sample (the feed's positions scatter by
+// 10 m, and a curve round a corner ends on the next leg, past the corner's record) goes on to
+// the sample after it. Turned round toward it, a real taxi at 15 kt stopped after a 90° turn
+// and turned 240° where it stood, then trailed its records by 250 m for the rest of its taxi.
+void lf_passSampleBehind(SimAircraft& aircraft) {
+    auto& samples = aircraft.samples;
+    if (aircraft.motion.pace_nm <= 0.0) return;
+    const core::Position here = aircraft.position();
+    const auto behindNose = [&](const TrackSample& s) {
+        return std::fabs(core::gf_angleDifference(aircraft.heading_rad, core::gf_initialBearing(here, s.position()))) >
+               kBehindNose_rad;
+    };
+    while (samples.size() >= 3 && !samples[1].stationary && !samples[2].stationary &&
+           core::gf_distanceNm(here, samples[1].position()) < kPassedSample_nm && behindNose(samples[1]) &&
+           !behindNose(samples[2]))
+        samples.erase(samples.begin() + 1);
 }
 
 // Standing at the runway with its take-off roll ahead, the aircraft lines up first: it turns
@@ -249,6 +284,7 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
         lf_planSmoothStop(aircraft, tick);
         return;
     }
+    if (aircraft.phase == PhaseTaxi) lf_passSampleBehind(aircraft);
     if (aircraft.phase == PhaseTaxi && !aircraft.motion.landingRoll &&
         (!aircraft.motion.takeOffRoll || lf_linesUpBeforeRolling(aircraft)) && lf_turnBeforeMoving(aircraft, tick))
         return;

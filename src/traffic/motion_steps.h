@@ -60,11 +60,6 @@ void lf_limitGroundPace(SimAircraft& aircraft, std::int32_t tick);
 // first step of its roll.
 void lf_limitRollAcceleration(SimAircraft& aircraft, std::int32_t tick);
 
-// A new ground record of a moving arrival (from its approach on, not at a stand) moves
-// toward where the feed's speed and track put it from the newest sample: the scatter of the
-// feed's positions is no way to run.
-void lf_smoothGroundSample(const SimAircraft& aircraft, TrackSample& n);
-
 // The ground driver, each sample step on the ground; tick T.
 void lf_groundDriver(SimAircraft& aircraft, std::int32_t tick);
 

@@ -55,6 +55,14 @@ enum AircraftPhase : std::uint32_t {
 };
 
 // What the motion code keeps per aircraft between ticks.
+// What the smoothing of the feed's positions keeps of an aircraft's previous record.
+struct FeedSmoothing {
+    core::Position at;
+    double time_s = -1.0;  // the record's time; negative: nothing kept
+    double groundSpeed_kt = 0.0;
+    double track_deg = 0.0;
+};
+
 struct MotionState {
     double latStep_deg = 0.0;  // per tick
     double lonStep_deg = 0.0;
@@ -116,6 +124,7 @@ struct MotionState {
     core::Position lastStandSearch{1000.0, 1000.0};
     bool moving = false;  // the first update repeats the creation position
     double topSpeedSinceStand_kt = 0.0;  // tells a tow from a taxi
+    FeedSmoothing feedSmoothing;
 };
 
 struct SimAircraft : core::InjectedAircraft {

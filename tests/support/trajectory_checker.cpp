@@ -29,6 +29,18 @@ double distanceToPolyline_m(const TrajectoryPoint& point, const std::vector<Repo
     return best;
 }
 
+// The straight on from the last record along its course, as far as its speed goes in the time a
+// silent track is flown on: the program keeps an aircraft the feed has lost for a moment moving.
+double distanceToSilentEnd_m(const TrajectoryPoint& point, const ReportedPoint& last, double silentTrack_s) {
+    const Flat flat{std::cos(point.lat_deg * core::kRadiansPerDegree)};
+    const double length_m = std::max(last.groundSpeed_kt, 1.0) * kMetresPerKt_s * silentTrack_s;
+    const double course_rad = last.track_deg * core::kRadiansPerDegree;
+    const double ax = flat.east(last.lon_deg);
+    const double ay = flat.north(last.lat_deg);
+    return distanceToSegment_m(flat.east(point.lon_deg), flat.north(point.lat_deg), ax, ay,
+                               ax + length_m * std::sin(course_rad), ay + length_m * std::cos(course_rad));
+}
+
 }  // namespace
 
 TrajectoryChecker::TrajectoryChecker(TerrainFt terrain, TrajectoryLimits limits)
@@ -175,7 +187,8 @@ void TrajectoryChecker::checkTrack(const ObjectHistory& history, std::vector<Vio
     if (it == reported_.end() || it->second.empty()) return;
     for (std::size_t i = 1; i < history.points.size(); ++i) {
         const TrajectoryPoint& p = history.points[i];
-        const double off_m = distanceToPolyline_m(p, it->second);
+        const double off_m = std::min(distanceToPolyline_m(p, it->second),
+                                      distanceToSilentEnd_m(p, it->second.back(), limits_.silentTrack_s));
         const double limit_m =
             onGround(history, p) ? limits_.groundCrossTrack_m : limits_.airCrossTrack_nm * core::kMetresPerNm;
         if (off_m > limit_m)

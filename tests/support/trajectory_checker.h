@@ -22,7 +22,9 @@
 //   heading    on the ground above 3 kt the heading lies within 30° of the direction of
 //              motion, or of its reverse at push-back speed (6 kt at most)
 //   track      cross-track distance to the reported track within 25 m on the ground and
-//              0.3 nm in the air
+//              0.3 nm in the air; past the last record the track goes on along its last course
+//              for as long as the program flies a silent track on (a feed that loses the
+//              aircraft for a moment: it is not removed at once)
 //   bank       in the air, turning the same way for two windows of a second at 1°/s or more,
 //              the bank is not on the other side of the turn, now and a window ago (a right
 //              turn, heading growing, banks negative: right wing down), 2° of slack
@@ -116,6 +118,7 @@ struct TrajectoryLimits {
     double pushBackSpeed_kt = 6.0;
     double groundCrossTrack_m = 25.0;
     double airCrossTrack_nm = 0.3;
+    double silentTrack_s = 70.0;  // how long a silent track is flown on (8 steps of 8 s), and a margin
     double window_s = 1.0;  // for the rates measured over time
     double turning_radps = 1.0 * 0.017453292519943295;
     double bankSlack_rad = 2.0 * 0.017453292519943295;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,11 +16,8 @@ namespace traffictest {
 namespace {
 
 // The profiles the motion follows without breaking a rule today. The others are run by the
-// disabled case below until the motion follows them too (take-offs and climb-outs, high and low
-// landings' roll-outs, the go-around, the touch-and-go, the glitched record, the helicopter
-// and the glider); `motion-report --stretches` lists what each still breaks. Taxiing with 90°
-// turns passes in the gcc build but not in the clang builds, where it ends 30 m off the feed's
-// path for a minute and turns the nose late for a second: it sits on the limits, not within them.
+// disabled case below until the motion follows them too; `motion-report --stretches` lists what
+// each still breaks.
 const std::set<std::string>& followedProfiles() {
     static const std::set<std::string> names = {"LandingNearSeaLevel",
                                                 "LandingAt5400ft",
@@ -27,7 +25,9 @@ const std::set<std::string>& followedProfiles() {
                                                 "Runway500ftAboveThePark",
                                                 "Runway500ftBelowThePark",
                                                 "LateArrival30sBeforeTouchdown",
-                                                "FastRunwayExit"};
+                                                "FastRunwayExit",
+                                                "TouchAndGo",
+                                                "Taxi90DegreeTurns"};
     return names;
 }
 
@@ -54,6 +54,25 @@ class MotionProfilesNotYetFollowed : public ProfileFollowing {};
 TEST_P(MotionProfiles, FollowTheFeedWithoutBreakingARule) { expectNoBrokenRule(); }
 
 TEST_P(MotionProfilesNotYetFollowed, DISABLED_FollowTheFeedWithoutBreakingARule) { expectNoBrokenRule(); }
+
+// Taxiing with two 90° turns, whatever the draw of the feed's scatter: the aircraft keeps within
+// 30 m of the feed's path. With one draw a taxi that had passed a record just after its turn
+// stopped, turned 240° where it stood to go back to it, and trailed its records by 250 m.
+class TaxiAcrossNoiseDraws : public ProfileScenario, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(TaxiAcrossNoiseDraws, KeepsToTheFeedsPath) {
+    for (const MotionProfile& profile : gf_motionProfiles(GetParam())) {
+        if (profile.name != "Taxi90DegreeTurns") continue;
+        const ProfileRun run = runProfile(profile);
+        ASSERT_FALSE(run.histories.empty());
+        std::string position;
+        for (const auto& v : run.report.broken)
+            if (v.rule == "position") position += testsupport::gf_violationText({v});
+        EXPECT_EQ(position.substr(0, 300), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, TaxiAcrossNoiseDraws, ::testing::Values(0u, 1u, 2u, 3u));
 
 INSTANTIATE_TEST_SUITE_P(Profiles, MotionProfiles, ::testing::ValuesIn(profilesWhere(true)),
                          [](const auto& info) { return info.param.name; });

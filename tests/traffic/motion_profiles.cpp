@@ -137,8 +137,11 @@ private:
         r.origin = origin_;
         r.destination = destination_;
         r.recordTime_s = kFirstRecord_s + t;
-        const core::Position noisy = core::gf_destinationPoint(at, noise.uniform(0.0, core::kTwoPi),
-                                                               noise.uniform(0.0, 10.0) / 0.3048);
+        // Drawn one after the other: as two arguments of one call their order is the compiler's,
+        // and gcc and clang wrote different flights from one seed.
+        const double noiseBearing_rad = noise.uniform(0.0, core::kTwoPi);
+        const double noiseDistance_ft = noise.uniform(0.0, 10.0) / 0.3048;
+        const core::Position noisy = core::gf_destinationPoint(at, noiseBearing_rad, noiseDistance_ft);
         r.lat_deg = noisy.lat_deg;
         r.lon_deg = noisy.lon_deg;
         r.groundSpeed_kt = std::round(speed);
@@ -211,9 +214,9 @@ std::vector<ProfileLeg> turningClimbOut(double rwy, double afterLiftOff_s, doubl
             {30, rwy + turn_deg, rwy + turn_deg, 190, 220, 2000, true}};
 }
 
-std::vector<MotionProfile> makeProfiles() {
+std::vector<MotionProfile> makeProfiles(std::uint32_t noiseDraw) {
     std::vector<MotionProfile> out;
-    std::uint32_t seed = 28001;
+    std::uint32_t seed = 28001 + 1000 * noiseDraw;
 
     {  // Taxi onto the runway with a 90° turn, line up and wait, take off from a standstill.
         FlightWriter w("LineUpAndWaitTakeOff", "BAW281", "A320", 356.0, 250);
@@ -370,8 +373,10 @@ double MotionProfile::groundElevation_ft(double lat_deg, double lon_deg) const {
 }
 
 const std::vector<MotionProfile>& gf_motionProfiles() {
-    static const std::vector<MotionProfile> profiles = makeProfiles();
+    static const std::vector<MotionProfile> profiles = makeProfiles(0);
     return profiles;
 }
+
+std::vector<MotionProfile> gf_motionProfiles(std::uint32_t noiseDraw) { return makeProfiles(noiseDraw); }
 
 }  // namespace traffictest

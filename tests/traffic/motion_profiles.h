@@ -6,6 +6,7 @@
 // feed (positions within 10 m, vertical rates within 50 ft/min, altitudes in 25 ft steps),
 // seeded so that every run sees the same records. No recorded data: every number below is
 // public knowledge of how these aircraft are flown.
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -62,6 +63,9 @@ struct MotionProfile {
 
 // The whole set, in a fixed order.
 const std::vector<MotionProfile>& gf_motionProfiles();
+// The same flights with another draw of the feed's noise (0 is the set above): a motion that
+// follows one draw and not another follows the noise, not the flight.
+std::vector<MotionProfile> gf_motionProfiles(std::uint32_t noiseDraw);
 
 // GoogleTest names a profile by its name, not its bytes.
 inline void PrintTo(const MotionProfile& profile, std::ostream* out) { *out << profile.name; }

@@ -276,6 +276,25 @@ TEST(TrajectoryTrack, GroundAndAirStayNearTheReportedTrackAndItsSpeed) {
     EXPECT_EQ(rulesOf(slowCruise.check(cruise())), std::vector<std::string>{"speed"});
 }
 
+// When the feed falls silent the program flies the aircraft on along its last course for a while:
+// past the last record the track goes on that way, and only that way.
+TEST(TrajectoryTrack, PastTheLastRecordTheTrackGoesOnAlongItsCourse) {
+    const ObjectHistory flight = cruise();  // 15 s east at 250 kt: about 1.9 km
+    const TrajectoryPoint start = flight.points.front();
+    const TrajectoryPoint early = flight.points[flight.points.size() / 5];  // 3 s in
+    auto recordsEndingOn = [&](double lastCourse_deg) {
+        return std::vector<ReportedPoint>{{start.lat_deg, start.lon_deg, 250, true, -1, 90.0},
+                                          {early.lat_deg, early.lon_deg, 250, true, -1, lastCourse_deg}};
+    };
+    TrajectoryChecker onCourse = checker();
+    onCourse.setReportedTrack("TST1", recordsEndingOn(90.0));
+    EXPECT_TRUE(onCourse.check(flight).empty()) << testsupport::gf_violationText(onCourse.check(flight));
+
+    TrajectoryChecker turnedAway = checker();
+    turnedAway.setReportedTrack("TST1", recordsEndingOn(0.0));  // it was last seen heading north
+    EXPECT_EQ(rulesOf(turnedAway.check(flight)), std::vector<std::string>{"track"});
+}
+
 // The catch-up jumps are counted apart from the broken rules, each with its ticks.
 TEST(TrajectoryCatchUp, JumpsThatTheirTicksAccountForAreReportedApart) {
     Flight f(5000, 90);

@@ -1,31 +1,38 @@
-// motion-report [--stretches] [--trace] [--gtest_filter=*NAME*]: flies every motion profile of the tests
+// motion-report [--stretches] [--noise=N] [--trace] [--gtest_filter=*NAME*]: flies every motion profile of the tests
 // (tests/traffic/motion_profiles.cpp) through the program's motion in the simulated simulator
 // and prints, per profile and in total: the broken-rule stretches of the trajectory checker,
 // the median and 95th percentile of the distance to the feed's path at the same due time, the
 // touchdown and lift-off times against the feed's (seconds late, "never" when missed), and the
 // largest heading error against the feed's track in the air and on the ground above 10 kt;
 // then the goals met or not. --stretches lists each profile's first broken-rule stretches;
-// --trace prints each profile's flight beside its feed, a line every half second.
+// --noise=N flies the same flights with another draw of the feed's noise (0, the tests' draw,
+// by default); --trace prints each profile's aircraft against its feed once a second.
 // Exit code 0 when every goal is met.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
 #include "motion_metrics.h"
-#include "motion_trace.h"
 
 namespace {
+
+// The draw of the feed's noise, set from the command line before the profiles are written.
+std::uint32_t& noiseDraw() {
+    static std::uint32_t draw = 0;
+    return draw;
+}
+
+bool& tracing() {
+    static bool on = false;
+    return on;
+}
 
 // The measures of the profiles run so far, in their order (one test per profile).
 std::vector<motionreport::ProfileMetrics>& measured() {
     static std::vector<motionreport::ProfileMetrics> metrics;
     return metrics;
-}
-
-bool& traceWanted() {
-    static bool wanted = false;
-    return wanted;
 }
 
 class MotionReport : public traffictest::ProfileScenario,
@@ -35,19 +42,22 @@ TEST_P(MotionReport, Profile) {
     const traffictest::ProfileRun run = runProfile(GetParam());
     EXPECT_FALSE(run.histories.empty()) << "never created:\n" << logText();
     measured().push_back(motionreport::gf_measure(GetParam(), run, checker));
-    if (traceWanted()) std::cout << motionreport::gf_traceText(GetParam(), run, checker);
+    if (tracing()) std::cout << GetParam().name << ":\n" << motionreport::gf_traceText(run, GetParam().callsign, checker);
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, MotionReport, ::testing::ValuesIn(traffictest::gf_motionProfiles()),
+INSTANTIATE_TEST_SUITE_P(Profiles, MotionReport, ::testing::ValuesIn(traffictest::gf_motionProfiles(noiseDraw())),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
 
 int main(int argc, char** argv) {
     bool listStretches = false;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--stretches") == 0) listStretches = true;
-        else if (std::strcmp(argv[i], "--trace") == 0) traceWanted() = true;
+        if (std::strcmp(argv[i], "--trace") == 0) tracing() = true;
+        if (std::strncmp(argv[i], "--noise=", 8) == 0)
+            noiseDraw() = static_cast<std::uint32_t>(std::strtoul(argv[i] + 8, nullptr, 10));
+    }
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(brief) = true;  // the table is the output; a failed run shows its messages
     const int testsFailed = RUN_ALL_TESTS();  // a profile's run failed: its line may be missing

@@ -1,0 +1,68 @@
+#include "traffic/feed_smoothing.h"
+
+#include <cmath>
+
+#include "core/geo.h"
+#include "traffic/motion_math.h"
+
+namespace traffic {
+
+namespace {
+
+// A third of every difference is taken up: the scatter falls below half, and the position
+// never drifts from the feed's (a lasting difference is gone within a few records).
+constexpr double kFeedPositionShare = 0.35;
+constexpr double kSmoothingSpan_s = 10.0;  // longer gaps: the reported speed says little of them
+constexpr double kGroundSmoothingGate_m = 50.0;
+constexpr double kAirSmoothingGate_m = 150.0;
+// Between two records a taxi turns 40° at most; a larger change of track (a reversal, a feed
+// that turned its track at once at a corner) says nothing of the path between them.
+constexpr double kMaxSmoothedTurn_rad = 60.0 * core::kRadiansPerDegree;
+
+bool lf_followsItsRecords(const SimAircraft& aircraft) {
+    switch (aircraft.phase) {
+        case PhaseNew:
+        case PhaseTaxi:
+        case PhaseTakeOff:
+        case PhaseAirborne: return true;
+        default: return false;
+    }
+}
+
+// The course midway between two tracks: the chord of a turn between two records.
+double lf_meanCourse_rad(double fromTrack_deg, double toTrack_deg) {
+    const double from = fromTrack_deg * core::kRadiansPerDegree;
+    return from + core::gf_angleDifference(from, toTrack_deg * core::kRadiansPerDegree) / 2.0;
+}
+
+}  // namespace
+
+void gf_smoothFeedPosition(SimAircraft& aircraft, TrackSample& sample) {
+    FeedSmoothing& kept = aircraft.motion.feedSmoothing;
+    const FeedSmoothing raw{sample.position(), sample.recordTime_s, sample.groundSpeed_kt, sample.track_deg};
+    const double span_s = sample.recordTime_s - kept.time_s;
+    if (!lf_followsItsRecords(aircraft) || sample.stationary || kept.time_s < 0.0 || span_s <= 0.0 ||
+        span_s > kSmoothingSpan_s || kept.groundSpeed_kt < kMovingNear_kt || sample.groundSpeed_kt < kMovingNear_kt ||
+        std::fabs(core::gf_angleDifference(kept.track_deg * core::kRadiansPerDegree,
+                                           sample.track_deg * core::kRadiansPerDegree)) > kMaxSmoothedTurn_rad) {
+        kept = raw;
+        if (!lf_followsItsRecords(aircraft)) kept.time_s = -1.0;
+        return;
+    }
+    const double dist_ft = (kept.groundSpeed_kt + sample.groundSpeed_kt) / 2.0 * span_s / 3600.0 * core::kFeetPerNm;
+    const core::Position predicted =
+        core::gf_destinationPoint(kept.at, lf_meanCourse_rad(kept.track_deg, sample.track_deg), dist_ft);
+    const double gate_m = sample.airborne ? kAirSmoothingGate_m : kGroundSmoothingGate_m;
+    if (core::gf_distanceNm(predicted, sample.position()) * core::kMetresPerNm > gate_m) {
+        kept = raw;
+        return;
+    }
+    double dLon = sample.lon_deg - predicted.lon_deg;
+    if (dLon > 180.0) dLon -= 360.0;
+    if (dLon < -180.0) dLon += 360.0;
+    sample.lat_deg = predicted.lat_deg + kFeedPositionShare * (sample.lat_deg - predicted.lat_deg);
+    sample.lon_deg = lf_wrapLongitude(predicted.lon_deg + kFeedPositionShare * dLon);
+    kept = {sample.position(), sample.recordTime_s, sample.groundSpeed_kt, sample.track_deg};
+}
+
+}  // namespace traffic
