@@ -185,23 +185,12 @@ void lf_append(SimAircraft& aircraft, TrackSample n) {
     auto& samples = aircraft.samples;
     const TrackSample& m = samples.back();
     if (!n.airborne && !m.stationary && !m.airborne) {
-        const bool stationaryQueued =
-            std::any_of(samples.begin(), samples.end(), [](const TrackSample& s) { return s.stationary; });
-        if (n.stationary) {
-            if (!stationaryQueued) {
-                const double pace_kt = m.groundSpeed_kt;  // m goes with the erase
-                samples.erase(std::next(samples.begin()), samples.end());
-                // Played back late, the stop still lies ahead: the aircraft goes on to it and
-                // stops there (a standing sample after a moving one), instead of where it is.
-                if (n.position() != samples.front().position()) {
-                    TrackSample stop = n;
-                    stop.stationary = false;
-                    stop.groundSpeed_kt = pace_kt;
-                    stop.dueTick = std::max(n.dueTick - 1, samples.front().dueTick + 1);
-                    samples.push_back(stop);
-                }
-            }
-        } else {
+        // A stop (N stationary) reported while the way to it is still queued (the feed runs
+        // 30 s ahead of the aircraft) is reached along that way, the queue kept: cut to its
+        // oldest sample, the queue lost a taxi's last turn, and an aircraft lining up ran
+        // straight across the corner to where the feed stopped, standing there sideways to the
+        // runway until its take-off roll.
+        if (!n.stationary) {
             // Back at a stop a few samples ago: what was reported since is a detour of the feed.
             for (std::size_t back = 3; back <= 7 && back <= samples.size(); ++back) {
                 const std::size_t index = samples.size() - back;

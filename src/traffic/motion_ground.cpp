@@ -121,6 +121,7 @@ void lf_startCurve(SimAircraft& aircraft, const core::GroundCurve& curve, std::i
     motion.curve = curve;
     motion.curveParam = 0.0;
     motion.curveStep = 1.0 / std::max(ticks, kMinLegTicks);
+    motion.curvePace_m = lf_curveLength_m(curve) / std::max(ticks, kMinLegTicks);
     motion.curveRunning = true;
     motion.smoothStop = false;
 }

@@ -200,6 +200,45 @@ core::GroundCurve lf_curveThrough(const core::Position& from, const core::Positi
     return {from.lat_deg, from.lon_deg, 0.0, end.north_m, end.east_m, 1.0, c.east_m, c.north_m};
 }
 
+namespace {
+
+// Metres per unit of the curve's parameter at the parameter: the speed of a quadratic curve
+// from its origin through its control point to its end.
+double lf_curveMetresPerParam(const core::GroundCurve& curve, double param) {
+    const double span = curve.end_dist - curve.start_dist;
+    if (!(span > 0.0)) return 0.0;
+    const double t = std::clamp((param - curve.start_dist) / span, 0.0, 1.0);
+    const double east = 2.0 * (1.0 - t) * curve.controlEast_m + 2.0 * t * (curve.endEast_m - curve.controlEast_m);
+    const double north = 2.0 * (1.0 - t) * curve.controlNorth_m + 2.0 * t * (curve.endNorth_m - curve.controlNorth_m);
+    return std::hypot(east, north) / span;
+}
+
+}  // namespace
+
+double lf_curveLength_m(const core::GroundCurve& curve) {
+    // Simpson's rule over the speed along the curve.
+    constexpr int kIntervals = 16;
+    const double span = curve.end_dist - curve.start_dist;
+    if (!(span > 0.0)) return 0.0;
+    const double h = span / kIntervals;
+    double sum = 0.0;
+    for (int i = 0; i <= kIntervals; ++i) {
+        const double weight = i == 0 || i == kIntervals ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0);
+        sum += weight * lf_curveMetresPerParam(curve, curve.start_dist + i * h);
+    }
+    const double length = sum * h / 3.0;
+    return std::isfinite(length) ? length : 0.0;
+}
+
+double lf_curveParamAfter(const core::GroundCurve& curve, double param, double dist_m) {
+    // A midpoint step: the speed along the curve changes little within one tick's metres.
+    const double first = lf_curveMetresPerParam(curve, param);
+    if (!(first > 1e-9) || !(dist_m > 0.0)) return param;
+    const double mid = lf_curveMetresPerParam(curve, param + dist_m / first / 2.0);
+    const double step = dist_m / (mid > 1e-9 ? mid : first);
+    return std::isfinite(step) ? param + step : param;
+}
+
 double lf_turnAngle(const core::Position& a, const core::Position& b, const core::Position& c) {
     return core::gf_angleDifference(core::gf_initialBearing(a, b), core::gf_initialBearing(b, c));
 }

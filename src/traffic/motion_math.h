@@ -134,6 +134,12 @@ TurnPlan lf_planTurn(const core::Position& from, const core::Position& corner, c
                      double speed_kt, double turnStep_rad);
 // The curve from one point to another, leaving `from` toward `control`.
 core::GroundCurve lf_curveThrough(const core::Position& from, const core::Position& control, const core::Position& to);
+// The length of a ground curve in metres.
+double lf_curveLength_m(const core::GroundCurve& curve);
+// The curve's parameter after going on along it by dist_m metres from param: a curve run by
+// equal parameter steps changes its speed along the way (from twice the first leg's pace to
+// next to nothing where a small turn ends), an even distance per tick keeps it steady.
+double lf_curveParamAfter(const core::GroundCurve& curve, double param, double dist_m);
 // The signed turn between the legs a→b and b→c.
 double lf_turnAngle(const core::Position& a, const core::Position& b, const core::Position& c);
 

@@ -97,6 +97,8 @@ struct MotionState {
     core::GroundCurve curve;
     double curveParam = 0.0;
     double curveStep = 0.0;
+    // Metres along the curve per tick: the aircraft runs it at an even speed (0: by its parameter).
+    double curvePace_m = 0.0;
     bool curveRunning = false;
     // The curve is a stop: straight on, the speed falling evenly to 0 at its end. Samples that
     // arrive meanwhile never cut it; the heading follows the target, not the tangent.

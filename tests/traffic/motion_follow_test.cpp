@@ -434,6 +434,39 @@ TEST_F(MotionFollow, LateArrivalAppearsInTheAirAndSlowingIsNoTakeOff) {
     EXPECT_EQ(summary(violations()), "");
 }
 
+// An arrival's records on the ground scatter 8 m either side of its way, as the service's do:
+// its landing roll, its turn off the runway and its taxi at 15 kt. Run through record by record
+// (a leg of 15 m with 16 m of scatter across it), the taxi zigzagged 45° either side of its
+// track and the nose lagged its motion by 42°; the aircraft keeps to its way instead, its nose
+// well within the 30° of the heading rule.
+TEST_F(MotionFollow, ScatteredGroundRecordsOfAnArrivalAreNoZigzag) {
+    const double sink = lf_sinkOf3Degrees_fpm(140.0);
+    auto records = flightFrom(lf_onFinal(0x4A000B, "KLM1011", 600.0, 270.0),
+                              {{600.0 / -sink * 60.0, 270, 270, 140, 140, sink, true},
+                               {26, 270, 270, 130, 20, 0, false},
+                               {10, 270, 360, 15, 15, 0, false},
+                               {40, 360, 360, 15, 15, 0, false},
+                               {6, 360, 360, 15, 0, 0, false},
+                               {20, 360, 360, 0, 0, 0, false}})
+                       .records();
+    const FeedTrack truth(records);
+    int side = 1;
+    for (feed::LiveTrafficRecord& r : records) {
+        if (r.airborne || r.groundSpeed_kt < 1.0) continue;
+        const core::Position off = core::gf_destinationPoint(
+            {r.lat_deg, r.lon_deg}, (r.track_deg + 90.0 * side) * kRadPerDeg, 8.0 / 0.3048);
+        r.lat_deg = off.lat_deg;
+        r.lon_deg = off.lon_deg;
+        side = -side;
+    }
+    const Follower f = follow(records, 200, truth);
+    ASSERT_TRUE(f.touchdown_s);
+    EXPECT_LE(f.maxRollHeadingError_deg, 25.0) << "the nose off its motion on the ground";
+    EXPECT_LE(f.maxGroundDistance_m, 30.0);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
 // Taxiing with two right-angle turns, a record every 2 s: in the turns the records lie within
 // a few metres of each other; the aircraft keeps up.
 TEST_F(MotionFollow, TaxiTurnsAtTheServicesCadenceKeepUp) {

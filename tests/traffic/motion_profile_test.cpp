@@ -19,7 +19,17 @@ namespace {
 // disabled case below until the motion follows them too; `motion-report --stretches` lists what
 // each still breaks.
 const std::set<std::string>& followedProfiles() {
-    static const std::set<std::string> names = {"LandingNearSeaLevel", "GoAround", "Helicopter"};
+    static const std::set<std::string> names = {"LandingNearSeaLevel",
+                                                "GoAround",
+                                                "Helicopter",
+                                                "LandingAt5400ft",
+                                                "LandingBelowSeaLevel",
+                                                "Runway500ftAboveThePark",
+                                                "Runway500ftBelowThePark",
+                                                "LateArrival30sBeforeTouchdown",
+                                                "FastRunwayExit",
+                                                "TouchAndGo",
+                                                "Taxi90DegreeTurns"};
     return names;
 }
 

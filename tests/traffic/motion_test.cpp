@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -157,28 +158,75 @@ TEST_F(Motion, ARecordArrivingWhileTheAircraftStopsDoesNotCutTheStop) {
     EXPECT_NEAR(core::gf_distanceNm(a.position(), stop) * core::kMetresPerNm, 0.0, 0.01);
 }
 
-// The feed reports the stop 30 s ahead of the aircraft: the queued way is cut short, but the
-// aircraft still goes on to where the feed stopped and stops there, not where it is.
-TEST_F(Motion, AStopReportedAheadIsStillReached) {
-    const core::Position start{kRunwayLat, kRunwayLon};
-    SimAircraft& a = inSim(start, true, traffic::PhaseTaxi);
-    a.samples = {lf_sample(start, 15.0, 100), lf_sample(lf_from(start, 0.0, 38.6), 15.0, 600),
-                 lf_sample(lf_from(start, 0.0, 77.2), 15.0, 1100)};
-    const core::Position end = lf_from(start, 0.0, 77.2);
-    feed::LiveTrafficRecord record =
-        gf_record({.lat_deg = end.lat_deg, .lon_deg = end.lon_deg, .alt_ft = 0.0, .speed_kt = 0.0, .airborne = false});
-    record.dueTick = 1600;
-    traffic::lf_applyTrafficUpdate(record, a);
-    ASSERT_EQ(a.samples.size(), 3U);
-    EXPECT_EQ(a.samples[0].dueTick, 100);  // the oldest keeps its time
-    EXPECT_FALSE(a.samples[1].stationary);
-    EXPECT_EQ(a.samples[1].position(), end);
-    EXPECT_TRUE(a.samples[2].stationary);
+// How far a position lies from the leg a-b, in metres (flat over a few hundred metres).
+double lf_offLeg_m(const core::Position& p, const core::Position& a, const core::Position& b) {
+    const double east = 60.0 * core::kMetresPerNm * std::cos(a.lat_deg * core::kRadiansPerDegree);
+    const double north = 60.0 * core::kMetresPerNm;
+    const double bx = (b.lon_deg - a.lon_deg) * east, by = (b.lat_deg - a.lat_deg) * north;
+    const double px = (p.lon_deg - a.lon_deg) * east, py = (p.lat_deg - a.lat_deg) * north;
+    const double length2 = bx * bx + by * by;
+    const double t = length2 > 0.0 ? std::clamp((px * bx + py * by) / length2, 0.0, 1.0) : 0.0;
+    return std::hypot(px - t * bx, py - t * by);
+}
 
+// The feed reports the stop 30 s ahead of the aircraft: the way to it is still queued, and
+// the aircraft goes along it to where the feed stopped and stops there, not where it is. Cut
+// to its oldest sample, the queue lost the last turn of a taxi (here a right angle 38.6 m
+// before the stop), and the aircraft ran straight across the corner, 27 m off the way.
+TEST_F(Motion, AStopReportedAheadIsReachedAlongTheQueuedWay) {
+    for (const double turn_deg : {0.0, 90.0}) {
+        SCOPED_TRACE(turn_deg);
+        traffic::gf_resetTrafficState();
+        const core::Position start{kRunwayLat, kRunwayLon};
+        const core::Position corner = lf_from(start, 0.0, 38.6);
+        const core::Position end = lf_from(corner, turn_deg, 38.6);
+        SimAircraft& a = inSim(start, true, traffic::PhaseTaxi);
+        a.samples = {lf_sample(start, 15.0, 100), lf_sample(corner, 15.0, 600), lf_sample(end, 15.0, 1100)};
+        feed::LiveTrafficRecord record = gf_record(
+            {.lat_deg = end.lat_deg, .lon_deg = end.lon_deg, .alt_ft = 0.0, .speed_kt = 0.0, .airborne = false});
+        record.dueTick = 1600;
+        traffic::lf_applyTrafficUpdate(record, a);
+        ASSERT_EQ(a.samples.size(), 4U);
+        EXPECT_EQ(a.samples[0].dueTick, 100);  // the oldest keeps its time
+        EXPECT_EQ(a.samples[1].position(), corner);
+        EXPECT_EQ(a.samples[2].position(), end);
+        EXPECT_TRUE(a.samples[3].stationary);
+
+        // Sample step by sample step; the farthest it strays from the way start-corner-end.
+        double off_m = 0.0;
+        const auto offTheWay = [&] { return std::min(lf_offLeg_m(a.position(), start, corner), lf_offLeg_m(a.position(), corner, end)); };
+        bool stopped = false;
+        for (std::int32_t tick = 100; tick < 2600 && a.samples.size() >= 2; ++tick) {
+            if (a.samples[0].dueTick <= tick) {
+                traffic::lf_updateAircraft(a, tick);
+                stopped = stopped || a.motion.smoothStop;
+            }
+            traffic::lf_followCurve(a);
+            off_m = std::max(off_m, offTheWay());
+        }
+        EXPECT_TRUE(stopped) << "slowing down into the stop";
+        EXPECT_LE(off_m, 12.0);
+        EXPECT_NEAR(core::gf_distanceNm(a.position(), end) * core::kMetresPerNm, 0.0, 0.5);
+    }
+}
+
+// A curve on the runway (the feed's track bends by 8° at 100 kt) is run at an even speed. Run
+// by equal steps of its parameter, it began at twice the leg's pace (its control point lies a
+// whole leg ahead) and ended at a fifth of it: a landing roll's speed swung between 160 and 55
+// kt within two seconds.
+TEST_F(Motion, ACurveOnTheRunwayIsRunAtAnEvenSpeed) {
+    const core::Position start{kRunwayLat, kRunwayLon};
+    const core::Position corner = lf_from(start, 0.0, 103.0);
+    SimAircraft& a = inSim(start, true, traffic::PhaseTaxi);
+    a.motion.landingRoll = true;
+    a.samples = {lf_sample(start, 100.0, 100), lf_sample(corner, 100.0, 300),
+                 lf_sample(lf_from(corner, 8.0, 103.0), 100.0, 500)};
     traffic::lf_updateAircraft(a, 100);
-    EXPECT_TRUE(a.motion.smoothStop);
-    lf_runTicks(a, 100, a.samples[0].dueTick);
-    EXPECT_NEAR(core::gf_distanceNm(a.position(), end) * core::kMetresPerNm, 0.0, 0.01);
+    ASSERT_TRUE(a.motion.curveRunning);
+    const std::vector<double> steps_m = lf_runTicks(a, 100, a.samples[0].dueTick);
+    ASSERT_FALSE(steps_m.empty());
+    const auto [slowest, fastest] = std::minmax_element(steps_m.begin(), steps_m.end());
+    EXPECT_LE(*fastest, 1.05 * *slowest) << "slowest " << *slowest << " m, fastest " << *fastest << " m per tick";
 }
 
 // More than 45° between legs longer than 50 m, at 43 kt at most and 600 ticks or more to the
