@@ -97,7 +97,9 @@ double lf_prolongLandingRoll(double speed_kt) {
     if (speed_kt >= 100.0) return 80.0;
     if (speed_kt >= 80.0) return 60.0;
     if (speed_kt >= 60.0) return 30.0;
-    return 20.0;
+    // A slow roll keeps slowing: at 20 kt a glider whose records ended at walking pace rolled on
+    // past where the feed last saw it.
+    return std::min(20.0, speed_kt / 2.0);
 }
 
 double lf_prolongAir(double speed_kt, bool approach) {

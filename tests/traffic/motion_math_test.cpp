@@ -93,7 +93,7 @@ TEST(MotionBands, ThrottleOfTheTakeOffRollAndProlongedSpeeds) {
         EXPECT_EQ(lf_prolongTakeOffRoll(r.speed).groundSpeed_kt, r.next) << r.speed;
         EXPECT_EQ(lf_prolongTakeOffRoll(r.speed).verticalRate_fpm, r.rate) << r.speed;
     }
-    const std::pair<double, double> landings[]{{150, 100}, {140, 100}, {120, 80}, {90, 60}, {70, 30}, {59, 20}};
+    const std::pair<double, double> landings[]{{150, 100}, {140, 100}, {120, 80}, {90, 60}, {70, 30}, {59, 20}, {30, 15}, {13, 6.5}, {0, 0}};
     for (const auto& [speed, next] : landings) EXPECT_EQ(lf_prolongLandingRoll(speed), next) << speed;
     EXPECT_DOUBLE_EQ(lf_prolongAir(200, false), 190);
     EXPECT_DOUBLE_EQ(lf_prolongAir(200, true), 180);

@@ -29,7 +29,8 @@ const std::set<std::string>& followedProfiles() {
                                                 "LateArrival30sBeforeTouchdown",
                                                 "FastRunwayExit",
                                                 "TouchAndGo",
-                                                "Taxi90DegreeTurns"};
+                                                "Taxi90DegreeTurns",
+                                                "Glider"};
     return names;
 }
 
