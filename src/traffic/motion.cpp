@@ -183,6 +183,11 @@ void lf_followCurve(SimAircraft& aircraft) {
         } else if (phase != PhasePushedBack) {
             aircraft.lat_deg += motion.latStep_deg;
             aircraft.lon_deg = lf_wrapLongitude(aircraft.lon_deg + motion.lonStep_deg);
+            if (motion.stepGainTicks > 0) {
+                motion.latStep_deg += motion.latStepGain_deg;
+                motion.lonStep_deg += motion.lonStepGain_deg;
+                --motion.stepGainTicks;
+            }
         }
     }
     lf_attitudeTick(aircraft);

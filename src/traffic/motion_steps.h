@@ -60,6 +60,13 @@ void lf_limitGroundPace(SimAircraft& aircraft, std::int32_t tick);
 // first step of its roll.
 void lf_limitRollAcceleration(SimAircraft& aircraft, std::int32_t tick);
 
+// In the take-off roll, once the feed's roll is under way and the aircraft is on the runway:
+// the leg to the next sample runs along the runway's centre line at the feed's speed, gained
+// evenly (the steps grow per tick), the next sample moved to where the leg ends and due when
+// the feed is there. Standing off the runway's direction, the aircraft lines up first. False
+// when the leg is left to the ground driver.
+bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick);
+
 // The ground driver, each sample step on the ground; tick T.
 void lf_groundDriver(SimAircraft& aircraft, std::int32_t tick);
 

@@ -58,6 +58,15 @@ enum AircraftPhase : std::uint32_t {
 struct MotionState {
     double latStep_deg = 0.0;  // per tick
     double lonStep_deg = 0.0;
+    // A leg whose speed changes evenly (the take-off roll): the steps grow by these per tick,
+    // for so many ticks.
+    double latStepGain_deg = 0.0;
+    double lonStepGain_deg = 0.0;
+    std::int32_t stepGainTicks = 0;
+    // The runway of the take-off roll, fitted to the feed's fast ground records: a point on its
+    // centre line and its direction. None before the roll and after the lift-off.
+    std::optional<core::Position> runwayPoint;
+    double runwayHeading_rad = 0.0;
     double headingRate_rad = 0.0;
     double pitchStep_rad = 0.0;
     double bankStep_rad = 0.0;

@@ -1,17 +1,20 @@
-// motion-report [--stretches] [--gtest_filter=*NAME*]: flies every motion profile of the tests
+// motion-report [--stretches] [--trace=SECONDS] [--gtest_filter=*NAME*]: flies every motion profile of the tests
 // (tests/traffic/motion_profiles.cpp) through the program's motion in the simulated simulator
 // and prints, per profile and in total: the broken-rule stretches of the trajectory checker,
 // the median and 95th percentile of the distance to the feed's path at the same due time, the
 // touchdown and lift-off times against the feed's (seconds late, "never" when missed), and the
 // largest heading error against the feed's track in the air and on the ground above 10 kt;
 // then the goals met or not. --stretches lists each profile's first broken-rule stretches.
-// Exit code 0 when every goal is met.
+// --trace prints each profile run second by second against its feed (every SECONDS), to find
+// why it breaks a rule. Exit code 0 when every goal is met.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
 #include "motion_metrics.h"
+#include "motion_trace.h"
 
 namespace {
 
@@ -21,6 +24,11 @@ std::vector<motionreport::ProfileMetrics>& measured() {
     return metrics;
 }
 
+double& traceEvery_s() {
+    static double every_s = 0.0;  // 0: no trace
+    return every_s;
+}
+
 class MotionReport : public traffictest::ProfileScenario,
                      public ::testing::WithParamInterface<traffictest::MotionProfile> {};
 
@@ -28,6 +36,7 @@ TEST_P(MotionReport, Profile) {
     const traffictest::ProfileRun run = runProfile(GetParam());
     EXPECT_FALSE(run.histories.empty()) << "never created:\n" << logText();
     measured().push_back(motionreport::gf_measure(GetParam(), run, checker));
+    if (traceEvery_s() > 0.0) std::cout << motionreport::gf_traceText(GetParam(), run, checker, traceEvery_s());
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, MotionReport, ::testing::ValuesIn(traffictest::gf_motionProfiles()),
@@ -38,7 +47,10 @@ INSTANTIATE_TEST_SUITE_P(Profiles, MotionReport, ::testing::ValuesIn(traffictest
 int main(int argc, char** argv) {
     bool listStretches = false;
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--stretches") == 0) listStretches = true;
+        if (std::strcmp(argv[i], "--stretches") == 0)
+            listStretches = true;
+        else if (std::strncmp(argv[i], "--trace=", 8) == 0)
+            traceEvery_s() = std::atof(argv[i] + 8);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(brief) = true;  // the table is the output; a failed run shows its messages
     const int testsFailed = RUN_ALL_TESTS();  // a profile's run failed: its line may be missing
