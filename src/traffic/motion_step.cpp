@@ -159,22 +159,6 @@ std::int32_t lf_keepToFeedSchedule(std::int32_t planned, std::int32_t tick, doub
     return planned > feedDue ? std::clamp(nudged, feedDue, planned) : std::clamp(nudged, planned, feedDue);
 }
 
-constexpr double kStandstillScatter_nm = 25.0 / core::kMetresPerNm;  // twice the feed's noise of some 10 m, and more
-
-// On the ground, two records at 0 kt a few metres apart are one standstill (the later one takes
-// the earlier one's position): the feed's positions
-// scatter by some 10 m, more than the check for a repeated position allows. Followed, an
-// aircraft waiting at the runway crept about at 1 kt and turned its nose through 54° toward
-// the scatter, then rolled crooked and late.
-bool lf_standsStill(const SimAircraft& aircraft) {
-    const auto& samples = aircraft.samples;
-    const TrackSample& from = samples[0];
-    const TrackSample& to = samples[1];
-    if (!aircraft.onGround || from.airborne || to.airborne || from.groundSpeed_kt > 0.0 || to.groundSpeed_kt > 0.0)
-        return false;
-    return core::gf_distanceNm(from.position(), to.position()) <= kStandstillScatter_nm;
-}
-
 }  // namespace
 
 void lf_updateAircraft(SimAircraft& aircraft, std::int32_t tick) {
@@ -201,10 +185,6 @@ void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
     aircraft.angleStep = aircraft.angleStepDefault;  // a curve planned below may raise it
     {
         auto& samples = aircraft.samples;
-        if (lf_standsStill(aircraft)) {
-            samples[1].lat_deg = samples[0].lat_deg;
-            samples[1].lon_deg = samples[0].lon_deg;
-        }
         if (samples[1].position() == samples[0].position()) samples[1].stationary = true;
         if (!samples[1].stationary)
             motion.targetHeading_rad = core::gf_initialBearing(samples[0].position(), samples[1].position());
