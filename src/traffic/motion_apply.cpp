@@ -109,7 +109,17 @@ bool lf_headingJumpRules(SimAircraft& aircraft, TrackSample& n) {
     return true;
 }
 
+// The records of the runway run that arrived in the landing roll had their speeds held to the
+// slowing roll's; a touch-and-go gains speed again on the runway, as they said. Held, a
+// touch-and-go's run stayed at 115 kt where the feed gained to 143 kt, and it lifted off 30 m
+// behind its records.
+void lf_restoreRunwaySpeeds(std::deque<TrackSample>& samples) {
+    for (TrackSample& s : samples)
+        if (!s.airborne && !s.stationary) s.groundSpeed_kt = std::max(s.groundSpeed_kt, s.reportedSpeed_kt);
+}
+
 void lf_touchAndGo(SimAircraft& aircraft) {
+    lf_restoreRunwaySpeeds(aircraft.samples);
     aircraft.setPhase(PhaseTaxi);
     aircraft.motion.takeOffRoll = true;
     aircraft.motion.landingRoll = false;

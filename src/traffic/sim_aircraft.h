@@ -21,6 +21,7 @@ struct TrackSample {
     std::optional<double> trueHeading_rad;
     double alt_ft = 0.0;
     double groundSpeed_kt = 0.0;
+    double reportedSpeed_kt = 0.0;  // the record's ground speed, whatever the rules made of the one above
     double track_deg = 0.0;
     double verticalRate_fpm = 0.0;
     double airspeed_kt = 0.0;

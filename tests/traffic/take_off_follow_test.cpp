@@ -147,5 +147,38 @@ TEST_F(TakeOffFollow, WaitingAtTheRunwayItFacesTheFeedsTrackAndStandsStill) {
     }
 }
 
+// A touch-and-go: the records of its run on the runway arrive during the landing roll, whose
+// rule holds each one to the slowing roll's speed. Held, the run stayed at 115 kt where the feed
+// gained to 143 kt, and the aircraft lifted off and climbed 30-45 m behind its records. From
+// its slowest moment on the runway to 30 s after the lift-off it keeps up with the feed.
+TEST_F(TakeOffFollow, TouchAndGoGainsSpeedOnTheRunwayAsTheFeedDoes) {
+    const MotionProfile& profile = profileNamed("TouchAndGo");
+    const ProfileRun run = runProfile(profile);
+    ASSERT_FALSE(run.dueTrack.empty());
+    ASSERT_FALSE(profile.liftOffs_s.empty());
+    const auto slowest = std::min_element(profile.records.begin(), profile.records.end(), [](const auto& a, const auto& b) {
+        return (a.airborne ? 1e9 : a.groundSpeed_kt) < (b.airborne ? 1e9 : b.groundSpeed_kt);
+    });
+    const std::int64_t from_us = feedDue_us(profile, run, slowest->recordTime_s);
+    const std::int64_t to_us = feedDue_us(profile, run, profile.liftOffs_s.front() + 30.0);
+    double behind_m = 0.0;
+    for (const testsupport::ObjectHistory& h : run.histories) {
+        if (h.atcId != profile.callsign) continue;
+        for (const testsupport::TrajectoryPoint& p : h.points) {
+            if (p.time_us < from_us || p.time_us > to_us) continue;
+            const auto feed = testsupport::gf_feedPositionAt(run.dueTrack, p.time_us);
+            if (!feed) continue;
+            const core::Position there{feed->lat_deg, feed->lon_deg};
+            const core::Position here{p.lat_deg, p.lon_deg};
+            const double d_m = core::gf_distanceNm(there, here) * core::kMetresPerNm;
+            if (d_m <= 0.0) continue;
+            const double along_m =
+                d_m * std::cos(core::gf_initialBearing(there, here) - feed->track_deg * core::kRadiansPerDegree);
+            behind_m = std::max(behind_m, -along_m);
+        }
+    }
+    EXPECT_LE(behind_m, 15.0);
+}
+
 }  // namespace
 }  // namespace traffictest
