@@ -194,6 +194,12 @@ void lf_followCurve(SimAircraft& aircraft) {
     aircraft.heading_rad = lf_wrapHeading(aircraft.heading_rad);
 }
 
+void lf_turnWhileStanding(SimAircraft& aircraft) {
+    MotionState& motion = aircraft.motion;
+    if (!motion.linesUp || !aircraft.onGround) return;
+    aircraft.heading_rad = lf_wrapHeading(lf_turnToward(aircraft.heading_rad, motion.targetHeading_rad, aircraft.angleStepDefault));
+}
+
 void lf_landed(SimAircraft& aircraft) {
     if (aircraft.state == StateRemoving || aircraft.phase == PhaseTakeOff) return;
     MotionState& motion = aircraft.motion;

@@ -210,6 +210,19 @@ void lf_smoothShortTaxiLegs(std::deque<TrackSample>& samples) {
     m.lon_deg = (l.lon_deg + 2.0 * m.lon_deg + n.lon_deg) / 4.0;
 }
 
+// The speeds the records report since a stop rise, N's above the stop's: the aircraft sets off
+// (a take-off roll from a standstill). Its first records lie within the feed's noise of the
+// stop, nearer and farther by turns; taken for a detour they were cut, and the roll began
+// at its 43 kt record, 12 s into it.
+bool lf_gainsSpeedFromStop(const std::deque<TrackSample>& samples, std::size_t stopIndex, const TrackSample& n) {
+    double last_kt = samples[stopIndex].groundSpeed_kt;
+    for (std::size_t i = stopIndex + 1; i < samples.size(); ++i) {
+        if (samples[i].groundSpeed_kt < last_kt) return false;
+        last_kt = samples[i].groundSpeed_kt;
+    }
+    return n.groundSpeed_kt >= last_kt && n.groundSpeed_kt > samples[stopIndex].groundSpeed_kt;
+}
+
 // Step 7: N joins the queue.
 void lf_append(SimAircraft& aircraft, TrackSample n) {
     auto& samples = aircraft.samples;
@@ -236,7 +249,8 @@ void lf_append(SimAircraft& aircraft, TrackSample n) {
             for (std::size_t back = 3; back <= 7 && back <= samples.size(); ++back) {
                 const std::size_t index = samples.size() - back;
                 const TrackSample& stop = samples[index];
-                if (!stop.stationary || lf_leavesStop(samples, index, n)) continue;
+                if (!stop.stationary || lf_leavesStop(samples, index, n) || lf_gainsSpeedFromStop(samples, index, n))
+                    continue;
                 if (core::gf_distanceNm(stop.position(), n.position()) <= kReturnToStop_nm ||
                     n.dueTick - stop.dueTick < kRecentStop_ticks) {
                     samples.erase(samples.begin() + static_cast<std::ptrdiff_t>(index) + 1, samples.end());
@@ -369,6 +383,7 @@ void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& a
         lf_cutCurve(aircraft);
     }
     lf_append(aircraft, n);
+    if (lf_inSimulator(aircraft)) lf_lineUpWhileWaiting(aircraft);  // the records may show its roll ahead now
 }
 
 }  // namespace traffic

@@ -26,6 +26,7 @@ constexpr double kRollGainMax_ktps = 6.0;    // an airliner's roll gains 3-6 kt/
 constexpr double kRollEaseMax_ktps = 2.0;    // ahead of the feed it eases, it does not brake
 constexpr double kRollCatchUp_s = 8.0;       // a gap to the feed is taken up over some seconds
 constexpr std::size_t kRollGapRecords = 5;   // records averaged for the gap: their noise cancels out
+constexpr double kRollRecordGap_s = 5.0;      // records further apart: some were cut between them
 constexpr double kRollMetresPerDegLat = 60.0 * core::kMetresPerNm;
 constexpr double kRollMetresPerKnotSecond = core::kMetresPerNm / 3600.0;
 
@@ -50,6 +51,12 @@ bool lf_isRollRecord(const TrackSample& s) { return !s.airborne && !s.stationary
 bool lf_rollUnderWay(const SimAircraft& aircraft) {
     const auto& samples = aircraft.samples;
     if (aircraft.motion.landingRoll) return false;
+    // The leg to the first airborne record, the lift-off, still runs down the runway found: run
+    // to that record at an even speed, a late aircraft jumped from 155 to 187 kt.
+    if (samples[1].airborne && aircraft.motion.runwayPoint) return true;
+    // The leg to the first airborne record, the lift-off, still runs down the runway found: run
+    // to that record at an even speed, a late aircraft jumped from 155 to 187 kt.
+    if (samples[1].airborne && aircraft.motion.runwayPoint) return true;
     for (std::size_t i = 1; i < samples.size() && i <= kRollLookAhead; ++i)
         if (!samples[i].airborne && samples[i].groundSpeed_kt >= kRollRecord_kt)
             return aircraft.motion.takeOffRoll || samples[i].groundSpeed_kt > samples[0].groundSpeed_kt;
@@ -106,7 +113,12 @@ double lf_feedNow_s(const std::deque<TrackSample>& samples, std::int32_t tick) {
     return now_s;
 }
 
-// The feed's ground speed at a record time, linear between the queued records.
+// The feed's ground speed at a record time, linear between the queued records. Where records
+// are missing before an accelerating one (the stop rules cut the first records of a roll from a
+// standstill), the roll's gain that the next records show is taken back from it, down to the
+// speed of the record before the gap: taken as even from a standstill 40 s earlier to the 43 kt
+// record, the feed seemed to have gone 200 m where it had gone 110, and the aircraft started
+// its roll at 1.3 kt/s.
 double lf_feedSpeedAt_kt(const std::deque<TrackSample>& samples, double time_s) {
     if (time_s <= samples.front().recordTime_s) return samples.front().groundSpeed_kt;
     for (std::size_t i = 1; i < samples.size(); ++i) {
@@ -114,8 +126,14 @@ double lf_feedSpeedAt_kt(const std::deque<TrackSample>& samples, double time_s) 
         const TrackSample& b = samples[i];
         if (time_s > b.recordTime_s) continue;
         const double span_s = b.recordTime_s - a.recordTime_s;
-        const double f = span_s > 0.0 ? (time_s - a.recordTime_s) / span_s : 1.0;
-        return a.groundSpeed_kt + f * (b.groundSpeed_kt - a.groundSpeed_kt);
+        const double even_kt = a.groundSpeed_kt + (span_s > 0.0 ? (time_s - a.recordTime_s) / span_s : 1.0) *
+                                                      (b.groundSpeed_kt - a.groundSpeed_kt);
+        if (span_s <= kRollRecordGap_s || i + 1 >= samples.size()) return even_kt;
+        const TrackSample& c = samples[i + 1];
+        const double gain_ktps =
+            c.recordTime_s > b.recordTime_s ? (c.groundSpeed_kt - b.groundSpeed_kt) / (c.recordTime_s - b.recordTime_s) : 0.0;
+        if (gain_ktps <= 0.0) return even_kt;
+        return std::max(a.groundSpeed_kt, b.groundSpeed_kt - gain_ktps * (b.recordTime_s - time_s));
     }
     return samples.back().groundSpeed_kt;
 }
@@ -151,7 +169,40 @@ double lf_gapToFeed_m(const SimAircraft& aircraft, double feedNow_s, double dirE
     return count > 0 ? sum_m / static_cast<double>(count) : 0.0;
 }
 
+// Where the aircraft stands against the runway's centre line: metres to its right, and its
+// heading off the runway's direction.
+struct RunwayPlace {
+    double side_m;
+    double off_rad;
+};
+
+RunwayPlace lf_runwayPlace(const SimAircraft& aircraft) {
+    const MotionState& motion = aircraft.motion;
+    const RollFrame frame(aircraft.position());
+    const double dirE = std::sin(motion.runwayHeading_rad);
+    const double dirN = std::cos(motion.runwayHeading_rad);
+    const double pointE = frame.east(*motion.runwayPoint);
+    const double pointN = frame.north(*motion.runwayPoint);
+    return {dirN * (0.0 - pointE) - dirE * (0.0 - pointN),
+            core::gf_angleDifference(aircraft.heading_rad, motion.runwayHeading_rad)};
+}
+
 }  // namespace
+
+void lf_lineUpWhileWaiting(SimAircraft& aircraft) {
+    MotionState& motion = aircraft.motion;
+    const auto& samples = aircraft.samples;
+    const bool standing = !motion.curveRunning && motion.holdTicks == 0 && motion.latStep_deg == 0.0 &&
+                          motion.lonStep_deg == 0.0;
+    if (!aircraft.onGround || aircraft.phase != PhaseTaxi || motion.landingRoll || samples.size() < 2 || !standing)
+        return;
+    lf_fitRunway(aircraft);
+    if (!motion.runwayPoint) return;
+    const RunwayPlace place = lf_runwayPlace(aircraft);
+    if (std::fabs(place.side_m) > kRollOnRunway_m) return;
+    motion.targetHeading_rad = motion.runwayHeading_rad;
+    motion.linesUp = true;
+}
 
 bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
     MotionState& motion = aircraft.motion;
@@ -162,11 +213,11 @@ bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
     const RollFrame frame(aircraft.position());
     const double dirE = std::sin(motion.runwayHeading_rad);
     const double dirN = std::cos(motion.runwayHeading_rad);
-    // The aircraft's place against the centre line.
     const double pointE = frame.east(*motion.runwayPoint);
     const double pointN = frame.north(*motion.runwayPoint);
-    const double side_m = dirN * (0.0 - pointE) - dirE * (0.0 - pointN);  // right of the line: positive
-    const double off = core::gf_angleDifference(aircraft.heading_rad, motion.runwayHeading_rad);
+    const RunwayPlace place = lf_runwayPlace(aircraft);
+    const double side_m = place.side_m;
+    const double off = place.off_rad;
     const bool standing = motion.pace_nm <= 0.0;
     if (std::fabs(side_m) > kRollOnRunway_m || (!standing && std::fabs(off) > kRollOnRunway_rad)) return false;
 

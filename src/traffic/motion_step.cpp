@@ -182,6 +182,7 @@ void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
     motion.curveRunning = false;
     motion.holdTicks = 0;
     motion.stepGainTicks = 0;
+    motion.linesUp = false;
     aircraft.angleStep = aircraft.angleStepDefault;  // a curve planned below may raise it
     {
         auto& samples = aircraft.samples;
@@ -206,6 +207,7 @@ void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
 
     const TrackSample& next = aircraft.samples[1];
     if (next.stationary) {
+        lf_lineUpWhileWaiting(aircraft);
         motion.latStep_deg = 0.0;
         motion.lonStep_deg = 0.0;
         motion.climbStep_ft = aircraft.onGround ? 0.0 : motion.climbStep_ft;

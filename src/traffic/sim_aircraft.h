@@ -68,6 +68,7 @@ struct MotionState {
     // centre line and its direction. None before the roll and after the lift-off.
     std::optional<core::Position> runwayPoint;
     double runwayHeading_rad = 0.0;
+    bool linesUp = false;  // standing, it turns onto the runway's direction (until its next sample step)
     double headingRate_rad = 0.0;
     double pitchStep_rad = 0.0;
     double bankStep_rad = 0.0;

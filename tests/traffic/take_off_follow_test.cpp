@@ -51,37 +51,39 @@ protected:
         }
         return out;
     }
+
+    // The rules of the ground, the roll and the climb-out: next to the feed on the ground (30 m)
+    // and in the air (300 m), speed changing by 8 kt/s at most over 5 s, the nose within 5° of
+    // the way it rolls above 40 kt and within 30° above 3 kt, the feed's speed in the air; and
+    // the lift-off within 3 s of the feed's.
+    void expectFollowsTheDeparture(const MotionProfile& profile) {
+        const ProfileRun run = runProfile(profile);
+        ASSERT_FALSE(run.dueTrack.empty());
+        const std::set<std::string> rules{"position", "acceleration", "roll heading", "heading", "speed band", "on ground"};
+        std::vector<testsupport::Violation> broken;
+        for (const testsupport::Violation& v : run.report.broken)
+            if (rules.contains(v.rule)) broken.push_back(v);
+        EXPECT_EQ(summary(broken), "");
+        const auto own = liftOffs_us(run, profile.callsign);
+        ASSERT_FALSE(profile.liftOffs_s.empty());
+        for (const double liftOff_s : profile.liftOffs_s) {
+            const std::int64_t feed_us = feedDue_us(profile, run, liftOff_s);
+            const auto nearest = std::min_element(own.begin(), own.end(), [&](std::int64_t a, std::int64_t b) {
+                return std::llabs(a - feed_us) < std::llabs(b - feed_us);
+            });
+            ASSERT_NE(nearest, own.end()) << "never lifted off";
+            EXPECT_LE(std::fabs(static_cast<double>(*nearest - feed_us) * 1e-6), 3.0) << "lift-off against the feed's";
+        }
+    }
 };
 
 class DepartureFollow : public TakeOffFollow, public ::testing::WithParamInterface<MotionProfile> {};
 
-// The rules of the ground, the roll and the climb-out: next to the feed on the ground (30 m)
-// and in the air (300 m), speed changing by 8 kt/s at most over 5 s, the nose within 5° of the
-// way it rolls above 40 kt and within 30° above 3 kt, the feed's speed in the air. Followed
-// record by record, the roll jumped by 8 kt/s, fell 300-500 m behind its records and lifted
-// off up to 39 s late; an aircraft created at the runway facing the scatter of its standing
-// records turned where it stood while they rolled away; a slow line-up turn swung its nose
-// 30° off the way it moved.
-TEST_P(DepartureFollow, RollsWithTheFeedAndLiftsOffWhenItDoes) {
-    const MotionProfile& profile = GetParam();
-    const ProfileRun run = runProfile(profile);
-    ASSERT_FALSE(run.dueTrack.empty());
-    const std::set<std::string> rules{"position", "acceleration", "roll heading", "heading", "speed band", "on ground"};
-    std::vector<testsupport::Violation> broken;
-    for (const testsupport::Violation& v : run.report.broken)
-        if (rules.contains(v.rule)) broken.push_back(v);
-    EXPECT_EQ(summary(broken), "");
-    const auto own = liftOffs_us(run, profile.callsign);
-    ASSERT_FALSE(profile.liftOffs_s.empty());
-    for (const double liftOff_s : profile.liftOffs_s) {
-        const std::int64_t feed_us = feedDue_us(profile, run, liftOff_s);
-        const auto nearest = std::min_element(own.begin(), own.end(), [&](std::int64_t a, std::int64_t b) {
-            return std::llabs(a - feed_us) < std::llabs(b - feed_us);
-        });
-        ASSERT_NE(nearest, own.end()) << "never lifted off";
-        EXPECT_LE(std::fabs(static_cast<double>(*nearest - feed_us) * 1e-6), 3.0) << "lift-off against the feed's";
-    }
-}
+// Followed record by record, the roll jumped by 8 kt/s, fell 300-500 m behind its records and
+// lifted off up to 39 s late; an aircraft created at the runway facing the scatter of its
+// standing records turned where it stood while they rolled away; a slow line-up turn swung its
+// nose 30° off the way it moved.
+TEST_P(DepartureFollow, RollsWithTheFeedAndLiftsOffWhenItDoes) { expectFollowsTheDeparture(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Departures, DepartureFollow, ::testing::ValuesIn(departureProfiles()),
                          [](const auto& info) { return info.param.name; });
@@ -178,6 +180,41 @@ TEST_F(TakeOffFollow, TouchAndGoGainsSpeedOnTheRunwayAsTheFeedDoes) {
         }
     }
     EXPECT_LE(behind_m, 15.0);
+}
+
+// Taxiing onto the runway on 200°, it stops on the centre line and waits half a minute; its
+// records then roll on 250° from where it stands (the feed shows no line-up turn). It lines up
+// while it waits: lined up only when the roll began, it turned for 7 s where it stood while its
+// records rolled away, and ran 60-170 m behind them. In the second case the feed misses the
+// first records of the roll (as the stop rules cut them from a noisy start): taking the feed's
+// speed as even from the standstill to its 43 kt record, the aircraft rolled off at 1.3 kt/s
+// and fell behind.
+TEST_F(TakeOffFollow, LinesUpWhileItWaitsAtTheRunway) {
+    for (const bool firstRollRecordsMissing : {false, true}) {
+        SCOPED_TRACE(firstRollRecordsMissing ? "first records of the roll missing" : "every record");
+        ScriptedFlight flight;
+        flight.start = {.hexId = 0x4C7711, .callsign = "KLM4711", .model = "B738", .time_s = 1'700'000'000.0,
+                        .lat_deg = 50.08, .lon_deg = 8.5, .alt_ft = 356.0, .speed_kt = 12.0, .track_deg = 200.0,
+                        .airborne = false, .origin = "EDYD", .destination = "EGLL"};
+        flight.recordEvery_s = kProfileRecordEvery_s;
+        flight.stretches = {{20, 200, 200, 12, 12, 0, false}, {4, 200, 200, 12, 0, 0, false}, {30, 200, 200, 0, 0, 0, false},
+                            {36, 250, 250, 0, 150, 0, false}, {30, 250, 250, 150, 170, 2500, true}};
+        MotionProfile profile;
+        profile.name = "LinesUpWhileWaiting";
+        profile.callsign = flight.start.callsign;
+        profile.model = flight.start.model;
+        profile.records = flight.records();
+        if (firstRollRecordsMissing)
+            std::erase_if(profile.records, [&](const feed::LiveTrafficRecord& r) {
+                return r.recordTime_s > flight.start.time_s + 55.0 && r.recordTime_s < flight.start.time_s + 64.0;
+            });
+        profile.defaultGround_ft = 356.0;
+        profile.liftOffs_s = {flight.start.time_s + 90.0};
+        profile.runSeconds = 90 + 30 + 60;
+        expectFollowsTheDeparture(profile);
+        traffic::gf_resetTrafficState();
+        link.sim->stepFrames(1);
+    }
 }
 
 }  // namespace
