@@ -22,8 +22,8 @@ constexpr double kRollOnRunway_m = 30.0;      // off the centre line: still taxi
 constexpr double kRollOnRunway_rad = 30.0 * core::kRadiansPerDegree;
 constexpr double kRollLinedUp_rad = 2.0 * core::kRadiansPerDegree;
 constexpr double kRollToCentreLine = 0.035;  // the centre line is regained at 2° at most
-constexpr double kRollGainMax_ktps = 6.0;    // an airliner's roll gains 3-6 kt/s; a late one catches up within it
-constexpr double kRollEaseMax_ktps = 2.0;    // ahead of the feed it eases, it does not brake
+constexpr double kRollGainSeen_kt = 5.0;      // a gain beyond the feed's noise: the aircraft sets off, it does not slow
+constexpr double kRollRateMax_ktps = 6.0;    // an airliner's roll gains 3-6 kt/s; a late one catches up within it
 constexpr double kRollCatchUp_s = 8.0;       // a gap to the feed is taken up over some seconds
 constexpr std::size_t kRollGapRecords = 5;   // records averaged for the gap: their noise cancels out
 constexpr double kRollRecordGap_s = 5.0;      // records further apart: some were cut between them
@@ -59,7 +59,7 @@ bool lf_rollUnderWay(const SimAircraft& aircraft) {
     if (samples[1].airborne && aircraft.motion.runwayPoint) return true;
     for (std::size_t i = 1; i < samples.size() && i <= kRollLookAhead; ++i)
         if (!samples[i].airborne && samples[i].groundSpeed_kt >= kRollRecord_kt)
-            return aircraft.motion.takeOffRoll || samples[i].groundSpeed_kt > samples[0].groundSpeed_kt;
+            return aircraft.motion.takeOffRoll || samples[i].groundSpeed_kt >= samples[0].groundSpeed_kt + kRollGainSeen_kt;
     return false;
 }
 
@@ -240,7 +240,7 @@ bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
     const double from_kt = motion.pace_nm * kTicksPerHour;
     const double gap_m = lf_gapToFeed_m(aircraft, feedNow_s, dirE, dirN);
     double to_kt = samples[1].groundSpeed_kt + gap_m / kRollCatchUp_s / kRollMetresPerKnotSecond;
-    to_kt = std::clamp(to_kt, std::max(0.0, from_kt - kRollEaseMax_ktps * move_s), from_kt + kRollGainMax_ktps * move_s);
+    to_kt = std::clamp(to_kt, std::max(0.0, from_kt - kRollRateMax_ktps * move_s), from_kt + kRollRateMax_ktps * move_s);
     const double length_m = (from_kt + to_kt) / 2.0 * move_s * kRollMetresPerKnotSecond;
 
     // The leg's end on the runway, the centre line regained gently.
