@@ -197,7 +197,8 @@ void lf_followCurve(SimAircraft& aircraft) {
 void lf_turnWhileStanding(SimAircraft& aircraft) {
     MotionState& motion = aircraft.motion;
     if (!motion.linesUp || !aircraft.onGround) return;
-    aircraft.heading_rad = lf_wrapHeading(lf_turnToward(aircraft.heading_rad, motion.targetHeading_rad, aircraft.angleStepDefault));
+    aircraft.heading_rad =
+        lf_wrapHeading(lf_turnToward(aircraft.heading_rad, motion.targetHeading_rad, aircraft.angleStepDefault));
 }
 
 void lf_landed(SimAircraft& aircraft) {

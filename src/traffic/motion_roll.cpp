@@ -54,12 +54,10 @@ bool lf_rollUnderWay(const SimAircraft& aircraft) {
     // The leg to the first airborne record, the lift-off, still runs down the runway found: run
     // to that record at an even speed, a late aircraft jumped from 155 to 187 kt.
     if (samples[1].airborne && aircraft.motion.runwayPoint) return true;
-    // The leg to the first airborne record, the lift-off, still runs down the runway found: run
-    // to that record at an even speed, a late aircraft jumped from 155 to 187 kt.
-    if (samples[1].airborne && aircraft.motion.runwayPoint) return true;
     for (std::size_t i = 1; i < samples.size() && i <= kRollLookAhead; ++i)
         if (!samples[i].airborne && samples[i].groundSpeed_kt >= kRollRecord_kt)
-            return aircraft.motion.takeOffRoll || samples[i].groundSpeed_kt >= samples[0].groundSpeed_kt + kRollGainSeen_kt;
+            return aircraft.motion.takeOffRoll ||
+                   samples[i].groundSpeed_kt >= samples[0].groundSpeed_kt + kRollGainSeen_kt;
     return false;
 }
 

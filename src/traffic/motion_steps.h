@@ -67,9 +67,9 @@ void lf_limitRollAcceleration(SimAircraft& aircraft, std::int32_t tick);
 // when the leg is left to the ground driver.
 bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick);
 // Standing on the runway with its take-off roll among the queued records, the aircraft turns
-// onto the runway's direction while it waits (at its sample steps and as records arrive). Lined up only when the roll began, one that
-// stopped 58° off after a noisy line-up turned for 8 s while its records rolled away, and ran
-// 200 m behind them.
+// onto the runway's direction while it waits (at its sample steps and as records arrive).
+// Lined up only when the roll began, one that stopped 58° off after a noisy line-up turned for
+// 8 s while its records rolled away, and ran 200 m behind them.
 void lf_lineUpWhileWaiting(SimAircraft& aircraft);
 
 // The ground driver, each sample step on the ground; tick T.
