@@ -18,10 +18,10 @@ namespace {
 // disabled case below until the motion follows them too (take-offs and climb-outs, high and low
 // landings' roll-outs, the go-around, the touch-and-go, the glitched record, the helicopter
 // and the glider); `motion-report --stretches` lists what each still breaks. Taxiing with 90°
-// turns passes in the gcc build but not in the clang builds, where it ends 30 m off the feed's
-// path for a minute and turns the nose late for a second: it sits on the limits, not within them.
+// turns passes in the gcc and clang builds with room to spare (within 24 m of the feed's path
+// and 22° of the way it moves) since a slow taxi's records are smoothed.
 const std::set<std::string>& followedProfiles() {
-    static const std::set<std::string> names = {"LandingNearSeaLevel"};
+    static const std::set<std::string> names = {"LandingNearSeaLevel", "Taxi90DegreeTurns"};
     return names;
 }
 
