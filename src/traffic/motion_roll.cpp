@@ -50,7 +50,8 @@ bool lf_isRollRecord(const TrackSample& s) { return !s.airborne && !s.stationary
 // runway crept toward the scatter of its standing records while its roll began.
 bool lf_rollUnderWay(const SimAircraft& aircraft) {
     const auto& samples = aircraft.samples;
-    if (aircraft.motion.landingRoll) return false;
+    // A prolonged sample (the feed fell silent) has no record time of its own to follow.
+    if (aircraft.motion.landingRoll || samples[1].recordTime_s <= samples[0].recordTime_s) return false;
     // The leg to the first airborne record, the lift-off, still runs down the runway found: run
     // to that record at an even speed, a late aircraft jumped from 155 to 187 kt.
     if (samples[1].airborne && aircraft.motion.runwayPoint) return true;
