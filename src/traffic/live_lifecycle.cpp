@@ -202,6 +202,25 @@ double lf_wrap(double heading_rad) {
     return heading_rad < 0.0 ? heading_rad + core::kTwoPi : heading_rad;
 }
 
+constexpr double kCreationHeadingBaseline_nm = 30.0 / core::kMetresPerNm;  // beyond the feed's noise of some 10 m
+
+// The heading at creation away from a stand: the way the queue goes, from the first sample to
+// the first one far enough away to tell a direction. Standing, the feed's positions scatter
+// within its noise and tell none: its track does. Taken from the first two records, an
+// aircraft waiting at the runway was created facing 065° for a take-off on 250°, turned
+// where it stood while its records rolled away, and lifted off 39 s late.
+double lf_creationHeading_rad(const std::deque<TrackSample>& samples) {
+    const TrackSample& s = samples.front();
+    const double track_rad = s.track_deg * core::kRadiansPerDegree;
+    if (!s.airborne && (s.stationary || s.groundSpeed_kt <= 0.0)) return track_rad;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        if (samples[i].stationary) break;
+        if (core::gf_distanceNm(s.position(), samples[i].position()) >= kCreationHeadingBaseline_nm)
+            return core::gf_initialBearing(s.position(), samples[i].position());
+    }
+    return track_rad;
+}
+
 }  // namespace
 
 std::string lf_unmatchedLine(const SimAircraft& aircraft) {
@@ -288,16 +307,7 @@ void lf_reconcileWithTraffic(SimAircraft& aircraft, std::int32_t tick) {
     lf_reconcileRecord(aircraft);
 }
 
-// The first two positions give the heading of a fast aircraft; at a taxi's pace they lie 15 m
-// apart at the service's cadence, within the feed's scatter of 10 m, and the record's own track
-// is the heading: created from the positions, an aircraft waiting at the runway stood 30° off
-// it and turned only as its take-off roll began.
 namespace {
-bool lf_headingFromPositions(const std::deque<TrackSample>& samples) {
-    if (samples.size() < 2 || samples[1].stationary || samples[1].position() == samples[0].position()) return false;
-    return samples[0].airborne || samples[0].groundSpeed_kt > kMovingNearMax_kt ||
-           samples[1].groundSpeed_kt > kMovingNearMax_kt;
-}
 
 // Created in the air, an aircraft points along the feed's track where the feed has one: the
 // bearing to the next record is the track midway along the leg, and swings with the records'
@@ -354,10 +364,8 @@ void lf_reconcileRecord(SimAircraft& aircraft) {
         heading_rad = aircraft.standHeading_rad;
     else if (const auto track = lf_airborneCreationTrack_rad(samples))
         heading_rad = *track;
-    else if (lf_headingFromPositions(samples))
-        heading_rad = core::gf_initialBearing(s.position(), samples[1].position());
     else
-        heading_rad = s.track_deg * core::kRadiansPerDegree;
+        heading_rad = lf_creationHeading_rad(samples);
     aircraft.heading_rad = lf_wrap(heading_rad);
     aircraft.motion.targetHeading_rad = aircraft.heading_rad;
     if (s.airborne) aircraft.motion.headingRate_rad = 0.0;

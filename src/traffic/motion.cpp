@@ -201,10 +201,22 @@ void lf_followCurve(SimAircraft& aircraft) {
         } else if (phase != PhasePushedBack) {
             aircraft.lat_deg += motion.latStep_deg;
             aircraft.lon_deg = lf_wrapLongitude(aircraft.lon_deg + motion.lonStep_deg);
+            if (motion.stepGainTicks > 0) {
+                motion.latStep_deg += motion.latStepGain_deg;
+                motion.lonStep_deg += motion.lonStepGain_deg;
+                --motion.stepGainTicks;
+            }
         }
     }
     lf_attitudeTick(aircraft);
     aircraft.heading_rad = lf_wrapHeading(aircraft.heading_rad);
+}
+
+void lf_turnWhileStanding(SimAircraft& aircraft) {
+    MotionState& motion = aircraft.motion;
+    if (!motion.linesUp || !aircraft.onGround) return;
+    aircraft.heading_rad =
+        lf_wrapHeading(lf_turnToward(aircraft.heading_rad, motion.targetHeading_rad, aircraft.angleStepDefault));
 }
 
 void lf_landed(SimAircraft& aircraft) {

@@ -22,6 +22,9 @@ void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& a
 void lf_updateAircraft(SimAircraft& aircraft, std::int32_t tick);
 // One tick of motion along the current leg or curve.
 void lf_followCurve(SimAircraft& aircraft);
+// Standing (its oldest sample stationary, so no curve is followed), an aircraft that lines up
+// on the runway while it waits turns its nose by one turn step.
+void lf_turnWhileStanding(SimAircraft& aircraft);
 // The simulator reports the aircraft on the ground: on approach or in a flare, the landing roll.
 void lf_landed(SimAircraft& aircraft);
 // The speed sent with its positions after a sample step: 0 standing, the ground speed on the

@@ -110,7 +110,17 @@ bool lf_headingJumpRules(SimAircraft& aircraft, TrackSample& n) {
     return true;
 }
 
+// The records of the runway run that arrived in the landing roll had their speeds held to the
+// slowing roll's; a touch-and-go gains speed again on the runway, as they said. Held, a
+// touch-and-go's run stayed at 115 kt where the feed gained to 143 kt, and it lifted off 30 m
+// behind its records.
+void lf_restoreRunwaySpeeds(std::deque<TrackSample>& samples) {
+    for (TrackSample& s : samples)
+        if (!s.airborne && !s.stationary) s.groundSpeed_kt = std::max(s.groundSpeed_kt, s.reportedSpeed_kt);
+}
+
 void lf_touchAndGo(SimAircraft& aircraft) {
+    lf_restoreRunwaySpeeds(aircraft.samples);
     aircraft.setPhase(PhaseTaxi);
     aircraft.motion.takeOffRoll = true;
     aircraft.motion.landingRoll = false;
@@ -180,6 +190,40 @@ bool lf_leavesStop(const std::deque<TrackSample>& samples, std::size_t stopIndex
     return core::gf_distanceNm(stop, n.position()) > last_nm;
 }
 
+constexpr double kShortTaxiLeg_nm = 30.0 / core::kMetresPerNm;  // three times the feed's noise of some 10 m
+
+// A slow taxi at the service's cadence: records 6-12 m apart, each off by up to 10 m. Followed
+// one by one, their directions swung the nose by 40° and more either way while the aircraft
+// turned onto the runway at 6-12 kt, and it lined up 37° off. A record between two others that
+// short legs away takes a quarter of their pull (the three weighted 1, 2, 1): the scatter
+// shrinks, a turn keeps its course. Not the sample being flown to, never a stop.
+void lf_smoothShortTaxiLegs(std::deque<TrackSample>& samples) {
+    if (samples.size() < 4) return;
+    const TrackSample& l = samples[samples.size() - 3];
+    TrackSample& m = samples[samples.size() - 2];
+    const TrackSample& n = samples.back();
+    for (const TrackSample* s : {&l, static_cast<const TrackSample*>(&m), &n})
+        if (s->airborne || s->stationary) return;
+    if (core::gf_distanceNm(l.position(), m.position()) > kShortTaxiLeg_nm ||
+        core::gf_distanceNm(m.position(), n.position()) > kShortTaxiLeg_nm)
+        return;
+    m.lat_deg = (l.lat_deg + 2.0 * m.lat_deg + n.lat_deg) / 4.0;
+    m.lon_deg = (l.lon_deg + 2.0 * m.lon_deg + n.lon_deg) / 4.0;
+}
+
+// The speeds the records report since a stop rise, N's above the stop's: the aircraft sets off
+// (a take-off roll from a standstill). Its first records lie within the feed's noise of the
+// stop, nearer and farther by turns; taken for a detour they were cut, and the roll began
+// at its 43 kt record, 12 s into it.
+bool lf_gainsSpeedFromStop(const std::deque<TrackSample>& samples, std::size_t stopIndex, const TrackSample& n) {
+    double last_kt = samples[stopIndex].groundSpeed_kt;
+    for (std::size_t i = stopIndex + 1; i < samples.size(); ++i) {
+        if (samples[i].groundSpeed_kt < last_kt) return false;
+        last_kt = samples[i].groundSpeed_kt;
+    }
+    return n.groundSpeed_kt >= last_kt && n.groundSpeed_kt > samples[stopIndex].groundSpeed_kt;
+}
+
 // Step 7: N joins the queue.
 void lf_append(SimAircraft& aircraft, TrackSample n) {
     auto& samples = aircraft.samples;
@@ -195,7 +239,8 @@ void lf_append(SimAircraft& aircraft, TrackSample n) {
             for (std::size_t back = 3; back <= 7 && back <= samples.size(); ++back) {
                 const std::size_t index = samples.size() - back;
                 const TrackSample& stop = samples[index];
-                if (!stop.stationary || lf_leavesStop(samples, index, n)) continue;
+                if (!stop.stationary || lf_leavesStop(samples, index, n) || lf_gainsSpeedFromStop(samples, index, n))
+                    continue;
                 if (core::gf_distanceNm(stop.position(), n.position()) <= kReturnToStop_nm ||
                     n.dueTick - stop.dueTick < kRecentStop_ticks) {
                     samples.erase(samples.begin() + static_cast<std::ptrdiff_t>(index) + 1, samples.end());
@@ -211,6 +256,7 @@ void lf_append(SimAircraft& aircraft, TrackSample n) {
     aircraft.curveCounter = 0;  // the feed speaks again
     const TrackSample previous = samples.back();
     samples.push_back(n);
+    if (aircraft.onGround || !lf_inSimulator(aircraft)) lf_smoothShortTaxiLegs(samples);
 
     if (aircraft.onGround && lf_inSimulator(aircraft) && !aircraft.motion.takeOffRoll) {
         const std::size_t size = samples.size();
@@ -328,6 +374,7 @@ void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& a
         lf_cutCurve(aircraft);
     }
     lf_append(aircraft, n);
+    if (lf_inSimulator(aircraft)) lf_lineUpWhileWaiting(aircraft);  // the records may show its roll ahead now
 }
 
 }  // namespace traffic

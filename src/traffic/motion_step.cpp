@@ -191,6 +191,8 @@ void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
     motion.pace_nm = lf_pace_nm(aircraft);
     motion.curveRunning = false;
     motion.holdTicks = 0;
+    motion.stepGainTicks = 0;
+    motion.linesUp = false;
     aircraft.angleStep = aircraft.angleStepDefault;  // a curve planned below may raise it
     {
         auto& samples = aircraft.samples;
@@ -198,12 +200,16 @@ void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
         if (!samples[1].stationary)
             motion.targetHeading_rad = core::gf_initialBearing(samples[0].position(), samples[1].position());
     }
+    bool rollLeg = false;
     if (aircraft.onGround) {
-        if (aircraft.phase != PhasePushBack && aircraft.phase != PhasePushedBack && aircraft.phase != PhaseAtStand) {
-            lf_limitGroundPace(aircraft, tick);
-            lf_limitRollAcceleration(aircraft, tick);
+        rollLeg = aircraft.phase == PhaseTaxi && lf_planTakeOffRollLeg(aircraft, tick);
+        if (!rollLeg) {
+            if (aircraft.phase != PhasePushBack && aircraft.phase != PhasePushedBack && aircraft.phase != PhaseAtStand) {
+                lf_limitGroundPace(aircraft, tick);
+                lf_limitRollAcceleration(aircraft, tick);
+            }
+            lf_groundDriver(aircraft, tick);
         }
-        lf_groundDriver(aircraft, tick);
     } else {
         lf_planAirStep(aircraft, tick);
     }
@@ -211,6 +217,7 @@ void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
 
     const TrackSample& next = aircraft.samples[1];
     if (next.stationary) {
+        lf_lineUpWhileWaiting(aircraft);
         motion.latStep_deg = 0.0;
         motion.lonStep_deg = 0.0;
         motion.climbStep_ft = aircraft.onGround ? 0.0 : motion.climbStep_ft;
@@ -218,6 +225,8 @@ void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
             motion.slackEarly = std::max(kBaseSlack, motion.slackEarly - 100);
             motion.slackLate = std::max(kBaseSlack, motion.slackLate - 100);
         }
+    } else if (rollLeg) {
+        lf_groundStep(aircraft);  // the roll planned its steps
     } else {
         const std::int32_t ticks = std::max(kMinLegTicks, next.dueTick - tick - motion.holdTicks);
         motion.latStep_deg = (next.lat_deg - aircraft.lat_deg) / ticks;
@@ -464,6 +473,7 @@ void lf_takeOff(SimAircraft& aircraft, double climbStep_ft) {
     motion.bankStep_rad = 0.0;
     motion.bankTarget_rad = 0.0;
     motion.climbStep_ft = climbStep_ft;
+    motion.runwayPoint.reset();  // the next take-off finds its own runway
     lf_leaveGroundCurve(aircraft);
     if (!motion.takeOffRoll) lf_startTakeOffRoll(aircraft);
     aircraft.setPhase(PhaseTakeOff);

@@ -60,6 +60,18 @@ void lf_limitGroundPace(SimAircraft& aircraft, std::int32_t tick);
 // first step of its roll.
 void lf_limitRollAcceleration(SimAircraft& aircraft, std::int32_t tick);
 
+// In the take-off roll, once the feed's roll is under way and the aircraft is on the runway:
+// the leg to the next sample runs along the runway's centre line at the feed's speed, gained
+// evenly (the steps grow per tick), the next sample moved to where the leg ends and due when
+// the feed is there. Standing off the runway's direction, the aircraft lines up first. False
+// when the leg is left to the ground driver.
+bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick);
+// Standing on the runway with its take-off roll among the queued records, the aircraft turns
+// onto the runway's direction while it waits (at its sample steps and as records arrive).
+// Lined up only when the roll began, one that stopped 58° off after a noisy line-up turned for
+// 8 s while its records rolled away, and ran 200 m behind them.
+void lf_lineUpWhileWaiting(SimAircraft& aircraft);
+
 // The ground driver, each sample step on the ground; tick T.
 void lf_groundDriver(SimAircraft& aircraft, std::int32_t tick);
 

@@ -10,6 +10,7 @@ TrackSample TrackSample::from(const feed::LiveTrafficRecord& record) {
     sample.trueHeading_rad = record.trueHeading_rad;
     sample.alt_ft = record.alt_ft;
     sample.groundSpeed_kt = record.groundSpeed_kt;
+    sample.reportedSpeed_kt = record.groundSpeed_kt;
     sample.track_deg = record.track_deg;
     sample.verticalRate_fpm = record.verticalRate_fpm;
     sample.airspeed_kt = record.airspeed_kt;

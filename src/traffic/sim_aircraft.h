@@ -21,6 +21,7 @@ struct TrackSample {
     std::optional<double> trueHeading_rad;
     double alt_ft = 0.0;
     double groundSpeed_kt = 0.0;
+    double reportedSpeed_kt = 0.0;  // the record's ground speed, whatever the rules made of the one above
     double track_deg = 0.0;
     double verticalRate_fpm = 0.0;
     double airspeed_kt = 0.0;
@@ -66,6 +67,16 @@ struct FeedSmoothing {
 struct MotionState {
     double latStep_deg = 0.0;  // per tick
     double lonStep_deg = 0.0;
+    // A leg whose speed changes evenly (the take-off roll): the steps grow by these per tick,
+    // for so many ticks.
+    double latStepGain_deg = 0.0;
+    double lonStepGain_deg = 0.0;
+    std::int32_t stepGainTicks = 0;
+    // The runway of the take-off roll, fitted to the feed's fast ground records: a point on its
+    // centre line and its direction. None before the roll and after the lift-off.
+    std::optional<core::Position> runwayPoint;
+    double runwayHeading_rad = 0.0;
+    bool linesUp = false;  // standing, it turns onto the runway's direction (until its next sample step)
     double headingRate_rad = 0.0;
     double pitchStep_rad = 0.0;
     double bankStep_rad = 0.0;

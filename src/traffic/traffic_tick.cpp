@@ -95,7 +95,10 @@ void lf_updateAllAi(std::int32_t tick) {
                     aircraft.airspeedToSend_kt = lf_speedToSend(aircraft);
                 }
                 if (aircraft.state == StateInSim && !aircraft.samples.empty()) {
-                    if (!aircraft.oldest().stationary) lf_followCurve(aircraft);
+                    if (!aircraft.oldest().stationary)
+                        lf_followCurve(aircraft);
+                    else
+                        lf_turnWhileStanding(aircraft);
                     lf_appendPosition(aircraft, tick);
                 }
             }

@@ -1,4 +1,4 @@
-// motion-report [--stretches] [--noise=N] [--trace] [--gtest_filter=*NAME*]: flies every motion profile of the tests
+// motion-report [--stretches] [--noise=N] [--trace[=SECONDS]] [--gtest_filter=*NAME*]: flies every motion profile of the tests
 // (tests/traffic/motion_profiles.cpp) through the program's motion in the simulated simulator
 // and prints, per profile and in total: the broken-rule stretches of the trajectory checker,
 // the median and 95th percentile of the distance to the feed's path at the same due time, the
@@ -6,7 +6,8 @@
 // largest heading error against the feed's track in the air and on the ground above 10 kt;
 // then the goals met or not. --stretches lists each profile's first broken-rule stretches;
 // --noise=N flies the same flights with another draw of the feed's noise (0, the tests' draw,
-// by default); --trace prints each profile's aircraft against its feed once a second.
+// by default); --trace prints each profile's aircraft against its feed once a second (every
+// SECONDS with --trace=SECONDS), to find why it breaks a rule.
 // Exit code 0 when every goal is met.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <iostream>
 
 #include "motion_metrics.h"
+#include "motion_trace.h"
 
 namespace {
 
@@ -24,15 +26,15 @@ std::uint32_t& noiseDraw() {
     return draw;
 }
 
-bool& tracing() {
-    static bool on = false;
-    return on;
-}
-
 // The measures of the profiles run so far, in their order (one test per profile).
 std::vector<motionreport::ProfileMetrics>& measured() {
     static std::vector<motionreport::ProfileMetrics> metrics;
     return metrics;
+}
+
+double& traceEvery_s() {
+    static double every_s = 0.0;  // 0: no trace
+    return every_s;
 }
 
 class MotionReport : public traffictest::ProfileScenario,
@@ -42,7 +44,7 @@ TEST_P(MotionReport, Profile) {
     const traffictest::ProfileRun run = runProfile(GetParam());
     EXPECT_FALSE(run.histories.empty()) << "never created:\n" << logText();
     measured().push_back(motionreport::gf_measure(GetParam(), run, checker));
-    if (tracing()) std::cout << GetParam().name << ":\n" << motionreport::gf_traceText(run, GetParam().callsign, checker);
+    if (traceEvery_s() > 0.0) std::cout << motionreport::gf_traceText(GetParam(), run, checker, traceEvery_s());
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, MotionReport, ::testing::ValuesIn(traffictest::gf_motionProfiles(noiseDraw())),
@@ -54,7 +56,8 @@ int main(int argc, char** argv) {
     bool listStretches = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--stretches") == 0) listStretches = true;
-        if (std::strcmp(argv[i], "--trace") == 0) tracing() = true;
+        if (std::strcmp(argv[i], "--trace") == 0) traceEvery_s() = 1.0;
+        if (std::strncmp(argv[i], "--trace=", 8) == 0) traceEvery_s() = std::atof(argv[i] + 8);
         if (std::strncmp(argv[i], "--noise=", 8) == 0)
             noiseDraw() = static_cast<std::uint32_t>(std::strtoul(argv[i] + 8, nullptr, 10));
     }

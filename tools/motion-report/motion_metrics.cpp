@@ -93,41 +93,6 @@ ProfileMetrics gf_measure(const traffictest::MotionProfile& profile, const traff
     return m;
 }
 
-std::string gf_traceText(const traffictest::ProfileRun& run, const std::string& callsign,
-                         const testsupport::TrajectoryChecker& checker) {
-    std::string text = "     t s  ground  height ft   speed kt  heading   bank | feed: speed kt  track   air | off m  along m\n";
-    for (const testsupport::ObjectHistory& history : run.histories) {
-        if (history.atcId != callsign) continue;
-        const auto& points = history.points;
-        std::size_t previous = 0;
-        for (std::size_t i = 1; i < points.size(); ++i) {
-            const testsupport::TrajectoryPoint& p = points[i];
-            if (p.time_us - points[previous].time_us < 1000000) continue;
-            const testsupport::TrajectoryPoint& a = points[previous];
-            previous = i;
-            const core::Position here{p.lat_deg, p.lon_deg};
-            const double speed_kt = core::gf_distanceNm({a.lat_deg, a.lon_deg}, here) /
-                                    (static_cast<double>(p.time_us - a.time_us) * 1e-6 / 3600.0);
-            const bool ground = checker.onGround(history, p);
-            text += fmt::format("{:8.1f}  {:>6}  {:9.0f}  {:9.1f}  {:7.1f}  {:5.1f} |", static_cast<double>(p.time_us) * 1e-6,
-                                ground ? "ground" : "air", p.alt_ft, speed_kt, p.heading_rad * core::kDegreesPerRadian,
-                                p.bank_rad * core::kDegreesPerRadian);
-            const auto feed = testsupport::gf_feedPositionAt(run.dueTrack, p.time_us);
-            if (!feed) {
-                text += "\n";
-                continue;
-            }
-            const core::Position there{feed->lat_deg, feed->lon_deg};
-            const double off_m = core::gf_distanceNm(there, here) * core::kMetresPerNm;
-            const double bearing_deg = core::gf_initialBearing(there, here) * core::kDegreesPerRadian;
-            const double along_m = off_m * std::cos((bearing_deg - feed->track_deg) * core::kRadiansPerDegree);
-            text += fmt::format("       {:7.1f}  {:5.1f}  {:>4} | {:5.0f}  {:7.0f}\n", feed->groundSpeed_kt, feed->track_deg,
-                                feed->airborne ? "yes" : "no", off_m, along_m);
-        }
-    }
-    return text;
-}
-
 std::string gf_reportText(const std::vector<ProfileMetrics>& profiles) {
     std::string text = fmt::format("{:<32} {:>9} {:>8} {:>8} {:>13} {:>13} {:>8} {:>8}\n", "profile", "stretches",
                                    "median m", "p95 m", "touchdown s", "lift-off s", "air hdg", "gnd hdg");

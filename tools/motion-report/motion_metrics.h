@@ -24,12 +24,6 @@ struct ProfileMetrics {
 ProfileMetrics gf_measure(const traffictest::MotionProfile& profile, const traffictest::ProfileRun& run,
                           const testsupport::TrajectoryChecker& checker);
 
-// The aircraft against its feed once a second: the time, the aircraft's height, speed and
-// heading, the feed's at the same due time, the distance between them and how much of it lies
-// along the feed's track (positive: ahead of the feed). For finding where a profile goes wrong.
-std::string gf_traceText(const traffictest::ProfileRun& run, const std::string& callsign,
-                         const testsupport::TrajectoryChecker& checker);
-
 // The table: one line per profile, then the total against the goals.
 std::string gf_reportText(const std::vector<ProfileMetrics>& profiles);
 

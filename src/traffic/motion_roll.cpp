@@ -1,0 +1,274 @@
+// The take-off roll down the runway: along the runway's centre line fitted to the feed's fast
+// ground records, at the feed's speed, gaining it evenly within each leg. Followed record by
+// record, the roll took on the records' noise (±10 m at a record every 2 s is ±20 kt from one
+// leg to the next): the speed jumped by 8 kt/s and more over five seconds, the nose wandered
+// off the runway's direction, and the aircraft fell 300-500 m behind its records.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "core/geo.h"
+#include "traffic/motion_math.h"
+#include "traffic/motion_steps.h"
+
+namespace traffic {
+
+namespace {
+
+constexpr double kRollRecord_kt = 30.0;       // a record this fast lies on the runway, past the line-up
+constexpr std::size_t kRollRecordsForLine = 3;  // records that tell the runway's line
+constexpr std::size_t kRollLookAhead = 5;     // records (10 s): the roll is under way
+constexpr double kRollOnRunway_m = 30.0;      // off the centre line: still taxiing onto the runway
+constexpr double kRollOnRunway_rad = 30.0 * core::kRadiansPerDegree;
+constexpr double kRollLinedUp_rad = 2.0 * core::kRadiansPerDegree;
+constexpr double kRollToCentreLine = 0.035;  // the centre line is regained at 2° at most
+constexpr double kRollGainSeen_kt = 5.0;      // a gain beyond the feed's noise: the aircraft sets off, it does not slow
+constexpr double kRollRateMax_ktps = 6.0;    // an airliner's roll gains 3-6 kt/s; a late one catches up within it
+constexpr double kRollCatchUp_s = 8.0;       // a gap to the feed is taken up over some seconds
+constexpr std::size_t kRollGapRecords = 5;   // records averaged for the gap: their noise cancels out
+constexpr double kRollRecordGap_s = 5.0;      // records further apart: some were cut between them
+constexpr double kRollMetresPerDegLat = 60.0 * core::kMetresPerNm;
+constexpr double kRollMetresPerKnotSecond = core::kMetresPerNm / 3600.0;
+
+// East and north metres around a position: the few kilometres of a runway are flat.
+struct RollFrame {
+    core::Position origin;
+    double cosLat;
+    explicit RollFrame(const core::Position& at) : origin(at), cosLat(std::cos(at.lat_deg * core::kRadiansPerDegree)) {}
+    double east(const core::Position& p) const { return (p.lon_deg - origin.lon_deg) * kRollMetresPerDegLat * cosLat; }
+    double north(const core::Position& p) const { return (p.lat_deg - origin.lat_deg) * kRollMetresPerDegLat; }
+    core::Position at(double east_m, double north_m) const {
+        return {origin.lat_deg + north_m / kRollMetresPerDegLat, origin.lon_deg + east_m / (kRollMetresPerDegLat * cosLat)};
+    }
+};
+
+bool lf_isRollRecord(const TrackSample& s) { return !s.airborne && !s.stationary && s.groundSpeed_kt >= kRollRecord_kt; }
+
+// The feed's take-off roll lies within the next records: a take-off from a standstill reaches
+// 30 kt some 7 s after it sets off. The take-off roll's flag is not waited for: records that
+// arrive before the aircraft is in the simulator never set it, and an aircraft created at the
+// runway crept toward the scatter of its standing records while its roll began.
+bool lf_rollUnderWay(const SimAircraft& aircraft) {
+    const auto& samples = aircraft.samples;
+    // A prolonged sample (the feed fell silent) has no record time of its own to follow.
+    if (aircraft.motion.landingRoll || samples[1].recordTime_s <= samples[0].recordTime_s) return false;
+    // The leg to the first airborne record, the lift-off, still runs down the runway found: run
+    // to that record at an even speed, a late aircraft jumped from 155 to 187 kt.
+    if (samples[1].airborne && aircraft.motion.runwayPoint) return true;
+    for (std::size_t i = 1; i < samples.size() && i <= kRollLookAhead; ++i)
+        if (!samples[i].airborne && samples[i].groundSpeed_kt >= kRollRecord_kt)
+            return aircraft.motion.takeOffRoll ||
+                   samples[i].groundSpeed_kt >= samples[0].groundSpeed_kt + kRollGainSeen_kt;
+    return false;
+}
+
+// The centre line through the queued fast ground records (their principal axis), pointing the
+// way they go; kept from an earlier step when too few of them are left (near the lift-off).
+void lf_fitRunway(SimAircraft& aircraft) {
+    const auto& samples = aircraft.samples;
+    const RollFrame frame(aircraft.position());
+    double sumE = 0.0, sumN = 0.0;
+    std::size_t count = 0;
+    const TrackSample* first = nullptr;
+    const TrackSample* last = nullptr;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        if (!lf_isRollRecord(samples[i])) continue;
+        sumE += frame.east(samples[i].position());
+        sumN += frame.north(samples[i].position());
+        ++count;
+        if (first == nullptr) first = &samples[i];
+        last = &samples[i];
+    }
+    if (count < kRollRecordsForLine) return;
+    const double meanE = sumE / static_cast<double>(count);
+    const double meanN = sumN / static_cast<double>(count);
+    double ee = 0.0, en = 0.0, nn = 0.0;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        if (!lf_isRollRecord(samples[i])) continue;
+        const double e = frame.east(samples[i].position()) - meanE;
+        const double n = frame.north(samples[i].position()) - meanN;
+        ee += e * e;
+        en += e * n;
+        nn += n * n;
+    }
+    const double angle = 0.5 * std::atan2(2.0 * en, ee - nn);  // from east, counter-clockwise
+    double dirE = std::cos(angle);
+    double dirN = std::sin(angle);
+    if (dirE * (frame.east(last->position()) - frame.east(first->position())) +
+            dirN * (frame.north(last->position()) - frame.north(first->position())) <
+        0.0) {
+        dirE = -dirE;
+        dirN = -dirN;
+    }
+    aircraft.motion.runwayPoint = frame.at(meanE, meanN);
+    aircraft.motion.runwayHeading_rad = lf_wrapHeading(std::atan2(dirE, dirN));
+}
+
+// The feed's clock at this tick, as a record time: from the queued sample least delayed against
+// its record time (a delay only ever moves due ticks later).
+double lf_feedNow_s(const std::deque<TrackSample>& samples, std::int32_t tick) {
+    double now_s = samples.front().recordTime_s;
+    for (const TrackSample& s : samples) now_s = std::max(now_s, s.recordTime_s - (s.dueTick - tick) / 100.0);
+    return now_s;
+}
+
+// The feed's ground speed at a record time, linear between the queued records. Where records
+// are missing before an accelerating one (the stop rules cut the first records of a roll from a
+// standstill), the roll's gain that the next records show is taken back from it, down to the
+// speed of the record before the gap: taken as even from a standstill 40 s earlier to the 43 kt
+// record, the feed seemed to have gone 200 m where it had gone 110, and the aircraft started
+// its roll at 1.3 kt/s.
+double lf_feedSpeedAt_kt(const std::deque<TrackSample>& samples, double time_s) {
+    if (time_s <= samples.front().recordTime_s) return samples.front().groundSpeed_kt;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        const TrackSample& a = samples[i - 1];
+        const TrackSample& b = samples[i];
+        if (time_s > b.recordTime_s) continue;
+        const double span_s = b.recordTime_s - a.recordTime_s;
+        const double even_kt = a.groundSpeed_kt + (span_s > 0.0 ? (time_s - a.recordTime_s) / span_s : 1.0) *
+                                                      (b.groundSpeed_kt - a.groundSpeed_kt);
+        if (span_s <= kRollRecordGap_s || i + 1 >= samples.size()) return even_kt;
+        const TrackSample& c = samples[i + 1];
+        const double gain_ktps =
+            c.recordTime_s > b.recordTime_s ? (c.groundSpeed_kt - b.groundSpeed_kt) / (c.recordTime_s - b.recordTime_s) : 0.0;
+        if (gain_ktps <= 0.0) return even_kt;
+        return std::max(a.groundSpeed_kt, b.groundSpeed_kt - gain_ktps * (b.recordTime_s - time_s));
+    }
+    return samples.back().groundSpeed_kt;
+}
+
+// How far the feed went between two record times by its own speeds (negative backwards).
+double lf_feedTravel_m(const std::deque<TrackSample>& samples, double from_s, double to_s) {
+    constexpr double kSlice_s = 0.1;
+    const double sign = to_s >= from_s ? 1.0 : -1.0;
+    const double span_s = std::fabs(to_s - from_s);
+    double travel_kts = 0.0;
+    for (double t = 0.0; t < span_s; t += kSlice_s) {
+        const double slice_s = std::min(kSlice_s, span_s - t);
+        travel_kts += lf_feedSpeedAt_kt(samples, from_s + sign * (t + slice_s / 2.0)) * slice_s;
+    }
+    return sign * travel_kts * kRollMetresPerKnotSecond;
+}
+
+// How far the feed is ahead of the aircraft along the runway now (behind: negative): each
+// queued ground record, less the way the feed went from now to it by its speeds, tells where
+// the feed is now; their mean cancels the records' noise.
+double lf_gapToFeed_m(const SimAircraft& aircraft, double feedNow_s, double dirE, double dirN) {
+    const auto& samples = aircraft.samples;
+    const RollFrame frame(aircraft.position());
+    double sum_m = 0.0;
+    std::size_t count = 0;
+    for (std::size_t i = 1; i < samples.size() && count < kRollGapRecords; ++i) {
+        const TrackSample& s = samples[i];
+        if (s.stationary || (s.airborne && count > 0)) continue;
+        const double along_m = dirE * frame.east(s.position()) + dirN * frame.north(s.position());
+        sum_m += along_m - lf_feedTravel_m(samples, feedNow_s, s.recordTime_s);
+        ++count;
+    }
+    return count > 0 ? sum_m / static_cast<double>(count) : 0.0;
+}
+
+// Where the aircraft stands against the runway's centre line: metres to its right, and its
+// heading off the runway's direction.
+struct RunwayPlace {
+    double side_m;
+    double off_rad;
+};
+
+RunwayPlace lf_runwayPlace(const SimAircraft& aircraft) {
+    const MotionState& motion = aircraft.motion;
+    const RollFrame frame(aircraft.position());
+    const double dirE = std::sin(motion.runwayHeading_rad);
+    const double dirN = std::cos(motion.runwayHeading_rad);
+    const double pointE = frame.east(*motion.runwayPoint);
+    const double pointN = frame.north(*motion.runwayPoint);
+    return {dirN * (0.0 - pointE) - dirE * (0.0 - pointN),
+            core::gf_angleDifference(aircraft.heading_rad, motion.runwayHeading_rad)};
+}
+
+}  // namespace
+
+void lf_lineUpWhileWaiting(SimAircraft& aircraft) {
+    MotionState& motion = aircraft.motion;
+    const auto& samples = aircraft.samples;
+    const bool standing = !motion.curveRunning && motion.holdTicks == 0 && motion.latStep_deg == 0.0 &&
+                          motion.lonStep_deg == 0.0;
+    if (!aircraft.onGround || aircraft.phase != PhaseTaxi || motion.landingRoll || samples.size() < 2 || !standing)
+        return;
+    lf_fitRunway(aircraft);
+    if (!motion.runwayPoint) return;
+    const RunwayPlace place = lf_runwayPlace(aircraft);
+    if (std::fabs(place.side_m) > kRollOnRunway_m) return;
+    motion.targetHeading_rad = motion.runwayHeading_rad;
+    motion.linesUp = true;
+}
+
+bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
+    MotionState& motion = aircraft.motion;
+    auto& samples = aircraft.samples;
+    if (!aircraft.onGround || samples.size() < 2 || samples[1].stationary || !lf_rollUnderWay(aircraft)) return false;
+    lf_fitRunway(aircraft);
+    if (!motion.runwayPoint) return false;
+    const RollFrame frame(aircraft.position());
+    const double dirE = std::sin(motion.runwayHeading_rad);
+    const double dirN = std::cos(motion.runwayHeading_rad);
+    const double pointE = frame.east(*motion.runwayPoint);
+    const double pointN = frame.north(*motion.runwayPoint);
+    const RunwayPlace place = lf_runwayPlace(aircraft);
+    const double side_m = place.side_m;
+    const double off = place.off_rad;
+    const bool standing = motion.pace_nm <= 0.0;
+    if (std::fabs(side_m) > kRollOnRunway_m || (!standing && std::fabs(off) > kRollOnRunway_rad)) return false;
+
+    // The feed's time: the next record is due when the feed is there.
+    const double feedNow_s = lf_feedNow_s(samples, tick);
+    samples[1].dueTick = tick + std::max(kMinLegTicks, static_cast<std::int32_t>(std::lround(
+                                                           (samples[1].recordTime_s - feedNow_s) * 100.0)));
+    for (std::size_t i = 2; i < samples.size(); ++i)
+        samples[i].dueTick = std::max(samples[i].dueTick, samples[i - 1].dueTick + 1);
+    const std::int32_t legTicks = samples[1].dueTick - tick;
+
+    // Standing off the runway's direction, it lines up where it stands before it rolls.
+    motion.holdTicks = 0;
+    if (standing && std::fabs(off) > kRollLinedUp_rad)
+        motion.holdTicks = static_cast<std::int32_t>(std::ceil(std::fabs(off) / std::max(aircraft.angleStepDefault, 1e-4)));
+    const std::int32_t moveTicks = std::max(kMinLegTicks, legTicks - motion.holdTicks);
+    const double move_s = moveTicks / 100.0;
+
+    // The speed at the leg's end: the feed's, and a share of the gap; gained evenly.
+    const double from_kt = motion.pace_nm * kTicksPerHour;
+    const double gap_m = lf_gapToFeed_m(aircraft, feedNow_s, dirE, dirN);
+    double to_kt = samples[1].groundSpeed_kt + gap_m / kRollCatchUp_s / kRollMetresPerKnotSecond;
+    to_kt = std::clamp(to_kt, std::max(0.0, from_kt - kRollRateMax_ktps * move_s), from_kt + kRollRateMax_ktps * move_s);
+    const double length_m = (from_kt + to_kt) / 2.0 * move_s * kRollMetresPerKnotSecond;
+
+    // The leg's end on the runway, the centre line regained gently.
+    const double along_m = dirE * (0.0 - pointE) + dirN * (0.0 - pointN) + length_m;
+    const double sideEnd_m = side_m - std::copysign(std::min(std::fabs(side_m), length_m * kRollToCentreLine), side_m);
+    const double endE = pointE + dirE * along_m + dirN * sideEnd_m;
+    const double endN = pointN + dirN * along_m - dirE * sideEnd_m;
+    const core::Position end = frame.at(endE, endN);
+    samples[1].lat_deg = end.lat_deg;
+    samples[1].lon_deg = end.lon_deg;
+    if (length_m > 0.0) motion.targetHeading_rad = core::gf_initialBearing(aircraft.position(), end);
+    if (standing && motion.holdTicks > 0) motion.targetHeading_rad = motion.runwayHeading_rad;
+
+    // Steps growing evenly from the present speed: the first step at it, the sum the leg.
+    const double dLat = end.lat_deg - aircraft.lat_deg;
+    const double dLon = end.lon_deg - aircraft.lon_deg;
+    motion.latStep_deg = 0.0;
+    motion.lonStep_deg = 0.0;
+    motion.stepGainTicks = 0;
+    if (length_m > 0.0) {
+        const double firstShare = from_kt * kRollMetresPerKnotSecond / 100.0 / length_m;  // of the leg, per tick
+        const double gainShare = moveTicks > 1 ? 2.0 * (1.0 / moveTicks - firstShare) / (moveTicks - 1) : 0.0;
+        motion.latStep_deg = dLat * firstShare;
+        motion.lonStep_deg = dLon * firstShare;
+        motion.latStepGain_deg = dLat * gainShare;
+        motion.lonStepGain_deg = dLon * gainShare;
+        motion.stepGainTicks = moveTicks - 1;
+    }
+    return true;
+}
+
+}  // namespace traffic
