@@ -30,6 +30,7 @@
 #include "simlink/ids.h"
 #include "simlink/sim_connection.h"
 #include "traffic/motion_math.h"
+#include "traffic/motion_steps.h"
 #include "traffic/removal_rules.h"
 #include "traffic/traffic_state.h"
 
@@ -202,8 +203,6 @@ double lf_wrap(double heading_rad) {
     return heading_rad < 0.0 ? heading_rad + core::kTwoPi : heading_rad;
 }
 
-constexpr double kCreationHeadingBaseline_nm = 30.0 / core::kMetresPerNm;  // beyond the feed's noise of some 10 m
-
 // The heading at creation away from a stand: the way the queue goes, from the first sample to
 // the first one far enough away to tell a direction. Standing, the feed's positions scatter
 // within its noise and tell none: its track does. Taken from the first two records, an
@@ -213,12 +212,8 @@ double lf_creationHeading_rad(const std::deque<TrackSample>& samples) {
     const TrackSample& s = samples.front();
     const double track_rad = s.track_deg * core::kRadiansPerDegree;
     if (!s.airborne && (s.stationary || s.groundSpeed_kt <= 0.0)) return track_rad;
-    for (std::size_t i = 1; i < samples.size(); ++i) {
-        if (samples[i].stationary) break;
-        if (core::gf_distanceNm(s.position(), samples[i].position()) >= kCreationHeadingBaseline_nm)
-            return core::gf_initialBearing(s.position(), samples[i].position());
-    }
-    return track_rad;
+    const auto beyond = lf_firstBeyondScatter(samples, s.position());
+    return beyond ? core::gf_initialBearing(s.position(), *beyond) : track_rad;
 }
 
 }  // namespace

@@ -190,27 +190,6 @@ bool lf_leavesStop(const std::deque<TrackSample>& samples, std::size_t stopIndex
     return core::gf_distanceNm(stop, n.position()) > last_nm;
 }
 
-constexpr double kShortTaxiLeg_nm = 30.0 / core::kMetresPerNm;  // three times the feed's noise of some 10 m
-
-// A slow taxi at the service's cadence: records 6-12 m apart, each off by up to 10 m. Followed
-// one by one, their directions swung the nose by 40° and more either way while the aircraft
-// turned onto the runway at 6-12 kt, and it lined up 37° off. A record between two others that
-// short legs away takes a quarter of their pull (the three weighted 1, 2, 1): the scatter
-// shrinks, a turn keeps its course. Not the sample being flown to, never a stop.
-void lf_smoothShortTaxiLegs(std::deque<TrackSample>& samples) {
-    if (samples.size() < 4) return;
-    const TrackSample& l = samples[samples.size() - 3];
-    TrackSample& m = samples[samples.size() - 2];
-    const TrackSample& n = samples.back();
-    for (const TrackSample* s : {&l, static_cast<const TrackSample*>(&m), &n})
-        if (s->airborne || s->stationary) return;
-    if (core::gf_distanceNm(l.position(), m.position()) > kShortTaxiLeg_nm ||
-        core::gf_distanceNm(m.position(), n.position()) > kShortTaxiLeg_nm)
-        return;
-    m.lat_deg = (l.lat_deg + 2.0 * m.lat_deg + n.lat_deg) / 4.0;
-    m.lon_deg = (l.lon_deg + 2.0 * m.lon_deg + n.lon_deg) / 4.0;
-}
-
 // The speeds the records report since a stop rise, N's above the stop's: the aircraft sets off
 // (a take-off roll from a standstill). Its first records lie within the feed's noise of the
 // stop, nearer and farther by turns; taken for a detour they were cut, and the roll began
@@ -256,7 +235,6 @@ void lf_append(SimAircraft& aircraft, TrackSample n) {
     aircraft.curveCounter = 0;  // the feed speaks again
     const TrackSample previous = samples.back();
     samples.push_back(n);
-    if (aircraft.onGround || !lf_inSimulator(aircraft)) lf_smoothShortTaxiLegs(samples);
 
     if (aircraft.onGround && lf_inSimulator(aircraft) && !aircraft.motion.takeOffRoll) {
         const std::size_t size = samples.size();

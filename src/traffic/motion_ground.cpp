@@ -162,16 +162,6 @@ void lf_planSmoothStop(SimAircraft& aircraft, std::int32_t tick) {
     aircraft.motion.smoothStop = true;
 }
 
-// Where the queue leads from here: the first of the next moving samples that lies beyond the
-// feed's scatter. The first records of a start lie a metre or two apart, within the 10 m the
-// feed's positions scatter: turned toward them, a taxi setting off northward turned 65° left
-// where it stood and then trailed its records by 80 m.
-std::optional<core::Position> lf_firstBeyondScatter(const std::deque<TrackSample>& samples, const core::Position& here) {
-    for (std::size_t i = 1; i < samples.size() && i <= kScatterLookAhead && !samples[i].stationary; ++i)
-        if (core::gf_distanceNm(here, samples[i].position()) > kFeedScatter_nm) return samples[i].position();
-    return std::nullopt;
-}
-
 // Standing, with the next leg well off its nose: it turns where it stands before it moves on.
 // So does a moving aircraft whose next leg lies behind its nose (no stop was planned, as after
 // a jump of the feed): going on, it would run that leg backwards at taxi speed. The feed's
@@ -180,7 +170,9 @@ bool lf_turnBeforeMoving(SimAircraft& aircraft, std::int32_t tick) {
     auto& samples = aircraft.samples;
     if (samples.size() < 2 || samples[1].stationary) return false;
     const core::Position here = aircraft.position();
-    // Moving, the next sample is where the feed turned round; standing, it may be the scatter.
+    // Moving, the next sample is where the feed turned round; standing, it may be the scatter: a
+    // taxi setting off northward turned 65° left where it stood toward its first records and then
+    // trailed them by 80 m.
     const auto beyond =
         aircraft.motion.pace_nm > 0.0 ? std::optional(samples[1].position()) : lf_firstBeyondScatter(samples, here);
     if (!beyond || here == *beyond) return false;

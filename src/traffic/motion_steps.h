@@ -33,6 +33,11 @@ double lf_groundAltitude(const SimAircraft& aircraft);
 // within reach, from the airport list; noted at each sample step.
 std::optional<double> lf_ownAirportGround_ft(const SimAircraft& aircraft);
 
+// Where the queue leads from a position: the first of the next moving samples that lies beyond
+// the feed's scatter (its positions lie within some 10 m of the aircraft's, so the first
+// records of a start, a metre or two apart, tell no direction); none within a few samples.
+std::optional<core::Position> lf_firstBeyondScatter(const std::deque<TrackSample>& samples, const core::Position& from);
+
 // The sample step and its halves.
 void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick);
 void lf_groundStep(SimAircraft& aircraft);

@@ -29,6 +29,8 @@ constexpr std::int32_t kPushedBackProlongTicks = 30000;
 constexpr std::int32_t kStandProlongTicks = 60480000;  // a week
 constexpr double kMinObjectId = 3;
 constexpr double kOwnAirportReach_nm = 10.0;  // an airport's elevation holds around its runways
+constexpr double kFeedScatter_nm = 30.0 / core::kMetresPerNm;  // three times the feed's scatter of some 10 m
+constexpr std::size_t kScatterLookAhead = 6;                    // samples: 12 s at the service's cadence
 
 bool lf_hasObject(const SimAircraft& aircraft) { return aircraft.objectId >= kMinObjectId; }
 
@@ -145,6 +147,12 @@ void lf_cutCurve(SimAircraft& aircraft) {
     here.stationary = false;
     here.dueTick = std::min(here.dueTick, lf_currentTick() + 1);
     samples.push_front(here);
+}
+
+std::optional<core::Position> lf_firstBeyondScatter(const std::deque<TrackSample>& samples, const core::Position& from) {
+    for (std::size_t i = 1; i < samples.size() && i <= kScatterLookAhead && !samples[i].stationary; ++i)
+        if (core::gf_distanceNm(from, samples[i].position()) > kFeedScatter_nm) return samples[i].position();
+    return std::nullopt;
 }
 
 bool lf_isRotorcraft(const SimAircraft& aircraft) { return aircraft.category == core::Rotorcraft; }
