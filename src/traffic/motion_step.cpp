@@ -169,6 +169,27 @@ std::int32_t lf_keepToFeedSchedule(std::int32_t planned, std::int32_t tick, doub
     return planned > feedDue ? std::clamp(nudged, feedDue, planned) : std::clamp(nudged, planned, feedDue);
 }
 
+// The landing roll keeps to the feed's schedule as the approach does, a quarter of the gap per
+// sample step at the feed's own pace, not all of it in the next leg: an arrival that reached
+// the runway half a second ahead of its records ran the first leg of its roll at 98 kt between
+// records of 127 and 123 kt, then 121 kt again (-8 kt/s over the touchdown).
+bool lf_keepRollToFeedSchedule(SimAircraft& aircraft, std::int32_t tick) {
+    auto& samples = aircraft.samples;
+    if (!aircraft.motion.landingRoll || samples.size() < 2 || samples[1].stationary) return false;
+    const double feedLeg_s = samples[1].recordTime_s - samples[0].recordTime_s;
+    const double feedLeg_nm = core::gf_distanceNm(samples[0].position(), samples[1].position());
+    if (feedLeg_s <= 0.0 || feedLeg_nm <= 0.0) return false;
+    const double feedPace_kt = feedLeg_nm / feedLeg_s * 3600.0;
+    if (feedPace_kt < kTakeOffRollSpeed_kt) return false;  // slowing to turn off: by its records
+    const double dist_nm = core::gf_distanceNm(aircraft.position(), samples[1].position());
+    const auto planned = tick + std::max(kMinLegTicks, static_cast<std::int32_t>(std::lround(dist_nm / feedPace_kt * kTicksPerHour)));
+    const std::int32_t due = lf_keepToFeedSchedule(planned, tick, dist_nm, feedPace_kt, samples[1].dueTick);
+    samples[1].dueTick = due;
+    for (std::size_t i = 2; i < samples.size(); ++i)
+        samples[i].dueTick = std::max(samples[i].dueTick, samples[i - 1].dueTick + 1);
+    return true;
+}
+
 }  // namespace
 
 void lf_updateAircraft(SimAircraft& aircraft, std::int32_t tick) {
@@ -205,7 +226,7 @@ void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
         rollLeg = aircraft.phase == PhaseTaxi && lf_planTakeOffRollLeg(aircraft, tick);
         if (!rollLeg) {
             if (aircraft.phase != PhasePushBack && aircraft.phase != PhasePushedBack && aircraft.phase != PhaseAtStand) {
-                lf_limitGroundPace(aircraft, tick);
+                if (!lf_keepRollToFeedSchedule(aircraft, tick)) lf_limitGroundPace(aircraft, tick);
                 lf_limitRollAcceleration(aircraft, tick);
             }
             lf_groundDriver(aircraft, tick);

@@ -229,6 +229,40 @@ TEST_F(Motion, ACurveOnTheRunwayIsRunAtAnEvenSpeed) {
     EXPECT_LE(*fastest, 1.05 * *slowest) << "slowest " << *slowest << " m, fastest " << *fastest << " m per tick";
 }
 
+// Touching down half a second ahead of its records (the approach keeps to the feed's schedule
+// a quarter of the gap at a time), the landing roll does not wait for them in one leg: run at
+// the feed's due ticks, the first leg fell to 98 kt between records of 127 and 123 kt and the
+// next rose to 120 kt again (-8 kt/s over five seconds). It slows down as the feed does.
+TEST_F(Motion, ALandingRollAheadOfItsRecordsSlowsDownEvenly) {
+    const core::Position start{kRunwayLat, kRunwayLon};
+    SimAircraft& a = inSim(start, true, traffic::PhaseTaxi);
+    a.motion.landingRoll = true;
+    double speed_kt = 127.0;
+    double along_m = 0.0;
+    for (int i = 0; i < 8; ++i) {
+        // Records every 2 s slowing 3.5 kt/s; the second one is due 0.52 s later than the feed's pace.
+        TrackSample s = lf_sample(lf_from(start, 0.0, along_m), speed_kt, 100 + 200 * i + (i > 0 ? 52 : 0));
+        s.recordTime_s = 1000.0 + 2.0 * i;
+        a.samples.push_back(s);
+        along_m += (speed_kt - 3.5) * 2.0 * 0.5144;
+        speed_kt -= 7.0;
+    }
+    std::vector<double> legs_kt;
+    for (std::int32_t tick = 100; tick < 1500 && a.samples.size() >= 2; ++tick) {
+        if (a.samples[0].dueTick <= tick) {
+            traffic::lf_updateAircraft(a, tick);
+            // The leg just planned: to the sample now oldest, by its due tick.
+            const double leg_m = core::gf_distanceNm(a.position(), a.samples[0].position()) * core::kMetresPerNm;
+            legs_kt.push_back(leg_m / ((a.samples[0].dueTick - tick) / 100.0) / 0.5144);
+        }
+        traffic::lf_followCurve(a);
+    }
+    ASSERT_GE(legs_kt.size(), 4U);
+    for (std::size_t i = 1; i < legs_kt.size(); ++i)
+        EXPECT_LE(std::fabs(legs_kt[i] - legs_kt[i - 1]), 12.0) << "leg " << i << ": " << legs_kt[i - 1] << " kt, then "
+                                                                  << legs_kt[i] << " kt";
+}
+
 // More than 45° between legs longer than 50 m, at 43 kt at most and 600 ticks or more to the
 // next sample: a wide turn, straight on to where the turn begins. Any other turn is one curve
 // from where the aircraft is.
