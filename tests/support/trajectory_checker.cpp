@@ -70,14 +70,19 @@ bool TrajectoryChecker::onGround(const ObjectHistory& history, const TrajectoryP
 
 void TrajectoryChecker::checkCreation(const ObjectHistory& history, std::vector<Violation>& out) const {
     if (history.points.size() < 2) return;
-    // The first update may carry the aircraft's first tick of motion: at cruise speed that is
-    // about 2 m, no teleport.
+    // The first update may carry the aircraft's first ticks of motion: at cruise speed that is
+    // about 2 m a tick, no teleport. A simulator whose frames come slower than the program's
+    // ticks (30 frames to 100 ticks a second) receives the first update three ticks in, as it
+    // receives every later one: the ticks between the first two updates tell how many.
     const PhaseSpeeds speeds = speedsFor(history.atcId);
     const bool ground = onGround(history, history.points[0]) && onGround(history, history.points[1]);
     const double oneTick_m =
         (ground ? speeds.ground_kt : speeds.air_kt) * kMetresPerKt_s * limits_.tick_s * limits_.speedFactor;
+    const auto& points = history.points;
+    const std::int64_t frameTicks =
+        points.size() > 2 && points[1].tick >= 0 && points[2].tick > points[1].tick ? points[2].tick - points[1].tick : 1;
     const double jump_m = horizontal_m(history.points[0], history.points[1]);
-    if (jump_m > 1.0 + oneTick_m)
+    if (jump_m > 1.0 + static_cast<double>(frameTicks) * oneTick_m)
         add(out, history, history.points[1], "creation", fmt::format("first update {:.1f} m from the creation", jump_m));
 }
 

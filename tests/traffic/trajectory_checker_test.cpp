@@ -70,6 +70,26 @@ const std::vector<MotionCase>& motionCases() {
              return f.history;
          },
          {}},
+        {"FirstUpdateOneFrameOfThreeTicksOn",  // a simulator at 30 frames to the program's 100 ticks
+         [] {
+             Flight f(12000, 90);
+             f.history.points.pop_back();
+             f.now.time_us -= kTick_us;
+             f.stampTicks();
+             for (int i = 0; i < 100; ++i) f.burst(375, 3);
+             return f.history;
+         },
+         {}},
+        {"FirstUpdateFourFramesOn",
+         [] {
+             Flight f(12000, 90);
+             f.history.points.pop_back();
+             f.now.time_us -= kTick_us;
+             f.stampTicks().burst(375, 12);
+             for (int i = 0; i < 100; ++i) f.burst(375, 3);
+             return f.history;
+         },
+         {"creation"}},
         {"JumpOnTheTaxiway", [] { return taxi([](Flight& f) { f.jump(90, 10); }); }, {"speed"}},
         {"OneStandSnapIsAllowed", [] { return taxi([](Flight& f) { f.jump(0, 1.5); }); }, {}},
         {"SecondSnapIsAJump", [] { return taxi([](Flight& f) { f.jump(0, 1.5).fly(15, 1).jump(0, 1.5); }); }, {"speed"}},
