@@ -21,6 +21,8 @@ constexpr std::size_t kRollLookAhead = 5;     // records (10 s): the roll is und
 constexpr double kRollOnRunway_m = 30.0;      // off the centre line: still taxiing onto the runway
 constexpr double kRollOnRunway_rad = 30.0 * core::kRadiansPerDegree;
 constexpr double kRollLinedUp_rad = 2.0 * core::kRadiansPerDegree;
+constexpr double kRollWalkingPace_kt = 8.0;
+constexpr double kRollCrabbing_rad = 10.0 * core::kRadiansPerDegree;
 constexpr double kRollToCentreLine = 0.035;  // the centre line is regained at 2° at most
 constexpr double kRollGainSeen_kt = 5.0;      // a gain beyond the feed's noise: the aircraft sets off, it does not slow
 constexpr double kRollRateMax_ktps = 6.0;    // an airliner's roll gains 3-6 kt/s; a late one catches up within it
@@ -203,6 +205,13 @@ void lf_lineUpWhileWaiting(SimAircraft& aircraft) {
     motion.linesUp = true;
 }
 
+// Barely moving and well off the runway's direction, the aircraft lines up where it is, as from
+// a standstill: a departure whose records turned 90° onto the runway at once came out of its
+// turn at 5 kt with its nose 31° off and rolled down the runway crabbing for 2 s.
+bool lf_rollsOffFromWalkingPace(double pace_kt, double off_rad) {
+    return pace_kt < kRollWalkingPace_kt && std::fabs(off_rad) > kRollCrabbing_rad;
+}
+
 bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
     MotionState& motion = aircraft.motion;
     auto& samples = aircraft.samples;
@@ -217,7 +226,7 @@ bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
     const RunwayPlace place = lf_runwayPlace(aircraft);
     const double side_m = place.side_m;
     const double off = place.off_rad;
-    const bool standing = motion.pace_nm <= 0.0;
+    const bool standing = motion.pace_nm <= 0.0 || lf_rollsOffFromWalkingPace(motion.pace_nm * kTicksPerHour, off);
     if (std::fabs(side_m) > kRollOnRunway_m || (!standing && std::fabs(off) > kRollOnRunway_rad)) return false;
 
     // The feed's time: the next record is due when the feed is there.

@@ -485,6 +485,22 @@ TEST_F(MotionFollow, TaxiTurnsAtTheServicesCadenceKeepUp) {
     EXPECT_EQ(summary(violations()), "");
 }
 
+// The feed turns a taxiing departure 90° onto the runway between two records and rolls on at
+// once from 6 kt: the aircraft turns where it is and rolls nose first, never creeping on with
+// its nose 45° off the way it moves.
+TEST_F(MotionFollow, ATurnOntoTheRunwayAtOnceIsTurnedBeforeTheRoll) {
+    const auto records = flightFrom(lf_onTheField(0x4A000E, "KLM1013", 328.0),
+                                    {{40, 328, 328, 15, 15, 0, false},
+                                     {2, 328, 238, 15, 6, 0, false},
+                                     {40, 238, 238, 6, 156, 0, false},
+                                     {20, 238, 238, 160, 170, 2000, true}})
+                             .records();
+    const Follower f = follow(records, 140);
+    EXPECT_LE(f.maxRollHeadingError_deg, 30.0);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
 // One record of a cruising aircraft lies 280 m to the right of its track; the next records
 // are back on it. The aircraft does not swing toward it.
 TEST_F(MotionFollow, OneOutlierRecordDoesNotSteer) {
