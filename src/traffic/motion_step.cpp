@@ -36,6 +36,7 @@ constexpr std::int32_t kScheduleSteps = 4;   // sample steps over which it takes
 constexpr double kClearRate_fpm = 300.0;     // a vertical rate beyond the feed's noise
 constexpr double kClearChange_ft = 100.0;    // an altitude change beyond the feed's rounding
 constexpr double kMaxDescent_fpm = 3500.0;
+constexpr double kAirSpeedChange_ktps = 4.0;  // per second of a leg, up or down
 
 // The altitude the next sample asks for: a ground sample means the ground under the aircraft.
 double lf_targetAltitude(const SimAircraft& aircraft, const TrackSample& next) {
@@ -292,6 +293,24 @@ void lf_groundStep(SimAircraft& aircraft) {
         lf_rotationCheck(aircraft);
 }
 
+namespace {
+
+// A leg's even speed lies within what an airliner gains or loses over the leg from the speed it
+// flies: taking up a gap to the feed's schedule at up to 15 % at once, a cruise at 420 kt flew one
+// leg at 357 kt and the next at 420 kt again (13 kt/s). The leg becomes due later or sooner.
+std::int32_t lf_limitAirSpeedChange(const SimAircraft& aircraft, std::int32_t tick, double dist_nm, std::int32_t planned) {
+    const double pace_kt = aircraft.motion.pace_nm * kTicksPerHour;
+    if (pace_kt <= 0.0 || dist_nm <= 0.0 || planned <= tick) return planned;
+    const double leg_s = (planned - tick) / 100.0;
+    const double speed_kt = dist_nm * 3600.0 / leg_s;
+    const double change_kt = kAirSpeedChange_ktps * leg_s;
+    const double limited_kt = std::clamp(speed_kt, std::max(pace_kt - change_kt, 1.0), pace_kt + change_kt);
+    if (limited_kt == speed_kt) return planned;
+    return tick + std::max(kMinLegTicks, static_cast<std::int32_t>(std::lround(dist_nm * kTicksPerHour / limited_kt)));
+}
+
+}  // namespace
+
 void lf_planAirStep(SimAircraft& aircraft, std::int32_t tick) {
     auto& samples = aircraft.samples;
     TrackSample& next = samples[1];
@@ -310,7 +329,7 @@ void lf_planAirStep(SimAircraft& aircraft, std::int32_t tick) {
         lf_planAirDueTick(tick, dist_nm, speed_kt, next.dueTick, aircraft.motion.slackEarly, aircraft.motion.slackLate),
         tick, dist_nm, speed_kt, next.dueTick);
     // Later samples keep their order.
-    next.dueTick = planned;
+    next.dueTick = lf_limitAirSpeedChange(aircraft, tick, dist_nm, planned);
     for (std::size_t i = 2; i < samples.size(); ++i)
         samples[i].dueTick = std::max(samples[i].dueTick, samples[i - 1].dueTick + 1);
 }

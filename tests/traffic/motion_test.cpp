@@ -229,6 +229,27 @@ TEST_F(Motion, ACurveOnTheRunwayIsRunAtAnEvenSpeed) {
     EXPECT_LE(*fastest, 1.05 * *slowest) << "slowest " << *slowest << " m, fastest " << *fastest << " m per tick";
 }
 
+// A cruise two seconds ahead of the feed's schedule takes the lead up gently: its next leg is
+// flown within what an airliner loses in the leg's time (4 kt/s), not 15 % slower at once (420 kt,
+// then 357 kt, then 420 kt again: 13 kt/s over five seconds).
+TEST_F(Motion, ACruiseAheadOfItsScheduleChangesItsSpeedGently) {
+    const core::Position start{52.0, 4.0};
+    SimAircraft& a = inSim(start, false, traffic::PhaseAirborne);
+    a.alt_ft = 27760.0;
+    const double legOf2s_m = 420.0 * 0.5144 * 2.0;
+    // Flying north at 420 kt.
+    const core::Position oneTickOn = lf_from(start, 0.0, 420.0 * 0.5144 * 0.01);
+    a.motion.latStep_deg = oneTickOn.lat_deg - start.lat_deg;
+    a.motion.lonStep_deg = 0.0;
+    a.motion.moving = true;
+    for (int i = 0; i < 4; ++i)
+        a.samples.push_back(lf_sample(lf_from(start, 0.0, legOf2s_m * i), 420.0, 100 + 200 * i + (i > 0 ? 200 : 0), true, 27760.0));
+    traffic::lf_updateAircraft(a, 100);
+    const double leg_m = core::gf_distanceNm(a.position(), a.samples[0].position()) * core::kMetresPerNm;
+    const double leg_kt = leg_m / ((a.samples[0].dueTick - 100) / 100.0) / 0.5144;
+    EXPECT_GE(leg_kt, 405.0) << leg_kt;
+}
+
 // Touching down half a second ahead of its records (the approach keeps to the feed's schedule
 // a quarter of the gap at a time), the landing roll does not wait for them in one leg: run at
 // the feed's due ticks, the first leg fell to 98 kt between records of 127 and 123 kt and the
