@@ -159,7 +159,9 @@ void TrajectoryChecker::checkWindows(const ObjectHistory& history, std::vector<V
         const TrajectoryPoint& b = points[i];
         const double dt_s = seconds(b.time_us - a.time_us);
         if (dt_s <= 0.0) continue;
-        const double vs_fpm = (b.alt_ft - a.alt_ft) / dt_s * 60.0;
+        // The climb over the program's ticks: ticks run back to back after a late one climb in
+        // less simulator time, at the same rate.
+        const double vs_fpm = (b.alt_ft - a.alt_ft) / motionSeconds(a, b, limits_.tick_s) * 60.0;
         const double speed_kt = horizontal_m(a, b) / dt_s / kMetresPerKt_s;
         const bool groundA = onGround(history, a);
         const bool groundB = onGround(history, b);

@@ -21,14 +21,6 @@ double speed_kt(const TrajectoryPoint& a, const TrajectoryPoint& b) {
     return dt_s > 0.0 ? horizontal_m(a, b) / dt_s / kMetresPerKt_s : 0.0;
 }
 
-// The time of the program's motion between two positions: its ticks where the positions carry
-// them (ticks run back to back after a late one move the aircraft in less simulator time, at
-// the same speed), else the simulator's time.
-double motionSeconds(const TrajectoryPoint& a, const TrajectoryPoint& b, double tick_s) {
-    if (a.tick >= 0 && b.tick > a.tick) return static_cast<double>(b.tick - a.tick) * tick_s;
-    return seconds(b.time_us - a.time_us);
-}
-
 std::int64_t microseconds(double s) { return static_cast<std::int64_t>(std::llround(s * 1e6)); }
 
 // The first record due after the time.

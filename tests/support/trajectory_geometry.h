@@ -39,6 +39,14 @@ inline double angleBetween(double a_rad, double b_rad) {
     return d > core::kPi ? core::kTwoPi - d : d;
 }
 
+// The time of the program's motion between two positions: its ticks where the positions carry
+// them (ticks run back to back after a late one move the aircraft in less simulator time, at
+// the same speed), else the simulator's time.
+inline double motionSeconds(const TrajectoryPoint& a, const TrajectoryPoint& b, double tick_s) {
+    if (a.tick >= 0 && b.tick > a.tick) return static_cast<double>(b.tick - a.tick) * tick_s;
+    return seconds(b.time_us - a.time_us);
+}
+
 // Flat metres around a reference latitude: good enough over the few miles a scenario covers.
 struct Flat {
     double cosLat;
