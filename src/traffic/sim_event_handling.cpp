@@ -211,6 +211,19 @@ bool lf_setParkedInSim(simlink::SimEvent& entry, ParkedAircraft& aircraft) {
     return true;
 }
 
+namespace {
+
+// An aircraft in the air flies on from the moment it is in the simulator: its first record
+// becomes due at once. Waiting for the record's due time, a cruise created ahead of it hung still
+// in the sky for a second or more, then set off at 420 kt at once. A little ahead of the feed,
+// the air step's schedule takes the lead up.
+void lf_setOffInTheAir(SimAircraft& aircraft) {
+    if (aircraft.onGround || aircraft.samples.empty() || !aircraft.oldest().airborne) return;
+    aircraft.samples.front().dueTick = std::min(aircraft.samples.front().dueTick, g_trafficTickCount.load());
+}
+
+}  // namespace
+
 void gf_allLightsToggle(bool& finished, simlink::SimEvent& entry) {
     if (entry.counter < kLightWaitTicks) {
         ++entry.counter;
@@ -230,6 +243,7 @@ void gf_allLightsToggle(bool& finished, simlink::SimEvent& entry) {
     if (aircraft == nullptr || aircraft->objectId != entry.objectId || aircraft->state != StateCreateRequested)
         return;
     aircraft->state = StateInSim;
+    lf_setOffInTheAir(*aircraft);
     lf_firstSetUp(*aircraft);
     if (aircraft->removeWhenCreated) gf_markForRemoval(*aircraft);
 }

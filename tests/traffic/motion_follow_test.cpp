@@ -501,6 +501,34 @@ TEST_F(MotionFollow, ATurnOntoTheRunwayAtOnceIsTurnedBeforeTheRoll) {
     EXPECT_EQ(summary(violations()), "");
 }
 
+// A cruise first seen in the air flies on from the moment it is in the simulator: it never
+// hangs still in the sky until its first record is due, then sets off at 420 kt at once.
+TEST_F(MotionFollow, ACruiseCreatedInTheAirNeverHangsStill) {
+    RecordSpec start{.hexId = 0x4A0010, .callsign = "KLM1015", .lat_deg = kFieldLat - 0.3, .lon_deg = kFieldLon,
+                     .alt_ft = 27760.0, .speed_kt = 420.0, .track_deg = 317.0, .airborne = true};
+    const auto records = flightFrom(start, {{60, 317, 317, 420, 420, 0, true}}).records();
+    const FeedTrack truth(records);
+    double stillFor_s = 0.0;
+    double longestStill_s = 0.0;
+    std::optional<core::Position> last;
+    Follower follower;
+    follower.feed = &truth;
+    observe = [&](int tick) {
+        const traffic::SimAircraft* a = live("KLM1015");
+        follower.see(a, tick);
+        if (a == nullptr || a->state != traffic::StateInSim) return;
+        stillFor_s = last && *last == a->position() ? stillFor_s + 0.01 : 0.0;
+        longestStill_s = std::max(longestStill_s, stillFor_s);
+        last = a->position();
+    };
+    runTracks({records}, 70);
+    observe = nullptr;
+    ASSERT_TRUE(follower.seen);
+    EXPECT_LE(longestStill_s, 0.05);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
 // One record of a cruising aircraft lies 280 m to the right of its track; the next records
 // are back on it. The aircraft does not swing toward it.
 TEST_F(MotionFollow, OneOutlierRecordDoesNotSteer) {
