@@ -57,9 +57,7 @@ void gf_smoothFeedPosition(SimAircraft& aircraft, TrackSample& sample) {
         kept = raw;
         return;
     }
-    double dLon = sample.lon_deg - predicted.lon_deg;
-    if (dLon > 180.0) dLon -= 360.0;
-    if (dLon < -180.0) dLon += 360.0;
+    const double dLon = lf_wrapLongitude(sample.lon_deg - predicted.lon_deg);
     sample.lat_deg = predicted.lat_deg + kFeedPositionShare * (sample.lat_deg - predicted.lat_deg);
     sample.lon_deg = lf_wrapLongitude(predicted.lon_deg + kFeedPositionShare * dLon);
     kept = {sample.position(), sample.recordTime_s, sample.groundSpeed_kt, sample.track_deg};

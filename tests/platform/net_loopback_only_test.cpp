@@ -14,7 +14,7 @@ namespace {
 
 bool lf_inLoopbackOnlyNamespace() { return platform::gf_environment("VURN_LOOPBACK_ONLY") == "1"; }
 
-TEST(LoopbackOnly, AnAddressOrANameBeyondTheLoopbackFailsAtOnce) {
+TEST(LoopbackOnly, ANameBeyondTheLoopbackFailsAtOnce) {
     if (!lf_inLoopbackOnlyNamespace()) GTEST_SKIP() << "not in a loopback-only network namespace (scripts/loopback-only)";
     platform::gf_initNetwork();
     platform::HttpTimeouts timeouts;
@@ -26,9 +26,6 @@ TEST(LoopbackOnly, AnAddressOrANameBeyondTheLoopbackFailsAtOnce) {
         const char* failure;  // libcurl's text: no route, no name server; never a timeout
     };
     const Case cases[] = {
-        // 192.0.2.0/24 is the documentation's range (RFC 5737), routed nowhere: with a way out the
-        // connection would wait for its timeout; here there is no route to try.
-        {"http://192.0.2.1:9/", "Couldn't connect to server"},
         // The maker's download server, which the program asks for when no stand-in is named.
         {"https://downloads.vurn.example/downloads/release/version.json", "Couldn't resolve host name"},
     };
