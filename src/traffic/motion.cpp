@@ -225,6 +225,7 @@ void lf_landed(SimAircraft& aircraft) {
     if (motion.approach || motion.landingStage > 0) {
         motion.landingRoll = true;
         motion.landed = true;
+        motion.runwayPoint.reset();  // the runway it left is not the one it landed on
         motion.touchdownHeading_rad = aircraft.heading_rad;
         motion.approach = false;
         core::g_logger.logf("          {:8} landed {}", aircraft.callsign, core::gf_logTimePrefix());

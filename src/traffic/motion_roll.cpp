@@ -1,8 +1,9 @@
-// The take-off roll down the runway: along the runway's centre line fitted to the feed's fast
-// ground records, at the feed's speed, gaining it evenly within each leg. Followed record by
-// record, the roll took on the records' noise (±10 m at a record every 2 s is ±20 kt from one
-// leg to the next): the speed jumped by 8 kt/s and more over five seconds, the nose wandered
-// off the runway's direction, and the aircraft fell 300-500 m behind its records.
+// The runs down the runway, the take-off roll and the landing roll: along the runway's centre
+// line fitted to the feed's fast ground records, at the feed's speed, changing it evenly within
+// each leg. Followed record by record, the roll took on the records' noise (±10 m at a record
+// every 2 s is ±20 kt from one leg to the next): the speed jumped by 8 kt/s and more over five
+// seconds, the nose wandered off the runway's direction, and the aircraft fell 300-500 m behind
+// its records.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -26,9 +27,13 @@ constexpr double kRollCrabbing_rad = 10.0 * core::kRadiansPerDegree;
 constexpr double kRollToCentreLine = 0.035;  // the centre line is regained at 2° at most
 constexpr double kRollGainSeen_kt = 5.0;      // a gain beyond the feed's noise: the aircraft sets off, it does not slow
 constexpr double kRollRateMax_ktps = 6.0;    // an airliner's roll gains 3-6 kt/s; a late one catches up within it
+constexpr double kBrakingRateMax_ktps = 7.0;  // an airliner's brakes take off up to 0.35 g
 constexpr double kRollCatchUp_s = 8.0;       // a gap to the feed is taken up over some seconds
 constexpr std::size_t kRollGapRecords = 5;   // records averaged for the gap: their noise cancels out
 constexpr double kRollRecordGap_s = 5.0;      // records further apart: some were cut between them
+constexpr std::size_t kTurnOffLookAhead = 2;  // records (4 s) ahead
+constexpr double kTurnOff_rad = 8.0 * core::kRadiansPerDegree;
+constexpr double kTurnOff_m = 15.0;
 constexpr double kRollMetresPerDegLat = 60.0 * core::kMetresPerNm;
 constexpr double kRollMetresPerKnotSecond = core::kMetresPerNm / 3600.0;
 
@@ -45,6 +50,10 @@ struct RollFrame {
 };
 
 bool lf_isRollRecord(const TrackSample& s) { return !s.airborne && !s.stationary && s.groundSpeed_kt >= kRollRecord_kt; }
+
+bool lf_headsOff(const TrackSample& s, double along_rad) {
+    return std::fabs(core::gf_angleDifference(s.track_deg * core::kRadiansPerDegree, along_rad)) > kTurnOff_rad;
+}
 
 // The feed's take-off roll lies within the next records: a take-off from a standstill reaches
 // 30 kt some 7 s after it sets off. The take-off roll's flag is not waited for: records that
@@ -66,14 +75,22 @@ bool lf_rollUnderWay(const SimAircraft& aircraft) {
 
 // The centre line through the queued fast ground records (their principal axis), pointing the
 // way they go; kept from an earlier step when too few of them are left (near the lift-off).
-void lf_fitRunway(SimAircraft& aircraft) {
+// Given the way the runway runs, only the records up to the first that heads off it count: a
+// fast exit's records skewed a landing roll's line by 30 m.
+void lf_fitRunway(SimAircraft& aircraft, std::optional<double> along_rad = std::nullopt) {
     const auto& samples = aircraft.samples;
+    std::size_t end = samples.size();
+    for (std::size_t i = 1; along_rad && i < samples.size(); ++i)
+        if (lf_isRollRecord(samples[i]) && lf_headsOff(samples[i], *along_rad)) {
+            end = i;
+            break;
+        }
     const RollFrame frame(aircraft.position());
     double sumE = 0.0, sumN = 0.0;
     std::size_t count = 0;
     const TrackSample* first = nullptr;
     const TrackSample* last = nullptr;
-    for (std::size_t i = 1; i < samples.size(); ++i) {
+    for (std::size_t i = 1; i < end; ++i) {
         if (!lf_isRollRecord(samples[i])) continue;
         sumE += frame.east(samples[i].position());
         sumN += frame.north(samples[i].position());
@@ -85,7 +102,7 @@ void lf_fitRunway(SimAircraft& aircraft) {
     const double meanE = sumE / static_cast<double>(count);
     const double meanN = sumN / static_cast<double>(count);
     double ee = 0.0, en = 0.0, nn = 0.0;
-    for (std::size_t i = 1; i < samples.size(); ++i) {
+    for (std::size_t i = 1; i < end; ++i) {
         if (!lf_isRollRecord(samples[i])) continue;
         const double e = frame.east(samples[i].position()) - meanE;
         const double n = frame.north(samples[i].position()) - meanN;
@@ -212,22 +229,23 @@ bool lf_rollsOffFromWalkingPace(double pace_kt, double off_rad) {
     return pace_kt < kRollWalkingPace_kt && std::fabs(off_rad) > kRollCrabbing_rad;
 }
 
-bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
+namespace {
+
+// The leg to the next sample along the fitted centre line, the aircraft `side_m` right of it and
+// its nose `off_rad` off the runway's direction: due when the feed is there, at the feed's speed
+// and a share of the gap to it, changing evenly from the present speed within the roll's rate.
+// Standing well off the runway's direction, the aircraft lines up where it stands first.
+void lf_planLegAlongRunway(SimAircraft& aircraft, std::int32_t tick, bool standing, const RunwayPlace& place,
+                           double rateMax_ktps) {
     MotionState& motion = aircraft.motion;
     auto& samples = aircraft.samples;
-    if (!aircraft.onGround || samples.size() < 2 || samples[1].stationary || !lf_rollUnderWay(aircraft)) return false;
-    lf_fitRunway(aircraft);
-    if (!motion.runwayPoint) return false;
     const RollFrame frame(aircraft.position());
     const double dirE = std::sin(motion.runwayHeading_rad);
     const double dirN = std::cos(motion.runwayHeading_rad);
     const double pointE = frame.east(*motion.runwayPoint);
     const double pointN = frame.north(*motion.runwayPoint);
-    const RunwayPlace place = lf_runwayPlace(aircraft);
     const double side_m = place.side_m;
     const double off = place.off_rad;
-    const bool standing = motion.pace_nm <= 0.0 || lf_rollsOffFromWalkingPace(motion.pace_nm * kTicksPerHour, off);
-    if (std::fabs(side_m) > kRollOnRunway_m || (!standing && std::fabs(off) > kRollOnRunway_rad)) return false;
 
     // The feed's time: the next record is due when the feed is there.
     const double feedNow_s = lf_feedNow_s(samples, tick);
@@ -237,18 +255,17 @@ bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
         samples[i].dueTick = std::max(samples[i].dueTick, samples[i - 1].dueTick + 1);
     const std::int32_t legTicks = samples[1].dueTick - tick;
 
-    // Standing off the runway's direction, it lines up where it stands before it rolls.
     motion.holdTicks = 0;
     if (standing && std::fabs(off) > kRollLinedUp_rad)
         motion.holdTicks = static_cast<std::int32_t>(std::ceil(std::fabs(off) / std::max(aircraft.angleStepDefault, 1e-4)));
     const std::int32_t moveTicks = std::max(kMinLegTicks, legTicks - motion.holdTicks);
     const double move_s = moveTicks / 100.0;
 
-    // The speed at the leg's end: the feed's, and a share of the gap; gained evenly.
+    // The speed at the leg's end: the feed's, and a share of the gap; changed evenly.
     const double from_kt = motion.pace_nm * kTicksPerHour;
     const double gap_m = lf_gapToFeed_m(aircraft, feedNow_s, dirE, dirN);
     double to_kt = samples[1].groundSpeed_kt + gap_m / kRollCatchUp_s / kRollMetresPerKnotSecond;
-    to_kt = std::clamp(to_kt, std::max(0.0, from_kt - kRollRateMax_ktps * move_s), from_kt + kRollRateMax_ktps * move_s);
+    to_kt = std::clamp(to_kt, std::max(0.0, from_kt - rateMax_ktps * move_s), from_kt + rateMax_ktps * move_s);
     const double length_m = (from_kt + to_kt) / 2.0 * move_s * kRollMetresPerKnotSecond;
 
     // The leg's end on the runway, the centre line regained gently.
@@ -262,7 +279,7 @@ bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
     if (length_m > 0.0) motion.targetHeading_rad = core::gf_initialBearing(aircraft.position(), end);
     if (standing && motion.holdTicks > 0) motion.targetHeading_rad = motion.runwayHeading_rad;
 
-    // Steps growing evenly from the present speed: the first step at it, the sum the leg.
+    // Steps changing evenly from the present speed: the first step at it, the sum the leg.
     const double dLat = end.lat_deg - aircraft.lat_deg;
     const double dLon = end.lon_deg - aircraft.lon_deg;
     motion.latStep_deg = 0.0;
@@ -277,6 +294,57 @@ bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
         motion.lonStepGain_deg = dLon * gainShare;
         motion.stepGainTicks = moveTicks - 1;
     }
+}
+
+// How far a position lies right of the fitted centre line.
+double lf_rightOfCentreLine_m(const SimAircraft& aircraft, const core::Position& at) {
+    const MotionState& motion = aircraft.motion;
+    const RollFrame frame(*motion.runwayPoint);
+    return std::cos(motion.runwayHeading_rad) * frame.east(at) - std::sin(motion.runwayHeading_rad) * frame.north(at);
+}
+
+// Turning off at speed, the next records leave the runway's direction: the ground driver follows
+// them into the turn. Held to the centre line until a record lay off it, a fast exit's nose
+// lagged its turn by 5° at 50 kt.
+bool lf_turnsOffSoon(const SimAircraft& aircraft) {
+    const auto& samples = aircraft.samples;
+    for (std::size_t i = 1; i < samples.size() && i <= kTurnOffLookAhead; ++i) {
+        if (lf_headsOff(samples[i], aircraft.motion.runwayHeading_rad) ||
+            std::fabs(lf_rightOfCentreLine_m(aircraft, samples[i].position())) > kTurnOff_m)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
+    MotionState& motion = aircraft.motion;
+    auto& samples = aircraft.samples;
+    if (!aircraft.onGround || samples.size() < 2 || samples[1].stationary || !lf_rollUnderWay(aircraft)) return false;
+    lf_fitRunway(aircraft);
+    if (!motion.runwayPoint) return false;
+    const RunwayPlace place = lf_runwayPlace(aircraft);
+    const bool standing = motion.pace_nm <= 0.0 || lf_rollsOffFromWalkingPace(motion.pace_nm * kTicksPerHour, place.off_rad);
+    if (std::fabs(place.side_m) > kRollOnRunway_m || (!standing && std::fabs(place.off_rad) > kRollOnRunway_rad))
+        return false;
+    lf_planLegAlongRunway(aircraft, tick, standing, place, kRollRateMax_ktps);
+    return true;
+}
+
+bool lf_planLandingRollLeg(SimAircraft& aircraft, std::int32_t tick) {
+    MotionState& motion = aircraft.motion;
+    auto& samples = aircraft.samples;
+    if (!aircraft.onGround || !motion.landingRoll || samples.size() < 2 || !lf_isRollRecord(samples[1]) ||
+        samples[1].recordTime_s <= samples[0].recordTime_s || motion.pace_nm <= 0.0)
+        return false;
+    lf_fitRunway(aircraft, motion.touchdownHeading_rad);
+    if (!motion.runwayPoint) return false;
+    const RunwayPlace place = lf_runwayPlace(aircraft);
+    if (std::fabs(place.side_m) > kRollOnRunway_m || std::fabs(place.off_rad) > kRollOnRunway_rad ||
+        lf_turnsOffSoon(aircraft))
+        return false;
+    lf_planLegAlongRunway(aircraft, tick, false, place, kBrakingRateMax_ktps);
     return true;
 }
 

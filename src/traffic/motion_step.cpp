@@ -224,7 +224,8 @@ void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
     }
     bool rollLeg = false;
     if (aircraft.onGround) {
-        rollLeg = aircraft.phase == PhaseTaxi && lf_planTakeOffRollLeg(aircraft, tick);
+        rollLeg = (aircraft.phase == PhaseTaxi && lf_planTakeOffRollLeg(aircraft, tick)) ||
+                  lf_planLandingRollLeg(aircraft, tick);
         if (!rollLeg) {
             if (aircraft.phase != PhasePushBack && aircraft.phase != PhasePushedBack && aircraft.phase != PhaseAtStand) {
                 if (!lf_keepRollToFeedSchedule(aircraft, tick)) lf_limitGroundPace(aircraft, tick);
@@ -248,7 +249,7 @@ void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
             motion.slackLate = std::max(kBaseSlack, motion.slackLate - 100);
         }
     } else if (rollLeg) {
-        lf_groundStep(aircraft);  // the roll planned its steps
+        lf_groundStep(aircraft);  // the take-off or landing roll planned its steps
     } else {
         const std::int32_t ticks = std::max(kMinLegTicks, next.dueTick - tick - motion.holdTicks);
         motion.latStep_deg = (next.lat_deg - aircraft.lat_deg) / ticks;

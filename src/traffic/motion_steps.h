@@ -71,6 +71,12 @@ void lf_limitRollAcceleration(SimAircraft& aircraft, std::int32_t tick);
 // the feed is there. Standing off the runway's direction, the aircraft lines up first. False
 // when the leg is left to the ground driver.
 bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick);
+// On the landing roll, while the next record is a fast one on the runway: the leg runs along the
+// centre line at the feed's speed, changing evenly within what the brakes do, as the take-off
+// roll's legs do. Run at one speed per leg, the roll stepped its speed at every record: records
+// handed unevenly had an arrival roll 10 s at 130 kt after its touchdown, then 89 kt at once.
+// False when the leg is left to the ground driver (slow, or turning off the runway).
+bool lf_planLandingRollLeg(SimAircraft& aircraft, std::int32_t tick);
 // Standing on the runway with its take-off roll among the queued records, the aircraft turns
 // onto the runway's direction while it waits (at its sample steps and as records arrive).
 // Lined up only when the roll began, one that stopped 58° off after a noisy line-up turned for

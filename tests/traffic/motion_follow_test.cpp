@@ -462,7 +462,9 @@ TEST_F(MotionFollow, ScatteredGroundRecordsOfAnArrivalAreNoZigzag) {
     const Follower f = follow(records, 200, truth);
     ASSERT_TRUE(f.touchdown_s);
     EXPECT_LE(f.maxRollHeadingError_deg, 25.0) << "the nose off its motion on the ground";
-    EXPECT_LE(f.maxGroundDistance_m, 30.0);
+    // The records drop from 140 to 130 kt at the touchdown at once; the roll brakes from the
+    // speed it has at an airliner's rate, a few metres ahead of them until it has settled.
+    EXPECT_LE(f.maxGroundDistance_m, 35.0);
     takeAllOut();
     EXPECT_EQ(summary(violations()), "");
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -160,20 +162,28 @@ protected:
         }
         std::vector<std::size_t> next(tracks.size(), 0);
         const int handEvery_ticks = static_cast<int>(std::lround(handEvery_s * 100));
+        struct Pending {
+            int handTick;
+            std::vector<feed::LiveTrafficRecord> batch;
+            std::vector<std::pair<std::size_t, std::size_t>> handed;  // track, record
+        };
+        std::deque<Pending> pending;
         for (int tick = 0; tick < seconds * 100; ++tick) {
             if (tick % handEvery_ticks == 0) {
-                std::vector<feed::LiveTrafficRecord> batch;
-                std::vector<std::pair<std::size_t, std::size_t>> handed;  // track, record
+                Pending p{tick + (handLate_ticks ? handLate_ticks(tick / handEvery_ticks) : 0), {}, {}};
                 const double now_s = start_s + tick / 100.0;
                 for (std::size_t f = 0; f < tracks.size(); ++f)
                     while (next[f] < tracks[f].size() && tracks[f][next[f]].recordTime_s <= now_s + 1e-6) {
-                        handed.emplace_back(f, next[f]);
-                        batch.push_back(tracks[f][next[f]++]);
+                        p.handed.emplace_back(f, next[f]);
+                        p.batch.push_back(tracks[f][next[f]++]);
                     }
-                if (!batch.empty()) {
-                    if (checkFeedDueTimes) noteDueTimes(tracks, handed, batch, reported);
-                    hand(batch, feedDelay_s);
-                }
+                if (!p.batch.empty()) pending.push_back(std::move(p));
+            }
+            while (!pending.empty() && pending.front().handTick <= tick) {
+                Pending& p = pending.front();
+                if (checkFeedDueTimes) noteDueTimes(tracks, p.handed, p.batch, reported);
+                hand(p.batch, feedDelay_s);
+                pending.pop_front();
             }
             tickAndFrame(1);
             if (observe) observe(tick);
@@ -231,6 +241,9 @@ protected:
     testsupport::TrajectoryChecker checker{[](double, double) { return kFieldElevation_ft; }, gf_scenarioLimits()};
     std::function<void(int)> observe;
     double handEvery_s = kRecordEvery_s;  // how often the feed's records are handed over
+    // How many ticks after its time the n-th batch is handed (the service's answers come
+    // unevenly: a slow answer, a busy machine); every batch on time when unset.
+    std::function<int(int)> handLate_ticks;
     int feedDelay_s = kFeedDelay_s;
     // The checker learns when each record was due, and holds the aircraft to the feed's speed
     // in the air, its path at that time and its ground (the motion profiles do).
