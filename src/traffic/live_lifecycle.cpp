@@ -44,6 +44,7 @@ constexpr double kUserGroundClearance_nm = 0.08099352051835854;  // 150 m
 constexpr double kParkAirportReach_nm = 5.0;
 constexpr double kStandMoveLimit_nm = 0.018898488120950324;  // 35 m
 constexpr std::string_view kNoCallsign = "@@@@@@@@";
+constexpr double kQueueAgainstTrack_rad = 90.0 * core::kRadiansPerDegree;  // the queue turns back
 
 bool lf_endsWithUnderscore(std::string_view text) { return !text.empty() && text.back() == '_'; }
 
@@ -208,12 +209,17 @@ double lf_wrap(double heading_rad) {
 // within its noise and tell none: its track does. Taken from the first two records, an
 // aircraft waiting at the runway was created facing 065° for a take-off on 250°, turned
 // where it stood while its records rolled away, and lifted off 39 s late.
+// A moving aircraft's own track is believed over a queue that turns back within the look: a
+// taxi whose records reversed at once a few seconds on was created facing the way they came
+// back, and ran 8 s backwards to the turning point.
 double lf_creationHeading_rad(const std::deque<TrackSample>& samples) {
     const TrackSample& s = samples.front();
     const double track_rad = s.track_deg * core::kRadiansPerDegree;
     if (!s.airborne && (s.stationary || s.groundSpeed_kt <= 0.0)) return track_rad;
     const auto beyond = lf_firstBeyondScatter(samples, s.position());
-    return beyond ? core::gf_initialBearing(s.position(), *beyond) : track_rad;
+    if (!beyond) return track_rad;
+    const double bearing_rad = core::gf_initialBearing(s.position(), *beyond);
+    return std::fabs(core::gf_angleDifference(bearing_rad, track_rad)) <= kQueueAgainstTrack_rad ? bearing_rad : track_rad;
 }
 
 }  // namespace

@@ -44,10 +44,8 @@ constexpr double kMinCurveSpeed_kt = 5.0;
 constexpr double kTowSpeed_kt = 10.0;  // never faster since its stand: the aircraft is towed
 constexpr double kCatchUpFactor = 1.5;  // how much faster than the feed a late taxiing aircraft may go
 constexpr double kRollCatchUpFactor = 1.1;  // on the runway
-constexpr double kRollGain_ktps = 4.0;
+constexpr double kRollGain_ktps = 4.0;  // an airliner's take-off roll gains 3 to 4 kt per second
 constexpr double kPassedSample_nm = 40.0 / core::kMetresPerNm;  // the feed's noise and a curve's lead
-constexpr double kFeedScatter_nm = 25.0 / core::kMetresPerNm;   // two records' scatter, and a margin
-constexpr std::size_t kScatterLookAhead = 6;                     // samples: 12 s at the service's cadence  // an airliner's take-off roll gains 3 to 4 kt per second
 
 TrackSample lf_sampleAt(const TrackSample& model, const core::Position& at, std::int32_t dueTick, double speed_kt) {
     TrackSample s = model;
@@ -176,6 +174,7 @@ bool lf_turnBeforeMoving(SimAircraft& aircraft, std::int32_t tick) {
     const auto beyond =
         aircraft.motion.pace_nm > 0.0 ? std::optional(samples[1].position()) : lf_firstBeyondScatter(samples, here);
     if (!beyond || here == *beyond) return false;
+    if (aircraft.motion.pace_nm <= 0.0) lf_putScatterOnTheWay(samples, here, *beyond);
     const double bearing = core::gf_initialBearing(here, *beyond);
     const double off = std::fabs(core::gf_angleDifference(aircraft.heading_rad, bearing));
     if (off <= kMaxAlignTurn_rad) return false;

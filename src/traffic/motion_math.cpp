@@ -129,11 +129,22 @@ bool lf_isSlowMove(const SampleView& candidate) {
     return candidate.groundSpeed_kt >= kMovingNear_kt && candidate.groundSpeed_kt <= kMovingNearMax_kt;
 }
 
+// Two records of an aircraft that reports itself standing lie up to some 20 m apart in the feed's
+// scatter, beyond the near test: the second is a stop too. Taken for moves, such records had a
+// departure waiting for its take-off creep about at 1 kt with its nose wandering through 60°.
+bool lf_standsWithinScatter(const SampleView& newest, const SampleView& candidate) {
+    constexpr double kStandingScatter_nm = 25.0 / core::kMetresPerNm;
+    return !candidate.airborne && !newest.airborne && candidate.groundSpeed_kt == 0.0 && newest.groundSpeed_kt == 0.0 &&
+           core::gf_distanceNm({newest.lat_deg, newest.lon_deg}, {candidate.lat_deg, candidate.lon_deg}) <
+               kStandingScatter_nm;
+}
+
 SampleVerdict lf_checkSample(const SampleView& newest, const SampleView& candidate, const SampleContext& context) {
     if (context.rotorcraft) return SampleVerdict::Pass;
     const bool repeat = candidate.lat_deg == newest.lat_deg && candidate.lon_deg == newest.lon_deg;
-    const bool near = std::fabs(candidate.lat_deg - newest.lat_deg) < kStationaryNear_deg &&
-                      std::fabs(candidate.lon_deg - newest.lon_deg) < kStationaryNear_deg;
+    const bool near = (std::fabs(candidate.lat_deg - newest.lat_deg) < kStationaryNear_deg &&
+                       std::fabs(candidate.lon_deg - newest.lon_deg) < kStationaryNear_deg) ||
+                      lf_standsWithinScatter(newest, candidate);
     if (repeat || near) {
         if (candidate.airborne || context.flyingInSim) return SampleVerdict::Refuse;
         const double rollLimit_kt = repeat ? 30.0 : 50.0;

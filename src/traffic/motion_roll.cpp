@@ -222,11 +222,13 @@ void lf_lineUpWhileWaiting(SimAircraft& aircraft) {
     motion.linesUp = true;
 }
 
-// Barely moving and well off the runway's direction, the aircraft lines up where it is, as from
-// a standstill: a departure whose records turned 90° onto the runway at once came out of its
-// turn at 5 kt with its nose 31° off and rolled down the runway crabbing for 2 s.
-bool lf_rollsOffFromWalkingPace(double pace_kt, double off_rad) {
-    return pace_kt < kRollWalkingPace_kt && std::fabs(off_rad) > kRollCrabbing_rad;
+// Barely moving, as its records say too, and well off the runway's direction, the aircraft lines
+// up where it is, as from a standstill: a departure whose records turned 90° onto the runway at
+// once came out of its turn at 5 kt with its nose 31° off and rolled down the runway crabbing
+// for 2 s. Records still taxiing mean a turn onto the runway under way: a rolling take-off slowed
+// within its turn stopped there to line up for 8 s and rolled 200 m behind its records.
+bool lf_rollsOffFromWalkingPace(double pace_kt, double feed_kt, double off_rad) {
+    return pace_kt < kRollWalkingPace_kt && feed_kt < kRollWalkingPace_kt && std::fabs(off_rad) > kRollCrabbing_rad;
 }
 
 namespace {
@@ -325,7 +327,9 @@ bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
     lf_fitRunway(aircraft);
     if (!motion.runwayPoint) return false;
     const RunwayPlace place = lf_runwayPlace(aircraft);
-    const bool standing = motion.pace_nm <= 0.0 || lf_rollsOffFromWalkingPace(motion.pace_nm * kTicksPerHour, place.off_rad);
+    const bool standing =
+        motion.pace_nm <= 0.0 ||
+        lf_rollsOffFromWalkingPace(motion.pace_nm * kTicksPerHour, samples[0].groundSpeed_kt, place.off_rad);
     if (std::fabs(place.side_m) > kRollOnRunway_m || (!standing && std::fabs(place.off_rad) > kRollOnRunway_rad))
         return false;
     lf_planLegAlongRunway(aircraft, tick, standing, place, kRollRateMax_ktps);

@@ -155,6 +155,17 @@ std::optional<core::Position> lf_firstBeyondScatter(const std::deque<TrackSample
     return std::nullopt;
 }
 
+void lf_putScatterOnTheWay(std::deque<TrackSample>& samples, const core::Position& from, const core::Position& beyond) {
+    const double bearing = core::gf_initialBearing(from, beyond);
+    for (std::size_t i = 1; i < samples.size() && !samples[i].stationary; ++i) {
+        const double dist_nm = core::gf_distanceNm(from, samples[i].position());
+        if (dist_nm > kFeedScatter_nm) return;
+        const core::Position on = core::gf_destinationPoint(from, bearing, dist_nm * core::kFeetPerNm);
+        samples[i].lat_deg = on.lat_deg;
+        samples[i].lon_deg = on.lon_deg;
+    }
+}
+
 bool lf_isRotorcraft(const SimAircraft& aircraft) { return aircraft.category == core::Rotorcraft; }
 
 // The ground where the aircraft is, not one number for the whole world: with the park

@@ -565,5 +565,28 @@ TEST(AirPitchOfAnAirliner, ClimbOutNoseHighApproachNearlyLevel) {
     EXPECT_GE(traffic::lf_airPitch(-750.0) / kRadPerDeg, -3.0);
 }
 
+// A taxi whose records reverse at once (a stand-in's scripted taxi, to and fro along a line) a
+// few seconds after its first record: the aircraft is created facing the way that record says
+// it goes, not the way its later records come back (created facing back, one ran 8 s backwards
+// at 11 kt to the turning point), and it never moves backwards.
+TEST_F(MotionFollow, ATaxiReversingSoonAfterItsCreationFacesItsRecordsTrack) {
+    ScriptedFlight flight = flightFrom(lf_onTheField(0x4A00F1, "KLM972", 343.8),
+                                       {{4, 343.8, 343.8, 12, 12, 0, false}, {60, 163.8, 163.8, 12, 12, 0, false}});
+    flight.recordEvery_s = 2;
+    handEvery_s = 2;
+    std::optional<double> created_deg;
+    observe = [&](int) {
+        const traffic::SimAircraft* a = live("KLM972");
+        if (a != nullptr && a->state == traffic::StateInSim && !created_deg)
+            created_deg = a->heading_rad * core::kDegreesPerRadian;
+    };
+    runTracks({flight.records()}, 100);
+    observe = nullptr;
+    ASSERT_TRUE(created_deg);
+    EXPECT_LE(std::fabs(std::remainder(*created_deg - 343.8, 360.0)), 5.0);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()).find("backwards"), std::string::npos) << summary(violations());
+}
+
 }  // namespace
 }  // namespace traffictest

@@ -141,6 +141,10 @@ TEST(MotionSampleCheck, StationaryRepeatsAndGlitchesByContext) {
         {"farther stop in a take-off roll after 50 kt", {50.0, 8.0, 50, false}, {50.001, 8.0, 0, false}, {false, false, true}, SampleVerdict::Refuse},
         {"farther stop in the air after 50 kt", {50.0, 8.0, 250, true}, {50.01, 8.0, 0, true}, {}, SampleVerdict::Refuse},
         {"farther stop on the taxiway", {50.0, 8.0, 50, false}, {50.001, 8.0, 0, false}, {}, SampleVerdict::Pass},
+        // 0.0002° north is 22 m: beyond the near test, within two standing records' scatter.
+        {"standing, 22 m from a standing record", {50.0, 8.0, 0, false}, {50.0002, 8.0, 0, false}, {}, SampleVerdict::Stationary},
+        {"standing, 33 m from a standing record", {50.0, 8.0, 0, false}, {50.0003, 8.0, 0, false}, {}, SampleVerdict::Pass},
+        {"standing, 22 m from a moving record", {50.0, 8.0, 5, false}, {50.0002, 8.0, 0, false}, {}, SampleVerdict::Pass},
     };
     for (const Case& c : cases) EXPECT_EQ(lf_checkSample(c.newest, c.candidate, c.context), c.verdict) << c.name;
 }

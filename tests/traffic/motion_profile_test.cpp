@@ -41,38 +41,20 @@ TEST_P(MotionProfiles, FollowTheFeedWithoutBreakingARule) {
     EXPECT_EQ(summary(run.report.broken), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, MotionProfiles, ::testing::ValuesIn(profilesOfDraws({0, 1, 2})),
-                         [](const auto& info) {
-                             return info.param.profile.name + "_Draw" + std::to_string(info.param.noiseDraw);
-                         });
-
 // The service's answers do not come on the second: a slow answer or a busy machine hands the
-// batches late for a while, and the records' due ticks come as unevenly. An arrival still
-// lands and rolls out without a speed step (its records handed so, one rolled 10 s at 130 kt
-// after its touchdown, then at 89 kt at once: -8 kt/s).
-class ArrivalsHandedUnevenly : public ProfileScenario, public ::testing::WithParamInterface<DrawnProfile> {};
-
-bool lf_landsOrTouchesDown(const MotionProfile& profile) {
-    for (std::size_t i = 1; i < profile.records.size(); ++i)
-        if (profile.records[i - 1].airborne && !profile.records[i].airborne) return true;
-    return false;
-}
-
-std::vector<DrawnProfile> arrivalsOfDraws(std::initializer_list<std::uint32_t> draws) {
-    std::vector<DrawnProfile> out;
-    for (DrawnProfile& p : profilesOfDraws(draws))
-        if (lf_landsOrTouchesDown(p.profile)) out.push_back(std::move(p));
-    return out;
-}
-
-TEST_P(ArrivalsHandedUnevenly, FollowTheFeedWithoutBreakingARule) {
-    handLate_ticks = [](int batch) { return (batch / 5) % 2 == 0 ? 0 : 150; };  // 10 s on time, 10 s 1.5 s late
+// batches late for a while, and the records' due ticks come as unevenly. Handed so, an arrival
+// rolled 10 s at 130 kt after its touchdown, then at 89 kt at once; a rolling take-off slowed
+// in its turn onto the runway stopped there to line up and rolled 200 m behind its records; a
+// departure waiting at the runway crept about at 1 kt after its scattered standing records; a
+// taxi set off crabbing toward its first record, 16 m to the side within the scatter.
+TEST_P(MotionProfiles, FollowTheFeedHandedUnevenly) {
+    handLate_ticks = gf_unevenHandLate_ticks;
     const ProfileRun run = runProfile(GetParam().profile);
     ASSERT_FALSE(run.histories.empty());
     EXPECT_EQ(summary(run.report.broken), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, ArrivalsHandedUnevenly, ::testing::ValuesIn(arrivalsOfDraws({0, 1, 2})),
+INSTANTIATE_TEST_SUITE_P(Profiles, MotionProfiles, ::testing::ValuesIn(profilesOfDraws({0, 1, 2})),
                          [](const auto& info) {
                              return info.param.profile.name + "_Draw" + std::to_string(info.param.noiseDraw);
                          });

@@ -1,4 +1,4 @@
-// motion-report [--stretches] [--noise=N] [--trace[=SECONDS]] [--gtest_filter=*NAME*]: flies every motion profile of the tests
+// motion-report [--stretches] [--noise=N] [--uneven] [--trace[=SECONDS]] [--gtest_filter=*NAME*]: flies every motion profile of the tests
 // (tests/traffic/motion_profiles.cpp) through the program's motion in the simulated simulator
 // and prints, per profile and in total: the broken-rule stretches of the trajectory checker,
 // the median and 95th percentile of the distance to the feed's path at the same due time, the
@@ -6,8 +6,10 @@
 // largest heading error against the feed's track in the air and on the ground above 10 kt;
 // then the goals met or not. --stretches lists each profile's first broken-rule stretches;
 // --noise=N flies the same flights with another draw of the feed's noise (0, the tests' draw,
-// by default); --trace prints each profile's aircraft against its feed once a second (every
-// SECONDS with --trace=SECONDS), to find why it breaks a rule.
+// by default); --uneven hands the records unevenly, 10 s of batches on time, then 10 s of
+// batches 1.5 s late, as a slow service or a busy machine does; --trace prints each profile's
+// aircraft against its feed once a second (every SECONDS with --trace=SECONDS), to find why it
+// breaks a rule.
 // Exit code 0 when every goal is met.
 #include <gtest/gtest.h>
 
@@ -26,6 +28,11 @@ std::uint32_t& noiseDraw() {
     return draw;
 }
 
+bool& unevenHands() {
+    static bool uneven = false;
+    return uneven;
+}
+
 // The measures of the profiles run so far, in their order (one test per profile).
 std::vector<motionreport::ProfileMetrics>& measured() {
     static std::vector<motionreport::ProfileMetrics> metrics;
@@ -41,6 +48,7 @@ class MotionReport : public traffictest::ProfileScenario,
                      public ::testing::WithParamInterface<traffictest::MotionProfile> {};
 
 TEST_P(MotionReport, Profile) {
+    if (unevenHands()) handLate_ticks = traffictest::gf_unevenHandLate_ticks;
     const traffictest::ProfileRun run = runProfile(GetParam());
     EXPECT_FALSE(run.histories.empty()) << "never created:\n" << logText();
     measured().push_back(motionreport::gf_measure(GetParam(), run, checker));
@@ -56,6 +64,7 @@ int main(int argc, char** argv) {
     bool listStretches = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--stretches") == 0) listStretches = true;
+        if (std::strcmp(argv[i], "--uneven") == 0) unevenHands() = true;
         if (std::strcmp(argv[i], "--trace") == 0) traceEvery_s() = 1.0;
         if (std::strncmp(argv[i], "--trace=", 8) == 0) traceEvery_s() = std::atof(argv[i] + 8);
         if (std::strncmp(argv[i], "--noise=", 8) == 0)
