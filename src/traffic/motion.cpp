@@ -219,6 +219,29 @@ void lf_turnWhileStanding(SimAircraft& aircraft) {
         lf_wrapHeading(lf_turnToward(aircraft.heading_rad, motion.targetHeading_rad, aircraft.angleStepDefault));
 }
 
+namespace {
+
+// The roll begins where the aircraft touches down: the leg is planned again from there, the
+// first ground record staying its target. Flown on at the flare's speed to that record, an
+// arrival whose records dropped 10 kt at the touchdown ran up to 2 s at its approach speed on
+// the runway, and its braking began 30 m ahead of the feed's.
+void lf_rollFromTouchdown(SimAircraft& aircraft) {
+    auto& samples = aircraft.samples;
+    if (samples.empty() || samples.front().airborne || samples.front().stationary) return;
+    const std::int32_t now = lf_currentTick();
+    TrackSample here = samples.front();
+    here.lat_deg = aircraft.lat_deg;
+    here.lon_deg = aircraft.lon_deg;
+    here.recordTime_s -= std::max(0, here.dueTick - now) / 100.0;  // the feed's time now, by that record
+    const core::Position at = aircraft.position();
+    const core::Position oneStepOn{at.lat_deg + aircraft.motion.latStep_deg, at.lon_deg + aircraft.motion.lonStep_deg};
+    here.groundSpeed_kt = core::gf_distanceNm(at, oneStepOn) * kTicksPerHour;  // the speed it touched down at
+    here.dueTick = std::min(here.dueTick, now + 1);
+    samples.push_front(here);
+}
+
+}  // namespace
+
 void lf_landed(SimAircraft& aircraft) {
     if (aircraft.state == StateRemoving || aircraft.phase == PhaseTakeOff) return;
     MotionState& motion = aircraft.motion;
@@ -228,6 +251,7 @@ void lf_landed(SimAircraft& aircraft) {
         motion.runwayPoint.reset();  // the runway it left is not the one it landed on
         motion.touchdownHeading_rad = aircraft.heading_rad;
         motion.approach = false;
+        lf_rollFromTouchdown(aircraft);
         core::g_logger.logf("          {:8} landed {}", aircraft.callsign, core::gf_logTimePrefix());
         lf_sendSpoilers(aircraft, true);
         if (aircraft.category != core::Light)

@@ -24,6 +24,8 @@ constexpr double kRollOnRunway_rad = 30.0 * core::kRadiansPerDegree;
 constexpr double kRollLinedUp_rad = 2.0 * core::kRadiansPerDegree;
 constexpr double kRollWalkingPace_kt = 8.0;
 constexpr double kRollCrabbing_rad = 10.0 * core::kRadiansPerDegree;
+constexpr double kRollOnCentreLine_m = 12.0;  // the feed's scatter and a little more
+constexpr double kRollAcross_rad = 60.0 * core::kRadiansPerDegree;  // more than a turn onto the runway leaves
 constexpr double kRollToCentreLine = 0.035;  // the centre line is regained at 2° at most
 constexpr double kRollGainSeen_kt = 5.0;      // a gain beyond the feed's noise: the aircraft sets off, it does not slow
 constexpr double kRollRateMax_ktps = 6.0;    // an airliner's roll gains 3-6 kt/s; a late one catches up within it
@@ -222,16 +224,24 @@ void lf_lineUpWhileWaiting(SimAircraft& aircraft) {
     motion.linesUp = true;
 }
 
-// Barely moving, as its records say too, and well off the runway's direction, the aircraft lines
-// up where it is, as from a standstill: a departure whose records turned 90° onto the runway at
-// once came out of its turn at 5 kt with its nose 31° off and rolled down the runway crabbing
-// for 2 s. Records still taxiing mean a turn onto the runway under way: a rolling take-off slowed
-// within its turn stopped there to line up for 8 s and rolled 200 m behind its records.
-bool lf_rollsOffFromWalkingPace(double pace_kt, double feed_kt, double off_rad) {
-    return pace_kt < kRollWalkingPace_kt && feed_kt < kRollWalkingPace_kt && std::fabs(off_rad) > kRollCrabbing_rad;
+namespace {
+
+// Barely moving on the centre line and well off the runway's direction, the aircraft lines up
+// where it is, as from a standstill: a departure whose records turned 90° onto the runway at once
+// came out of its turn at 5 kt with its nose 31° off and rolled down the runway crabbing for 2 s.
+// Still beside the centre line it is turning onto the runway: a rolling take-off slowed within
+// its turn, 23 m from the line, stopped there to line up for 8 s and rolled 200 m behind.
+bool lf_rollsOffFromWalkingPace(double pace_kt, const RunwayPlace& place) {
+    return pace_kt < kRollWalkingPace_kt && std::fabs(place.off_rad) > kRollCrabbing_rad &&
+           std::fabs(place.side_m) <= kRollOnCentreLine_m;
 }
 
-namespace {
+// On the centre line with its nose across the runway, the aircraft cannot roll down it at any
+// pace: it stops and lines up. Reaching the corner of records that turned 90° onto the runway
+// at once at 13 kt, a departure went on round the corner moving 30° off its nose.
+bool lf_acrossTheCentreLine(const RunwayPlace& place) {
+    return std::fabs(place.side_m) <= kRollOnCentreLine_m && std::fabs(place.off_rad) > kRollAcross_rad;
+}
 
 // The leg to the next sample along the fitted centre line, the aircraft `side_m` right of it and
 // its nose `off_rad` off the runway's direction: due when the feed is there, at the feed's speed
@@ -327,9 +337,8 @@ bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
     lf_fitRunway(aircraft);
     if (!motion.runwayPoint) return false;
     const RunwayPlace place = lf_runwayPlace(aircraft);
-    const bool standing =
-        motion.pace_nm <= 0.0 ||
-        lf_rollsOffFromWalkingPace(motion.pace_nm * kTicksPerHour, samples[0].groundSpeed_kt, place.off_rad);
+    const bool standing = motion.pace_nm <= 0.0 || lf_rollsOffFromWalkingPace(motion.pace_nm * kTicksPerHour, place) ||
+                          lf_acrossTheCentreLine(place);
     if (std::fabs(place.side_m) > kRollOnRunway_m || (!standing && std::fabs(place.off_rad) > kRollOnRunway_rad))
         return false;
     lf_planLegAlongRunway(aircraft, tick, standing, place, kRollRateMax_ktps);

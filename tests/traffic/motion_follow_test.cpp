@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "motion_scenario.h"
+#include "replay.h"
 #include "traffic/motion_math.h"
 
 namespace traffictest {
@@ -462,9 +463,7 @@ TEST_F(MotionFollow, ScatteredGroundRecordsOfAnArrivalAreNoZigzag) {
     const Follower f = follow(records, 200, truth);
     ASSERT_TRUE(f.touchdown_s);
     EXPECT_LE(f.maxRollHeadingError_deg, 25.0) << "the nose off its motion on the ground";
-    // The records drop from 140 to 130 kt at the touchdown at once; the roll brakes from the
-    // speed it has at an airliner's rate, a few metres ahead of them until it has settled.
-    EXPECT_LE(f.maxGroundDistance_m, 35.0);
+    EXPECT_LE(f.maxGroundDistance_m, 30.0);
     takeAllOut();
     EXPECT_EQ(summary(violations()), "");
 }
@@ -586,6 +585,37 @@ TEST_F(MotionFollow, ATaxiReversingSoonAfterItsCreationFacesItsRecordsTrack) {
     EXPECT_LE(std::fabs(std::remainder(*created_deg - 343.8, 360.0)), 5.0);
     takeAllOut();
     EXPECT_EQ(summary(violations()).find("backwards"), std::string::npos) << summary(violations());
+}
+
+// A departure taxiing at 15 kt whose records turn 90° onto the runway at once and roll on from
+// 6 kt (tests/fixtures/motion: what the traffic service's stand-in served in a demo run), handed
+// unevenly (the service's answers 1.5 s late for a while): the aircraft reaches the corner at
+// taxi speed with its nose across the runway. It lines up before it rolls, never moving 30° off
+// its nose; it went on round the corner sideways for a second.
+TEST_F(MotionFollow, ACornerOntoTheRunwayReachedAtTaxiSpeedIsLinedUpBeforeTheRoll) {
+    const standin::ReplayDay day =
+        standin::gf_loadReplay(std::string(VURN_FIXTURES) + "/motion/runway_corner_departure.csv");
+    ASSERT_EQ(day.tracks.size(), 1u);
+    const auto& served = day.tracks.begin()->second;
+    RecordSpec spec = lf_onTheField(0x4A00F3, "KLM974", 0.0);
+    std::vector<feed::LiveTrafficRecord> records;
+    for (const standin::ReplayRecord& r : served) {
+        // Moved to the harness's field, the runway at its elevation.
+        spec.time_s = r.time_s;
+        spec.lat_deg = kFieldLat + (r.lat_deg - served.front().lat_deg);
+        spec.lon_deg = kFieldLon + (r.lon_deg - served.front().lon_deg);
+        spec.speed_kt = r.groundSpeed_kt;
+        spec.track_deg = r.track_deg;
+        spec.airborne = !r.onGround;
+        spec.alt_ft = kFieldElevation_ft + (r.onGround ? 0.0 : r.alt_ft - served.front().alt_ft);
+        records.push_back(gf_record(spec));
+        records.back().verticalRate_fpm = r.verticalRate_fpm;
+    }
+    handEvery_s = 2;
+    handLate_ticks = [](int batch) { return ((batch + 3) / 5) % 2 == 0 ? 0 : 150; };
+    runTracks({records}, 120);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
 }
 
 }  // namespace
