@@ -160,7 +160,14 @@ void lf_putScatterOnTheWay(std::deque<TrackSample>& samples, const core::Positio
     for (std::size_t i = 1; i < samples.size() && !samples[i].stationary; ++i) {
         const double dist_nm = core::gf_distanceNm(from, samples[i].position());
         if (dist_nm > kFeedScatter_nm) return;
-        const core::Position on = core::gf_destinationPoint(from, bearing, dist_nm * core::kFeetPerNm);
+        // How far along the way: a sample behind the position (the records went the other way
+        // first, a taxi reversing at once) stays at it, or the aircraft runs to and fro.
+        const double along_nm =
+            dist_nm > 0.0
+                ? std::max(0.0, dist_nm * std::cos(core::gf_angleDifference(
+                                              core::gf_initialBearing(from, samples[i].position()), bearing)))
+                : 0.0;
+        const core::Position on = core::gf_destinationPoint(from, bearing, along_nm * core::kFeetPerNm);
         samples[i].lat_deg = on.lat_deg;
         samples[i].lon_deg = on.lon_deg;
     }

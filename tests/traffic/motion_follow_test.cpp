@@ -587,20 +587,16 @@ TEST_F(MotionFollow, ATaxiReversingSoonAfterItsCreationFacesItsRecordsTrack) {
     EXPECT_EQ(summary(violations()).find("backwards"), std::string::npos) << summary(violations());
 }
 
-// A departure taxiing at 15 kt whose records turn 90° onto the runway at once and roll on from
-// 6 kt (tests/fixtures/motion: what the traffic service's stand-in served in a demo run), handed
-// unevenly (the service's answers 1.5 s late for a while): the aircraft reaches the corner at
-// taxi speed with its nose across the runway. It lines up before it rolls, never moving 30° off
-// its nose; it went on round the corner sideways for a second.
-TEST_F(MotionFollow, ACornerOntoTheRunwayReachedAtTaxiSpeedIsLinedUpBeforeTheRoll) {
-    const standin::ReplayDay day =
-        standin::gf_loadReplay(std::string(VURN_FIXTURES) + "/motion/runway_corner_departure.csv");
-    ASSERT_EQ(day.tracks.size(), 1u);
-    const auto& served = day.tracks.begin()->second;
-    RecordSpec spec = lf_onTheField(0x4A00F3, "KLM974", 0.0);
+// The records the traffic service's stand-in served one aircraft in a demo run
+// (tests/fixtures/motion), moved to the harness's field: the ground at its elevation, the
+// heights above it kept.
+std::vector<feed::LiveTrafficRecord> lf_servedRecords(const std::string& file, RecordSpec spec) {
+    const standin::ReplayDay day = standin::gf_loadReplay(std::string(VURN_FIXTURES) + "/motion/" + file);
+    EXPECT_EQ(day.tracks.size(), 1u);
     std::vector<feed::LiveTrafficRecord> records;
+    if (day.tracks.empty()) return records;
+    const auto& served = day.tracks.begin()->second;
     for (const standin::ReplayRecord& r : served) {
-        // Moved to the harness's field, the runway at its elevation.
         spec.time_s = r.time_s;
         spec.lat_deg = kFieldLat + (r.lat_deg - served.front().lat_deg);
         spec.lon_deg = kFieldLon + (r.lon_deg - served.front().lon_deg);
@@ -611,8 +607,28 @@ TEST_F(MotionFollow, ACornerOntoTheRunwayReachedAtTaxiSpeedIsLinedUpBeforeTheRol
         records.push_back(gf_record(spec));
         records.back().verticalRate_fpm = r.verticalRate_fpm;
     }
+    return records;
+}
+
+// A departure taxiing at 15 kt whose records turn 90° onto the runway at once and roll on from
+// 6 kt, handed unevenly (the service's answers 1.5 s late for a while): the aircraft reaches
+// the corner at taxi speed with its nose across the runway. It lines up before it rolls, never
+// moving 30° off its nose; it went on round the corner sideways for a second.
+TEST_F(MotionFollow, ACornerOntoTheRunwayReachedAtTaxiSpeedIsLinedUpBeforeTheRoll) {
+    const auto records = lf_servedRecords("runway_corner_departure.csv", lf_onTheField(0x4A00F3, "KLM974", 0.0));
     handEvery_s = 2;
     handLate_ticks = [](int batch) { return ((batch + 3) / 5) % 2 == 0 ? 0 : 150; };
+    runTracks({records}, 120);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
+// A taxi created three records before its records reverse at once: standing, it turns toward
+// where they lead beyond the scatter and waits there while the records before the reversal pass.
+// Those records put on its way ahead, it ran to them and back, 30° off its nose for 7 s.
+TEST_F(MotionFollow, ATaxiCreatedJustBeforeItsRecordsReverseRunsOneWay) {
+    const auto records = lf_servedRecords("taxi_reversal.csv", lf_onTheField(0x4A00F4, "KLM975", 0.0));
+    handEvery_s = 2;
     runTracks({records}, 120);
     takeAllOut();
     EXPECT_EQ(summary(violations()), "");
