@@ -38,9 +38,9 @@ std::optional<double> lf_ownAirportGround_ft(const SimAircraft& aircraft);
 // records of a start, a metre or two apart, tell no direction); none within a few samples.
 std::optional<core::Position> lf_firstBeyondScatter(const std::deque<TrackSample>& samples, const core::Position& from);
 // Setting off, the next samples within the feed's scatter are put on the way from the position
-// toward where the queue leads beyond it, each at its distance: taken as they were, the first
-// record of a taxi, 16 m off to the side within the scatter, had it set off 42° off the way it
-// then went, crabbing.
+// toward where the queue leads beyond it, as far along it as each lies (one behind stays at the
+// position): taken as they were, the first record of a taxi, 16 m off to the side within the
+// scatter, had it set off 42° off the way it then went, crabbing.
 void lf_putScatterOnTheWay(std::deque<TrackSample>& samples, const core::Position& from, const core::Position& beyond);
 
 // The sample step and its halves.
