@@ -230,6 +230,25 @@ std::string lf_unmatchedLine(const SimAircraft& aircraft) {
     return line;
 }
 
+namespace {
+
+// An arrival first seen on its landing roll (its first records fast on the ground, and slowing)
+// rolls out as one that touched down: along the runway at the feed's speed, braking as an
+// airliner does. Taken for a taxi, one created from the service's trail of records 6 s apart ran
+// each record's leg at one speed and braked from 85 to 58 kt within a second.
+void lf_rollOutIfFirstSeenRolling(SimAircraft& aircraft) {
+    const auto& samples = aircraft.samples;
+    if (samples.size() < 2) return;
+    const TrackSample& first = samples[0];
+    const TrackSample& next = samples[1];
+    if (first.airborne || next.airborne || first.stationary || next.stationary) return;
+    if (first.groundSpeed_kt < kTakeOffRollSpeed_kt || next.groundSpeed_kt >= first.groundSpeed_kt) return;
+    aircraft.motion.landingRoll = true;
+    aircraft.motion.touchdownHeading_rad = aircraft.heading_rad;
+}
+
+}  // namespace
+
 // How many ticks before its first position is due an aircraft is prepared: 3 s when it moves,
 // in the air as on a taxiway, 1 s when it stands. A created aircraft is moved only 2 s after the
 // simulator reports it (the light toggles wait), so an airborne one prepared 1 s ahead started
@@ -370,6 +389,7 @@ void lf_reconcileRecord(SimAircraft& aircraft) {
     aircraft.heading_rad = lf_wrap(heading_rad);
     aircraft.motion.targetHeading_rad = aircraft.heading_rad;
     if (s.airborne) aircraft.motion.headingRate_rad = 0.0;
+    lf_rollOutIfFirstSeenRolling(aircraft);
 
     aircraft.state = StateCreateRequested;
     aircraft.held = false;

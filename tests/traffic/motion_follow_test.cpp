@@ -587,6 +587,11 @@ TEST_F(MotionFollow, ATaxiReversingSoonAfterItsCreationFacesItsRecordsTrack) {
     EXPECT_EQ(summary(violations()).find("backwards"), std::string::npos) << summary(violations());
 }
 
+// The checker with an airliner's limits (acceleration, the roll's heading) on the harness's ground.
+testsupport::TrajectoryChecker lf_airlinerChecker() {
+    return testsupport::TrajectoryChecker([](double, double) { return kFieldElevation_ft; });
+}
+
 // The records the traffic service's stand-in served one aircraft in a demo run
 // (tests/fixtures/motion), moved to the harness's field: the ground at its elevation, the
 // heights above it kept.
@@ -616,6 +621,7 @@ std::vector<feed::LiveTrafficRecord> lf_servedRecords(const std::string& file, R
 // moving 30° off its nose; it went on round the corner sideways for a second.
 TEST_F(MotionFollow, ACornerOntoTheRunwayReachedAtTaxiSpeedIsLinedUpBeforeTheRoll) {
     const auto records = lf_servedRecords("runway_corner_departure.csv", lf_onTheField(0x4A00F3, "KLM974", 0.0));
+    checker = lf_airlinerChecker();
     handEvery_s = 2;
     handLate_ticks = [](int batch) { return ((batch + 3) / 5) % 2 == 0 ? 0 : 150; };
     runTracks({records}, 120);
@@ -628,6 +634,20 @@ TEST_F(MotionFollow, ACornerOntoTheRunwayReachedAtTaxiSpeedIsLinedUpBeforeTheRol
 // Those records put on its way ahead, it ran to them and back, 30° off its nose for 7 s.
 TEST_F(MotionFollow, ATaxiCreatedJustBeforeItsRecordsReverseRunsOneWay) {
     const auto records = lf_servedRecords("taxi_reversal.csv", lf_onTheField(0x4A00F4, "KLM975", 0.0));
+    checker = lf_airlinerChecker();
+    handEvery_s = 2;
+    runTracks({records}, 120);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
+// An arrival first seen on its landing roll, its first records 6 s apart (the service's trail of
+// it), then every 2 s: it rolls out along the runway at the feed's speed, braking as an airliner
+// does. Taken for a taxi, it ran each record's leg at one speed and braked from 85 to 58 kt
+// within a second.
+TEST_F(MotionFollow, AnArrivalFirstSeenOnItsLandingRollRollsOutAsOne) {
+    const auto records = lf_servedRecords("first_seen_rolling_out.csv", lf_onTheField(0x4A00F5, "KLM976", 0.0));
+    checker = lf_airlinerChecker();
     handEvery_s = 2;
     runTracks({records}, 120);
     takeAllOut();
