@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -615,43 +616,45 @@ std::vector<feed::LiveTrafficRecord> lf_servedRecords(const std::string& file, R
     return records;
 }
 
+// What the traffic service's stand-in served one aircraft in a demo run, flown again.
+class ServedFlights : public MotionFollow {
+protected:
+    // Flies the records of the fixture file, handed every 2 s (each batch `late` ticks late, as
+    // it says); the rules of an airliner's limits they broke.
+    std::string brokenRulesFlying(const std::string& file, const RecordSpec& spec, std::function<int(int)> late = {}) {
+        const auto records = lf_servedRecords(file, spec);
+        checker = lf_airlinerChecker();
+        handEvery_s = 2;
+        handLate_ticks = std::move(late);
+        runTracks({records}, 120);
+        takeAllOut();
+        return summary(violations());
+    }
+};
+
 // A departure taxiing at 15 kt whose records turn 90° onto the runway at once and roll on from
 // 6 kt, handed unevenly (the service's answers 1.5 s late for a while): the aircraft reaches
 // the corner at taxi speed with its nose across the runway. It lines up before it rolls, never
 // moving 30° off its nose; it went on round the corner sideways for a second.
-TEST_F(MotionFollow, ACornerOntoTheRunwayReachedAtTaxiSpeedIsLinedUpBeforeTheRoll) {
-    const auto records = lf_servedRecords("runway_corner_departure.csv", lf_onTheField(0x4A00F3, "KLM974", 0.0));
-    checker = lf_airlinerChecker();
-    handEvery_s = 2;
-    handLate_ticks = [](int batch) { return ((batch + 3) / 5) % 2 == 0 ? 0 : 150; };
-    runTracks({records}, 120);
-    takeAllOut();
-    EXPECT_EQ(summary(violations()), "");
+TEST_F(ServedFlights, ACornerOntoTheRunwayReachedAtTaxiSpeedIsLinedUpBeforeTheRoll) {
+    EXPECT_EQ(brokenRulesFlying("runway_corner_departure.csv", lf_onTheField(0x4A00F3, "KLM974", 0.0),
+                                [](int batch) { return ((batch + 3) / 5) % 2 == 0 ? 0 : 150; }),
+              "");
 }
 
 // A taxi created three records before its records reverse at once: standing, it turns toward
 // where they lead beyond the scatter and waits there while the records before the reversal pass.
 // Those records put on its way ahead, it ran to them and back, 30° off its nose for 7 s.
-TEST_F(MotionFollow, ATaxiCreatedJustBeforeItsRecordsReverseRunsOneWay) {
-    const auto records = lf_servedRecords("taxi_reversal.csv", lf_onTheField(0x4A00F4, "KLM975", 0.0));
-    checker = lf_airlinerChecker();
-    handEvery_s = 2;
-    runTracks({records}, 120);
-    takeAllOut();
-    EXPECT_EQ(summary(violations()), "");
+TEST_F(ServedFlights, ATaxiCreatedJustBeforeItsRecordsReverseRunsOneWay) {
+    EXPECT_EQ(brokenRulesFlying("taxi_reversal.csv", lf_onTheField(0x4A00F4, "KLM975", 0.0)), "");
 }
 
 // An arrival first seen on its landing roll, its first records 6 s apart (the service's trail of
 // it), then every 2 s: it rolls out along the runway at the feed's speed, braking as an airliner
 // does. Taken for a taxi, it ran each record's leg at one speed and braked from 85 to 58 kt
 // within a second.
-TEST_F(MotionFollow, AnArrivalFirstSeenOnItsLandingRollRollsOutAsOne) {
-    const auto records = lf_servedRecords("first_seen_rolling_out.csv", lf_onTheField(0x4A00F5, "KLM976", 0.0));
-    checker = lf_airlinerChecker();
-    handEvery_s = 2;
-    runTracks({records}, 120);
-    takeAllOut();
-    EXPECT_EQ(summary(violations()), "");
+TEST_F(ServedFlights, AnArrivalFirstSeenOnItsLandingRollRollsOutAsOne) {
+    EXPECT_EQ(brokenRulesFlying("first_seen_rolling_out.csv", lf_onTheField(0x4A00F5, "KLM976", 0.0)), "");
 }
 
 }  // namespace
