@@ -68,8 +68,14 @@ TEST(SimObjectReport, TellsWhereEachCreatedAircraftWentAndWhetherItIsStillThere)
     ASSERT_EQ(tracks.size(), 5u);
     EXPECT_TRUE(tracks[0].starts_with("object\t")) << tracks[0];
     EXPECT_NE(tracks[0].find("\tDLH123\t"), std::string::npos) << tracks[0];
-    EXPECT_TRUE(tracks[1].starts_with("0\t52.000000000\t4.000000000\t3000.000\t")) << tracks[1];
-    EXPECT_TRUE(tracks[2].starts_with("0\t52.100000000\t4.000000000\t")) << tracks[2];
+    // The session's clock runs in real time: a slow machine (a sanitizer's build) may have moved
+    // it on by some milliseconds between the calls, so the times are held to before the removal.
+    const auto afterTime = [](const std::string& line) { return line.substr(line.find('\t') + 1); };
+    const auto time_us = [](const std::string& line) { return std::stoll(line.substr(0, line.find('\t'))); };
+    EXPECT_TRUE(afterTime(tracks[1]).starts_with("52.000000000\t4.000000000\t3000.000\t")) << tracks[1];
+    EXPECT_TRUE(afterTime(tracks[2]).starts_with("52.100000000\t4.000000000\t")) << tracks[2];
+    EXPECT_LE(time_us(tracks[1]), time_us(tracks[2]));
+    EXPECT_LT(time_us(tracks[2]), 2'500'000);
     EXPECT_NE(tracks[3].find("\tKLM45\t"), std::string::npos) << tracks[3];
 }
 
