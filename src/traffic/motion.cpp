@@ -226,18 +226,16 @@ namespace {
 // arrival whose records dropped 10 kt at the touchdown ran up to 2 s at its approach speed on
 // the runway, and its braking began 30 m ahead of the feed's.
 void lf_rollFromTouchdown(SimAircraft& aircraft) {
-    auto& samples = aircraft.samples;
+    const auto& samples = aircraft.samples;
     if (samples.empty() || samples.front().airborne || samples.front().stationary) return;
-    const std::int32_t now = lf_currentTick();
-    TrackSample here = samples.front();
-    here.lat_deg = aircraft.lat_deg;
-    here.lon_deg = aircraft.lon_deg;
-    here.recordTime_s -= std::max(0, here.dueTick - now) / 100.0;  // the feed's time now, by that record
+    const TrackSample& target = samples.front();
+    const double feedNow_s = target.recordTime_s - std::max(0, target.dueTick - lf_currentTick()) / 100.0;
     const core::Position at = aircraft.position();
     const core::Position oneStepOn{at.lat_deg + aircraft.motion.latStep_deg, at.lon_deg + aircraft.motion.lonStep_deg};
-    here.groundSpeed_kt = core::gf_distanceNm(at, oneStepOn) * kTicksPerHour;  // the speed it touched down at
-    here.dueTick = std::min(here.dueTick, now + 1);
-    samples.push_front(here);
+    const double touchdown_kt = core::gf_distanceNm(at, oneStepOn) * kTicksPerHour;
+    TrackSample& here = lf_planAgainFromHere(aircraft);
+    here.recordTime_s = feedNow_s;  // the feed's time now, by the target's record
+    here.groundSpeed_kt = touchdown_kt;
 }
 
 }  // namespace

@@ -196,15 +196,16 @@ struct RunwayPlace {
     double off_rad;
 };
 
-RunwayPlace lf_runwayPlace(const SimAircraft& aircraft) {
+// How far a position lies right of the fitted centre line.
+double lf_rightOfCentreLine_m(const SimAircraft& aircraft, const core::Position& at) {
     const MotionState& motion = aircraft.motion;
-    const RollFrame frame(aircraft.position());
-    const double dirE = std::sin(motion.runwayHeading_rad);
-    const double dirN = std::cos(motion.runwayHeading_rad);
-    const double pointE = frame.east(*motion.runwayPoint);
-    const double pointN = frame.north(*motion.runwayPoint);
-    return {dirN * (0.0 - pointE) - dirE * (0.0 - pointN),
-            core::gf_angleDifference(aircraft.heading_rad, motion.runwayHeading_rad)};
+    const RollFrame frame(*motion.runwayPoint);
+    return std::cos(motion.runwayHeading_rad) * frame.east(at) - std::sin(motion.runwayHeading_rad) * frame.north(at);
+}
+
+RunwayPlace lf_runwayPlace(const SimAircraft& aircraft) {
+    return {lf_rightOfCentreLine_m(aircraft, aircraft.position()),
+            core::gf_angleDifference(aircraft.heading_rad, aircraft.motion.runwayHeading_rad)};
 }
 
 }  // namespace
@@ -243,9 +244,9 @@ bool lf_acrossTheCentreLine(const RunwayPlace& place) {
     return std::fabs(place.side_m) <= kRollOnCentreLine_m && std::fabs(place.off_rad) > kRollAcross_rad;
 }
 
-// The leg to the next sample along the fitted centre line, the aircraft `side_m` right of it and
-// its nose `off_rad` off the runway's direction: due when the feed is there, at the feed's speed
-// and a share of the gap to it, changing evenly from the present speed within the roll's rate.
+// The leg to the next sample along the fitted centre line, from where the aircraft stands against
+// it: due when the feed is there, at the feed's speed and a share of the gap to it, changing
+// evenly from the present speed within the roll's rate.
 // Standing well off the runway's direction, the aircraft lines up where it stands first.
 void lf_planLegAlongRunway(SimAircraft& aircraft, std::int32_t tick, bool standing, const RunwayPlace& place,
                            double rateMax_ktps) {
@@ -306,13 +307,6 @@ void lf_planLegAlongRunway(SimAircraft& aircraft, std::int32_t tick, bool standi
         motion.lonStepGain_deg = dLon * gainShare;
         motion.stepGainTicks = moveTicks - 1;
     }
-}
-
-// How far a position lies right of the fitted centre line.
-double lf_rightOfCentreLine_m(const SimAircraft& aircraft, const core::Position& at) {
-    const MotionState& motion = aircraft.motion;
-    const RollFrame frame(*motion.runwayPoint);
-    return std::cos(motion.runwayHeading_rad) * frame.east(at) - std::sin(motion.runwayHeading_rad) * frame.north(at);
 }
 
 // Turning off at speed, the next records leave the runway's direction: the ground driver follows

@@ -21,6 +21,9 @@ std::int32_t lf_currentTick();
 void lf_removeAircraft(SimAircraft& aircraft);
 // Ends a running curve: the oldest sample is due on the next tick, the slack widens.
 void lf_cutCurve(SimAircraft& aircraft);
+// The step is planned again from where the aircraft is, on the next tick: a copy of its oldest
+// sample there goes first, that sample staying its target. The copy, to be adjusted.
+TrackSample& lf_planAgainFromHere(SimAircraft& aircraft);
 // The slack after a departure or a cut curve.
 void lf_widenSlack(SimAircraft& aircraft);
 bool lf_isRotorcraft(const SimAircraft& aircraft);

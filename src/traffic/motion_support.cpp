@@ -139,14 +139,19 @@ void lf_cutCurve(SimAircraft& aircraft) {
         samples.front().dueTick = lf_currentTick() + 1;
         return;
     }
-    // The step is planned again from where the aircraft is: the end of the turn stays its
-    // target, so that what is left of the turn is flown as a turn.
+    // The end of the turn stays its target, so that what is left of the turn is flown as a turn.
+    lf_planAgainFromHere(aircraft);
+}
+
+TrackSample& lf_planAgainFromHere(SimAircraft& aircraft) {
+    auto& samples = aircraft.samples;
     TrackSample here = samples.front();
     here.lat_deg = aircraft.lat_deg;
     here.lon_deg = aircraft.lon_deg;
     here.stationary = false;
     here.dueTick = std::min(here.dueTick, lf_currentTick() + 1);
     samples.push_front(here);
+    return samples.front();
 }
 
 std::optional<core::Position> lf_firstBeyondScatter(const std::deque<TrackSample>& samples, const core::Position& from) {

@@ -596,21 +596,21 @@ testsupport::TrajectoryChecker lf_airlinerChecker() {
 // The records the traffic service's stand-in served one aircraft in a demo run
 // (tests/fixtures/motion), moved to the harness's field: the ground at its elevation, the
 // heights above it kept.
-std::vector<feed::LiveTrafficRecord> lf_servedRecords(const std::string& file, RecordSpec spec) {
+std::vector<feed::LiveTrafficRecord> lf_servedRecords(const std::string& file, RecordSpec wanted) {
     const standin::ReplayDay day = standin::gf_loadReplay(std::string(VURN_FIXTURES) + "/motion/" + file);
     EXPECT_EQ(day.tracks.size(), 1u);
     std::vector<feed::LiveTrafficRecord> records;
     if (day.tracks.empty()) return records;
     const auto& served = day.tracks.begin()->second;
     for (const standin::ReplayRecord& r : served) {
-        spec.time_s = r.time_s;
-        spec.lat_deg = kFieldLat + (r.lat_deg - served.front().lat_deg);
-        spec.lon_deg = kFieldLon + (r.lon_deg - served.front().lon_deg);
-        spec.speed_kt = r.groundSpeed_kt;
-        spec.track_deg = r.track_deg;
-        spec.airborne = !r.onGround;
-        spec.alt_ft = kFieldElevation_ft + (r.onGround ? 0.0 : r.alt_ft - served.front().alt_ft);
-        records.push_back(gf_record(spec));
+        wanted.time_s = r.time_s;
+        wanted.lat_deg = kFieldLat + (r.lat_deg - served.front().lat_deg);
+        wanted.lon_deg = kFieldLon + (r.lon_deg - served.front().lon_deg);
+        wanted.speed_kt = r.groundSpeed_kt;
+        wanted.track_deg = r.track_deg;
+        wanted.airborne = !r.onGround;
+        wanted.alt_ft = kFieldElevation_ft + (r.onGround ? 0.0 : r.alt_ft - served.front().alt_ft);
+        records.push_back(gf_record(wanted));
         records.back().verticalRate_fpm = r.verticalRate_fpm;
     }
     return records;
@@ -621,8 +621,8 @@ class ServedFlights : public MotionFollow {
 protected:
     // Flies the records of the fixture file, handed every 2 s (each batch `late` ticks late, as
     // it says); the rules of an airliner's limits they broke.
-    std::string brokenRulesFlying(const std::string& file, const RecordSpec& spec, std::function<int(int)> late = {}) {
-        const auto records = lf_servedRecords(file, spec);
+    std::string brokenRulesFlying(const std::string& file, const RecordSpec& aircraft, std::function<int(int)> late = {}) {
+        const auto records = lf_servedRecords(file, aircraft);
         checker = lf_airlinerChecker();
         handEvery_s = 2;
         handLate_ticks = std::move(late);
@@ -638,7 +638,7 @@ protected:
 // moving 30° off its nose; it went on round the corner sideways for a second.
 TEST_F(ServedFlights, ACornerOntoTheRunwayReachedAtTaxiSpeedIsLinedUpBeforeTheRoll) {
     EXPECT_EQ(brokenRulesFlying("runway_corner_departure.csv", lf_onTheField(0x4A00F3, "KLM974", 0.0),
-                                [](int batch) { return ((batch + 3) / 5) % 2 == 0 ? 0 : 150; }),
+                                [](int batch) { return gf_unevenHandLate_ticks(batch + 3); }),
               "");
 }
 

@@ -101,6 +101,10 @@ struct ScriptedFlight {
     }
 };
 
+// How late the service's answers come in an uneven hand-over of batches every 2 s: 10 s of
+// batches on time, then 10 s of batches 1.5 s late (a slow service, a busy machine).
+inline int gf_unevenHandLate_ticks(int batch) { return (batch / 5) % 2 == 0 ? 0 : 150; }
+
 class MotionScenario : public TrafficTest {
 protected:
     void SetUp() override {

@@ -18,10 +18,6 @@ struct ProfileRun {
     testsupport::CheckReport report;                    // the checker's, life cycle included
 };
 
-// How late the service's answers come in the uneven hand-over the profiles are also flown with:
-// 10 s of batches on time, then 10 s of batches 1.5 s late (a slow service, a busy machine).
-inline int gf_unevenHandLate_ticks(int batch) { return (batch / 5) % 2 == 0 ? 0 : 150; }
-
 class ProfileScenario : public MotionScenario {
 protected:
     ProfileRun runProfile(const MotionProfile& profile) {
