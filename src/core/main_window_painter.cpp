@@ -23,6 +23,11 @@ int rowOf(const WindowControl& control) { return static_cast<int>(control.row); 
 // "s" unless the count is 1 or negative.
 const char* lf_plural(std::int32_t count) { return count == 1 || count < 0 ? "" : "s"; }
 
+// A reader's label: green while it runs with data, yellow otherwise. Nothing beside the red RT
+// lamp is green: while the service cannot be reached no reader has current data, whatever its
+// last answer held.
+Colour lf_readerColour(std::int32_t lamp, bool serviceFault) { return lamp == 1 && !serviceFault ? kGreen : kYellow; }
+
 }  // namespace
 
 void MainWindow::drawText(int x, int y, std::string_view utf8, Colour colour) {
@@ -63,9 +68,11 @@ void MainWindow::paint(platform::gui::Painter& painter) {
 
     if (serviceOn.load()) {
         const std::int32_t weather = weatherLamp.load();
-        if ((weather == 1 || weather == 2) && qnh.load() >= 1) drawText(642, 63, fmt::format("qnh: {:4}", qnh.load()), kGreen);
+        // The last figures stay, but not as current ones while the service cannot be reached.
+        const Colour figures = serviceFault.load() ? kYellow : kGreen;
+        if ((weather == 1 || weather == 2) && qnh.load() >= 1) drawText(642, 63, fmt::format("qnh: {:4}", qnh.load()), figures);
         const std::int32_t traffic = trafficLamp.load();
-        if (traffic == 1 || traffic == 2) drawText(642, 91, fmt::format("live: {:3}", liveCount.load()), kGreen);
+        if (traffic == 1 || traffic == 2) drawText(642, 91, fmt::format("live: {:3}", liveCount.load()), figures);
     }
 
     paintOptionsPanel();
@@ -132,9 +139,9 @@ void MainWindow::paintSourcesPanel() {
     if (serviceOn.load()) {
         drawText(458, 35, serviceText.get(), kGreen);
         const std::int32_t weather = weatherLamp.load();
-        if (weather != 3) drawText(458, 63, "Weather", weather == 1 ? kGreen : kYellow);
+        if (weather != 3) drawText(458, 63, "Weather", lf_readerColour(weather, serviceFault.load()));
         const std::int32_t traffic = trafficLamp.load();
-        if (traffic != 3) drawText(458, 91, "Traffic", traffic == 1 ? kGreen : kYellow);
+        if (traffic != 3) drawText(458, 91, "Traffic", lf_readerColour(traffic, serviceFault.load()));
     }
     dc->line({425, 29}, {425, 112}, kBlack);
 }

@@ -98,13 +98,16 @@ void setServiceFault(bool fault) {
     core::g_mainWindow.invalidateBand(core::kSourcesBand);
 }
 
-// A traffic request that found no service counts as a batch of none, so the traffic lamp
-// turns at its next refresh. The window tells of the outage once, not once a request: the
-// RT lamp turns red and the warning stays until the service answers again.
+// A traffic request that found no service counts as a batch of none. The window tells of the
+// outage once, not once a request: the RT lamp turns red, the reader lamps beside it stop
+// saying "running with data" at once, and the warning (the reason in plain words; the
+// library's text went to the log with the request's error line) stays until the service
+// answers again.
 void lf_noteOutage(RtTrafficClient& client, std::string_view reason) {
     client.liveCount = 0;
     if (client.outageShown.exchange(true)) return;
     setServiceFault(true);
+    gf_updateReaderLamps();
     client.outageText = fmt::format("The traffic service cannot be reached ({}), trying again ...", reason);
     core::g_mainWindow.showWarning(client.outageText, true, core::MainWindow::WarningHold::UntilEnded);
 }
@@ -183,7 +186,7 @@ bool lf_requestBufferedTraffic(RtTrafficClient& client, int& status) {
             } else if (!answer.transferred) {
                 if (!client.stop.isSet()) {
                     core::g_logger.logErrorf("{} buffer traffic code_t: {}", gf_nowTimeText(), answer.error);
-                    lf_noteOutage(client, answer.error);
+                    lf_noteOutage(client, gf_unreachedReason(answer));
                 }
             } else {
                 lf_noteServiceAnswered(client);
@@ -191,7 +194,7 @@ bool lf_requestBufferedTraffic(RtTrafficClient& client, int& status) {
             }
         } catch (const ServiceErrorPage& e) {
             core::g_logger.logErrorf("buffer traffic exception: {}", e.what());
-            lf_noteOutage(client, fmt::format("HTTP {}", e.httpStatus()));
+            lf_noteOutage(client, gf_errorPageReason(e.httpStatus()));
         } catch (const std::exception& e) {
             core::g_logger.logErrorf("buffer traffic exception: {}", e.what());
         }
@@ -214,7 +217,7 @@ bool lf_trafficPass(RtTrafficClient& client, int& status) {
         if (!answer.transferred) {
             if (!client.stop.isSet()) {
                 core::g_logger.logErrorf("{} curl traffic code_t: {}", gf_nowTimeText(), answer.error);
-                lf_noteOutage(client, answer.error);
+                lf_noteOutage(client, gf_unreachedReason(answer));
             }
             return true;
         }
@@ -240,7 +243,7 @@ bool lf_trafficPass(RtTrafficClient& client, int& status) {
         return false;
     } catch (const ServiceErrorPage& e) {
         core::g_logger.logErrorf("traffic exception: {}", e.what());
-        lf_noteOutage(client, fmt::format("HTTP {}", e.httpStatus()));
+        lf_noteOutage(client, gf_errorPageReason(e.httpStatus()));
         return true;
     } catch (const std::exception& e) {
         core::g_logger.logErrorf("traffic exception: {}", e.what());

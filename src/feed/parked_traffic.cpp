@@ -100,8 +100,10 @@ std::vector<platform::FormField> lf_parkedQuery(const std::string& guid, const P
             {"toffset", std::to_string(offset)}};
 }
 
-// The request and the parsing of every member; false with the status when the service refused.
-bool lf_requestParkedTraffic(const ParkedFetchRequest& request, std::vector<ParkedTrafficRecord>& records, int& status) {
+// The request and the parsing of every member; false with the status when the service refused,
+// false with `unreached` set when the request did not reach it.
+bool lf_requestParkedTraffic(const ParkedFetchRequest& request, std::vector<ParkedTrafficRecord>& records, int& status,
+                             bool& unreached) {
     RtTrafficClient& client = g_rtTrafficClient;
     const std::string guid = client.guid();
     if (guid.empty()) return false;
@@ -119,7 +121,8 @@ bool lf_requestParkedTraffic(const ParkedFetchRequest& request, std::vector<Park
         }
         if (!answer.transferred) {
             core::g_logger.logErrorf("{} curl parkedtraffic code_pt: {}", gf_nowTimeText(), answer.error);
-            return true;
+            unreached = true;
+            return false;
         }
         if (answer.empty) {
             status = kStatusNotANumber;
@@ -141,6 +144,9 @@ bool lf_requestParkedTraffic(const ParkedFetchRequest& request, std::vector<Park
                 core::g_logger.logf("exception in processLine: {}", e.what());
             }
         }
+    } catch (const ServiceErrorPage& e) {
+        core::g_logger.logErrorf("parkedtraffic exception: {}", e.what());
+        unreached = true;
     } catch (const std::exception& e) {
         core::g_logger.logErrorf("parkedtraffic exception: {}", e.what());
     }
@@ -229,7 +235,9 @@ ParkedBox lf_parkedBox(const core::Position& airport) {
 ParkedFetchResult gf_fetchParkedTraffic(const ParkedFetchRequest& request) {
     ParkedFetchResult result;
     int status = 0;
-    if (!lf_requestParkedTraffic(request, result.records, status)) {
+    if (!lf_requestParkedTraffic(request, result.records, status, result.unreached)) {
+        result.records.clear();
+        if (result.unreached) return result;  // told by the request's error line
         if (status == 400) throw nwk::SysErrorException(400, "RT API parameter fault");
         if (status == 401)
             core::g_logger.logErrorf("RT Parked traffic: re-authentication to RT API is needed {}",

@@ -76,8 +76,11 @@ struct ParkedFetchRequest {
 };
 
 struct ParkedFetchResult {
-    bool ok = false;  // false: the service refused (logged); a failed transfer is ok with no records
+    bool ok = false;  // false: no parked traffic (the service refused or was not reached; logged)
     std::vector<ParkedTrafficRecord> records;
+    // The request did not reach the service (no connection, an answer that broke off or was an
+    // error page): not "no aircraft parked", only "not known now".
+    bool unreached = false;
 };
 
 // The request and the processing of its answer. Any thread: it uses the session of the

@@ -28,6 +28,7 @@ ServiceAnswer lf_requestRt(RtClient& client, std::string_view path, const std::v
     answer.transferred = result.transferred;
     answer.error = std::move(result.error);
     answer.timedOut = result.timedOut;
+    answer.failure = result.failure;
     answer.noHandle = result.noHandle;
     answer.httpStatus = result.status;
     if (!answer.transferred) return answer;
@@ -47,6 +48,18 @@ std::string gf_describeFailedRequest(std::string_view path, const ServiceAnswer&
     return message.empty() ? fmt::format("{} answered with status {}", path, answer.status)
                            : fmt::format("{} answered with status {}: {}", path, answer.status, message);
 }
+
+std::string gf_unreachedReason(const ServiceAnswer& answer) {
+    using platform::TransferFailure;
+    switch (answer.timedOut ? TransferFailure::TimedOut : answer.failure) {
+        case TransferFailure::NoConnection: return "no connection";
+        case TransferFailure::TimedOut: return "no answer in time";
+        case TransferFailure::BrokenOff: return "the connection broke off";
+        default: return "no answer";
+    }
+}
+
+std::string gf_errorPageReason(long httpStatus) { return fmt::format("an error page instead of its data, HTTP {}", httpStatus); }
 
 std::string gf_jsonText(const nlohmann::json& json, std::string_view key) {
     if (!json.is_object()) return {};

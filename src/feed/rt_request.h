@@ -37,6 +37,7 @@ struct ServiceAnswer {
     bool transferred = false;  // false: see error
     std::string error;         // libcurl's text
     bool timedOut = false;     // not transferred: a time limit ran out
+    platform::TransferFailure failure = platform::TransferFailure::None;  // why not transferred
     bool noHandle = false;     // nothing was sent: no libcurl handle could be made
     bool empty = false;        // transferred, but no content
     long httpStatus = 0;       // the HTTP status of a transferred answer
@@ -65,6 +66,12 @@ ServiceAnswer lf_requestRt(RtClient& client, std::string_view path, const std::v
 // "PATH answered with status N: MESSAGE" (without ": MESSAGE" when the answer has none): which
 // request failed and how, for the window.
 std::string gf_describeFailedRequest(std::string_view path, const ServiceAnswer& answer);
+
+// Why a request did not reach the service, in the words the window shows ("the connection
+// broke off"); libcurl's own text ("Transferred a partial file") is for the log.
+std::string gf_unreachedReason(const ServiceAnswer& answer);
+// The same for an answer that was an error page instead of the service's data.
+std::string gf_errorPageReason(long httpStatus);
 
 // The error line of a request that could not even be started.
 inline constexpr std::string_view kNoHandleLine = "curl init error ?";

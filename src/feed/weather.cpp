@@ -9,6 +9,7 @@
 #include "feed/feed_steps.h"
 #include "feed/qnh.h"
 #include "feed/rt_request.h"
+#include "feed/rt_session.h"
 #include "simlink/user_aircraft.h"
 
 namespace feed {
@@ -35,6 +36,14 @@ void lf_publishQnh(RtWeatherClient& client, std::int32_t qnh_hPa) {
     window.invalidateBand(core::kSourcesBand);
 }
 
+// The service cannot be reached: the weather of the last answer is no longer current, and the
+// weather lamp says so at once. (Kept valid, it stayed green beside the red RT lamp for a
+// whole outage.)
+void lf_noteWeatherUnreached(RtWeatherClient& client) {
+    client.weatherValid = false;
+    gf_updateReaderLamps();
+}
+
 // The weather request of one pass. False ends the loop with `status`.
 bool lf_requestWeather(RtWeatherClient& client, const UserPlace& user, bool& validThisPass, int& status) {
     const std::int64_t alt_ft = user.alt_ft < 1.0 ? 0 : static_cast<std::int64_t>(user.alt_ft);
@@ -52,7 +61,10 @@ bool lf_requestWeather(RtWeatherClient& client, const UserPlace& user, bool& val
         return true;
     }
     if (!answer.transferred) {
-        if (!client.stop.isSet()) core::g_logger.logErrorf("{} weather code_w: {}", gf_nowTimeText(), answer.error);
+        if (!client.stop.isSet()) {
+            core::g_logger.logErrorf("{} weather code_w: {}", gf_nowTimeText(), answer.error);
+            lf_noteWeatherUnreached(client);
+        }
         return true;
     }
     if (answer.empty) {
@@ -94,8 +106,10 @@ bool lf_requestNearestMetar(RtWeatherClient& client, const core::Position& user,
         if (answer.noHandle) {
             // nothing was sent; the pass is skipped without a word
         } else if (!answer.transferred) {
-            if (!client.stop.isSet())
+            if (!client.stop.isSet()) {
                 core::g_logger.logErrorf("{} nearestmetar code_w: {}", gf_nowTimeText(), answer.error);
+                lf_noteWeatherUnreached(client);
+            }
         } else if (answer.empty) {
             core::g_logger.logError("nearest metar: empty content");
         } else if (answer.status == 200) {
@@ -116,6 +130,9 @@ bool lf_requestNearestMetar(RtWeatherClient& client, const core::Position& user,
             if (answer.status == 406 || answer.status == 500)
                 core::g_logger.logErrorf("{} json nearestmetar {}", answer.status, gf_jsonText(answer.json, "message"));
         }
+    } catch (const ServiceErrorPage& e) {
+        core::g_logger.logErrorf("nearestmetar exception: {}", e.what());
+        lf_noteWeatherUnreached(client);
     } catch (const std::exception& e) {
         core::g_logger.logErrorf("nearestmetar exception: {}", e.what());
     }

@@ -342,15 +342,27 @@ bool lf_standOfUser(const airports::Stand& stand) {
     return airports::gf_nearestStandName(gf_userPosition(), simlink::g_userOnGround.load()) == stand.id;
 }
 
-// The path into the stand: creeping from the current target onto the stand, the nose turning
+// How long the creep onto the stand takes: its way at a creep's pace from where the aircraft
+// is, and no less than its nose needs to turn to the stand's heading. Measured from the oldest
+// sample instead, an arrival behind its records after an outage of the service (the record at
+// the stand came while it was still 14-22 m short, that sample's time already come) crept for
+// a quarter of a second: it slid onto its stand at 160 kt and parked 60 degrees off.
+std::int32_t lf_standCreepTicks(const SimAircraft& aircraft, const core::Position& stand) {
+    const std::int32_t way = lf_ticksFor(core::gf_distanceNm(aircraft.position(), stand), kStandCreep_kt);
+    const double turn_rad = std::fabs(core::gf_angleDifference(aircraft.heading_rad, aircraft.standHeading_rad));
+    const auto turn = static_cast<std::int32_t>(std::ceil(turn_rad / std::max(aircraft.angleStepDefault, 1e-4)));
+    return std::max({way, turn, kMinLegTicks});
+}
+
+// The path into the stand: creeping from where the aircraft is onto the stand, the nose turning
 // to the stand's heading, then standing.
-void lf_planPathToStand(SimAircraft& aircraft) {
+void lf_planPathToStand(SimAircraft& aircraft, std::int32_t tick) {
     auto& samples = aircraft.samples;
     samples.erase(samples.begin() + 1, samples.end());
     const TrackSample& from = samples.front();
     const core::Position stand{aircraft.standLat_deg, aircraft.standLon_deg};
-    const std::int32_t due = from.dueTick + lf_ticksFor(core::gf_distanceNm(from.position(), stand), kStandCreep_kt);
-    samples.push_back(lf_sampleAt(from, stand, std::max(due, from.dueTick + kMinLegTicks), kStandCreep_kt));
+    const std::int32_t due = std::max(from.dueTick, tick) + lf_standCreepTicks(aircraft, stand);
+    samples.push_back(lf_sampleAt(from, stand, due, kStandCreep_kt));
     TrackSample standing = samples.back();
     standing.dueTick += 1;
     standing.groundSpeed_kt = 0.0;
@@ -358,7 +370,7 @@ void lf_planPathToStand(SimAircraft& aircraft) {
     samples.push_back(standing);
 }
 
-void lf_assignArrivalStand(SimAircraft& aircraft) {
+void lf_assignArrivalStand(SimAircraft& aircraft, std::int32_t tick) {
     MotionState& motion = aircraft.motion;
     auto& samples = aircraft.samples;
     if (!samples.back().stationary || aircraft.phase != PhaseTaxi || !lf_parkAirportActive()) return;
@@ -387,7 +399,7 @@ void lf_assignArrivalStand(SimAircraft& aircraft) {
     stand->occupied = true;  // held from now on, so that no other arrival chooses it
     motion.curveRunning = false;
     aircraft.setPhase(PhaseToStand);
-    lf_planPathToStand(aircraft);
+    lf_planPathToStand(aircraft, tick);
 }
 
 // Phase 5: at the stand within 2 m. True when it arrived.
@@ -493,7 +505,7 @@ void lf_groundDriver(SimAircraft& aircraft, std::int32_t tick) {
                 core::gf_initialBearing(aircraft.oldest().position(), aircraft.samples[1].position()) + core::kPi);
     } else if (aircraft.phase == PhaseTaxi || aircraft.phase == PhaseToStand) {
         lf_planTaxiTurn(aircraft, tick);
-        lf_assignArrivalStand(aircraft);
+        lf_assignArrivalStand(aircraft, tick);
         if (aircraft.phase == PhaseToStand && aircraft.samples.size() > 1 &&
             aircraft.samples[1].position() == core::Position{aircraft.standLat_deg, aircraft.standLon_deg})
             motion.targetHeading_rad = aircraft.standHeading_rad;

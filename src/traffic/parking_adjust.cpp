@@ -13,6 +13,7 @@
 #include "core/parameter_catalogue.h"
 #include "traffic/live_lifecycle.h"
 #include "traffic/parked_creation.h"
+#include "traffic/parked_traffic_redo.h"
 #include "traffic/parking_state.h"
 #include "traffic/removal_rules.h"
 #include "traffic/stand_options.h"
@@ -90,8 +91,17 @@ bool lf_standExpects(const airports::Stand& stand, const ParkedAircraft& a, core
     return false;
 }
 
+// A redo after an outage: the learned aircraft stands where it does only because the
+// service's parked aircraft were not known when it was placed. The service's aircraft seen at
+// its stand (or too close beside it) is what stands there now: it takes the stand, however
+// long ago it was seen (in the demo, TRA6107 at E10, seen in the same half hour as the learned
+// aircraft was placed, never appeared).
+bool lf_yieldsToParkedTraffic(const StaticPosition& p, bool parkedTrafficFirst) {
+    return parkedTrafficFirst && p.fromParkedTraffic;
+}
+
 // A learned parked aircraft against the options the fit found.
-void lf_compareLearned(const ParkedAircraft& a, core::WeekSlot now) {
+void lf_compareLearned(const ParkedAircraft& a, core::WeekSlot now, bool parkedTrafficFirst) {
     if ((!a.coupleFirst.empty() && g_collectedCallsigns.contains(a.coupleFirst)) ||
         (!a.coupleSecond.empty() && g_collectedCallsigns.contains(a.coupleSecond))) {
         lf_remove(a);
@@ -105,7 +115,8 @@ void lf_compareLearned(const ParkedAircraft& a, core::WeekSlot now) {
             g_staticPositions.erase(it);
             return;
         }
-        if (lf_weekSlotBefore(parkedSince, lf_slotsBack(now, it->age))) {
+        if (lf_yieldsToParkedTraffic(*it, parkedTrafficFirst) ||
+            lf_weekSlotBefore(parkedSince, lf_slotsBack(now, it->age))) {
             lf_remove(a);
             return;
         }
@@ -125,7 +136,7 @@ void lf_compareLearned(const ParkedAircraft& a, core::WeekSlot now) {
         if (other == nullptr) continue;
         const double d_nm = core::gf_distanceNm({stand->latitude, stand->longitude}, {other->latitude, other->longitude});
         if (d_nm < catalogue::gf_wingspanOf(a.model) + catalogue::gf_wingspanOf(p.type) &&
-            lf_weekSlotBefore(parkedSince, lf_slotsBack(now, p.age))) {
+            (lf_yieldsToParkedTraffic(p, parkedTrafficFirst) || lf_weekSlotBefore(parkedSince, lf_slotsBack(now, p.age)))) {
             lf_remove(a);
             return;
         }
@@ -237,7 +248,7 @@ void lf_removalStep() {
     if (!g_staticPositions.empty()) lf_disableParkingControls();
 }
 
-void lf_adjustParking(bool parkTrafficOnlySwitchedOn) {
+void lf_adjustParking(bool parkTrafficOnlySwitchedOn, bool parkedTrafficFirst) {
     lf_timeLine();
     lf_refreshCollectedTrafficIds();
     lf_disableParkingControls();
@@ -265,13 +276,21 @@ void lf_adjustParking(bool parkTrafficOnlySwitchedOn) {
         lf_buildLiveAtStand();
     }
     for (const LiveAtStand& l : g_liveAtStand) lf_markTaken(l.standNumber);
-    lf_startParkedFetch(FetchPurpose::Adjustment);
+    lf_startParkedFetch(parkedTrafficFirst ? FetchPurpose::ParkedTrafficRedo : FetchPurpose::Adjustment);
 }
 
-void lf_finishAdjustParking(const feed::ParkedFetchResult& fetched) {
+void lf_finishAdjustParking(const feed::ParkedFetchResult& fetched, bool parkedTrafficFirst) {
     const bool ptOnly = core::RT_PARKTRAFFIC_ONLY.value();
     const std::int64_t wanted = core::g_mainWindow.maxPark.load();
     const core::WeekSlot now = core::gf_currentWeekSlot();
+    if (fetched.unreached) {
+        // Not knowing the parked traffic is no news of it: taken as an answer without aircraft,
+        // every parked aircraft of the service would count as gone. The parking stays as it is
+        // until the service answers again.
+        lf_enableParkingControls();
+        lf_noteParkedTrafficMissed();
+        return;
+    }
     if (!fetched.ok && ptOnly) {
         lf_sortByAge(true);
         return;
@@ -293,7 +312,7 @@ void lf_finishAdjustParking(const feed::ParkedFetchResult& fetched) {
     const auto n = static_cast<std::int64_t>(g_liveAtStand.size() + g_staticPositions.size() + g_adjustmentRecords.size());
     if (wanted > n) lf_fitDriver(now, wanted, n);
     for (const ParkedAircraft& p : g_parkedAircraft)
-        if (p.state == StateInSim && !p.fromParkedTraffic) lf_compareLearned(p, now);
+        if (p.state == StateInSim && !p.fromParkedTraffic) lf_compareLearned(p, now, parkedTrafficFirst);
     lf_dropLeavingRecords(now);
     lf_trimToWanted(wanted);
     lf_sortByAge(true);

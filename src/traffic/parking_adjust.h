@@ -13,8 +13,10 @@ namespace traffic {
 
 // Begins an adjustment; it ends when the parked traffic has been fetched.
 // parkTrafficOnlySwitchedOn: RT_PARKTRAFFIC_ONLY was just switched on in the window.
-void lf_adjustParking(bool parkTrafficOnlySwitchedOn);
-void lf_finishAdjustParking(const feed::ParkedFetchResult& fetched);
+// parkedTrafficFirst: the parking ran without the service's parked aircraft (it could not be
+// reached), and this adjustment brings them in: each takes its stand from a learned one.
+void lf_adjustParking(bool parkTrafficOnlySwitchedOn, bool parkedTrafficFirst = false);
+void lf_finishAdjustParking(const feed::ParkedFetchResult& fetched, bool parkedTrafficFirst);
 
 // The live aircraft at stands, fewest minutes first; those standing too long are removed instead.
 void lf_buildLiveAtStand();

@@ -20,6 +20,7 @@
 #include "platform/gui/window.h"
 #include "simlink/user_aircraft.h"
 #include "traffic/live_lifecycle.h"
+#include "traffic/parked_traffic_redo.h"
 #include "traffic/parking_state.h"
 #include "traffic/removal_rules.h"
 #include "traffic/stand_options.h"
@@ -193,6 +194,7 @@ void lf_parkingTick(bool starting) {
         lf_loadAndCalculate();
         return;
     }
+    if (lf_redoParkingWithParkedTraffic()) return;
     const core::Position user = gf_userPosition();
     if (lf_isUnsetPosition(user)) return;
     if (user != g_parkingUserPosition) {
@@ -279,6 +281,7 @@ void lf_flushParkAirport() {
 void lf_endParkAirport() {
     airports::gf_stopParkAirport();
     lf_dropParkedFetch();
+    lf_forgetMissedParkedTraffic();
     airports::g_parkAirportCode.clear();
     airports::g_parkAirportName.clear();
     feed::g_rtTrafficClient.setParkAirport(std::nullopt);

@@ -24,6 +24,7 @@
 #include "core/time_text.h"
 #include "platform/gui/window.h"
 #include "simlink/user_aircraft.h"
+#include "traffic/parked_traffic_redo.h"
 #include "traffic/parking_adjust.h"
 #include "traffic/parking_state.h"
 #include "traffic/removal_rules.h"
@@ -199,7 +200,7 @@ void lf_finish(FetchPurpose purpose, const feed::ParkedFetchResult& fetched) {
     if (purpose == FetchPurpose::Calculation)
         lf_finishStaticParking(fetched);
     else
-        lf_finishAdjustParking(fetched);
+        lf_finishAdjustParking(fetched, purpose == FetchPurpose::ParkedTrafficRedo);
 }
 
 }  // namespace
@@ -320,15 +321,16 @@ void lf_finishStaticParking(const feed::ParkedFetchResult& fetched) {
     if (n == 0) {
         core::g_logger.log("no parking positions found");
         lf_enableParkingControls();
-        return;
+    } else {
+        if (ptOnly)
+            core::g_logger.logf("{} positions from RT parktraffic only\n", n);
+        else
+            core::g_logger.logf("{} positions ({}% vs wanted {}%, with Max fit={} hours)\n", n, percentage,
+                                core::parking_percentage.value(), lf_hours(core::MAX_FIT.value() * 0.5 + 0.5));
+        lf_sortByAge(true);
+        lf_disableParkingControls();
     }
-    if (ptOnly)
-        core::g_logger.logf("{} positions from RT parktraffic only\n", n);
-    else
-        core::g_logger.logf("{} positions ({}% vs wanted {}%, with Max fit={} hours)\n", n, percentage,
-                            core::parking_percentage.value(), lf_hours(core::MAX_FIT.value() * 0.5 + 0.5));
-    lf_sortByAge(true);
-    lf_disableParkingControls();
+    if (fetched.unreached) lf_noteParkedTrafficMissed();  // after the lines above, which clear the status line
 }
 
 void lf_fitDriver(core::WeekSlot now, std::int64_t wanted, std::int64_t placed) {

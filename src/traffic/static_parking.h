@@ -62,7 +62,7 @@ using ParkedFetcher = std::function<feed::ParkedFetchResult(const feed::ParkedFe
 // The fetcher (the service by default) and whether it runs inline (tests) or on a worker.
 void gf_setParkedFetcher(ParkedFetcher fetcher, bool inlineRun);
 // What runs when the fetch answers.
-enum class FetchPurpose { Calculation, Adjustment };
+enum class FetchPurpose { Calculation, Adjustment, ParkedTrafficRedo };
 void lf_startParkedFetch(FetchPurpose purpose);
 // A fetch is on its way.
 bool lf_parkedFetchPending();

@@ -21,6 +21,7 @@
 #include "core/run_flags.h"
 #include "simlink/user_aircraft.h"
 #include "traffic/coupled_search.h"
+#include "traffic/parked_traffic_redo.h"
 #include "traffic/parking_adjust.h"
 #include "traffic/parking_state.h"
 #include "traffic/parking_tick.h"
@@ -114,6 +115,7 @@ void gf_resetTrafficState() {
     airports::g_parkAirportUpdateCount.store(0);
     g_unmatchedList.clear();
     lf_dropParkedFetch();
+    lf_forgetMissedParkedTraffic();
     lf_resetParkingState();
     lf_clearExcludedOptions();
     g_parkAirportList.clear();

@@ -217,6 +217,28 @@ TEST_F(PainterTest, TheRtLampTurnsRedOnAServiceFaultDuringASession) {
     EXPECT_EQ(lampColour(), core::kGreen);
 }
 
+// While the service cannot be reached (the RT lamp red), nothing beside the lamp says
+// "current": the readers' labels, the QNH and the live count turn yellow, whatever the lamps
+// said of the last answers; they are green again once the service answers.
+TEST_F(PainterTest, NothingBesideTheRedRtLampIsGreen) {
+    mw.serviceIdle = false;
+    mw.serviceOn = true;
+    mw.weatherLamp = 1;
+    mw.trafficLamp = 1;
+    mw.qnh = 1013;
+    mw.liveCount = 42;
+    for (const bool fault : {true, false}) {
+        SCOPED_TRACE(fault ? "the service cannot be reached" : "the service answers");
+        mw.serviceFault = fault;
+        const gui::Colour expected = fault ? core::kYellow : core::kGreen;
+        const auto calls = paint();
+        expectText(calls, "Weather", 458, 63, expected);
+        expectText(calls, "Traffic", 458, 91, expected);
+        expectText(calls, "qnh: 1013", 642, 63, expected);
+        expectText(calls, "live:  42", 642, 91, expected);
+    }
+}
+
 // An error with a hint and a closing countdown: both lines in the status band.
 TEST_F(PainterTest, TheStatusBandShowsASecondLineUnderTheError) {
     mw.showError("902: The traffic service refused the login: License not valid (status 401)");

@@ -123,6 +123,20 @@ TEST(HttpClient, RefusedConnectionGivesErrorText) {
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.status, 0);
     EXPECT_FALSE(result.error.empty());
+    EXPECT_EQ(result.failure, platform::TransferFailure::NoConnection);
+}
+
+// The server sends the head of its answer and closes the connection before the promised body:
+// the answer broke off (libcurl: "Transferred a partial file").
+TEST(HttpClient, AnAnswerThatBreaksOffIsToldApartFromNoConnection) {
+    LocalServer local;
+    local.server().Post("/v4/traffic", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(100, "application/json", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+    });
+    const auto result = platform::HttpClient{}.postBody(local.url("/v4/traffic"), "a=b");
+    EXPECT_FALSE(result.transferred);
+    EXPECT_EQ(result.failure, platform::TransferFailure::BrokenOff) << result.error;
+    EXPECT_FALSE(result.error.empty());
 }
 
 TEST(HttpClient, HungServerEndsAtTheTotalTimeout) {
@@ -147,6 +161,7 @@ TEST(HttpClient, HungServerEndsAtTheTotalTimeout) {
 
     EXPECT_FALSE(result.transferred);
     EXPECT_NE(result.error.find("imeout"), std::string::npos) << result.error;
+    EXPECT_EQ(result.failure, platform::TransferFailure::TimedOut);
 }
 
 TEST(HttpClient, CancelFlagAbortsTheRequest) {
@@ -162,6 +177,7 @@ TEST(HttpClient, CancelFlagAbortsTheRequest) {
     const auto cancelled = client.postBody(local.url("/x"), "");
     EXPECT_FALSE(cancelled.transferred);
     EXPECT_FALSE(cancelled.error.empty());
+    EXPECT_EQ(cancelled.failure, platform::TransferFailure::Cancelled);
 
     cancel = false;
     EXPECT_TRUE(client.postBody(local.url("/x"), "").ok());

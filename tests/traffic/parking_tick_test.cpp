@@ -12,6 +12,7 @@
 #include "airports/park_airport.h"
 #include "core/clock.h"
 #include "core/parameter_catalogue.h"
+#include "feed/rt_client.h"
 #include "simlink/user_aircraft.h"
 #include "traffic/parking_adjust.h"
 #include "traffic/parking_state.h"
@@ -205,6 +206,90 @@ TEST_F(ParkingTick, TheAdjustmentKeepsAnExpectedParkedAircraftAndRemovesAnUnexpe
     EXPECT_EQ(unexpected.state, traffic::StateRemoving);
     EXPECT_TRUE(traffic::g_staticPositions.empty());  // the expected one is already there
     EXPECT_TRUE(logged("Parking adjustments: 1 to be removed, 0 to be added"));
+}
+
+// The parking is calculated while the service cannot be reached ("0 parking positions from
+// PT"): the learned options fill the stands, KLM1 on S1, where the service's parked TRA6107
+// stands. Once the service answers again (not before), the parking is redone with the
+// service's parked aircraft: TRA6107 takes S1, and KLM1, placed there only for want of it, goes.
+TEST_F(ParkingTick, AParkingThatRanWithoutTheServicesParkedAircraftIsRedoneOnceItAnswersAgain) {
+    int fetches = 0;
+    bool reached = false;
+    traffic::gf_setParkedFetcher(
+        [&](const feed::ParkedFetchRequest&) {
+            ++fetches;
+            feed::ParkedFetchResult result;
+            result.unreached = !reached;
+            result.ok = reached;
+            if (reached) {
+                feed::ParkedTrafficRecord r;
+                r.hexId = 0x484c4d;
+                r.callsign = "TRA6107";
+                r.airline = "TRA";
+                r.model = "B738";
+                r.lat_deg = airports::g_stands[0].latitude;
+                r.lon_deg = airports::g_stands[0].longitude;
+                result.records.push_back(r);
+            }
+            return result;
+        },
+        true);
+    core::parking_percentage.setValue(100);
+    feed::g_rtTrafficClient.outageShown = true;
+    feed::g_rtTrafficClient.feedTime_s = 1717415000.0;
+    userAt({kLat, kLon});
+    traffic::lf_parkingTick(true);
+    ASSERT_EQ(fetches, 1);
+    EXPECT_TRUE(logged("0 parking positions from PT"));
+    EXPECT_TRUE(logged("Static parking without the traffic service's parked aircraft: the service cannot be reached, "
+                       "they follow once it answers again"));
+    // The learned KLM1 was created on S1 meanwhile.
+    ParkedAircraft& learned = addParked("KLM1*", traffic::StateInSim, 1);
+    learned.airline = "KLM";
+    learned.model = "B738";
+    learned.coupleFirst = "KLM1";
+    learned.parkedSince = core::WeekSlot{1, 24}.packed();
+
+    traffic::lf_parkingTick(false);
+    EXPECT_EQ(fetches, 1) << "the service has not answered yet";
+    feed::g_rtTrafficClient.feedTime_s = 1717416000.0;  // newer records
+    traffic::lf_parkingTick(false);
+    EXPECT_EQ(fetches, 1) << "the outage is not over";
+
+    reached = true;
+    feed::g_rtTrafficClient.outageShown = false;
+    traffic::lf_parkingTick(false);
+    ASSERT_EQ(fetches, 2);
+    EXPECT_EQ(learned.state, traffic::StateRemoving);
+    ASSERT_EQ(traffic::g_staticPositions.size(), 1U);
+    EXPECT_EQ(traffic::g_staticPositions[0].callsign, "TRA6107");
+    EXPECT_EQ(traffic::g_staticPositions[0].standId, 1U);
+    EXPECT_TRUE(logged("1 parking position from PT"));
+    traffic::lf_parkingTick(false);
+    EXPECT_EQ(fetches, 2) << "redone once";
+    feed::g_rtTrafficClient.feedTime_s = 0.0;
+}
+
+// An adjustment whose parked traffic cannot be fetched changes nothing: the service's parked
+// aircraft are not known now, which is no news that they left.
+TEST_F(ParkingTick, AnAdjustmentThatCannotFetchTheParkedTrafficLeavesTheParkedAircraft) {
+    userAt({kLat, kLon});
+    traffic::lf_parkingTick(true);
+    ASSERT_EQ(airports::g_stands.size(), 4U);
+    ParkedAircraft& fromService = addParked("TRA6107*", traffic::StateInSim, 1);
+    fromService.fromParkedTraffic = true;
+    core::RT_PARKTRAFFIC_ONLY.setValue(true);
+    traffic::gf_setParkedFetcher(
+        [](const feed::ParkedFetchRequest&) {
+            feed::ParkedFetchResult result;
+            result.unreached = true;
+            return result;
+        },
+        true);
+    traffic::lf_adjustParking(false);
+    EXPECT_EQ(fromService.state, traffic::StateInSim);
+    EXPECT_FALSE(core::g_mainWindow.parkingBusy.load());
+    core::RT_PARKTRAFFIC_ONLY.setValue(false);
 }
 
 TEST_F(ParkingTick, AMovedReservedStandIsBlockedInPlaceOfTheOld) {

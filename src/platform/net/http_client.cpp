@@ -66,6 +66,22 @@ int checkCancel(void* source, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 enum class Method { Get, Post };
 
+TransferFailure lf_transferFailure(CURLcode code) {
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT: return TransferFailure::NoConnection;
+        case CURLE_OPERATION_TIMEDOUT: return TransferFailure::TimedOut;
+        case CURLE_PARTIAL_FILE:
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_SSL_CONNECT_ERROR: return TransferFailure::BrokenOff;
+        case CURLE_ABORTED_BY_CALLBACK: return TransferFailure::Cancelled;
+        default: return TransferFailure::Other;
+    }
+}
+
 struct Sink {
     curl_write_callback function;
     void* target;
@@ -78,6 +94,7 @@ HttpResult perform(const std::string& url, Method method, const std::string* bod
     EasyHandle handle{curl_easy_init()};
     if (!handle) {
         result.noHandle = true;
+        result.failure = TransferFailure::Other;
         result.error = "curl init error";
         return result;
     }
@@ -109,6 +126,7 @@ HttpResult perform(const std::string& url, Method method, const std::string* bod
     if (code != CURLE_OK) {
         result.error = curl_easy_strerror(code);
         result.timedOut = code == CURLE_OPERATION_TIMEDOUT;
+        result.failure = lf_transferFailure(code);
         return result;
     }
     result.transferred = true;

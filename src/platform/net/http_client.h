@@ -38,8 +38,20 @@ struct HttpTimeouts {
 inline constexpr HttpTimeouts kDownloadTimeouts{std::chrono::seconds(10), std::chrono::milliseconds(0), 1,
                                                 std::chrono::seconds(30)};
 
+// Why nothing was transferred, in the terms a user can be told (libcurl's own text stays in
+// HttpResult::error, for the log).
+enum class TransferFailure {
+    None,          // transferred
+    NoConnection,  // the host was not found or refused the connection
+    TimedOut,      // a time limit ran out
+    BrokenOff,     // the connection broke off during the request or its answer
+    Cancelled,     // the caller cancelled it
+    Other,
+};
+
 struct HttpResult {
     bool transferred = false;  // false: no answer (no connection, timeout, cancelled, ...)
+    TransferFailure failure = TransferFailure::None;  // set with transferred false
     long status = 0;           // HTTP status of the answer; 0 without one
     std::string body;
     std::string error;         // libcurl's text when nothing was transferred
