@@ -311,6 +311,29 @@ void TrajectoryChecker::checkSentSpeeds(const ObjectHistory& history, std::vecto
     }
 }
 
+// The vertical speed over two seconds against the two seconds before, in the air. The climb
+// is measured over the program's ticks, as the vertical speed rule's is.
+void TrajectoryChecker::checkClimbChange(const ObjectHistory& history, std::vector<Violation>& out) const {
+    const auto& points = history.points;
+    const auto window_us = static_cast<std::int64_t>(limits_.climbChangeWindow_s * 1e6);
+    const auto rate_fpm = [&](const TrajectoryPoint& a, const TrajectoryPoint& b) {
+        return (b.alt_ft - a.alt_ft) / motionSeconds(a, b, limits_.tick_s) * 60.0;
+    };
+    for (std::size_t i = 2; i < points.size(); ++i) {
+        const std::size_t a = pointBefore(points, i, window_us);
+        if (a == i) continue;
+        const std::size_t b = pointBefore(points, a, window_us);
+        if (b == a || b < 1) continue;
+        if (onGround(history, points[b]) || onGround(history, points[a]) || onGround(history, points[i])) continue;
+        const double change_fpm = rate_fpm(points[a], points[i]) - rate_fpm(points[b], points[a]);
+        const double limit_fpm = limits_.climbChange_fpmps * limits_.climbChangeWindow_s;
+        if (std::fabs(change_fpm) > limit_fpm)
+            add(out, history, points[i], "climb change",
+                fmt::format("vertical speed {:.0f} ft/min after {:.0f} ft/min two seconds before",
+                            rate_fpm(points[a], points[i]), rate_fpm(points[b], points[a])));
+    }
+}
+
 CheckReport TrajectoryChecker::report(const ObjectHistory& history) const {
     CheckReport out;
     checkCreation(history, out.broken);
@@ -324,6 +347,7 @@ CheckReport TrajectoryChecker::report(const ObjectHistory& history) const {
     if (limits_.airlinerRules) {
         checkAcceleration(history, out.broken);
         checkRollHeading(history, out.broken);
+        checkClimbChange(history, out.broken);
     }
     checkSpeedBand(history, out.broken);
     checkFeedPosition(history, out.broken);
