@@ -237,10 +237,7 @@ void TrajectoryChecker::checkRocking(const ObjectHistory& history, std::vector<V
     const auto window_us = static_cast<std::int64_t>(limits_.rockWindow_s * 1e6);
     for (const bool pitch : {true, false}) {
         // Swings of the angle, turned into the times at which it reversed.
-        int direction = 0;
-        double pivot = 0.0;
-        double extreme = 0.0;
-        std::vector<std::int64_t> reversals;
+        SwingReversals reversals(limits_.rockSwing_rad, window_us);
         bool reported = false;
         bool airborne = false;
         for (std::size_t i = 1; i < points.size(); ++i) {
@@ -252,30 +249,13 @@ void TrajectoryChecker::checkRocking(const ObjectHistory& history, std::vector<V
             }
             if (!airborne) {  // a new stretch in the air
                 airborne = true;
-                direction = 0;
-                pivot = extreme = v;
-                reversals.clear();
+                reversals.start(v);
             }
-            if (direction == 0) {
-                if (std::fabs(v - pivot) >= limits_.rockSwing_rad) {
-                    direction = v > pivot ? 1 : -1;
-                    extreme = v;
-                }
-                continue;
-            }
-            if ((direction > 0 && v > extreme) || (direction < 0 && v < extreme)) {
-                extreme = v;
-                continue;
-            }
-            if (std::fabs(extreme - v) < limits_.rockSwing_rad) continue;
-            reversals.push_back(p.time_us);
-            direction = -direction;
-            extreme = v;
-            std::erase_if(reversals, [&](std::int64_t t) { return p.time_us - t > window_us; });
-            const bool rocking = static_cast<int>(reversals.size()) >= limits_.rockReversals;
+            if (!reversals.add(p.time_us, v)) continue;
+            const bool rocking = static_cast<int>(reversals.within()) >= limits_.rockReversals;
             if (rocking && !reported)
                 add(out, history, p, "rocking",
-                    fmt::format("{} swings {} times in {:.0f} s", pitch ? "pitch" : "bank", reversals.size(),
+                    fmt::format("{} swings {} times in {:.0f} s", pitch ? "pitch" : "bank", reversals.within(),
                                 limits_.rockWindow_s));
             reported = rocking;
         }

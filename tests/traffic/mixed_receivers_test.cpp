@@ -17,6 +17,7 @@
 
 #include "core/geo.h"
 #include "profile_scenario.h"
+#include "support/trajectory_geometry.h"
 
 namespace traffictest {
 namespace {
@@ -28,37 +29,14 @@ constexpr std::int64_t kReversalWindow_us = 10'000'000;
 // air. A steady aircraft settles on its target: none, or one where a turn or a climb changes.
 class ReversalCount {
 public:
-    void startInTheAir(double value) {
-        direction_ = 0;
-        pivot_ = extreme_ = value;
-        times_.clear();
-    }
-    void add(std::int64_t time_us, double v) {
-        if (direction_ == 0) {
-            if (std::fabs(v - pivot_) >= kSwing_rad) {
-                direction_ = v > pivot_ ? 1 : -1;
-                extreme_ = v;
-            }
-            return;
-        }
-        if ((direction_ > 0 && v > extreme_) || (direction_ < 0 && v < extreme_)) {
-            extreme_ = v;
-            return;
-        }
-        if (std::fabs(extreme_ - v) < kSwing_rad) return;
-        direction_ = -direction_;
-        extreme_ = v;
-        times_.push_back(time_us);
-        std::erase_if(times_, [&](std::int64_t t) { return time_us - t > kReversalWindow_us; });
-        most_ = std::max(most_, times_.size());
+    void startInTheAir(double value) { reversals_.start(value); }
+    void add(std::int64_t time_us, double value) {
+        if (reversals_.add(time_us, value)) most_ = std::max(most_, reversals_.within());
     }
     std::size_t most() const { return most_; }
 
 private:
-    int direction_ = 0;
-    double pivot_ = 0.0;
-    double extreme_ = 0.0;
-    std::vector<std::int64_t> times_;
+    testsupport::trajectory::SwingReversals reversals_{kSwing_rad, kReversalWindow_us};
     std::size_t most_ = 0;
 };
 
