@@ -430,6 +430,7 @@ void liveAIAdded(SimAircraft& aircraft, const simlink::SimEvent& event) {
         aircraft.onGround = true;
         simlink::gf_queueGear(aircraft.objectId, aircraft.category, true);
         aircraft.motion.climbStep_ft = 0.0;
+        aircraft.motion.climbTarget_ft = 0.0;
         if (aircraft.phase == PhaseAtStand) {
             aircraft.parkedSince = core::gf_currentWeekSlot().packed();
             if (core::LOG.value() && !aircraft.recreated)

@@ -100,6 +100,14 @@ bool lf_climbOutDone(const SimAircraft& aircraft) {
     return lf_isRotorcraft(aircraft) || lf_heightAboveGround(aircraft) >= kClimbOutDone_ft;
 }
 
+// The climb step settles on the leg's aim by at most its change per tick: an airliner's
+// vertical speed changes gradually.
+void lf_settleClimb(MotionState& motion) {
+    motion.climbStep_ft = lf_stepToward(motion.climbStep_ft,
+                                        std::copysign(motion.climbChange_ft, motion.climbTarget_ft - motion.climbStep_ft),
+                                        motion.climbTarget_ft);
+}
+
 // Phase 3: rotation, then the climb-out in stages.
 void lf_climbOutTick(SimAircraft& aircraft) {
     MotionState& motion = aircraft.motion;
@@ -112,9 +120,17 @@ void lf_climbOutTick(SimAircraft& aircraft) {
     const double climbTicks = std::max<std::uint32_t>(aircraft.climbPitchTicks, 1);
     const double climbPitchStep = (aircraft.climbPitch - aircraft.rotationPitch) / climbTicks;
     aircraft.pitch_rad = lf_stepToward(aircraft.pitch_rad, climbPitchStep, aircraft.climbPitch);
-    const double share = lf_climbShare(motion.takeOffCounter);
-    lf_changeAltitude(aircraft, share * motion.climbStep_ft);
-    motion.verticalSpeed_fpm = share * motion.climbStep_ft * 6000.0;
+    lf_settleClimb(motion);
+    // The climb-out's shares of the climb step rise in steps (a tenth, a fifth, a half, all of
+    // it); from the first tenth, taken at the lift-off, the climb flown follows them at the pace
+    // the climb step changes, not at once: the last step alone added 1,500 ft/min within a tick
+    // to a departure climbing at 3,000.
+    const double wanted_ft = lf_climbShare(motion.takeOffCounter) * motion.climbStep_ft;
+    const double before_ft = motion.takeOffCounter == 0 ? wanted_ft : motion.verticalSpeed_fpm / 6000.0;
+    const double flown_ft =
+        lf_stepToward(before_ft, std::copysign(motion.climbChange_ft, wanted_ft - before_ft), wanted_ft);
+    lf_changeAltitude(aircraft, flown_ft);
+    motion.verticalSpeed_fpm = flown_ft * 6000.0;
     if (motion.takeOffCounter == kGearUpCounter) lf_sendGear(aircraft, false);
     if (motion.takeOffCounter < kGearUpCounter && aircraft.pitch_rad == aircraft.climbPitch && lf_climbOutDone(aircraft)) {
         lf_sendThrottle(aircraft, lf_isRotorcraft(aircraft) ? 4 : 3);
@@ -180,7 +196,9 @@ void lf_attitudeTick(SimAircraft& aircraft) {
     aircraft.pitch_rad = std::clamp(lf_settleToward(aircraft.pitch_rad, motion.pitchStep_rad, motion.pitchTarget_rad),
                                     kMaxPitchUp_rad, kMaxPitchDown_rad);
     lf_settleBank(aircraft);
+    lf_settleClimb(motion);
     lf_changeAltitude(aircraft, motion.climbStep_ft);
+    motion.verticalSpeed_fpm = motion.climbStep_ft * 6000.0;
 }
 
 }  // namespace
@@ -267,6 +285,7 @@ void lf_landed(SimAircraft& aircraft) {
     }
     aircraft.onGround = true;
     motion.climbStep_ft = 0.0;
+    motion.climbTarget_ft = 0.0;
     motion.takeOffCounter = 1;
     // Standing on the runway it no longer sinks.
     motion.verticalSpeed_fpm = 0.0;

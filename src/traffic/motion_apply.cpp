@@ -315,6 +315,7 @@ void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& a
         case PhaseNew:
             if (lf_passesSampleCheck(aircraft, n)) {
                 lf_dropContradictedOutlier(aircraft, n);
+                gf_mendContradictedSample(aircraft.samples, n);
                 lf_append(aircraft, n);
             }
             return;
@@ -340,6 +341,7 @@ void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& a
         default: break;
     }
     lf_dropContradictedOutlier(aircraft, n);
+    gf_mendContradictedSample(aircraft.samples, n);
     if (aircraft.motion.approach || aircraft.motion.landingRoll) {
         if (lf_headingJumpRules(aircraft, n)) lf_append(aircraft, n);
         return;

@@ -37,6 +37,18 @@ constexpr double kClearRate_fpm = 300.0;     // a vertical rate beyond the feed'
 constexpr double kClearChange_ft = 100.0;    // an altitude change beyond the feed's rounding
 constexpr double kMaxDescent_fpm = 3500.0;
 constexpr double kAirSpeedChange_ktps = 4.0;  // per second of a leg, up or down
+// An airliner's vertical speed changes by a few hundred ft/min per second outside a flare or
+// a go-around; a go-around reverses a 700 ft/min descent into a 2,000 ft/min climb within
+// about 4 s.
+constexpr double kClimbChange_fpmps = 400.0;
+constexpr double kGoAroundClimbChange_fpmps = 1000.0;
+constexpr double kClimbCatchUp_s = 5.0;       // a gap to the feed's altitude is taken up over this
+constexpr double kFeedRateAgrees_fpm = 1000.0;  // the feed's rate against the slope of its altitudes
+constexpr double kRateSpan_s = 20.0;            // the records whose altitudes the rate is held to
+// The last feet of an approach follow the records' altitudes leg by leg, as the flare's stages
+// below them do: taken up over 5 s at 400 ft/min per second, the flattening of the final
+// descent at 50 ft left arrivals 5 ft low and touching down 0.6 s earlier.
+constexpr double kFinalFeet_ft = 200.0;
 
 // The altitude the next sample asks for: a ground sample means the ground under the aircraft.
 double lf_targetAltitude(const SimAircraft& aircraft, const TrackSample& next) {
@@ -284,6 +296,7 @@ void lf_groundStep(SimAircraft& aircraft) {
         motion.bankStep_rad = 0.0;
     }
     motion.climbStep_ft = 0.0;
+    motion.climbTarget_ft = 0.0;
     motion.verticalSpeed_fpm = 0.0;
     const double second = samples.size() > 1 ? samples[1].groundSpeed_kt : 0.0;
     motion.topSpeedSinceStand_kt = std::max(motion.topSpeedSinceStand_kt, second);
@@ -364,14 +377,14 @@ double lf_bankBeyondDeadBand(double speed_kt, double turnPerTick_rad) {
     return std::fabs(turnPerTick_rad) < kStraightTurn_radPerTick ? 0.0 : lf_bankFor(speed_kt, turnPerTick_rad);
 }
 
-// The vertical rate the pitch is set for: the feed's own rate where the aircraft's climb over
-// the leg matches it within the feed's 25 ft altitude steps, else the aircraft's own climb
+// The vertical rate the pitch is set for: the feed's own rate where the climb the aircraft
+// aims at over the leg matches it within the feed's 25 ft altitude steps, else that climb
 // (catching up, levelling off). The altitudes come in 25 ft steps, so a glider climbing at
 // 300 ft/min climbed 0 or 25 ft a leg, and a pitch set from each leg's climb nodded by 3° every
 // few seconds.
 double lf_pitchRate_fpm(const SimAircraft& aircraft, std::int32_t ticks) {
     const TrackSample& next = aircraft.samples[1];
-    const double own_fpm = aircraft.motion.verticalSpeed_fpm;
+    const double own_fpm = aircraft.motion.climbTarget_ft * 6000.0;
     if (!next.airborne) return own_fpm;
     const double rounding_fpm = kFeedAltitudeStep_ft * 6000.0 / std::max(ticks, kMinLegTicks);
     return std::fabs(own_fpm - next.verticalRate_fpm) <= rounding_fpm ? next.verticalRate_fpm : own_fpm;
@@ -433,9 +446,65 @@ void lf_goAroundEndsApproach(SimAircraft& aircraft) {
         highest_ft = std::max(highest_ft, samples[i].alt_ft);
     }
     if (highest_ft < samples[0].alt_ft + kClearChange_ft) return;
+    motion.climbChange_ft = kGoAroundClimbChange_fpmps / 6000.0 / 100.0;
     motion.approach = false;
     motion.approachSetUp = false;
     motion.descentSetUp = false;
+}
+
+// The time between two records: their record times, or where those are not told apart the
+// ticks they are due at.
+double lf_recordsApart_s(const TrackSample& from, const TrackSample& to) {
+    const double apart_s = to.recordTime_s - from.recordTime_s;
+    return apart_s > 0.0 ? apart_s : (to.dueTick - from.dueTick) / 100.0;
+}
+
+// The feed's own vertical rate where the slope of its altitudes ahead agrees with it: records
+// of several receivers disagree in altitude, their rates agree. Where the feed gives no rate,
+// or one its altitudes contradict, that slope. None without records ahead apart in time.
+std::optional<double> lf_feedClimbRate_fpm(const SimAircraft& aircraft) {
+    const auto& samples = aircraft.samples;
+    const TrackSample& from = samples[0];
+    const TrackSample& next = samples[1];
+    if (!from.airborne || !next.airborne) return std::nullopt;
+    const TrackSample* last = &next;  // the farthest airborne record within the span: the longest slope
+    for (std::size_t i = 2; i < samples.size() && samples[i].airborne &&
+                            samples[i].recordTime_s - from.recordTime_s <= kRateSpan_s;
+         ++i)
+        last = &samples[i];
+    const double span_s = lf_recordsApart_s(from, *last);
+    if (span_s <= 0.0) return std::nullopt;
+    const double slope_fpm = (last->alt_ft - from.alt_ft) / span_s * 60.0;
+    return std::fabs(next.verticalRate_fpm - slope_fpm) <= kFeedRateAgrees_fpm ? next.verticalRate_fpm : slope_fpm;
+}
+
+// The vertical speed the leg aims at: the feed's own rate, plus the gap to the next sample's
+// altitude at that rate taken up over a few seconds, not within the leg. Aimed at each
+// record's altitude in turn, a real climb-out with records of two receivers mixed swung its
+// target between -3,500 and +5,000 ft/min within 4 s, and its pitch with it. Down to a ground
+// sample, and on the last feet of an approach, straight at the next altitude.
+bool lf_onFinalFeet(const SimAircraft& aircraft) {
+    return aircraft.motion.approach && lf_heightAboveGround(aircraft) < kFinalFeet_ft;
+}
+
+double lf_legClimb_fpm(const SimAircraft& aircraft, std::int32_t ticks) {
+    const TrackSample& next = aircraft.samples[1];
+    const double target_ft = lf_targetAltitude(aircraft, next);
+    const double leg_s = std::max(ticks, kMinLegTicks) / 100.0;
+    const std::optional<double> rate_fpm = lf_feedClimbRate_fpm(aircraft);
+    if (!rate_fpm || lf_onFinalFeet(aircraft)) return (target_ft - aircraft.alt_ft) / leg_s * 60.0;
+    const double gap_ft = target_ft - (aircraft.alt_ft + *rate_fpm * leg_s / 60.0);
+    return *rate_fpm + gap_ft / std::max(leg_s, kClimbCatchUp_s) * 60.0;
+}
+
+// The climb step settles on the leg's aim at an airliner's pace (MotionState::climbTarget_ft);
+// an aircraft that has not flown yet climbs at it from the start, and on the final feet of an
+// approach it takes it at once, as before the flare.
+void lf_aimClimb(SimAircraft& aircraft, double aim_fpm, double lowest_fpm) {
+    MotionState& motion = aircraft.motion;
+    motion.climbTarget_ft = std::clamp(aim_fpm, lowest_fpm, kMaxClimb_fpm) / 6000.0;
+    motion.climbChange_ft = kClimbChange_fpmps / 6000.0 / 100.0;
+    if (!motion.moving || lf_onFinalFeet(aircraft)) motion.climbStep_ft = motion.climbTarget_ft;
 }
 
 // The climb-out climbs toward each next sample as the air step does, never down: the climb
@@ -444,25 +513,24 @@ void lf_goAroundEndsApproach(SimAircraft& aircraft) {
 void lf_climbOutFollowsFeed(SimAircraft& aircraft, std::int32_t ticks) {
     const TrackSample& next = aircraft.samples[1];
     if (!next.airborne) return;
-    aircraft.motion.climbStep_ft = std::clamp((next.alt_ft - aircraft.alt_ft) / ticks, 0.0, kMaxClimb_fpm / 6000.0);
+    lf_aimClimb(aircraft, lf_legClimb_fpm(aircraft, ticks), 0.0);
 }
 
 }  // namespace
 
 void lf_airConfiguration(SimAircraft& aircraft, std::int32_t ticks) {
     MotionState& motion = aircraft.motion;
-    const TrackSample& next = aircraft.samples[1];
     if (aircraft.phase != PhaseTakeOff && aircraft.phase != PhaseAirborne) aircraft.setPhase(PhaseAirborne);
 
     // Altitude toward the next sample, pitch from its vertical rate, bank from the turn.
     // Behind the feed's altitude (after the slow climb-out, say), the aircraft catches up at a
     // rate an airliner flies, not in one leg.
-    if (aircraft.phase != PhaseTakeOff && motion.landingStage == 0)
-        motion.climbStep_ft = std::clamp((lf_targetAltitude(aircraft, next) - aircraft.alt_ft) / ticks,
-                                         -kMaxDescent_fpm / 6000.0, kMaxClimb_fpm / 6000.0);
-    else if (aircraft.phase == PhaseTakeOff)
+    if (aircraft.phase != PhaseTakeOff && motion.landingStage == 0) {
+        lf_aimClimb(aircraft, lf_legClimb_fpm(aircraft, ticks), -kMaxDescent_fpm);
+        motion.verticalSpeed_fpm = motion.climbStep_ft * 6000.0;  // the ticks carry it on
+    } else if (aircraft.phase == PhaseTakeOff) {
         lf_climbOutFollowsFeed(aircraft, ticks);
-    motion.verticalSpeed_fpm = motion.climbStep_ft * 6000.0;
+    }
     if (aircraft.phase != PhaseTakeOff && motion.landingStage == 0) {
         // The attitude steps to its targets within a second and stays there (the tick).
         motion.pitchTarget_rad = lf_airPitch(lf_pitchRate_fpm(aircraft, ticks));
@@ -514,6 +582,8 @@ void lf_takeOff(SimAircraft& aircraft, double climbStep_ft) {
     motion.bankStep_rad = 0.0;
     motion.bankTarget_rad = 0.0;
     motion.climbStep_ft = climbStep_ft;
+    motion.climbTarget_ft = climbStep_ft;
+    motion.climbChange_ft = kClimbChange_fpmps / 6000.0 / 100.0;
     motion.runwayPoint.reset();  // the next take-off finds its own runway
     lf_leaveGroundCurve(aircraft);
     if (!motion.takeOffRoll) lf_startTakeOffRoll(aircraft);

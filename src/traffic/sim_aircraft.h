@@ -84,6 +84,10 @@ struct MotionState {
     double pitchTarget_rad = 0.0;
     double bankTarget_rad = 0.0;
     double climbStep_ft = 0.0;
+    // In the air the climb step changes toward this one (set per sample step) by at most
+    // climbChange_ft per tick: an airliner's vertical speed changes gradually.
+    double climbTarget_ft = 0.0;
+    double climbChange_ft = 0.0;
     double targetHeading_rad = 0.0;
     double signedGroundSpeed_kt = 0.0;
     double verticalSpeed_fpm = 0.0;

@@ -237,10 +237,7 @@ void TrajectoryChecker::checkRocking(const ObjectHistory& history, std::vector<V
     const auto window_us = static_cast<std::int64_t>(limits_.rockWindow_s * 1e6);
     for (const bool pitch : {true, false}) {
         // Swings of the angle, turned into the times at which it reversed.
-        int direction = 0;
-        double pivot = 0.0;
-        double extreme = 0.0;
-        std::vector<std::int64_t> reversals;
+        SwingReversals reversals(limits_.rockSwing_rad, window_us);
         bool reported = false;
         bool airborne = false;
         for (std::size_t i = 1; i < points.size(); ++i) {
@@ -252,30 +249,13 @@ void TrajectoryChecker::checkRocking(const ObjectHistory& history, std::vector<V
             }
             if (!airborne) {  // a new stretch in the air
                 airborne = true;
-                direction = 0;
-                pivot = extreme = v;
-                reversals.clear();
+                reversals.start(v);
             }
-            if (direction == 0) {
-                if (std::fabs(v - pivot) >= limits_.rockSwing_rad) {
-                    direction = v > pivot ? 1 : -1;
-                    extreme = v;
-                }
-                continue;
-            }
-            if ((direction > 0 && v > extreme) || (direction < 0 && v < extreme)) {
-                extreme = v;
-                continue;
-            }
-            if (std::fabs(extreme - v) < limits_.rockSwing_rad) continue;
-            reversals.push_back(p.time_us);
-            direction = -direction;
-            extreme = v;
-            std::erase_if(reversals, [&](std::int64_t t) { return p.time_us - t > window_us; });
-            const bool rocking = static_cast<int>(reversals.size()) >= limits_.rockReversals;
+            if (!reversals.add(p.time_us, v)) continue;
+            const bool rocking = static_cast<int>(reversals.within()) >= limits_.rockReversals;
             if (rocking && !reported)
                 add(out, history, p, "rocking",
-                    fmt::format("{} swings {} times in {:.0f} s", pitch ? "pitch" : "bank", reversals.size(),
+                    fmt::format("{} swings {} times in {:.0f} s", pitch ? "pitch" : "bank", reversals.within(),
                                 limits_.rockWindow_s));
             reported = rocking;
         }
@@ -311,6 +291,29 @@ void TrajectoryChecker::checkSentSpeeds(const ObjectHistory& history, std::vecto
     }
 }
 
+// The vertical speed over two seconds against the two seconds before, in the air. The climb
+// is measured over the program's ticks, as the vertical speed rule's is.
+void TrajectoryChecker::checkClimbChange(const ObjectHistory& history, std::vector<Violation>& out) const {
+    const auto& points = history.points;
+    const auto window_us = static_cast<std::int64_t>(limits_.climbChangeWindow_s * 1e6);
+    const auto rate_fpm = [&](const TrajectoryPoint& a, const TrajectoryPoint& b) {
+        return (b.alt_ft - a.alt_ft) / motionSeconds(a, b, limits_.tick_s) * 60.0;
+    };
+    for (std::size_t i = 2; i < points.size(); ++i) {
+        const std::size_t a = pointBefore(points, i, window_us);
+        if (a == i) continue;
+        const std::size_t b = pointBefore(points, a, window_us);
+        if (b == a || b < 1) continue;
+        if (onGround(history, points[b]) || onGround(history, points[a]) || onGround(history, points[i])) continue;
+        const double change_fpm = rate_fpm(points[a], points[i]) - rate_fpm(points[b], points[a]);
+        const double limit_fpm = limits_.climbChange_fpmps * limits_.climbChangeWindow_s;
+        if (std::fabs(change_fpm) > limit_fpm)
+            add(out, history, points[i], "climb change",
+                fmt::format("vertical speed {:.0f} ft/min after {:.0f} ft/min two seconds before",
+                            rate_fpm(points[a], points[i]), rate_fpm(points[b], points[a])));
+    }
+}
+
 CheckReport TrajectoryChecker::report(const ObjectHistory& history) const {
     CheckReport out;
     checkCreation(history, out.broken);
@@ -324,6 +327,7 @@ CheckReport TrajectoryChecker::report(const ObjectHistory& history) const {
     if (limits_.airlinerRules) {
         checkAcceleration(history, out.broken);
         checkRollHeading(history, out.broken);
+        checkClimbChange(history, out.broken);
     }
     checkSpeedBand(history, out.broken);
     checkFeedPosition(history, out.broken);

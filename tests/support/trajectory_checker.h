@@ -39,6 +39,11 @@
 //              where one record's leg meets the next passes as the even change it stands for
 //   roll heading  on the ground above 40 kt (faster than any taxi) the heading lies within 5°
 //              of the direction of motion over a second: a runway is rolled nose first
+//   climb change  in the air the vertical speed over two seconds changes from the two seconds
+//              before by at most 1,500 ft/min per second: an airliner's changes by a few
+//              hundred (a go-around's by some 500, the flare's stages by less). A climb aimed
+//              at each scattered record in turn swung between -3,500 and +5,000 ft/min within
+//              4 s, and the pitch with it, which no aircraft flies
 // With the feed's records and the simulator time each was due (the due time):
 //   speed band in the air, where the records bracketing the time are airborne, the speed over
 //              two seconds lies within ±15 % + 10 kt of the feed's speed at that time
@@ -126,13 +131,16 @@ struct TrajectoryLimits {
     int rockReversals = 3;
     double rockWindow_s = 10.0;
     double groundVerticalSpeed_s = 3.0;  // how long a touchdown may keep its sink rate
-    // The acceleration and roll heading rules; off for the scenarios written before them, which
-    // today's motion (a take-off roll from a standstill, hard braking after touchdown) breaks.
+    // The acceleration, roll heading and climb change rules; off for the scenarios written
+    // before them, which today's motion (a take-off roll from a standstill, hard braking after
+    // touchdown) breaks.
     bool airlinerRules = true;
     double acceleration_ktps = 8.0;
     double accelerationWindow_s = 5.0;
     double rollHeadingSpeed_kt = 40.0;  // above it a ground roll is no taxi
     double rollHeading_rad = 5.0 * 0.017453292519943295;
+    double climbChange_fpmps = 1500.0;
+    double climbChangeWindow_s = 2.0;
     double speedBand_s = 2.0;  // the time over which the air speed is measured
     double speedBandFactor = 0.15;
     double speedBandMargin_kt = 10.0;
@@ -207,6 +215,7 @@ private:
     void checkSentSpeeds(const ObjectHistory& history, std::vector<Violation>& out) const;
     void checkAcceleration(const ObjectHistory& history, std::vector<Violation>& out) const;
     void checkRollHeading(const ObjectHistory& history, std::vector<Violation>& out) const;
+    void checkClimbChange(const ObjectHistory& history, std::vector<Violation>& out) const;
     void checkSpeedBand(const ObjectHistory& history, std::vector<Violation>& out) const;
     void checkFeedPosition(const ObjectHistory& history, std::vector<Violation>& out) const;
     void checkOnGround(const ObjectHistory& history, std::vector<Violation>& out) const;

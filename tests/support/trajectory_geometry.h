@@ -3,6 +3,7 @@
 // the positions the simulator received, and the entry of a broken rule.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,6 +70,48 @@ inline std::size_t pointBefore(const std::vector<TrajectoryPoint>& points, std::
     while (j > 0 && points[i].time_us - points[j].time_us < span_us) --j;
     return points[i].time_us - points[j].time_us >= span_us ? j : i;
 }
+
+// The reversals of an attitude angle after swings of at least swing_rad, within the last
+// window: an attitude that settles at its target makes none. Started again at each stretch in
+// the air.
+class SwingReversals {
+public:
+    SwingReversals(double swing_rad, std::int64_t window_us) : swing_rad_(swing_rad), window_us_(window_us) {}
+    void start(double value) {
+        direction_ = 0;
+        pivot_ = extreme_ = value;
+        times_.clear();
+    }
+    // True when the value turns the swing back; within() then counts the window's reversals.
+    bool add(std::int64_t time_us, double value) {
+        if (direction_ == 0) {
+            if (std::fabs(value - pivot_) >= swing_rad_) {
+                direction_ = value > pivot_ ? 1 : -1;
+                extreme_ = value;
+            }
+            return false;
+        }
+        if ((direction_ > 0 && value > extreme_) || (direction_ < 0 && value < extreme_)) {
+            extreme_ = value;
+            return false;
+        }
+        if (std::fabs(extreme_ - value) < swing_rad_) return false;
+        times_.push_back(time_us);
+        direction_ = -direction_;
+        extreme_ = value;
+        std::erase_if(times_, [&](std::int64_t t) { return time_us - t > window_us_; });
+        return true;
+    }
+    std::size_t within() const { return times_.size(); }
+
+private:
+    double swing_rad_;
+    std::int64_t window_us_;
+    int direction_ = 0;
+    double pivot_ = 0.0;
+    double extreme_ = 0.0;
+    std::vector<std::int64_t> times_;
+};
 
 // A broken rule at a position of the history (a reference into its points).
 inline void add(std::vector<Violation>& out, const ObjectHistory& history, const TrajectoryPoint& point,

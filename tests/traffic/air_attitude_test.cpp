@@ -90,6 +90,8 @@ protected:
         a.pitch_rad = a.motion.pitchTarget_rad = pitch_deg * kDeg;
         a.bank_rad = a.motion.bankTarget_rad = bank_deg * kDeg;
         a.motion.heightAboveGround_ft = samples.front().alt_ft;
+        // Created on its first record's climb, as a new aircraft climbs at once at its first leg's.
+        a.motion.climbStep_ft = a.motion.climbTarget_ft = samples.front().verticalRate_fpm / 6000.0;
         a.motion.moving = true;
         return a;
     }

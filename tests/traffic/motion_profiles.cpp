@@ -1,7 +1,9 @@
 #include "motion_profiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <random>
 
 #include "core/geo.h"
@@ -34,6 +36,49 @@ public:
 
 private:
     std::mt19937 engine_;
+};
+
+// Records of several receivers mixed, as a real feed gives them: the receivers do not agree.
+// One airborne record in five lies 150-250 ft off in altitude, one in five 20-25° off in track
+// angle (never two in a row), and the positions' time stamps scatter so much that the distance
+// between records 1 s apart varies from a third to twice the true one. The vertical rates agree.
+class MixedReceivers {
+public:
+    static constexpr double kTimeScatter_s = 0.5;  // a position lies up to this far in time off its stamp
+
+    // How far in time the next airborne record's position lies from its stamp: within the
+    // scatter, and within -2/3 s and +1 s of the previous record's (a third to twice the way
+    // of a second).
+    double nextPositionOffset_s(FeedNoise& noise) {
+        const double low = std::max(-kTimeScatter_s, offset_s_ - 2.0 / 3.0);
+        const double high = std::min(kTimeScatter_s, offset_s_ + 1.0);
+        offset_s_ = noise.uniform(low, high);
+        return offset_s_;
+    }
+    // The altitude and track errors of the next airborne record.
+    struct Errors {
+        double alt_ft = 0.0;
+        double track_deg = 0.0;
+    };
+    Errors nextErrors(FeedNoise& noise) {
+        // One of each in every five records, at the second to fourth place: never two in a row.
+        if (count_ % 5 == 0) {
+            altitudeSlot_ = 1 + static_cast<int>(noise.uniform(0.0, 3.0));
+            trackSlot_ = 1 + static_cast<int>(noise.uniform(0.0, 3.0));
+        }
+        const int slot = count_++ % 5;
+        Errors e;
+        const auto side = [&] { return noise.uniform(0.0, 1.0) < 0.5 ? -1.0 : 1.0; };
+        if (slot == altitudeSlot_) e.alt_ft = side() * noise.uniform(150.0, 250.0);
+        if (slot == trackSlot_) e.track_deg = side() * noise.uniform(20.0, 25.0);
+        return e;
+    }
+
+private:
+    double offset_s_ = 0.0;
+    int count_ = 0;
+    int altitudeSlot_ = 1;
+    int trackSlot_ = 1;
 };
 
 // Writes a flight leg by leg from a standing start or from a height above the field, then puts
@@ -76,6 +121,11 @@ public:
         destination_ = std::move(destination);
         return *this;
     }
+    // Its airborne records come from several receivers that do not agree (MixedReceivers).
+    FlightWriter& mixedReceivers() {
+        mixed_.emplace();
+        return *this;
+    }
 
     MotionProfile write(std::uint32_t seed) {
         FeedNoise noise(seed);
@@ -100,6 +150,7 @@ public:
                 if (std::fabs(t - anchor_s_) < kStep_s / 2) anchorAt = at;
                 if (t >= nextRecord - 1e-9) {
                     profile_.records.push_back(record(noise, t, at, course, speed, l, std::max(height, 0.0)));
+                    profile_.trueCourses_deg.push_back(std::fmod(course + 720.0, 360.0));
                     truth.push_back(at);
                     nextRecord += kProfileRecordEvery_s;
                 }
@@ -124,12 +175,13 @@ public:
         const std::string field = !destination_.empty() ? destination_ : origin_;
         if (!field.empty()) profile_.airports.push_back({field, kProfileFieldLat, kProfileFieldLon, field_ft_});
         profile_.runSeconds = static_cast<int>(t + 30.0 + kAfterLastRecord_s);
+        profile_.positionTimeScatter_s = mixed_ ? MixedReceivers::kTimeScatter_s : 0.0;
         return profile_;
     }
 
 private:
     feed::LiveTrafficRecord record(FeedNoise& noise, double t, core::Position at, double course, double speed,
-                                   const ProfileLeg& l, double height_ft) const {
+                                   const ProfileLeg& l, double height_ft) {
         feed::LiveTrafficRecord r;
         r.hexId = 0x4C0000 + static_cast<std::uint32_t>(profile_.callsign.size() * 131 + profile_.name.size());
         r.callsign = profile_.callsign;
@@ -150,7 +202,21 @@ private:
         // Altitudes come in steps of 25 ft; on the ground the feed gives none.
         r.alt_ft = l.airborne ? std::round((field_ft_ + height_ft) / 25.0) * 25.0 : 0.0;
         r.verticalRate_fpm = l.airborne ? std::round(l.verticalRate_fpm + noise.uniform(-50.0, 50.0)) : 0.0;
+        if (mixed_ && l.airborne) scatterAsMixedReceivers(noise, r, course, speed, height_ft);
         return r;
+    }
+
+    void scatterAsMixedReceivers(FeedNoise& noise, feed::LiveTrafficRecord& r, double course, double speed,
+                                 double height_ft) {
+        const double offset_s = mixed_->nextPositionOffset_s(noise);
+        const double along_ft = speed * core::kFeetPerNm / 3600.0 * std::fabs(offset_s);
+        const double toward_rad = (offset_s >= 0.0 ? course : course + 180.0) * core::kRadiansPerDegree;
+        const core::Position moved = core::gf_destinationPoint({r.lat_deg, r.lon_deg}, toward_rad, along_ft);
+        r.lat_deg = moved.lat_deg;
+        r.lon_deg = moved.lon_deg;
+        const MixedReceivers::Errors e = mixed_->nextErrors(noise);
+        r.alt_ft = std::round((field_ft_ + height_ft + e.alt_ft) / 25.0) * 25.0;
+        r.track_deg = std::fmod(std::round(course + e.track_deg) + 720.0, 360.0);
     }
 
     MotionProfile profile_;
@@ -162,6 +228,7 @@ private:
     double anchor_s_ = -1.0;
     std::string origin_;
     std::string destination_;
+    std::optional<MixedReceivers> mixed_;
 };
 
 // The take-off roll from a standstill: about 4 kt/s to 150 kt, 35 s.
@@ -192,8 +259,8 @@ MotionProfile landing(std::string name, std::string callsign, std::string field,
     return w.write(seed);
 }
 
-MotionProfile departure(std::string name, std::string callsign, double rwy, std::vector<ProfileLeg> air,
-                        std::uint32_t seed, bool rolling = false) {
+// A departure's ground part: a rolling take-off, or one from a standstill on the runway.
+FlightWriter departureRoll(std::string name, std::string callsign, double rwy, bool rolling) {
     FlightWriter w(std::move(name), std::move(callsign), "A320", 356.0, rwy);
     w.from("EDYD");
     if (rolling) {
@@ -202,6 +269,21 @@ MotionProfile departure(std::string name, std::string callsign, double rwy, std:
     } else {
         w.leg({10, rwy, rwy, 0, 0, 0, false}).anchor().leg(rollFromStandstill(rwy));
     }
+    return w;
+}
+
+MotionProfile departure(std::string name, std::string callsign, double rwy, const std::vector<ProfileLeg>& air,
+                        std::uint32_t seed, bool rolling = false) {
+    FlightWriter w = departureRoll(std::move(name), std::move(callsign), rwy, rolling);
+    for (const ProfileLeg& l : air) w.leg(l);
+    return w.write(seed);
+}
+
+// The same departure with its airborne records from several receivers that do not agree.
+MotionProfile mixedReceiversDeparture(std::string name, std::string callsign, double rwy,
+                                      const std::vector<ProfileLeg>& air, std::uint32_t seed) {
+    FlightWriter w = departureRoll(std::move(name), std::move(callsign), rwy, false);
+    w.mixedReceivers();
     for (const ProfileLeg& l : air) w.leg(l);
     return w.write(seed);
 }
@@ -278,7 +360,10 @@ std::vector<MotionProfile> makeProfiles(std::uint32_t noiseDraw) {
     {  // First seen 30 s before touchdown.
         MotionProfile p = landing("LateArrival30sBeforeTouchdown", "KLM1286", "EDYG", 356.0, 250, 145, seed++);
         const double firstSeen_s = p.touchdowns_s.front() - 30.0;
-        std::erase_if(p.records, [&](const feed::LiveTrafficRecord& r) { return r.recordTime_s < firstSeen_s; });
+        const auto seen = std::find_if(p.records.begin(), p.records.end(),
+                                       [&](const feed::LiveTrafficRecord& r) { return r.recordTime_s >= firstSeen_s; });
+        p.trueCourses_deg.erase(p.trueCourses_deg.begin(), p.trueCourses_deg.begin() + (seen - p.records.begin()));
+        p.records.erase(p.records.begin(), seen);
         p.runSeconds -= static_cast<int>(firstSeen_s - kFirstRecord_s);
         out.push_back(p);
     }
@@ -359,6 +444,26 @@ std::vector<MotionProfile> makeProfiles(std::uint32_t noiseDraw) {
             .anchor()
             .leg({15, 0, 0, 45, 5, 0, false})
             .leg({5, 0, 0, 5, 0, 0, false});
+        out.push_back(w.write(seed++));
+    }
+    // Records of several receivers mixed (MixedReceivers): single records 150-250 ft off in
+    // altitude and 20-25° off in track angle, positions whose time stamps scatter. A climb-out,
+    // a turning climb-out, a descent, a descending turn onto final and its landing.
+    out.push_back(mixedReceiversDeparture("MixedReceiversClimbOut", "BAW292", 250,
+                                          {{20, 250, 250, 150, 165, 2500, true}, {60, 250, 250, 165, 220, 2200, true}},
+                                          seed++));
+    out.push_back(mixedReceiversDeparture("MixedReceiversTurningClimbOut", "BAW293", 250, turningClimbOut(250, 10, -90),
+                                          seed++));
+    {  // Down from 7,000 ft to 4,900 ft on a straight course, then level.
+        FlightWriter w("MixedReceiversDescent", "KLM1291", "B738", 356.0, 70, 6644.0);
+        w.mixedReceivers().leg({70, 70, 70, 250, 230, -1800, true}).leg({20, 70, 70, 230, 220, 0, true});
+        out.push_back(w.write(seed++));
+    }
+    {  // A descending turn onto final from 3,000 ft, the approach and the landing.
+        FlightWriter w("MixedReceiversDescendingTurnToFinal", "KLM1292", "B738", 356.0, 160, 3000.0);
+        w.to("EDYN").mixedReceivers().leg({30, 160, 160, 180, 170, -1200, true}).leg({30, 160, 250, 170, 150, -800, true});
+        approach(w, 250, 145);
+        rollOutAndVacate(w, 250, 137);
         out.push_back(w.write(seed++));
     }
     return out;

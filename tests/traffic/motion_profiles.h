@@ -48,6 +48,12 @@ struct MotionProfile {
     std::string callsign;
     std::string model;
     std::vector<feed::LiveTrafficRecord> records;  // oldest first
+    // The course the aircraft truly flew at each record's time (the records' track angles may
+    // scatter around it).
+    std::vector<double> trueCourses_deg;
+    // Records of several receivers mixed: how far in seconds a record's position may lie from
+    // where the aircraft was at its time stamp (0: one receiver).
+    double positionTimeScatter_s = 0.0;
     double defaultGround_ft = 356.0;
     std::vector<ProfileGroundArea> ground;
     std::vector<ProfileAirport> airports;  // the airports the aircraft flies from and to

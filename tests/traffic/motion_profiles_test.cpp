@@ -34,20 +34,24 @@ TEST(MotionProfiles, RecordsComeEveryTwoSecondsAndMoveAtTheirSpeedWithinTheNoise
             EXPECT_EQ(b.hexId, a.hexId);
             EXPECT_NEAR(b.recordTime_s - a.recordTime_s, kProfileRecordEvery_s, 1e-6);
             if (p.name == "Outlier300m") continue;
-            // Two fixes 2 s apart, each within 10 m: the way between them fits their speeds.
-            const double fastest_m = std::max(a.groundSpeed_kt, b.groundSpeed_kt) * 1852.0 / 3600.0 * 2.0;
+            // Two fixes 2 s apart, each within 10 m (and within the time stamps' scatter of
+            // mixed receivers): the way between them fits their speeds.
+            const double scatter_s = b.airborne ? 2.0 * p.positionTimeScatter_s : 0.0;
+            const double fastest_m = std::max(a.groundSpeed_kt, b.groundSpeed_kt) * 1852.0 / 3600.0 * (2.0 + scatter_s);
             EXPECT_LE(metresBetween(a, b), fastest_m + 21.0) << i;
             // Nor shorter, whatever the course: a flight written at the equator and moved north
             // to the field covered two thirds of its speed on 070 and 250.
-            const double slowest_m = std::min(a.groundSpeed_kt, b.groundSpeed_kt) * 1852.0 / 3600.0 * 2.0;
+            const double slowest_m = std::min(a.groundSpeed_kt, b.groundSpeed_kt) * 1852.0 / 3600.0 * (2.0 - scatter_s);
             EXPECT_GE(metresBetween(a, b), slowest_m - 21.0) << i;
             EXPECT_EQ(std::fmod(b.alt_ft, 25.0), 0.0) << i;
             if (!b.airborne) {
                 EXPECT_EQ(b.alt_ft, 0.0) << i;
             }
         }
-        EXPECT_EQ(p.touchdowns_s.empty() && p.liftOffs_s.empty(), p.name == "Taxi90DegreeTurns" || p.name == "GoAround")
+        EXPECT_EQ(p.touchdowns_s.empty() && p.liftOffs_s.empty(),
+                  p.name == "Taxi90DegreeTurns" || p.name == "GoAround" || p.name == "MixedReceiversDescent")
             << "ground and air";
+        EXPECT_EQ(p.trueCourses_deg.size(), p.records.size());
     }
 }
 
@@ -110,6 +114,40 @@ TEST(MotionProfiles, TheSpecialCasesAreThere) {
     EXPECT_EQ(profile("LandingAt5400ft").groundElevation_ft(50.08, 8.5), 5400.0);
     EXPECT_EQ(profile("LandingBelowSeaLevel").groundElevation_ft(50.08, 8.5), -11.0);
     EXPECT_EQ(profile("Helicopter").model, "EC35");
+}
+
+// Records of several receivers mixed: one airborne record in five 150-250 ft off the altitude
+// its neighbours and its vertical rate give, one in five 20-25° off the true course, never two
+// in a row; the way between records 1 s of flight apart spans a third to twice the true one.
+TEST(MotionProfiles, MixedReceiversScatterAsARealFeed) {
+    for (const MotionProfile& p : gf_motionProfiles()) {
+        if (p.name.rfind("MixedReceivers", 0) != 0) continue;
+        SCOPED_TRACE(p.name);
+        EXPECT_GT(p.positionTimeScatter_s, 0.0);
+        std::size_t airborne = 0;
+        std::size_t altitudeOff = 0;
+        std::size_t trackOff = 0;
+        bool previousOff = false;
+        for (std::size_t i = 1; i + 1 < p.records.size(); ++i) {
+            const auto& a = p.records[i - 1];
+            const auto& r = p.records[i];
+            const auto& b = p.records[i + 1];
+            if (!a.airborne || !r.airborne || !b.airborne) continue;
+            ++airborne;
+            const double between_ft = (a.alt_ft + b.alt_ft) / 2.0;
+            const bool altOff = std::fabs(r.alt_ft - between_ft) >= 137.5;
+            const double trackError = std::fabs(std::remainder(r.track_deg - p.trueCourses_deg[i], 360.0));
+            EXPECT_LE(trackError, 25.5) << i;
+            const bool trkOff = trackError >= 19.5;
+            altitudeOff += altOff ? 1 : 0;
+            trackOff += trkOff ? 1 : 0;
+            EXPECT_FALSE(previousOff && trkOff) << "two track angles off in a row at " << i;
+            previousOff = trkOff;
+        }
+        ASSERT_GT(airborne, 20u);
+        EXPECT_NEAR(static_cast<double>(altitudeOff) / airborne, 0.2, 0.08);
+        EXPECT_NEAR(static_cast<double>(trackOff) / airborne, 0.2, 0.08);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 // simulator and in the checker, its airports (and the park airport, where it has one), its
 // records handed every 2 s with the feed's delay; then the positions the simulator received
 // with the records' due times, ready for the checker and the motion report.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "motion_profiles.h"
@@ -17,6 +21,25 @@ struct ProfileRun {
     std::vector<testsupport::ReportedPoint> dueTrack;  // the records with their due times
     testsupport::CheckReport report;                    // the checker's, life cycle included
 };
+
+// The course the aircraft truly flew at the time: between the true courses of the records due
+// around it. The records' own track angles may scatter around it (receivers that do not
+// agree), and a heading measured against them would count their scatter as the motion's error.
+// None before the first record is due or when the records and their due times do not pair up.
+inline std::optional<double> gf_trueCourseAt(const MotionProfile& profile,
+                                             const std::vector<testsupport::ReportedPoint>& dueTrack,
+                                             std::int64_t time_us) {
+    if (dueTrack.size() != profile.trueCourses_deg.size() || dueTrack.empty()) return std::nullopt;
+    const auto next = std::upper_bound(dueTrack.begin(), dueTrack.end(), time_us,
+                                       [](std::int64_t t, const testsupport::ReportedPoint& r) { return t < r.due_us; });
+    if (next == dueTrack.begin()) return std::nullopt;
+    const auto i = static_cast<std::size_t>(next - dueTrack.begin());
+    if (i == dueTrack.size()) return profile.trueCourses_deg.back();
+    const double span_us = static_cast<double>(dueTrack[i].due_us - dueTrack[i - 1].due_us);
+    const double f = span_us > 0.0 ? static_cast<double>(time_us - dueTrack[i - 1].due_us) / span_us : 1.0;
+    const double from = profile.trueCourses_deg[i - 1];
+    return from + f * std::remainder(profile.trueCourses_deg[i] - from, 360.0);
+}
 
 class ProfileScenario : public MotionScenario {
 protected:

@@ -169,6 +169,20 @@ const std::vector<MotionCase>& motionCases() {
              });
          },
          {}},
+        {"ClimbAimedAtEachScatteredRecord",  // -3,500 and +5,000 ft/min within 4 s
+         [] {
+             return cruise([](Flight& f) {
+                 f.fly(250, 2, 0, -3500).fly(250, 2, 0, 5000).fly(250, 2, 0, -3500).fly(250, 2, 0, 2000);
+             });
+         },
+         {"climb change"}},
+        {"GoAroundReversingItsDescentWithinFourSeconds",
+         [] {
+             return cruise([](Flight& f) {
+                 f.fly(250, 4, 0, -750).fly(250, 1, 0, -250).fly(250, 1, 0, 500).fly(250, 1, 0, 1250).fly(250, 5, 0, 2000);
+             });
+         },
+         {}},
         {"NoAirspeedInTheAir",
          [] {
              Flight f(5000, 90);
@@ -213,8 +227,9 @@ const std::vector<MotionCase>& motionCases() {
         {"BelowTheTerrain",
          [] { return taxi([](Flight& f) { f.set([](TrajectoryPoint& p) { p.alt_ft = kTerrain_ft; }); }); },
          {"vertical"}},
+        // Too steep, and entered and left at once from level flight.
         {"ClimbAtEightThousandFeetPerMinute", [] { return cruise([](Flight& f) { f.fly(250, 3, 0, 8000); }); },
-         {"vertical"}},
+         {"vertical", "climb change"}},
         {"SlidingSideways", [] { return taxi([](Flight& f) { f.set([](TrajectoryPoint& p) { p.heading_rad = 0; }).fly(15, 0); }); }, {"turn", "heading"}},
         {"PushBackAtFourKnots",
          [] {

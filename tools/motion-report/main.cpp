@@ -3,7 +3,8 @@
 // and prints, per profile and in total: the broken-rule stretches of the trajectory checker,
 // the median and 95th percentile of the distance to the feed's path at the same due time, the
 // touchdown and lift-off times against the feed's (seconds late, "never" when missed), and the
-// largest heading error against the feed's track in the air and on the ground above 10 kt;
+// largest heading error against the profile's true course (not the records' scattered track
+// angles) in the air and on the ground above 10 kt;
 // then the goals met or not. --stretches lists each profile's first broken-rule stretches;
 // --noise=N flies the same flights with another draw of the feed's noise (0, the tests' draw,
 // by default); --uneven hands the records unevenly, 10 s of batches on time, then 10 s of

@@ -82,7 +82,8 @@ ProfileMetrics gf_measure(const traffictest::MotionProfile& profile, const traff
             if (!feed) continue;
             m.distances_m.push_back(core::gf_distanceNm({points[i].lat_deg, points[i].lon_deg}, {feed->lat_deg, feed->lon_deg}) *
                                     core::kMetresPerNm);
-            const double error = angleDiff_deg(points[i].heading_rad * core::kDegreesPerRadian, feed->track_deg);
+            const double course = traffictest::gf_trueCourseAt(profile, run.dueTrack, points[i].time_us).value_or(feed->track_deg);
+            const double error = angleDiff_deg(points[i].heading_rad * core::kDegreesPerRadian, course);
             if (!ground && feed->airborne) m.airHeadingError_deg = std::max(m.airHeadingError_deg, error);
             if (ground && !feed->airborne && feed->groundSpeed_kt > kGroundHeadingSpeed_kt)
                 m.groundHeadingError_deg = std::max(m.groundHeadingError_deg, error);

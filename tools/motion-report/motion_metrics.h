@@ -1,7 +1,7 @@
 #pragma once
 // How closely a profile's aircraft followed its feed: the broken-rule stretches, the distance
 // to the feed's path at the same due time, the touchdown and lift-off times against the feed's,
-// and the largest heading errors against the feed's track.
+// and the largest heading errors against the course the aircraft truly flew.
 #include <optional>
 #include <string>
 #include <vector>
