@@ -126,19 +126,20 @@ std::uint32_t lf_nextOptionNumber(const Stand& stand) {
 }
 
 // A stand the user added by hand; skipped when its id exists or it lacks a position or radius.
-void lf_addManualStand(const std::string& id, const pugi::xml_node& parkpos, const std::filesystem::path& path,
+// False when skipped.
+bool lf_addManualStand(const std::string& id, const pugi::xml_node& parkpos, const std::filesystem::path& path,
                        StandList& stands) {
     const bool exists = std::any_of(stands.begin(), stands.end(), [&](const Stand& s) { return s.id == id; });
     if (exists) {
         core::g_logger.logErrorf("manually created standid {} already exists in {}", id, path.string());
-        return;
+        return false;
     }
     const double latitude = core::gf_xmlAttributeAsDouble(parkpos, "latitude");
     const double longitude = core::gf_xmlAttributeAsDouble(parkpos, "longitude");
     const double radius_m = core::gf_xmlAttributeAsDouble(parkpos, "radius");
     if (!core::gf_outsideTolerance({latitude, longitude}) || radius_m == 0.0) {
         core::g_logger.logErrorf("manually created standid {} misses correct attributes in {}", id, path.string());
-        return;
+        return false;
     }
     std::vector<StandOption> options;
     std::uint32_t number = 1;
@@ -149,21 +150,31 @@ void lf_addManualStand(const std::string& id, const pugi::xml_node& parkpos, con
                                        core::gf_xmlAttributeAsBool(parkpos, "ramp"),
                                        core::gf_xmlAttributeAsBool(parkpos, "heli"));
     stand.manual = true;
+    return true;
 }
 
-void lf_mergeStands(const pugi::xml_document& document, const std::filesystem::path& path, StandList& stands) {
+// Merges every parkpos of the file; false when one was skipped (logged): a second manual stand
+// of one id, a manual stand named like a stand of the parking file or without position, a
+// learned stand the parking file no longer has. The file then holds more than the merge, and
+// the save at the end of the visit would write it without what was skipped.
+bool lf_mergeStands(const pugi::xml_document& document, const std::filesystem::path& path, StandList& stands) {
     const pugi::xml_node parkpositions = document.child("parkpositions");
-    if (!parkpositions) return;
+    if (!parkpositions) return true;
+    bool whole = true;
     for (const pugi::xml_node parkpos : parkpositions.children("parkpos")) {
         const std::string id = parkpos.attribute("id").value();
         if (core::gf_xmlAttributeAsBool(parkpos, "manual")) {
-            lf_addManualStand(id, parkpos, path, stands);
+            whole = lf_addManualStand(id, parkpos, path, stands) && whole;
             continue;
         }
         const bool found = std::any_of(stands.begin(), stands.end(),
                                        [&](Stand& stand) { return lf_learnStandChanges(id, parkpos, stand); });
-        if (!found) core::g_logger.logf("learned stand {} in {} not found?", id, path.string());
+        if (!found) {
+            core::g_logger.logf("learned stand {} in {} not found?", id, path.string());
+            whole = false;
+        }
     }
+    return whole;
 }
 
 // Keeps an unreadable learned file beside itself as <name>.0.xml.
@@ -202,16 +213,9 @@ bool lf_learnStandChanges(std::string_view id, const pugi::xml_node& parkpos, St
     return true;
 }
 
-bool lf_readLearned(const std::filesystem::path& path, StandList& stands, bool& handmade) {
+bool gf_readLearnedDocument(const pugi::xml_document& document, const std::filesystem::path& path, StandList& stands,
+                            bool& handmade) {
     try {
-        pugi::xml_document document;
-        const pugi::xml_parse_result loaded = document.load_file(path.c_str());
-        if (!loaded) {
-            lf_keepUnreadableCopy(path);
-            core::g_logger.logf("{} found, but could not be loaded, saved as *.0.xml: {}", path.string(),
-                                loaded.description());
-            return false;
-        }
         core::g_logger.logf("Read from learned airport file: \"{}\"", path.string());
         if (!core::gf_checkMetaInfo(document)) return false;
 
@@ -223,14 +227,15 @@ bool lf_readLearned(const std::filesystem::path& path, StandList& stands, bool& 
                 true);
         }
         // The stands are read aside first: a file that cannot be read whole (a repeated stand id
-        // of a handmade file) changes neither the stands nor the settings.
+        // of a handmade file, a parkpos the merge skips) changes neither the stands nor the
+        // settings.
         const auto handmadeText = lf_apfParamText(document, "handmade");
         StandList merged;
         if (handmadeText) {
             lf_readParkPositions(document, merged);
         } else {
             merged.assign(std::vector<Stand>(stands.begin(), stands.end()));
-            lf_mergeStands(document, path, merged);
+            if (!lf_mergeStands(document, path, merged)) return false;
         }
         lf_restoreSettings(document);
         if (handmadeText) lf_logSetting("handmade", *handmadeText);
@@ -243,8 +248,25 @@ bool lf_readLearned(const std::filesystem::path& path, StandList& stands, bool& 
     }
 }
 
+bool lf_readLearned(const std::filesystem::path& path, StandList& stands, bool& handmade) {
+    try {
+        pugi::xml_document document;
+        const pugi::xml_parse_result loaded = document.load_file(path.c_str());
+        if (!loaded) {
+            lf_keepUnreadableCopy(path);
+            core::g_logger.logf("{} found, but could not be loaded, saved as *.0.xml: {}", path.string(),
+                                loaded.description());
+            return false;
+        }
+        return gf_readLearnedDocument(document, path, stands, handmade);
+    } catch (const std::exception& e) {
+        core::g_logger.logf("exception in lf_readLearned: {}", e.what());
+        return false;
+    }
+}
+
 void gf_mergeLearnedStands(const pugi::xml_document& document, const std::filesystem::path& path, StandList& stands) {
-    lf_mergeStands(document, path, stands);
+    (void)lf_mergeStands(document, path, stands);  // the map draws what could be merged
 }
 
 }  // namespace airports

@@ -14,9 +14,15 @@ namespace airports {
 
 // Merges the learned file into the stands; sets handmade when the file is a handmade one.
 // Reports through the log and the status line; never throws. False when the file could not
-// be read whole (it does not parse, fails the meta check, repeats a stand id, ...): the
-// stands and the settings are then left as they were.
+// be read whole (it does not parse, fails the meta check, repeats a stand id, has a parkpos
+// the merge skips: a manual stand whose id is taken or that lacks its position, a learned
+// stand the parking file no longer has): the stands and the settings are then left as they
+// were, and the caller never writes the file over.
 bool lf_readLearned(const std::filesystem::path& path, StandList& stands, bool& handmade);
+
+// The same for a learned file already loaded (path: the file's, for the log lines).
+bool gf_readLearnedDocument(const pugi::xml_document& document, const std::filesystem::path& path, StandList& stands,
+                            bool& handmade);
 
 // The stand part of the merge alone (learned radius and cargo corrections, manual stands added):
 // for the demo's park map, which draws the stands as the program has them.

@@ -12,6 +12,7 @@
 #include "core/thread_random.h"
 #include "traffic/parking_state.h"
 #include "traffic/stand_options.h"
+#include "traffic/traffic_state.h"
 
 namespace traffic {
 
@@ -27,6 +28,7 @@ constexpr double kOneMetre_nm = 0.0005399568034557236;
 constexpr double kParkAirportReach_nm = 5.0;
 constexpr std::uint32_t kThrottleSlots = 3;
 constexpr std::size_t kRetryStandLimit = 10;
+constexpr double kSilentAfter_s = 60.0;  // no record of an aircraft at its stand for this long
 
 enum class Steps { ByClass, Absolute };
 
@@ -48,6 +50,42 @@ bool lf_anyOptionMatches(const core::InjectedAircraft& aircraft, const airports:
     if (aircraft.callsign.empty()) return false;
     return std::any_of(stand.options.begin(), stand.options.end(),
                        [&](const airports::StandOption& o) { return lf_optionMatches(aircraft, o); });
+}
+
+// The newest record time of the live traffic: the feed's clock, in its own time.
+double lf_newestRecordTime() {
+    double newest = 0.0;
+    for (const SimAircraft& a : g_liveAircraft)
+        if (a.state != StateRemoving) newest = std::max(newest, a.lastUpdateTime_s);
+    return newest;
+}
+
+// The stand is held only by live aircraft standing at it whose records stopped more than a
+// minute before the newest record of the traffic (a reported one lags by some 20 s at most:
+// two answers of the service): they stand on prolonged samples, a week at a time, and
+// nothing tells when they leave. An aircraft that the feed shows stopping at the stand now is
+// the newer word: the stand is its, and taking it removes the silent ones
+// (lf_clearStandForArrival; at creation lf_resolveCallsignConflict). Seen at EHAM: an arrival
+// stopping 10 m from E10, held by a silent 737, got no stand and stood overlapping it for as
+// long as the silent one was kept.
+bool lf_heldOnlyBySilentAircraft(const airports::Stand& stand, const core::InjectedAircraft& asking) {
+    const double newest_s = lf_newestRecordTime();
+    bool held = false;
+    for (const SimAircraft& holder : g_liveAircraft) {
+        if (static_cast<const core::InjectedAircraft*>(&holder) == &asking || holder.standId != stand.number ||
+            holder.state == StateRemoving)
+            continue;
+        const bool silent = holder.phase == PhaseAtStand && holder.state == StateInSim &&
+                            newest_s - holder.lastUpdateTime_s > kSilentAfter_s;
+        if (!silent) return false;
+        held = true;
+    }
+    return held;
+}
+
+bool lf_closedTo(const airports::Stand& stand, const core::InjectedAircraft& aircraft, SilentHolder silent) {
+    if (!stand.occupied) return false;
+    return silent == SilentHolder::Stays || !lf_heldOnlyBySilentAircraft(stand, aircraft);
 }
 
 // One filter over g_stands with the running best of steps and match.
@@ -162,14 +200,14 @@ bool lf_standFreeAt(const airports::Stand& stand, core::WeekSlot slot) {
 }
 
 airports::Stand* lf_standAtPosition(const core::Position& position, const core::InjectedAircraft& aircraft,
-                                    double radius_nm, bool optionMatches) {
+                                    double radius_nm, bool optionMatches, SilentHolder silent) {
     double best_nm = 900.0;
     double match_nm = 900.0;
     airports::Stand* best = nullptr;
     airports::Stand* matching = nullptr;
     airports::Stand* tooSmall = nullptr;
     for (airports::Stand& stand : airports::g_stands) {
-        if (stand.occupied) continue;
+        if (lf_closedTo(stand, aircraft, silent)) continue;
         const double d_nm = core::gf_distanceNm(position, {stand.latitude, stand.longitude});
         const bool fits = lf_fitsStand(aircraft, stand);
         if (d_nm <= radius_nm && d_nm < best_nm && (fits || d_nm <= kTooSmallReach_nm)) {

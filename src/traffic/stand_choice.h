@@ -29,12 +29,18 @@ bool lf_optionMatches(const core::InjectedAircraft& aircraft, const airports::St
 // No active option of the weekday has the slot.
 bool lf_standFreeAt(const airports::Stand& stand, core::WeekSlot slot);
 
+// What a stand held only by live aircraft whose records stopped is to a stand look-up: open
+// to a live aircraft that stops there (the silent ones then go), closed to parked traffic.
+enum class SilentHolder { GivesWay, Stays };
+
 // The free stand the aircraft stands on: the nearest one within the radius that it fits
 // (or one within 20 m that is too small, whose radius then grows to the aircraft), else,
 // with option matches, one within 85 m with an option of the aircraft. Helipads only for
-// rotorcraft, and rotorcraft only on helipads. nullptr: none.
+// rotorcraft, and rotorcraft only on helipads. A stand held by an aircraft is not free,
+// unless its holders stand there silent and silent is GivesWay. nullptr: none.
 airports::Stand* lf_standAtPosition(const core::Position& position, const core::InjectedAircraft& aircraft,
-                                    double radius_nm, bool optionMatches);
+                                    double radius_nm, bool optionMatches,
+                                    SilentHolder silent = SilentHolder::GivesWay);
 
 // A stand for the aircraft at the slot through the ranked chain of filters; nullptr: none.
 airports::Stand* lf_chooseStand(core::WeekSlot slot, const core::InjectedAircraft& aircraft, bool retry);

@@ -458,7 +458,9 @@ void lf_placeParkTrafficAircraft(std::int64_t wanted, const feed::ParkedTrafficR
     aircraft.cargo = cargo;
     aircraft.category = catalogue::gf_typeCategory(aircraft.model);
     aircraft.size = catalogue::gf_wingspanOf(aircraft.model);
-    airports::Stand* stand = lf_standAtPosition({record.lat_deg, record.lon_deg}, aircraft, kParkedStandRadius_nm, false);
+    // Parked traffic never displaces a live aircraft, silent or not.
+    airports::Stand* stand = lf_standAtPosition({record.lat_deg, record.lon_deg}, aircraft, kParkedStandRadius_nm,
+                                                false, SilentHolder::Stays);
     if (stand == nullptr) {
         core::g_logger.logIndented(fmt::format("[{:10}: {:8x} {:8} {:12} ===> could not find a stand for PT's {}]",
                                                record.origin.empty() ? "00000" : record.origin, record.hexId,

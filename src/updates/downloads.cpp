@@ -1,5 +1,9 @@
 #include "updates/downloads.h"
 
+#include <cstdint>
+#include <limits>
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "core/log.h"
@@ -46,7 +50,15 @@ core::Version gf_downloadLines(const std::string& url) {
         core::g_logger.logErrorf("downloading \"{}\" failed", url);
         return {};
     }
-    return gf_versionOfDocument(result.body);
+    const std::optional<core::Version> version = gf_versionOfDocument(result.body);
+    if (!version) {
+        // Read in part, {"major":1,"minor":1777777777777777777777,...} would be 1.0.0: the
+        // archive's first version, fetched over a newer one.
+        core::g_logger.logErrorf("version document \"{}\" refused: a number in it is no whole number from 0 to {}", url,
+                                 std::numeric_limits<std::int32_t>::max());
+        return {};
+    }
+    return *version;
 }
 
 core::Version lf_fetchReleaseVersion() { return gf_downloadLines(gf_updateUrl(kReleaseVersionPath)); }

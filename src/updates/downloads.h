@@ -18,7 +18,8 @@ std::string gf_updateUrl(std::string_view path);
 bool gf_downloadToFile(const std::string& url, const std::filesystem::path& file);
 
 // The version in the first line of the version document at the URL; 0.0.0 when the
-// download fails (error line "downloading \"{}\" failed") or the line holds none.
+// download fails (error line "downloading \"{}\" failed"), the line holds none, or it is
+// refused for a number that is no whole number in range (an error line naming the URL).
 core::Version gf_downloadLines(const std::string& url);
 
 core::Version lf_fetchReleaseVersion();

@@ -4,6 +4,7 @@
 //   1.4.2
 //   {"major":1,"minor":4,"patch":2}
 // A multi-line JSON object gives no version, since its first line is "{".
+#include <optional>
 #include <string_view>
 
 #include "core/version.h"
@@ -15,7 +16,9 @@ inline constexpr std::size_t kMaxVersionLineLength = 1024;
 
 // The version of the document's first line (a carriage return before the line feed is
 // dropped); 0.0.0 for no first line, an empty or over-long one, or text without a version.
+// nullopt when the line is refused: a number in it is no whole number from 0 to 2147483647
+// (core::gf_readVersionWhole), so that no part of it passes for the server's version.
 // Never throws.
-core::Version gf_versionOfDocument(std::string_view document);
+std::optional<core::Version> gf_versionOfDocument(std::string_view document);
 
 }  // namespace updates

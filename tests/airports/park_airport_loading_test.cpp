@@ -269,17 +269,13 @@ TEST_F(ParkAirportLoading, LearnedStandsMergeOverTheParkingFile) {
                  "<opt reg=\"PH-XXA\" airl=\"KLM\" type=\"B738\" day=\"1\" hh=\"11\"/>"
                  "<opt reg=\"PH-XXA\" airl=\"KLM\" type=\"B738\" day=\"2\" hh=\"10\" soft=\"true\"/>"
                  "</parkpos>"
-                 "<parkpos id=\"Q9\"/>"
-                 // manual stands: accepted, existing id, inside the no-position box, no radius
+                 // a manual stand just outside the no-position box (the skipped ones: below)
                  "<parkpos id=\"M1\" latitude=\"-0.0005\" longitude=\"0.01\" heading=\"90.0\" radius=\"20.0\" "
                  "cargo=\"false\" ramp=\"true\" manual=\"true\">"
                  "<opt reg=\"G-A\" airl=\"BAW\" type=\"A320\" day=\"3\" hh=\"1\"/>"
-                 "<opt reg=\"G-A\" airl=\"BAW\" type=\"A320\" day=\"3\" hh=\"1\"/></parkpos>"
-                 "<parkpos id=\"A1\" latitude=\"52.1\" longitude=\"4.1\" radius=\"20.0\" manual=\"true\"/>"
-                 "<parkpos id=\"M2\" latitude=\"0.0005\" longitude=\"0.01\" radius=\"20.0\" manual=\"true\"/>"
-                 "<parkpos id=\"M3\" latitude=\"52.1\" longitude=\"4.1\" manual=\"true\"/>");
-    testsupport::LogCapture log;
+                 "<opt reg=\"G-A\" airl=\"BAW\" type=\"A320\" day=\"3\" hh=\"1\"/></parkpos>");
     EXPECT_EQ(load(), "");
+    EXPECT_FALSE(airports::g_parkAirportLearnedUnreadable);
     EXPECT_FALSE(airports::g_parkAirportHandmade);
     const Stand* a2 = stand("A2");
     ASSERT_NE(a2, nullptr);
@@ -300,12 +296,56 @@ TEST_F(ParkAirportLoading, LearnedStandsMergeOverTheParkingFile) {
     EXPECT_EQ(m1->number, 6u);
     EXPECT_EQ(m1->options.size(), 2u);  // a manual stand takes every option
     EXPECT_DOUBLE_EQ(m1->heading, 1.5707963267948966);
-    const std::string text = log.text();
-    for (const std::string& line : std::vector<std::string>{"learned stand Q9 in " + kLearnedPath.string() + " not found?",
-                                   "manually created standid A1 already exists in",
-                                   "manually created standid M2 misses correct attributes in",
-                                   "manually created standid M3 misses correct attributes in"}) {
-        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
+// A parkpos the merge skips makes the learned file one that is not read whole: merged without
+// it, the file would be saved at the end of the visit without it (the second M1 and its
+// option, Z99 and its option, gone). The airport runs without learned data and the file
+// comes through the visit byte for byte.
+TEST_F(ParkAirportLoading, ALearnedFileWithAParkposTheMergeSkipsComesThroughAVisitWhole) {
+    const std::string m1 = "<parkpos id=\"M1\" latitude=\"52.1\" longitude=\"4.1\" radius=\"20.0\" manual=\"true\">"
+                           "<opt reg=\"G-A\" airl=\"BAW\" type=\"A320\" day=\"3\" hh=\"1\"/></parkpos>";
+    const std::string learnedA2 = "<parkpos id=\"A2\"><opt reg=\"PH-XXB\" airl=\"KLM\" type=\"B738\" day=\"2\" hh=\"4\"/></parkpos>";
+    struct Case {
+        const char* name;
+        std::string parkpositions;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"a second manual stand of one id", learnedA2 + m1 +
+             "<parkpos id=\"M1\" latitude=\"52.2\" longitude=\"4.2\" radius=\"25.0\" manual=\"true\">"
+             "<opt reg=\"G-B\" airl=\"BAW\" type=\"A320\" day=\"4\" hh=\"2\"/></parkpos>",
+         "manually created standid M1 already exists in " + kLearnedPath.string()},
+        {"a manual stand named like a stand of the parking file", learnedA2 +
+             "<parkpos id=\"A1\" latitude=\"52.1\" longitude=\"4.1\" radius=\"20.0\" manual=\"true\">"
+             "<opt reg=\"G-B\" airl=\"BAW\" type=\"A320\" day=\"4\" hh=\"2\"/></parkpos>",
+         "manually created standid A1 already exists in " + kLearnedPath.string()},
+        {"a learned stand the parking file no longer has", learnedA2 + m1 +
+             "<parkpos id=\"Z99\"><opt reg=\"PH-XXC\" airl=\"KLM\" type=\"B738\" day=\"5\" hh=\"6\"/></parkpos>",
+         "learned stand Z99 in " + kLearnedPath.string() + " not found?"},
+        {"a manual stand inside the no-position box", learnedA2 +
+             "<parkpos id=\"M2\" latitude=\"0.0005\" longitude=\"0.01\" radius=\"20.0\" manual=\"true\"/>",
+         "manually created standid M2 misses correct attributes in " + kLearnedPath.string()},
+        {"a manual stand without radius", learnedA2 + "<parkpos id=\"M3\" latitude=\"52.1\" longitude=\"4.1\" manual=\"true\"/>",
+         "manually created standid M3 misses correct attributes in " + kLearnedPath.string()},
+    };
+    core::CUSTOM_PARKING_PERCENTAGE.setValue(-1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeLearned("<parameter name=\"parking_percentage\" value=\"80\"/>", c.parkpositions);
+        const std::string before = testsupport::readFile(folder_ / kLearnedPath);
+        testsupport::LogCapture log;
+        EXPECT_EQ(load(), "");
+        EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
+        EXPECT_TRUE(airports::g_parkAirportLearnedUnreadable);
+        ASSERT_EQ(g_stands.size(), 5u);  // the parking file's stands, untouched
+        EXPECT_EQ(stand("A2")->options.size(), 1u);  // its archived option only
+        EXPECT_EQ(core::parking_percentage.value(), 30);
+
+        g_stands[0].options.push_back(lf_option("PH-XXD", "KLM", 4, {20}));
+        airports::g_parkAirportUpdateCount = 1;
+        airports::gf_stopParkAirport();
+        EXPECT_EQ(testsupport::readFile(folder_ / kLearnedPath), before);
     }
 }
 

@@ -1,3 +1,6 @@
+#include <optional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
@@ -39,17 +42,41 @@ TEST(Version, ParsesTextAndJson) {
         {R"( {"released":"2024-06-01"})", {0, 0, 0}},
         {R"({"major":9,"minor":3)", {0, 0, 0}},
         {R"({broken} 9.4.1)", {9, 4, 1}},
-        // Numbers beyond 32 bits end the reading where they stand, never converted.
-        {R"({"major":1,"minor":1777777777777777777777777777777777777,"patch":6})", {1, 0, 0}},
-        {R"({"major":1,"minor":4294967297,"patch":6})", {1, 0, 0}},
-        {R"({"major":2,"minor":3,"patch":-9223372036854775808})", {2, 3, 0}},
+        // A number that is no whole number from 0 to 2^31-1 makes the text no version at all:
+        // read in part it passed for 1.0.0 or 9.0.0.
+        {R"({"major":1,"minor":1777777777777777777777777777777777777,"patch":6})", {0, 0, 0}},
+        {R"({"major":1,"minor":4294967297,"patch":6})", {0, 0, 0}},
+        {R"({"major":2,"minor":3,"patch":-9223372036854775808})", {0, 0, 0}},
         {R"({"major":1e40,"minor":1,"patch":6})", {0, 0, 0}},
         {R"({"major":9.5,"minor":1,"patch":6})", {0, 0, 0}},
         {R"({"major":9.0,"minor":1,"patch":6})", {9, 1, 6}},
+        {"9.99999999999.1", {0, 0, 0}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(core::gf_parseVersion(c.text), c.expected) << c.text;
     }
+}
+
+TEST(Version, ATextNotReadWholeIsRefusedNotReadInPart) {
+    const char* refused[] = {
+        R"({"major":1,"minor":1777777777777777777777777777777777777,"patch":6})",
+        R"({"major":1.0,"minor":2.5})",
+        R"({"minor":-1})",
+        R"({"major":1,"minor":-1,"patch":0})",
+        R"({"major":"1","minor":2,"patch":3})",
+        R"({"major":1,"minor":2,"patch":null})",
+        "9.99999999999.1",
+        "2147483648.0.0",
+    };
+    for (const char* text : refused) EXPECT_EQ(core::gf_readVersionWhole(text), std::nullopt) << text;
+    const std::pair<const char*, core::Version> whole[] = {
+        {"2147483647.0.1", {2147483647, 0, 1}},
+        {R"({"major":1.0,"minor":2})", {1, 2, 0}},
+        {R"({"released":"2024-06-01"})", {0, 0, 0}},
+        {"abc", {0, 0, 0}},
+        {"1.-1.0", {0, 0, 0}},  // no version text at all
+    };
+    for (const auto& [text, version] : whole) EXPECT_EQ(core::gf_readVersionWhole(text), version) << text;
 }
 
 TEST(Version, PrintsAndOrders) {

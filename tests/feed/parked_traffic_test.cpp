@@ -32,6 +32,7 @@ protected:
         catalogue::g_dbaseRegistrations["PH-BXA"] = {"KLM", "B738", "", false};
         catalogue::g_dbaseRegistrations["EI-DVM"] = {"RYR", "B738", "MAY", false};
         catalogue::g_dbaseRegistrations["G-ZBKI"] = {"BAW", "B789", "", false};
+        catalogue::g_dbaseRegistrations["N245AS"] = {"ASA", "B738", "", false};
     }
     void TearDown() override { catalogue::gf_clearDbase(); }
 
@@ -116,6 +117,19 @@ TEST_F(ParkedLine, FieldRules) {
              EXPECT_EQ(r->registration, "G-ZBKI");
              EXPECT_EQ(r->airline, "BAW");
              EXPECT_EQ(r->callsign, "G-ZBKI");
+         }},
+        // The callsign is the registration the registration slot holds: the database's airline
+        // when it knows the aircraft; else none, and the placement makes it private ("PVT").
+        {"the registration in both slots", "a8b2c1", member("D7", "B738", "N245AS", "N245AS"), {},
+         [](const auto& r) {
+             ASSERT_TRUE(r);
+             EXPECT_EQ(r->airline, "ASA");
+             EXPECT_EQ(r->callsign, "N245AS");
+         }},
+        {"an unknown registration in both slots", "a8b2c2", member("D7", "B738", "N999ZZ", "N999ZZ"), {},
+         [](const auto& r) {
+             ASSERT_TRUE(r);
+             EXPECT_EQ(r->airline, "");
          }},
         {"a flight callsign is no registration", "484f6d", member("D7", "B738", "", "KLM1234"), {},
          [](const auto& r) {

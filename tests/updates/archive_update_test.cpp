@@ -147,6 +147,22 @@ TEST_F(ArchiveUpdate, DecisionsWithTheFolders) {
     }
 }
 
+// Read in part, this document was 1.0.0, the archive's base version: with 1.1.0 installed the
+// archive 1.0.0 was fetched and unpacked over the newer parking files.
+TEST_F(ArchiveUpdate, AVersionDocumentNotReadWholeFetchesNothing) {
+    createArchiveFolders();
+    testsupport::writeFile(airports() / "archive" / "simaddon" / "EHAM.xml", "<eham version=\"1.1.0\"/>");
+    core::ARCHIVE_VERSION.setValue("1.1.0");
+    server.setFile(kArchiveVersion, R"({"major":1,"minor":1777777777777777777777777777777777777,"patch":6})");
+
+    EXPECT_FALSE(updates::gf_updateArchive());
+
+    EXPECT_FALSE(archiveAsked());
+    EXPECT_EQ(testsupport::readFile(airports() / "archive" / "simaddon" / "EHAM.xml"), "<eham version=\"1.1.0\"/>");
+    EXPECT_EQ(core::ARCHIVE_VERSION.value(), "1.1.0");
+    EXPECT_THAT(log(), HasSubstr(fmt::format("===> version document \"{}{}\" refused", baseUrl, kArchiveVersion)));
+}
+
 TEST_F(ArchiveUpdate, FailuresLeaveTheVersion) {
     struct Case {
         const char* name;

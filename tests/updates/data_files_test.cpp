@@ -127,6 +127,31 @@ TEST_P(DataFileUpdate, NoVersionOnTheServerChangesNothing) {
     EXPECT_FALSE(downloaded());
 }
 
+// A version document with a number that is no whole number in range is no version: read in
+// part it would pass for 1.0.0 or 9.0.0, and {"minor":-1} was stored as "1.-1.0".
+TEST_P(DataFileUpdate, AVersionDocumentNotReadWholeIsRefused) {
+    const char* documents[] = {
+        R"({"major":1,"minor":1777777777777777777777777777777777777,"patch":6})",
+        R"({"major":1.0,"minor":2.5})",
+        "9.99999999999.1",
+        R"({"major":1,"minor":-1})",
+        R"({"major":2,"minor":"3","patch":0})",
+    };
+    for (const char* document : documents) {
+        SCOPED_TRACE(document);
+        install("old\n", "0.9.0");
+        server.setFile(file().versionPath, std::string(document) + "\r\n");
+        server.clearRequests();
+        const std::size_t logged = log().size();
+        file().update();
+        EXPECT_FALSE(downloaded());
+        EXPECT_EQ(testsupport::readFile(installed()), "old\n");
+        EXPECT_EQ(file().version->value(), "0.9.0");
+        EXPECT_THAT(log().substr(logged),
+                    HasSubstr(fmt::format("===> version document \"{}{}\" refused", baseUrl, file().versionPath)));
+    }
+}
+
 TEST_P(DataFileUpdate, FailedDownloadsChangeNothing) {
     struct Case {
         const char* name;

@@ -81,6 +81,19 @@ TEST_F(ProgramUpdate, NoReleaseVersion) {
     EXPECT_THAT(log(), HasSubstr("===> Program Version file not found?"));
 }
 
+// Read in part these were releases 10.0.0 and 9.1.0, and an installer of that name was fetched.
+TEST_F(ProgramUpdate, AReleaseDocumentNotReadWholeOffersNothing) {
+    for (const char* release : {"10.99999999999.1", R"({"major":9,"minor":1,"patch":0.5})"}) {
+        SCOPED_TRACE(release);
+        server.setFile("downloads/release/version.json", release);
+        server.clearRequests();
+        EXPECT_NO_THROW(updates::gf_offerProgramUpdate(installFolder()));
+        EXPECT_THAT(server.requests(), ElementsAre("downloads/release/version.json"));
+        EXPECT_FALSE(fs::exists(installer()));
+    }
+    EXPECT_THAT(log(), HasSubstr(fmt::format("===> version document \"{}downloads/release/version.json\" refused", baseUrl)));
+}
+
 TEST_F(ProgramUpdate, FailuresAskForAManualInstallAndKeepAnEarlierInstaller) {
     struct Case {
         const char* name;

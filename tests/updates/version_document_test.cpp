@@ -1,5 +1,6 @@
 #include "updates/version_document.h"
 
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -35,10 +36,18 @@ TEST(VersionDocument, OnlyTheFirstLineCounts) {
         EXPECT_EQ(updates::gf_versionOfDocument(c.document), c.expected) << c.name;
 }
 
+// A first line with a number that is no whole number in range is refused, not read in part.
+TEST(VersionDocument, AFirstLineNotReadWholeIsRefused) {
+    for (const char* document : {"{\"major\":1,\"minor\":1777777777777777777777777777777777777,\"patch\":6}\r\n",
+                                 "{\"major\":1.0,\"minor\":2.5}", "9.99999999999.1\n1.2.3", "{\"minor\":-1}"})
+        EXPECT_EQ(updates::gf_versionOfDocument(document), std::nullopt) << document;
+    EXPECT_EQ(updates::gf_versionOfDocument("1.2.3\n9.99999999999.1"), (Version{1, 2, 3}));  // only the first line counts
+}
+
 TEST(VersionDocument, NewerIsNumericPerPart) {
     EXPECT_GT(updates::gf_versionOfDocument("2.10.3"), updates::gf_versionOfDocument("2.9.9"));
     EXPECT_GT(updates::gf_versionOfDocument("10.0.0"), updates::gf_versionOfDocument("9.99.99"));
-    EXPECT_FALSE(updates::gf_versionOfDocument("").isSet());
+    EXPECT_FALSE(updates::gf_versionOfDocument("")->isSet());
 }
 
 }  // namespace

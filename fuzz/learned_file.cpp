@@ -1,0 +1,68 @@
+// libFuzzer target: a learned parking file's bytes through the reader that merges it over the
+// stands of the demo's Schiphol parking file, with the demo's aircraft database loaded (an
+// option's registration is looked up in it). A file the reader does not read whole leaves
+// the stands as they were. Seeds: learned_file.seeds and seeds/learned_file/.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+#include "airports/learned_merge.h"
+#include "airports/park_airport.h"
+#include "airports/park_airport_services.h"
+#include "airports/parking_file_reader.h"
+#include "airports/stand_list.h"
+#include "catalogue_data.h"
+#include "fuzz_support.h"
+
+namespace {
+
+airports::StandList g_parkingStands;
+
+void lf_readParkingStands() {
+    pugi::xml_document document;
+    const std::filesystem::path file = std::filesystem::path(VURN_SOURCE_DIR) / "demo" / "work" / "airports" / "archive" /
+                                       "stock" / "EHAM.xml";
+    if (document.load_file(file.c_str())) airports::lf_readParkPositions(document, g_parkingStands);
+}
+
+bool lf_sameIds(const airports::StandList& a, const airports::StandList& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].id != b[i].id || a[i].options.size() != b[i].options.size()) return false;
+    return true;
+}
+
+}  // namespace
+
+// Read before the first input, so that no input's coverage holds the reading (whose path is
+// the clone's, of any length) and a run from a fixed seed repeats itself in any clone.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::loadAircraftDatabase();
+    lf_readParkingStands();
+    airports::ParkAirportServices services;
+    services.setQueryRange = [](std::int32_t) {};
+    services.computeQueryRange = [] {};
+    services.setParkAirportElevation = [](double) {};
+    airports::gf_setParkAirportServices(std::move(services));
+    airports::g_parkAirportCode = "EHAM";
+    airports::g_parkAirportName = "Amsterdam Airport Schiphol";
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Loaded from memory: a file that does not parse is only kept aside by the reader of the
+    // file, and the file system would cost most of each run.
+    pugi::xml_document document;
+    if (!document.load_buffer(data, size)) return 0;
+    airports::StandList stands;
+    stands.assign(std::vector<airports::Stand>(g_parkingStands.begin(), g_parkingStands.end()));
+    bool handmade = false;
+    const bool whole = airports::gf_readLearnedDocument(document, "EHAM.xml", stands, handmade);
+    // Not read whole: the stands stay as the parking file has them (and the file is never saved over).
+    if (!whole && (handmade || !lf_sameIds(stands, g_parkingStands))) std::abort();
+    return 0;
+}

@@ -1,0 +1,118 @@
+// A stand held by a live aircraft whose records stopped: the aircraft stands there on
+// prolonged samples, a week at a time. An arrival the feed shows stopping at that stand is
+// the newer word: it takes the stand and the silent one goes. Parked traffic never displaces it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "airports/park_airport.h"
+#include "motion_scenario.h"
+#include "removal_fixture.h"
+#include "traffic/stand_choice.h"
+
+namespace traffictest {
+namespace {
+
+constexpr double kMetreOfStand_nm = 1.0 / 1852.0;
+
+class SilentStand : public RemovalRules {
+protected:
+    void SetUp() override {
+        RemovalRules::SetUp();
+        addStand("E10", {kLat, kLon});
+        airports::g_stands[0].radius_nm = 20.0 * kMetreOfStand_nm;
+    }
+    // The arrival's newest record at 1000 s, the holder's last one seconds before.
+    std::string standFor10mAway(SimAircraft& arriving, traffic::SilentHolder silent = traffic::SilentHolder::GivesWay) {
+        arriving.size = 18.0 * kMetreOfStand_nm;
+        arriving.lastUpdateTime_s = 1000.0;
+        const airports::Stand* s = traffic::lf_standAtPosition(lf_east(10.0 * kMetreOfStand_nm), arriving,
+                                                               traffic::kLiveStandRadius_nm, true, silent);
+        return s != nullptr ? s->id : "none";
+    }
+};
+
+TEST_F(SilentStand, OnlyAHolderWhoseRecordsStoppedGivesWay) {
+    struct Case {
+        const char* name;
+        std::uint32_t phase;
+        std::uint32_t state;
+        double silent_s;  // since the holder's last record
+        traffic::SilentHolder silent;
+        const char* expected;
+    };
+    using traffic::SilentHolder;
+    const std::vector<Case> cases{
+        {"silent for 61 s at its stand", traffic::PhaseAtStand, traffic::StateInSim, 61.0, SilentHolder::GivesWay, "E10"},
+        {"its last record 30 s old", traffic::PhaseAtStand, traffic::StateInSim, 30.0, SilentHolder::GivesWay, "none"},
+        {"on its way to the stand", traffic::PhaseToStand, traffic::StateInSim, 600.0, SilentHolder::GivesWay, "none"},
+        {"created there, not yet in the simulator", traffic::PhaseAtStand, traffic::StateCreateRequested, 600.0,
+         SilentHolder::GivesWay, "none"},
+        {"silent, and parked traffic asks", traffic::PhaseAtStand, traffic::StateInSim, 600.0, SilentHolder::Stays,
+         "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        addStand("E10", {kLat, kLon});
+        SimAircraft& holder = parkLive(addLive("DLH7", c.state), 1);
+        holder.phase = c.phase;
+        holder.lastUpdateTime_s = 1000.0 - c.silent_s;
+        airports::g_stands[0].occupied = true;
+        EXPECT_EQ(standFor10mAway(addLive("KLM1234", traffic::StateInSim), c.silent), c.expected);
+    }
+    // Held by one silent and one reported aircraft: not given.
+    reset();
+    addStand("E10", {kLat, kLon});
+    parkLive(addLive("DLH7", traffic::StateInSim), 1).lastUpdateTime_s = 100.0;
+    parkLive(addLive("DLH8", traffic::StateInSim), 1).lastUpdateTime_s = 990.0;
+    airports::g_stands[0].occupied = true;
+    EXPECT_EQ(standFor10mAway(addLive("KLM1234", traffic::StateInSim)), "none");
+}
+
+// The aircraft at the towed one's new stand C3 sent records for its first minute only: towed in and
+// stopping 3 m from C3, the tow takes C3 and the silent one is removed, instead of both
+// standing there overlapping for a week.
+TEST_F(MotionScenario, AnArrivalTakesTheStandOfAnAircraftWhoseRecordsStopped) {
+    ScriptedFlight towed;
+    towed.start = {.hexId = 0x484004, .callsign = "KLM1004", .lat_deg = kFieldLat, .lon_deg = kFieldLon,
+                   .alt_ft = kFieldElevation_ft, .speed_kt = 0.0, .track_deg = 0.0, .airborne = false,
+                   .origin = "", .destination = ""};
+    towed.stretches = {{60, 0, 0, 0, 0, 0, false},
+                       {20, 0, 0, 5, 5, 0, false},
+                       {15, 0, 90, 5, 5, 0, false},
+                       {50, 90, 90, 5, 5, 0, false},
+                       {10, 90, 90, 5, 1, 0, false},
+                       {60, 90, 90, 0, 0, 0, false}};
+    const auto records = towed.records();
+    const auto& stop = records.back();
+    const double c3Lon = stop.lon_deg + 0.00005;
+    ScriptedFlight silent;
+    silent.start = {.hexId = 0x484009, .callsign = "KLM1009", .lat_deg = stop.lat_deg, .lon_deg = c3Lon,
+                    .alt_ft = kFieldElevation_ft, .speed_kt = 0.0, .track_deg = 90.0, .airborne = false,
+                    .origin = "", .destination = ""};
+    silent.stretches = {{60, 90, 90, 0, 0, 0, false}};
+    openParkAirport({airports::Stand("A1", {}, kFieldLat, kFieldLon, 0.0, 30.0, false, false, false),
+                     airports::Stand("C3", {}, stop.lat_deg, c3Lon, 90.0 * core::kRadiansPerDegree, 30.0, false,
+                                     false, false)});
+    bool silentHeldC3 = false;
+    observe = [&](int) {
+        if (const traffic::SimAircraft* a = live("KLM1009"); a && a->standId == 2 && a->state == traffic::StateInSim)
+            silentHeldC3 = true;
+    };
+    run({towed, silent}, 250);
+    EXPECT_TRUE(silentHeldC3);
+    const traffic::SimAircraft* aircraft = live("KLM1004");
+    ASSERT_NE(aircraft, nullptr);
+    EXPECT_EQ(aircraft->phase, traffic::PhaseAtStand);
+    EXPECT_EQ(aircraft->standId, 2U);
+    const traffic::SimAircraft* gone = live("KLM1009");
+    EXPECT_TRUE(gone == nullptr || gone->state == traffic::StateRemoving);
+    EXPECT_TRUE(airports::g_stands[1].occupied);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
+}  // namespace
+}  // namespace traffictest
