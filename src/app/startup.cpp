@@ -28,6 +28,7 @@
 #include "platform/os/files.h"
 #include "platform/os/known_folders.h"
 #include "platform/os/system.h"
+#include "updates/shipped_parking.h"
 #include "updates/update_checks.h"
 
 namespace core {
@@ -189,6 +190,8 @@ void lf_initStartUp() {
     lf_updateDbaseIfDue(today);
     if (!g_catalogueRead.exchange(true)) s.readDbaseAndFixes();
     lf_runDailyUpdates(today);
+    // After the archive's download: its files come first, the shipped ones fill the gaps.
+    updates::gf_installShippedParkingFiles(s.workFolder());
     lf_setSimulatorPathFields(s);
     for (const Parameter* control : kControlsEnabledAtStart) s.enableControl(*control, true);
     s.enableControl(parking_percentage, false);

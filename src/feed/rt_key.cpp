@@ -35,7 +35,13 @@ bool fileExists(const std::filesystem::path& path) {
 // The key of a parsed key file; throws for anything but a text that could be a key.
 std::string keyOf(const std::string& text) {
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) throw std::runtime_error("the file is empty");
-    const nlohmann::json key = nlohmann::json::parse(text);
+    nlohmann::json key;
+    try {
+        key = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // The parser's own text quotes what it read last: of a key file cut short, the key.
+        throw std::runtime_error(fmt::format("parse error at byte {}: the file is no JSON object", e.byte));
+    }
     const auto license = key.find("License");
     if (license == key.end() || license->is_null()) throw std::runtime_error("no \"License\" member");
     const std::string value = license->get<std::string>();  // a type error for a non-text

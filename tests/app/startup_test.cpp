@@ -259,6 +259,15 @@ TEST_F(StartUp, HoldsSoThatTwoVisitsAreTwoSecondsApartThenRunsTheTraffic) {
     EXPECT_EQ(core::g_runningThreads.load(), 0);
 }
 
+TEST_F(StartUp, AStartPutsTheShippedParkingFilesWhereTheParkAirportIsLookedFor) {
+    // A first start from the release zip: the daily checks found no server, and Schiphol's
+    // parking file came only with the program.
+    fs::create_directory(work / "docs");
+    testsupport::writeFile(work / "input" / "parking" / "stock" / "EHAM.xml", "<parkpositions/>");
+    core::lf_initStartUp();
+    EXPECT_EQ(testsupport::readFile(work / "airports" / "archive" / "stock" / "EHAM.xml"), "<parkpositions/>");
+}
+
 TEST_F(StartUp, AStopBeforeTheTrafficRequestsTheExitOfAClosedProgram) {
     fs::create_directory(work / "docs");
     fs::create_directory(work / "input");

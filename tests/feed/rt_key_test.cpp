@@ -54,6 +54,9 @@ TEST(ReadRtKeyFile, KeyOrAClearError) {
         {"an empty file", "", "", "the file is empty"},
         {"blank lines only", "\n \n", "", "the file is empty"},
         {"no JSON", "License=ABC", "", "parse error"},
+        // The error reaches the window and Log.txt: it quotes no part of the key.
+        {"a key without its closing quote", std::string(R"({"License":")") + kKeyA + "\n", "", "parse error at byte"},
+        {"a key without the closing brace", keyFile(kKeyA).substr(0, keyFile(kKeyA).size() - 1), "", "parse error at byte"},
         {"no License member", R"({"Licence":"ABC"})", "", "no \"License\" member"},
         {"a null License", R"({"License":null})", "", "no \"License\" member"},
         {"a License that is no text", R"({"License":12345})", "", "type must be string"},
@@ -67,6 +70,7 @@ TEST(ReadRtKeyFile, KeyOrAClearError) {
         if (c.content) writeFile(file, *c.content);
         std::string key;
         const auto error = userError([&] { key = feed::lf_readRtKeyFile(file); });
+        if (error) EXPECT_EQ(error->find("0F1E2D3C"), std::string::npos) << "the key in the error: " << *error;
         if (c.problem.empty()) {
             EXPECT_FALSE(error) << *error;
             EXPECT_EQ(key, c.key);
