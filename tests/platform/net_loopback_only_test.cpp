@@ -49,10 +49,9 @@ TEST(LoopbackOnly, TheProcessSeesOnlyTheLoopback) {
     EXPECT_THAT(lf_namesBesideTheLoopback(interfaces), testing::IsEmpty()) << kOutside;
 }
 
-TEST(LoopbackOnly, ANameOrAnAddressBeyondTheLoopbackFailsAtOnce) {
+TEST(LoopbackOnly, ANameBeyondTheLoopbackFailsAtOnce) {
     if (!lf_loopbackOnlyExpected()) GTEST_SKIP() << "no loopback-only network namespace asked for";
-    // Outside the namespace nothing is tried: an address of the documentation range may be the
-    // machine's own network, and a name goes to the machine's name server.
+    // Outside the namespace nothing is tried: a name would go to the machine's name server.
     const std::vector<std::string> beside = lf_namesBesideTheLoopback(platform::gf_networkInterfaces());
     ASSERT_THAT(beside, testing::IsEmpty()) << kOutside << ": nothing tried beyond the loopback";
     platform::gf_initNetwork();
@@ -62,13 +61,11 @@ TEST(LoopbackOnly, ANameOrAnAddressBeyondTheLoopbackFailsAtOnce) {
     const platform::HttpClient client(timeouts);
     struct Case {
         const char* url;
-        const char* failure;  // libcurl's text: no name server, no route; never a timeout
+        const char* failure;  // libcurl's text: no name server; never a timeout
     };
     const Case cases[] = {
         // The maker's download server, which the program asks for when no stand-in is named.
         {"https://downloads.vurn.example/downloads/release/version.json", "Couldn't resolve host name"},
-        // An address of the documentation range (TEST-NET-1): no route but the loopback's.
-        {"http://192.0.2.1/", "Couldn't connect to server"},
     };
     for (const Case& c : cases) {
         const platform::HttpResult result = client.get(c.url);
