@@ -126,6 +126,19 @@ TEST(ClosestPass, AnOwnStandOnAParkedAircraftGivesNoLeave) {
     EXPECT_NE(trajectorycheck::gf_closestPassText(pass).find("(BELOW its limit of 62.5 m"), std::string::npos);
 }
 
+// A static parked aircraft that stood on the arrival's own stand and made place for it gives
+// leave: the arrival waits behind its stand until it is gone.
+TEST(ClosestPass, TheParkedAircraftThatMadePlaceOnTheArrivalsOwnStandGivesLeave) {
+    Airport airport;
+    airport.histories.push_back(lf_object(7, "TRA9*", {lf_at(85, 0, 1.0)}));
+    airport.objects[7].title = "AIG B738 Transavia";
+    airport.objects[7].removedAt_s = 49.0;  // TRA2 comes within 15 m before it is gone
+    const auto pass = trajectorycheck::gf_closestPass(airport.histories, airport.objects, airport.spans, kGround_ft);
+    ASSERT_TRUE(pass);
+    EXPECT_EQ(pass->moving, "DAL1");
+    EXPECT_EQ(pass->belowLimit, 0u);
+}
+
 // A landing over the 777 at 20 ft is a pass; an approach over it at 1000 ft is none; a parked
 // aircraft removed before the taxi came by is not passed.
 TEST(ClosestPass, LowOverAParkedAircraftCountsHighOverItAndAfterItsRemovalDoNot) {

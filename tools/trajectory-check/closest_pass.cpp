@@ -29,6 +29,8 @@ constexpr double kLowPass_ft = 200.0;
 // stand: the lead-in behind a stand and the turn onto it.
 constexpr double kOwnStandReach_m = 50.0;
 constexpr double kStill_m = 1.0;
+// A parked aircraft this near to where a moving one stands still stood on that same stand.
+constexpr double kSameStand_m = 5.0;
 constexpr double kStandingStill_s = 5.0;
 
 bool lf_neverMoved(const ObjectHistory& history) {
@@ -67,9 +69,11 @@ void lf_passOf(const ObjectHistory& moving, double span_m, const std::vector<Tra
                const Parked& parked, double ground_ft, std::optional<ClosestPass>& best) {
     const TrajectoryPoint& spot = parked.history->points.front();
     const double limit_m = (span_m + parked.span_m) / 2.0;
+    // Its own stand gives leave when it is clear of the parked aircraft, or when the parked
+    // aircraft stood on it: a static parked aircraft that made place for the arrival.
     std::vector<const TrajectoryPoint*> clearStands;
     for (const TrajectoryPoint& s : ownStands)
-        if (horizontal_m(s, spot) >= limit_m) clearStands.push_back(&s);
+        if (horizontal_m(s, spot) >= limit_m || horizontal_m(s, spot) <= kSameStand_m) clearStands.push_back(&s);
     std::optional<ClosestPass> pass;
     for (const TrajectoryPoint& p : moving.points) {
         if (p.time_us < parked.from_us || p.time_us > parked.until_us) continue;
