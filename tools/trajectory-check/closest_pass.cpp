@@ -69,11 +69,14 @@ void lf_passOf(const ObjectHistory& moving, double span_m, const std::vector<Tra
                const Parked& parked, double ground_ft, std::optional<ClosestPass>& best) {
     const TrajectoryPoint& spot = parked.history->points.front();
     const double limit_m = (span_m + parked.span_m) / 2.0;
-    // Its own stand gives leave when it is clear of the parked aircraft, or when the parked
-    // aircraft stood on it: a static parked aircraft that made place for the arrival.
+    // A static parked aircraft that stood on its own stand made place for it: no pass.
+    if (std::any_of(ownStands.begin(), ownStands.end(),
+                    [&](const TrajectoryPoint& s) { return horizontal_m(s, spot) <= kSameStand_m; }))
+        return;
+    // Its own stand gives leave when it is clear of the parked aircraft.
     std::vector<const TrajectoryPoint*> clearStands;
     for (const TrajectoryPoint& s : ownStands)
-        if (horizontal_m(s, spot) >= limit_m || horizontal_m(s, spot) <= kSameStand_m) clearStands.push_back(&s);
+        if (horizontal_m(s, spot) >= limit_m) clearStands.push_back(&s);
     std::optional<ClosestPass> pass;
     for (const TrajectoryPoint& p : moving.points) {
         if (p.time_us < parked.from_us || p.time_us > parked.until_us) continue;

@@ -3,8 +3,8 @@
 // positions the simulator received: no aircraft on the ground or low over it (a landing, a
 // take-off) comes nearer to a parked aircraft than half the sum of their two wingspans, so that
 // their wing tips cannot touch. Only an aircraft entering or leaving its own stand passes its
-// neighbours closer, and only when that stand itself is clear of them, or passes the parked
-// aircraft that stood on its stand and made place for it.
+// neighbours closer, and only when that stand itself is clear of them; the parked aircraft that
+// stood on its stand and made place for it is no pass at all.
 //
 // An aircraft is parked when it never moved (a static parked aircraft, a live one standing at
 // its stand all the run); it counts from its first position until its removal. Its wingspan comes
