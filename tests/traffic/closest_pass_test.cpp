@@ -139,6 +139,25 @@ TEST(ClosestPass, TheParkedAircraftThatMadePlaceOnTheArrivalsOwnStandGivesLeave)
     EXPECT_EQ(pass->belowLimit, 0u);
 }
 
+// The run may end while the arrival still creeps onto its stand: the parked aircraft removed
+// before the end (not by the exit) within reach of where the arrival was last made place for it.
+TEST(ClosestPass, AParkedAircraftThatMadePlaceForAnArrivalStillEnteringAtTheEndGivesLeave) {
+    Airport airport;
+    airport.histories.push_back(lf_object(7, "TRA9*", {lf_at(200, 0, 1.0)}));
+    airport.objects[7].title = "AIG B738 Transavia";
+    airport.objects[7].removedAt_s = 50.0;
+    airport.objects[3].removedAt_s = 61.0;  // the exit removes the rest
+    airport.histories.push_back(lf_object(8, "TRA8", lf_line(200, -60, 200, -20, 30.0, 60.0)));
+    airport.objects[8].title = "AIG B738 Transavia";
+    airport.objects[8].removedAt_s = 61.0;
+    const auto pass = trajectorycheck::gf_closestPass(airport.histories, airport.objects, airport.spans, kGround_ft);
+    ASSERT_TRUE(pass);
+    EXPECT_EQ(pass->belowLimit, 0u) << trajectorycheck::gf_closestPassText(pass);
+    // Removed by the exit, it made place for nobody: the same way in is a pass below the limit.
+    airport.objects[7].removedAt_s = 61.0;
+    EXPECT_EQ(trajectorycheck::gf_closestPass(airport.histories, airport.objects, airport.spans, kGround_ft)->belowLimit, 1u);
+}
+
 // A landing over the 777 at 20 ft is a pass; an approach over it at 1000 ft is none; a parked
 // aircraft removed before the taxi came by is not passed.
 TEST(ClosestPass, LowOverAParkedAircraftCountsHighOverItAndAfterItsRemovalDoNot) {

@@ -60,6 +60,7 @@ struct Parked {
     double span_m;
     std::int64_t from_us;
     std::int64_t until_us;
+    bool madePlace;  // removed before the run's end (the exit removes them all at once)
 };
 
 // The moving aircraft's pass of one parked aircraft: its least room over its positions on the
@@ -69,10 +70,12 @@ void lf_passOf(const ObjectHistory& moving, double span_m, const std::vector<Tra
                const Parked& parked, double ground_ft, std::optional<ClosestPass>& best) {
     const TrajectoryPoint& spot = parked.history->points.front();
     const double limit_m = (span_m + parked.span_m) / 2.0;
-    // A static parked aircraft that stood on its own stand made place for it: no pass.
+    // A static parked aircraft that stood on its own stand made place for it: no pass. So did
+    // one removed before the run's end that the arrival was entering when the run ended.
     if (std::any_of(ownStands.begin(), ownStands.end(),
                     [&](const TrajectoryPoint& s) { return horizontal_m(s, spot) <= kSameStand_m; }))
         return;
+    if (parked.madePlace && horizontal_m(moving.points.back(), spot) <= kOwnStandReach_m) return;
     // Its own stand gives leave when it is clear of the parked aircraft.
     std::vector<const TrajectoryPoint*> clearStands;
     for (const TrajectoryPoint& s : ownStands)
@@ -146,6 +149,9 @@ std::optional<ClosestPass> gf_closestPass(const std::vector<ObjectHistory>& hist
         const auto found = objects.find(h.objectId);
         return gf_wingspanOfTitle(spans, found == objects.end() ? std::string() : found->second.title);
     };
+    constexpr double kExitRemovals_s = 1.0;
+    double runEnd_s = 0.0;
+    for (const auto& [id, object] : objects) runEnd_s = std::max(runEnd_s, object.removedAt_s.value_or(0.0));
     std::vector<Parked> parked;
     std::vector<const ObjectHistory*> moving;
     for (const ObjectHistory& h : histories) {
@@ -155,9 +161,12 @@ std::optional<ClosestPass> gf_closestPass(const std::vector<ObjectHistory>& hist
             continue;
         }
         std::int64_t until_us = std::numeric_limits<std::int64_t>::max();
-        if (const auto found = objects.find(h.objectId); found != objects.end() && found->second.removedAt_s)
+        bool madePlace = false;
+        if (const auto found = objects.find(h.objectId); found != objects.end() && found->second.removedAt_s) {
             until_us = static_cast<std::int64_t>(*found->second.removedAt_s * 1e6);
-        parked.push_back({&h, spanOf(h), h.points.front().time_us, until_us});
+            madePlace = *found->second.removedAt_s < runEnd_s - kExitRemovals_s;
+        }
+        parked.push_back({&h, spanOf(h), h.points.front().time_us, until_us, madePlace});
     }
     std::optional<ClosestPass> best;
     for (const ObjectHistory* m : moving) {
