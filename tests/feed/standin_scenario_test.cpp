@@ -104,6 +104,56 @@ TEST(StandInScenario, AnArrivalToAStandLandsTaxisInAndParksOnItsStand) {
     }
 }
 
+// With a route, the taxi from the runway exit turns at each of its points (bearing and distance
+// from the airport) and goes at the aircraft's own taxi speed, or from a turn on at the turn's
+// own, then onto the stand as before.
+TEST(StandInScenario, AnArrivalToAStandTaxisAlongItsRouteAtItsTaxiSpeed) {
+    nlohmann::json json = nlohmann::json::parse(R"({
+        "airport": {"lat": 52.0, "lon": 4.8, "elevation_ft": -11, "runway_heading": 240},
+        "aircraft": [{"hex": "484d1e", "callsign": "TRA5312", "type": "B738", "kind": "arrival", "stand": "E10",
+                      "bearing": 180.0, "distance_nm": 0.1, "track": 0.0, "exit_bearing": 240.0,
+                      "exit_distance_nm": 0.3, "route": [{"bearing": 200.0, "distance_nm": 0.35, "taxi_kt": 10}],
+                      "taxi_kt": 30, "from_start": true, "period_s": 86400, "phase_s": 0}]})");
+    const standin::Scenario scenario = standin::gf_parseScenario(json);
+    const standin::ScenarioAircraft& arrival = scenario.aircraft[0];
+    const core::Position turn = core::gf_destinationPoint({52.0, 4.8}, 200.0 * core::kRadiansPerDegree, 0.35 * core::kFeetPerNm);
+    double nearestTurn_m = 1e9;
+    std::vector<double> speeds;
+    for (double t = 318.0; t < 600.0; t += 0.05) {
+        const auto s = standin::gf_stateAt(scenario.airport, arrival, t);
+        if (s.groundSpeed_kt == 5.0) break;  // onto the stand
+        if (speeds.empty() || speeds.back() != s.groundSpeed_kt) speeds.push_back(s.groundSpeed_kt);
+        nearestTurn_m = std::min(nearestTurn_m, core::gf_distanceNm({s.lat_deg, s.lon_deg}, turn) * core::kMetresPerNm);
+    }
+    EXPECT_EQ(speeds, (std::vector<double>{30.0, 10.0}));
+    // The stand-in's flat-earth offsets against the great circle: within a few metres.
+    EXPECT_LT(nearestTurn_m, 5.0);
+}
+
+// At an airport with its runway's point apart from its own, arrivals touch down there and
+// departures start their roll there; without one, the airport's point is the runway's.
+TEST(StandInScenario, ArrivalsTouchDownAndDeparturesRollFromTheRunwayPoint) {
+    nlohmann::json json = nlohmann::json::parse(R"({
+        "airport": {"lat": 52.0, "lon": 4.8, "elevation_ft": -11, "runway_heading": 240,
+                    "runway_lat": 51.99, "runway_lon": 4.81},
+        "aircraft": [{"hex": "484000", "callsign": "TRA1", "type": "B738", "kind": "arrival", "period_s": 900},
+                     {"hex": "484001", "callsign": "TRA2", "type": "B738", "kind": "departure", "period_s": 900}]})");
+    for (const bool withRunway : {true, false}) {
+        if (!withRunway) json["airport"].erase("runway_lat");
+        const standin::Scenario scenario = standin::gf_parseScenario(json);
+        const core::Position runway = withRunway ? core::Position{51.99, 4.81} : core::Position{52.0, 4.8};
+        const auto metresFromRunway = [&](const standin::AircraftState& s) {
+            return core::gf_distanceNm({s.lat_deg, s.lon_deg}, runway) * core::kMetresPerNm;
+        };
+        const auto touchdown = standin::gf_stateAt(scenario.airport, scenario.aircraft[0], 288.0);
+        EXPECT_TRUE(touchdown.onGround);
+        EXPECT_LT(metresFromRunway(touchdown), 1.0) << withRunway;
+        const auto rollStart = standin::gf_stateAt(scenario.airport, scenario.aircraft[1], 300.0);
+        EXPECT_LT(metresFromRunway(rollStart), 1.0) << withRunway;
+        EXPECT_DOUBLE_EQ(rollStart.track_deg, 240.0);
+    }
+}
+
 // The stand-in's answers over HTTP: an aircraft planned from the start is where its plan puts it
 // that many seconds after start(); one switched off at its stand is parked traffic only.
 TEST(StandInScenario, APlanFromTheStartRunsFromTheStartAndASwitchedOffAircraftIsOnlyParked) {

@@ -117,6 +117,8 @@ void TrajectoryChecker::checkSteps(const ObjectHistory& history, CheckReport& ou
             if (ticks_s > dt_s + 1e-9 && moved_m <= allowedMove_m(ticks_s) && turn_rad <= allowedTurn_rad(ticks_s)) {
                 add(out.catchUps, history, b, "catch-up",
                     fmt::format("{:.2f} m in {:.3f} s: {} ticks computed for it", moved_m, dt_s, b.tick - a.tick));
+                out.catchUps.back().step_us = b.time_us - a.time_us;
+                out.catchUps.back().ticks = b.tick - a.tick;
                 continue;
             }
         }

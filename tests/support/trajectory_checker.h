@@ -158,6 +158,9 @@ struct Violation {
     std::string rule;
     std::string detail;
     std::int64_t point = -1;  // the index of the position in its history; -1: none
+    // A catch-up: the simulator time of the step and the program's ticks it carried.
+    std::int64_t step_us = 0;
+    std::int64_t ticks = 0;
 };
 
 // Consecutive positions of one object breaking one rule: one incident.
@@ -236,8 +239,9 @@ std::vector<BrokenStretch> gf_brokenStretches(const std::vector<Violation>& brok
 std::string gf_stretchText(const std::vector<BrokenStretch>& stretches);
 
 // One line for a run: how many aircraft were checked, in how many stretches the program's
-// motion broke a rule, and apart from them how many jumps came from the machine (late ticks
-// run back to back).
+// motion broke a rule, and apart from them the catch-up steps, with the range of their
+// simulator steps and of the ticks those carried: what they are shows in those figures (steps
+// of an ordinary frame that carried a few more ticks than its time, or a long hold-up).
 std::string gf_reportSummary(std::size_t aircraft, const CheckReport& report);
 
 // Where the records put the aircraft at the time, between the two due around it; nullopt

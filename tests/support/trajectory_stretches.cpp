@@ -59,6 +59,30 @@ std::string gf_stretchText(const std::vector<BrokenStretch>& stretches) {
     return text;
 }
 
+namespace {
+
+// What the catch-up steps were, in figures: the simulator time of each step and the ticks the
+// program had computed over it. In the demo they are ordinary frames of about 30 ms that carried
+// 3 to 6 ticks of 10 ms: the program's ticks and the simulator's frames run on clocks of their
+// own, so a frame now and then carries a tick or two more than its time. A hold-up of the
+// machine would show as a long step carrying many ticks.
+std::string lf_catchUpText(const std::vector<Violation>& catchUps) {
+    const auto [shortest, longest] = std::minmax_element(
+        catchUps.begin(), catchUps.end(), [](const Violation& a, const Violation& b) { return a.step_us < b.step_us; });
+    const auto [fewest, most] = std::minmax_element(
+        catchUps.begin(), catchUps.end(), [](const Violation& a, const Violation& b) { return a.ticks < b.ticks; });
+    const auto range = [](double low, double high, const char* unit) {
+        const std::string figures = low == high ? fmt::format("{:.0f}", low) : fmt::format("{:.0f}-{:.0f}", low, high);
+        return *unit == '\0' ? figures : figures + " " + unit;
+    };
+    return fmt::format("{} catch-up step(s): simulator frames of {} that carried {} of the program's ticks, more than "
+                       "their time holds (the motion sound over those ticks)",
+                       catchUps.size(), range(shortest->step_us / 1000.0, longest->step_us / 1000.0, "ms"),
+                       range(static_cast<double>(fewest->ticks), static_cast<double>(most->ticks), ""));
+}
+
+}  // namespace
+
 std::string gf_reportSummary(std::size_t aircraft, const CheckReport& report) {
     const std::vector<BrokenStretch> stretches = gf_brokenStretches(report.broken);
     std::size_t positions = 0;
@@ -66,10 +90,7 @@ std::string gf_reportSummary(std::size_t aircraft, const CheckReport& report) {
     std::string line = fmt::format("{} aircraft checked, {} broken-rule stretch(es) over {} position(s) (faults of the "
                                    "program's motion)",
                                    aircraft, stretches.size(), positions);
-    if (!report.catchUps.empty())
-        line += fmt::format("; {} jump(s) from catch-up ticks (late ticks run back to back: the machine held the "
-                            "program up, no fault of the motion)",
-                            report.catchUps.size());
+    if (!report.catchUps.empty()) line += "; " + lf_catchUpText(report.catchUps);
     return line;
 }
 

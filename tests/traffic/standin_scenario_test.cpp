@@ -229,6 +229,11 @@ INSTANTIATE_TEST_SUITE_P(Outages, StandArrivalThroughAnOutage, ::testing::Values
 TEST_F(MotionScenario, TheDemosScenarioPassesTheChecker) {
     standin::Scenario scenario =
         standin::gf_loadScenario(std::string(VURN_RT_STANDIN_SCENARIOS) + "/eham.json");
+    // The runway moves with the airport: the same way from the airport's point.
+    if (scenario.airport.runwayLat_deg && scenario.airport.runwayLon_deg) {
+        *scenario.airport.runwayLat_deg += kFieldLat - scenario.airport.lat_deg;
+        *scenario.airport.runwayLon_deg += kFieldLon - scenario.airport.lon_deg;
+    }
     scenario.airport.lat_deg = kFieldLat;
     scenario.airport.lon_deg = kFieldLon;
     scenario.airport.elevation_ft = kFieldElevation_ft;

@@ -355,17 +355,36 @@ TEST(TrajectoryCatchUp, AJumpBeyondWhatItsTicksAllowIsStillABrokenRule) {
     EXPECT_EQ(rulesOf(report.broken), std::vector<std::string>{"speed"});
 }
 
-// The run's line tells the program's faults from the machine's hiccups.
-TEST(TrajectoryCatchUp, TheSummaryLineCountsFaultsAndCatchUpsApart) {
+// The run's line counts the program's faults and, apart from them, the catch-up steps, saying
+// what they were: in the demo, ordinary frames of about 30 ms that carried a few ticks more than
+// their time, no hold-up of the machine.
+TEST(TrajectoryCatchUp, TheSummaryLineCountsFaultsAndSaysWhatTheCatchUpsWere) {
     testsupport::CheckReport report;
     EXPECT_EQ(testsupport::gf_reportSummary(3, report),
               "3 aircraft checked, 0 broken-rule stretch(es) over 0 position(s) (faults of the program's motion)");
     report.broken.resize(2);
-    report.catchUps.resize(5);
+    for (const auto& [step_us, ticks] : {std::pair{31'000, 4}, {27'000, 3}, {37'000, 6}, {30'000, 5}}) {
+        testsupport::Violation v;
+        v.rule = "catch-up";
+        v.step_us = step_us;
+        v.ticks = ticks;
+        report.catchUps.push_back(v);
+    }
     EXPECT_EQ(testsupport::gf_reportSummary(3, report),
-              "3 aircraft checked, 2 broken-rule stretch(es) over 2 position(s) (faults of the program's motion); 5 "
-              "jump(s) from catch-up ticks (late ticks run back to back: the machine held the program up, no fault of "
-              "the motion)");
+              "3 aircraft checked, 2 broken-rule stretch(es) over 2 position(s) (faults of the program's motion); 4 "
+              "catch-up step(s): simulator frames of 27-37 ms that carried 3-6 of the program's ticks, more than their "
+              "time holds (the motion sound over those ticks)");
+}
+
+// Each catch-up keeps the simulator step and the ticks it carried, which the line sums up.
+TEST(TrajectoryCatchUp, EachCatchUpKeepsItsStepAndItsTicks) {
+    Flight f(5000, 90);
+    f.stampTicks().fly(250, 2).burst(250, 6).fly(250, 1);
+    const testsupport::CheckReport report = checker().report(f.history);
+    ASSERT_EQ(report.catchUps.size(), 1u);
+    EXPECT_EQ(report.catchUps[0].ticks, 6);
+    EXPECT_GT(report.catchUps[0].step_us, 0);
+    EXPECT_LT(report.catchUps[0].step_us, 6 * 10'000);
 }
 
 // The life cycle is read from the calls the simulated simulator received.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace standin {
 
@@ -57,14 +58,20 @@ FlightKind kindOf(const std::string& text) {
     throw std::runtime_error("unknown kind \"" + text + "\"");
 }
 
+// Where arrivals touch down and departures start their roll.
+Point runwayPoint(const ScenarioAirport& ap) {
+    return {ap.runwayLat_deg.value_or(ap.lat_deg), ap.runwayLon_deg.value_or(ap.lon_deg)};
+}
+
 // Arrival to a stand: final approach from 12 nm at 150 kt onto the runway that ends at its
-// exit, a brisk landing roll, taxi at 15 kt to the point 22 m behind the stand, onto the stand at
-// 5 kt, parked there with the stand's heading.
+// exit, a brisk landing roll, taxi at its taxi speed along its route to the point 22 m behind the
+// stand, onto the stand at 5 kt, parked there with the stand's heading.
 AircraftState arrivalToStand(const ScenarioAirport& ap, const ScenarioAircraft& ac, double t) {
     const Point airport{ap.lat_deg, ap.lon_deg};
     const double rwy = ap.runwayHeading_deg;
     constexpr double kApproach_s = 288.0, kRollout_s = 30.0;
-    constexpr double kTaxi_kt = 15.0, kLeadIn_kt = 5.0, kLeadIn_nm = 0.012;
+    constexpr double kLeadIn_kt = 5.0, kLeadIn_nm = 0.012;
+    const double kTaxi_kt = ac.taxi_kt;
     const Point stand = offset(airport, ac.bearing_deg, ac.distance_nm);
     const double standHeading = wrap360(ac.track_deg);
     const Point leadIn = offset(stand, standHeading + 180.0, kLeadIn_nm);
@@ -82,13 +89,22 @@ AircraftState arrivalToStand(const ScenarioAirport& ap, const ScenarioAircraft& 
         return {p.lat_deg, p.lon_deg, ap.elevation_ft, gs, rwy, 0.0, gs, 0.0, true};
     }
     t -= kRollout_s;
-    const double taxiTrack = wrap360(bearingTo(exit, leadIn));
-    const double taxi_s = distanceNm(exit, leadIn) / kTaxi_kt * 3600.0;
-    if (t < taxi_s) {
-        const Point p = offset(exit, taxiTrack, kTaxi_kt * t / 3600.0);
-        return {p.lat_deg, p.lon_deg, ap.elevation_ft, kTaxi_kt, taxiTrack, 0.0, 0.0, 0.0, true};
+    // The legs from the exit through the route's turns to the point behind the stand, each at
+    // the speed set at its start.
+    std::vector<std::pair<Point, double>> taxiway{{exit, kTaxi_kt}};
+    for (const auto& turn : ac.route)
+        taxiway.emplace_back(offset(airport, turn.bearing_deg, turn.distance_nm), turn.onward_kt.value_or(taxiway.back().second));
+    taxiway.emplace_back(leadIn, 0.0);
+    for (std::size_t leg = 1; leg < taxiway.size(); ++leg) {
+        const auto [from, kt] = taxiway[leg - 1];
+        const double taxiTrack = wrap360(bearingTo(from, taxiway[leg].first));
+        const double taxi_s = distanceNm(from, taxiway[leg].first) / kt * 3600.0;
+        if (t < taxi_s) {
+            const Point p = offset(from, taxiTrack, kt * t / 3600.0);
+            return {p.lat_deg, p.lon_deg, ap.elevation_ft, kt, taxiTrack, 0.0, 0.0, 0.0, true};
+        }
+        t -= taxi_s;
     }
-    t -= taxi_s;
     if (t < kLeadIn_nm / kLeadIn_kt * 3600.0) {
         const Point p = offset(leadIn, standHeading, kLeadIn_kt * t / 3600.0);
         return {p.lat_deg, p.lon_deg, ap.elevation_ft, kLeadIn_kt, standHeading, 0.0, 0.0, 0.0, true};
@@ -96,12 +112,12 @@ AircraftState arrivalToStand(const ScenarioAirport& ap, const ScenarioAircraft& 
     return {stand.lat_deg, stand.lon_deg, ap.elevation_ft, 0.0, standHeading, 0.0, 0.0, 0.0, true};
 }
 
-// Arrival: final approach from 12 nm at 150 kt, roll-out, off the runway on a rapid exit
+// Arrival: final approach from 12 nm at 150 kt onto the runway point, roll-out, off the runway on a rapid exit
 // (45°: a taxiway at right angles, taken at once at 20 kt, is no turn an aircraft makes), taxi
 // in, parked.
 AircraftState arrival(const ScenarioAirport& ap, const ScenarioAircraft& ac, double t) {
     if (!ac.stand.empty()) return arrivalToStand(ap, ac, t);
-    const Point airport{ap.lat_deg, ap.lon_deg};
+    const Point airport = runwayPoint(ap);
     const double rwy = ap.runwayHeading_deg;
     constexpr double kApproach_s = 288.0, kRollout_s = 60.0, kTaxi_s = 180.0;
     AircraftState s;
@@ -127,9 +143,10 @@ AircraftState arrival(const ScenarioAirport& ap, const ScenarioAircraft& ac, dou
     return {p.lat_deg, p.lon_deg, ap.elevation_ft, taxiing ? 15.0 : 0.0, taxiTrack, 0.0, 0.0, 0.0, true};
 }
 
-// Departure: parked, taxi out, take-off roll, climb out on the runway heading.
+// Departure: parked 0.75 nm off the runway point, taxi out to it, take-off roll, climb out on the
+// runway heading.
 AircraftState departure(const ScenarioAirport& ap, const ScenarioAircraft& ac, double t) {
-    const Point airport{ap.lat_deg, ap.lon_deg};
+    const Point airport = runwayPoint(ap);
     const double rwy = ap.runwayHeading_deg;
     constexpr double kParked_s = 120.0, kTaxi_s = 180.0, kRoll_s = 40.0;
     const Point stand = offset(airport, rwy - 90.0, 0.75);
@@ -210,6 +227,10 @@ Scenario gf_parseScenario(const nlohmann::json& json) {
         scenario.airport.lon_deg = number(a, "lon", scenario.airport.lon_deg);
         scenario.airport.elevation_ft = number(a, "elevation_ft", scenario.airport.elevation_ft);
         scenario.airport.runwayHeading_deg = number(a, "runway_heading", scenario.airport.runwayHeading_deg);
+        if (a.contains("runway_lat") && a.contains("runway_lon")) {
+            scenario.airport.runwayLat_deg = number(a, "runway_lat");
+            scenario.airport.runwayLon_deg = number(a, "runway_lon");
+        }
         scenario.airport.qnh_hPa = static_cast<int>(number(a, "qnh", scenario.airport.qnh_hPa));
         scenario.airport.metar = text(a, "metar");
     }
@@ -233,6 +254,15 @@ Scenario gf_parseScenario(const nlohmann::json& json) {
         ac.speed_kt = number(j, "speed_kt");
         ac.exitBearing_deg = number(j, "exit_bearing");
         ac.exitDistance_nm = number(j, "exit_distance_nm");
+        ac.taxi_kt = number(j, "taxi_kt", ac.taxi_kt);
+        if (ac.taxi_kt <= 0.0) throw std::runtime_error("aircraft " + ac.hexId + " with a taxi speed of 0");
+        for (const auto& turn : j.value("route", nlohmann::json::array())) {
+            ScenarioAircraft::RoutePoint point{number(turn, "bearing"), number(turn, "distance_nm"), std::nullopt};
+            if (turn.contains("taxi_kt")) point.onward_kt = number(turn, "taxi_kt");
+            if (point.onward_kt && *point.onward_kt <= 0.0)
+                throw std::runtime_error("aircraft " + ac.hexId + " with a taxi speed of 0");
+            ac.route.push_back(point);
+        }
         ac.live = j.value("live", true);
         ac.fromStart = j.value("from_start", false);
         if (ac.hexId.empty() || ac.period_s <= 0.0) throw std::runtime_error("aircraft without hex or period");

@@ -5,6 +5,7 @@
 // the end of its period it leaves (parks and switches off, flies out of reach) and is not
 // reported for a while, as a real aircraft would be, and comes back as a new appearance.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct ScenarioAirport {
     double runwayHeading_deg = 240.0;
     int qnh_hPa = 1013;
     std::string metar;
+    // Where arrivals touch down and departures start their roll, on the runway in use: none, the
+    // airport's point (a test field); at a real airport its runway, clear of the stands.
+    std::optional<double> runwayLat_deg;
+    std::optional<double> runwayLon_deg;
 };
 
 enum class FlightKind { Arrival, Departure, Overflight, Taxi, Parked };
@@ -41,6 +46,16 @@ struct ScenarioAircraft {
     double track_deg = 0.0;       // overflight track; parked/arrival's stand: heading
     double exitBearing_deg = 0.0;  // arrival to a stand: where it leaves the runway, from the airport
     double exitDistance_nm = 0.0;
+    // Arrival to a stand: the taxiway's turns between its runway exit and the point behind its
+    // stand (bearing and distance from the airport), so that it keeps clear of the other stands,
+    // and its taxi speed; a turn may set a speed of its own from there on (slower into the apron).
+    struct RoutePoint {
+        double bearing_deg = 0.0;
+        double distance_nm = 0.0;
+        std::optional<double> onward_kt;
+    };
+    std::vector<RoutePoint> route;
+    double taxi_kt = 15.0;
     bool live = true;             // false: only the parked-traffic query knows it (switched off at its stand)
     bool fromStart = false;       // its plan's time counts from the stand-in's start, not from 1970
     double alt_ft = 0.0;          // overflight altitude

@@ -6,7 +6,8 @@
 
 namespace trajectorycheck {
 
-int gf_checkTrackLog(std::istream& trackLog, double ground_ft, const standin::ReplayDay* served, std::ostream& out) {
+int gf_checkTrackLog(std::istream& trackLog, double ground_ft, const standin::ReplayDay* served, std::ostream& out,
+                     const PassInputs* passes) {
     const auto histories = testsupport::gf_readTrackLog(trackLog);
     testsupport::TrajectoryChecker checker([ground_ft](double, double) { return ground_ft; });
     if (served != nullptr) {
@@ -17,6 +18,8 @@ int gf_checkTrackLog(std::istream& trackLog, double ground_ft, const standin::Re
     const testsupport::CheckReport report = checker.report(histories);
     out << testsupport::gf_stretchText(testsupport::gf_brokenStretches(report.broken));
     out << testsupport::gf_violationText(report.catchUps);
+    if (passes != nullptr)
+        out << gf_closestPassText(gf_closestPass(histories, passes->objects, passes->spans, ground_ft)) << '\n';
     out << testsupport::gf_reportSummary(histories.size(), report) << '\n';
     return report.broken.empty() ? 0 : 1;
 }

@@ -4,13 +4,21 @@
 #include <istream>
 #include <ostream>
 
+#include "closest_pass.h"
 #include "replay.h"
 
 namespace trajectorycheck {
 
+// What the closest pass between a moving and a parked aircraft is measured with.
+struct PassInputs {
+    std::map<std::uint32_t, ReportedObject> objects;  // the simulator's object report
+    Wingspans spans;
+};
+
 // Writes one line per stretch of a broken rule and per catch-up jump, with served tracks a line
-// of how many aircraft they hold, then the summary line. Returns the exit code: 1 when a rule
-// broke, else 0.
-int gf_checkTrackLog(std::istream& trackLog, double ground_ft, const standin::ReplayDay* served, std::ostream& out);
+// of how many aircraft they hold, with pass inputs the closest pass, then the summary line.
+// Returns the exit code: 1 when a rule broke, else 0.
+int gf_checkTrackLog(std::istream& trackLog, double ground_ft, const standin::ReplayDay* served, std::ostream& out,
+                     const PassInputs* passes = nullptr);
 
 }  // namespace trajectorycheck

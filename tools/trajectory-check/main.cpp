@@ -1,4 +1,4 @@
-// trajectory-check <track log> [ground elevation ft] [--feed CSV]: checks every aircraft of a
+// trajectory-check <track log> [ground elevation ft] [--feed CSV] [--objects REPORT --wingspans DATABASE]: checks every aircraft of a
 // simulated simulator's track log (track_log in SimScenario.txt) over flat ground at the
 // elevation (default 0). Prints one line per stretch of a broken rule (consecutive positions of
 // one aircraft breaking one rule: its first time, its length) and per catch-up jump, then a
@@ -17,6 +17,10 @@
 // the fastest records apply: when the program was due at each record is known only inside it,
 // so the rules that compare with the feed at the same time (the speed band, the position at
 // the due time, on the ground when the records say so) cannot.
+//
+// --objects names the simulator's object report (object_report in SimScenario.txt: each object's
+// title and removal) and --wingspans the aircraft database's source with its wingspans: a line
+// then tells the closest pass between a moving aircraft and a parked one (closest_pass.h).
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -29,14 +33,17 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> positional;
-    std::string feedPath;
+    std::string feedPath, objectsPath, wingspansPath;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--feed" && i + 1 < argc) feedPath = argv[++i];
+        else if (argument == "--objects" && i + 1 < argc) objectsPath = argv[++i];
+        else if (argument == "--wingspans" && i + 1 < argc) wingspansPath = argv[++i];
         else positional.push_back(argument);
     }
-    if (positional.empty() || positional.size() > 2) {
-        std::cerr << "usage: trajectory-check <track log> [ground elevation ft] [--feed CSV]\n";
+    if (positional.empty() || positional.size() > 2 || objectsPath.empty() != wingspansPath.empty()) {
+        std::cerr << "usage: trajectory-check <track log> [ground elevation ft] [--feed CSV] [--objects REPORT "
+                     "--wingspans DATABASE]\n";
         return 2;
     }
     std::ifstream log(positional[0]);
@@ -57,5 +64,21 @@ int main(int argc, char** argv) {
             std::cerr << "trajectory-check: " << served->rejected << " lines of " << feedPath
                       << " rejected, first " << served->firstRejection << '\n';
     }
-    return trajectorycheck::gf_checkTrackLog(log, ground_ft, served ? &*served : nullptr, std::cout);
+    std::optional<trajectorycheck::PassInputs> passes;
+    if (!objectsPath.empty()) {
+        std::ifstream objects(objectsPath);
+        if (!objects) {
+            std::cerr << "trajectory-check: cannot read " << objectsPath << '\n';
+            return 2;
+        }
+        try {
+            passes = trajectorycheck::PassInputs{trajectorycheck::gf_readObjectReport(objects),
+                                                 trajectorycheck::gf_readWingspans(wingspansPath)};
+        } catch (const std::exception& e) {
+            std::cerr << "trajectory-check: " << e.what() << '\n';
+            return 2;
+        }
+    }
+    return trajectorycheck::gf_checkTrackLog(log, ground_ft, served ? &*served : nullptr, std::cout,
+                                             passes ? &*passes : nullptr);
 }

@@ -1,0 +1,88 @@
+// The demo's traffic at Schiphol (tools/rt-standin/scenarios/eham.json) against the demo's
+// parking file (demo/work/airports): the runway and the taxi routes lie where Schiphol's do,
+// clear of the stands. Every aircraft on the ground or low over it (landing, taking off) keeps
+// from every stand its radius (the largest aircraft it takes) and half its own wingspan, but for
+// the stand an arrival parks on. A runway laid through the stand rows landed aircraft over parked
+// ones at 14-26 ft and taxied them 8-15 m past their wing tips.
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include "closest_pass.h"
+#include "core/geo.h"
+#include "scenario.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kRoot = fs::path(VURN_FIXTURES) / ".." / "..";
+constexpr double kLow_ft = 200.0;  // as the closest pass counts a pass low over a parked aircraft
+
+struct DemoStand {
+    std::string id;
+    core::Position position;
+    double radius_m = 0.0;
+};
+
+// The stands of the archive's parking file and of its learned twin.
+std::vector<DemoStand> lf_demoStands() {
+    std::vector<DemoStand> stands;
+    for (const char* folder : {"archive", "learned"}) {
+        pugi::xml_document document;
+        const fs::path file = kRoot / "demo" / "work" / "airports" / folder / "stock" / "EHAM.xml";
+        EXPECT_TRUE(document.load_file(file.c_str())) << file;
+        for (const pugi::xpath_node& node : document.select_nodes("//parkpos")) {
+            const pugi::xml_node s = node.node();
+            stands.push_back({s.attribute("id").as_string(),
+                              {s.attribute("latitude").as_double(), s.attribute("longitude").as_double()},
+                              s.attribute("radius").as_double()});
+        }
+    }
+    return stands;
+}
+
+TEST(StandInDemoLayout, TheRunwayAndTheTaxiRoutesKeepClearOfEveryStand) {
+    const standin::Scenario scenario =
+        standin::gf_loadScenario(std::string(VURN_RT_STANDIN_SCENARIOS) + "/eham.json");
+    const std::vector<DemoStand> stands = lf_demoStands();
+    ASSERT_GT(stands.size(), 30u);
+    const trajectorycheck::Wingspans spans =
+        trajectorycheck::gf_readWingspans(kRoot / "demo" / "sources" / "dbase.source.xml");
+    int checked = 0;
+    for (const standin::ScenarioAircraft& aircraft : scenario.aircraft) {
+        if (aircraft.kind == standin::FlightKind::Parked || aircraft.kind == standin::FlightKind::Overflight) continue;
+        SCOPED_TRACE(aircraft.callsign);
+        const double halfSpan_m = trajectorycheck::gf_wingspanOfTitle(spans, aircraft.type) / 2.0;
+        // Its whole plan: a period, or the first half hour of one that parks for the day.
+        const double length_s = std::min(aircraft.period_s, 1800.0);
+        std::string closest;
+        double closestRoom_m = 1e9;
+        for (double plan_s = 0.0; plan_s < length_s; plan_s += 0.5) {
+            const auto state = standin::gf_stateAt(scenario.airport, aircraft, plan_s - aircraft.phase_s);
+            if (!state.reported || (!state.onGround && state.alt_ft > scenario.airport.elevation_ft + kLow_ft)) continue;
+            ++checked;
+            for (const DemoStand& stand : stands) {
+                if (stand.id == aircraft.stand) continue;
+                const double room_m = core::gf_distanceNm({state.lat_deg, state.lon_deg}, stand.position) *
+                                          core::kMetresPerNm -
+                                      stand.radius_m - halfSpan_m;
+                if (room_m < closestRoom_m) {
+                    closestRoom_m = room_m;
+                    closest = fmt::format("{:.1f} m from {} at {:.1f} s of its plan ({:.0f} ft, {:.0f} kt)", room_m + stand.radius_m + halfSpan_m,
+                                          stand.id, plan_s, state.alt_ft - scenario.airport.elevation_ft,
+                                          state.groundSpeed_kt);
+                }
+            }
+        }
+        EXPECT_GT(closestRoom_m, 0.0) << "closest: " << closest << "; its half span " << halfSpan_m << " m";
+    }
+    EXPECT_GT(checked, 10000);
+}
+
+}  // namespace

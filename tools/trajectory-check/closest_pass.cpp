@@ -1,0 +1,188 @@
+#include "closest_pass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <istream>
+#include <limits>
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <pugixml.hpp>
+
+#include "stand_use.h"
+#include "support/trajectory_geometry.h"
+
+namespace trajectorycheck {
+
+using testsupport::ObjectHistory;
+using testsupport::TrajectoryPoint;
+using testsupport::trajectory::horizontal_m;
+using testsupport::trajectory::seconds;
+
+namespace {
+
+// Below this height over the ground a pass counts: a landing or a take-off over a parked
+// aircraft's tail (a 777's stands 60 ft high), not an approach passing over the airport.
+constexpr double kLowPass_ft = 200.0;
+// How far from the spot where it stands still an aircraft is still entering or leaving its own
+// stand: the lead-in behind a stand and the turn onto it.
+constexpr double kOwnStandReach_m = 50.0;
+constexpr double kStill_m = 1.0;
+// A parked aircraft this near to where a moving one stands still stood on that same stand.
+constexpr double kSameStand_m = 5.0;
+constexpr double kStandingStill_s = 5.0;
+
+bool lf_neverMoved(const ObjectHistory& history) {
+    return std::all_of(history.points.begin(), history.points.end(),
+                       [&](const TrajectoryPoint& p) { return horizontal_m(history.points.front(), p) <= kStill_m; });
+}
+
+// The spots where a moving aircraft stood still at its start or at its end for a few seconds:
+// its own stands, which it leaves or enters.
+std::vector<TrajectoryPoint> lf_ownStands(const ObjectHistory& history) {
+    std::vector<TrajectoryPoint> stands;
+    const auto& points = history.points;
+    const auto stoodStill = [&](auto first, auto last) {
+        for (auto p = first; p != last; ++p) {
+            if (horizontal_m(*first, *p) > kStill_m) return false;
+            if (std::abs(seconds(p->time_us - first->time_us)) >= kStandingStill_s) return true;
+        }
+        return false;
+    };
+    if (stoodStill(points.begin(), points.end())) stands.push_back(points.front());
+    if (stoodStill(points.rbegin(), points.rend())) stands.push_back(points.back());
+    return stands;
+}
+
+struct Parked {
+    const ObjectHistory* history;
+    double span_m;
+    std::int64_t from_us;
+    std::int64_t until_us;
+    bool madePlace;  // removed before the run's end (the exit removes them all at once)
+};
+
+// The moving aircraft's pass of one parked aircraft: its least room over its positions on the
+// ground or low over it while the parked one was there, not counting its way in and out of its
+// own stand when that stand is clear of the parked one.
+void lf_passOf(const ObjectHistory& moving, double span_m, const std::vector<TrajectoryPoint>& ownStands,
+               const Parked& parked, double ground_ft, std::optional<ClosestPass>& best) {
+    const TrajectoryPoint& spot = parked.history->points.front();
+    const double limit_m = (span_m + parked.span_m) / 2.0;
+    // A static parked aircraft that stood on its own stand made place for it: no pass. So did
+    // one removed before the run's end that the arrival was entering when the run ended.
+    if (std::any_of(ownStands.begin(), ownStands.end(),
+                    [&](const TrajectoryPoint& s) { return horizontal_m(s, spot) <= kSameStand_m; }))
+        return;
+    if (parked.madePlace && horizontal_m(moving.points.back(), spot) <= kOwnStandReach_m) return;
+    // Its own stand gives leave when it is clear of the parked aircraft.
+    std::vector<const TrajectoryPoint*> clearStands;
+    for (const TrajectoryPoint& s : ownStands)
+        if (horizontal_m(s, spot) >= limit_m) clearStands.push_back(&s);
+    std::optional<ClosestPass> pass;
+    for (const TrajectoryPoint& p : moving.points) {
+        if (p.time_us < parked.from_us || p.time_us > parked.until_us) continue;
+        if (p.alt_ft - moving.staticCg_ft - ground_ft > kLowPass_ft) continue;
+        if (std::any_of(clearStands.begin(), clearStands.end(),
+                        [&](const TrajectoryPoint* s) { return horizontal_m(*s, p) <= kOwnStandReach_m; }))
+            continue;
+        const double d_m = horizontal_m(p, spot);
+        if (!pass || d_m < pass->distance_m)
+            pass = ClosestPass{moving.atcId, parked.history->atcId, d_m, limit_m, seconds(p.time_us), 0};
+    }
+    if (!pass) return;
+    const std::size_t below = (best ? best->belowLimit : 0) + (pass->distance_m < pass->limit_m ? 1 : 0);
+    if (!best || pass->distance_m - pass->limit_m < best->distance_m - best->limit_m) best = pass;
+    best->belowLimit = below;
+}
+
+}  // namespace
+
+Wingspans gf_readWingspans(const std::filesystem::path& databaseSource) {
+    pugi::xml_document document;
+    if (!document.load_file(databaseSource.c_str()))
+        throw std::runtime_error("cannot read the wingspans of " + databaseSource.string());
+    Wingspans spans;
+    for (const pugi::xpath_node& node : document.select_nodes("//wingspans/wingspan"))
+        spans[node.node().attribute("type").as_string()] = node.node().attribute("meters").as_double();
+    if (spans.empty()) throw std::runtime_error("no wingspans in " + databaseSource.string());
+    return spans;
+}
+
+double gf_wingspanOfTitle(const Wingspans& spans, const std::string& title) {
+    std::size_t start = 0;
+    while (start < title.size()) {
+        const std::size_t end = std::min(title.find(' ', start), title.size());
+        const std::string word = title.substr(start, end - start);
+        // The longest type the word begins with: "B744F" is a B744.
+        std::optional<std::pair<std::string, double>> found;
+        for (const auto& [type, span_m] : spans)
+            if (word.rfind(type, 0) == 0 && (!found || type.size() > found->first.size())) found = {{type, span_m}};
+        if (found) return found->second;
+        start = end + 1;
+    }
+    double largest_m = 0.0;
+    for (const auto& [type, span_m] : spans) largest_m = std::max(largest_m, span_m);
+    return largest_m;
+}
+
+std::map<std::uint32_t, ReportedObject> gf_readObjectReport(std::istream& report) {
+    std::map<std::uint32_t, ReportedObject> objects;
+    std::string line;
+    while (std::getline(report, line)) {
+        const auto parsed = parkmap::gf_parseObjectLine(line);
+        const std::size_t titleAt = line.find(": ", line.find(" moved "));
+        if (!parsed || titleAt == std::string::npos) continue;
+        ReportedObject object;
+        object.title = line.substr(titleAt + 2);
+        if (!std::isinf(parsed->removedAt_s)) object.removedAt_s = parsed->removedAt_s;
+        objects[static_cast<std::uint32_t>(parsed->objectId)] = object;
+    }
+    return objects;
+}
+
+std::optional<ClosestPass> gf_closestPass(const std::vector<ObjectHistory>& histories,
+                                          const std::map<std::uint32_t, ReportedObject>& objects,
+                                          const Wingspans& spans, double ground_ft) {
+    const auto spanOf = [&](const ObjectHistory& h) {
+        const auto found = objects.find(h.objectId);
+        return gf_wingspanOfTitle(spans, found == objects.end() ? std::string() : found->second.title);
+    };
+    constexpr double kExitRemovals_s = 1.0;
+    double runEnd_s = 0.0;
+    for (const auto& [id, object] : objects) runEnd_s = std::max(runEnd_s, object.removedAt_s.value_or(0.0));
+    std::vector<Parked> parked;
+    std::vector<const ObjectHistory*> moving;
+    for (const ObjectHistory& h : histories) {
+        if (h.points.empty()) continue;
+        if (!lf_neverMoved(h)) {
+            moving.push_back(&h);
+            continue;
+        }
+        std::int64_t until_us = std::numeric_limits<std::int64_t>::max();
+        bool madePlace = false;
+        if (const auto found = objects.find(h.objectId); found != objects.end() && found->second.removedAt_s) {
+            until_us = static_cast<std::int64_t>(*found->second.removedAt_s * 1e6);
+            madePlace = *found->second.removedAt_s < runEnd_s - kExitRemovals_s;
+        }
+        parked.push_back({&h, spanOf(h), h.points.front().time_us, until_us, madePlace});
+    }
+    std::optional<ClosestPass> best;
+    for (const ObjectHistory* m : moving) {
+        const double span_m = spanOf(*m);
+        const std::vector<TrajectoryPoint> ownStands = lf_ownStands(*m);
+        for (const Parked& p : parked) lf_passOf(*m, span_m, ownStands, p, ground_ft, best);
+    }
+    return best;
+}
+
+std::string gf_closestPassText(const std::optional<ClosestPass>& pass) {
+    if (!pass) return "closest pass: no moving aircraft passed a parked one on the ground or low over it";
+    return fmt::format("closest pass: {} passed {} at {:.1f} m at {:.1f} s ({} its limit of {:.1f} m, half the two "
+                       "wingspans); {} pass(es) below their limit",
+                       pass->moving, pass->parked, pass->distance_m, pass->time_s,
+                       pass->distance_m >= pass->limit_m ? "above" : "BELOW", pass->limit_m, pass->belowLimit);
+}
+
+}  // namespace trajectorycheck
