@@ -241,7 +241,7 @@ void lf_adjustParking(bool parkTrafficOnlySwitchedOn) {
     lf_timeLine();
     lf_refreshCollectedTrafficIds();
     lf_disableParkingControls();
-    core::g_mainWindow.parkingOk.store(false);
+    lf_showParkingUnderWay();
     g_removedParked.clear();
     g_adjustmentRecords.clear();
     g_liveAtStand.clear();
@@ -273,6 +273,7 @@ void lf_finishAdjustParking(const feed::ParkedFetchResult& fetched) {
     const std::int64_t wanted = core::g_mainWindow.maxPark.load();
     const core::WeekSlot now = core::gf_currentWeekSlot();
     if (!fetched.ok && ptOnly) {
+        g_parkingFailed = true;  // nothing to adjust to
         lf_sortByAge(true);
         return;
     }

@@ -108,6 +108,9 @@ void lf_loadAndCalculate() {
         return;
     }
     core::g_mainWindow.setStatusLine(text, true);
+    // No calculation could be made: "Airport parking:" says so until one is.
+    lf_showParkingUnderWay();
+    g_parkingFailed = true;
     lf_endParkAirport();
 }
 

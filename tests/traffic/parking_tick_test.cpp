@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "airports/airport_list.h"
@@ -205,6 +207,104 @@ TEST_F(ParkingTick, TheAdjustmentKeepsAnExpectedParkedAircraftAndRemovesAnUnexpe
     EXPECT_EQ(unexpected.state, traffic::StateRemoving);
     EXPECT_TRUE(traffic::g_staticPositions.empty());  // the expected one is already there
     EXPECT_TRUE(logged("Parking adjustments: 1 to be removed, 0 to be added"));
+}
+
+// "Airport parking:" is red while a calculation or an adjustment is under way and back in its
+// normal colour once its aircraft are created (or there were none to create); it stays red for
+// parking that could not be made.
+TEST_F(ParkingTick, AirportParkingIsRedOnlyWhileParkingIsUnderWayOrFailed) {
+    const auto withOption = [this](const std::string&) {
+        for (int i = 0; i < 4; ++i) addStand("S" + std::to_string(i + 1), lf_east(0.1 * (i + 1)));
+        airports::StandOption o;
+        o.airline = "KLM";
+        o.type = "B738";
+        o.callsign = "KLM1";
+        o.registration = "PH-AAA";
+        o.day = 1;
+        o.hours.set(24);  // Monday noon
+        o.number = 1;
+        airports::g_stands[0].options.push_back(o);
+        return std::string();
+    };
+    const auto parkedTraffic = [](bool ok) {
+        traffic::gf_setParkedFetcher(
+            [ok](const feed::ParkedFetchRequest&) { return feed::ParkedFetchResult{ok, {}}; }, true);
+    };
+    const auto labelNormal = [] { return core::g_mainWindow.parkingOk.load(); };
+    const auto anew = [this] {  // the user arrives at the airport again
+        traffic::lf_endParkAirport();
+        reset();
+        userAt({kLat, kLon});
+    };
+    traffic::ParkingSources sources = traffic::gf_parkingSources();
+    sources.loadStands = withOption;
+    traffic::gf_setParkingSources(sources);
+    userAt({kLat, kLon});
+
+    // A calculation with an aircraft to create: red until it is created.
+    traffic::lf_parkingTick(true);
+    ASSERT_EQ(traffic::g_staticPositions.size(), 1U);
+    EXPECT_TRUE(core::g_mainWindow.parkingBusy.load());
+    EXPECT_FALSE(labelNormal());
+    traffic::g_staticPositions.clear();  // created
+    traffic::lf_parkingTick(false);
+    EXPECT_FALSE(core::g_mainWindow.parkingBusy.load());
+    EXPECT_TRUE(labelNormal());
+
+    // An adjustment with nothing to add: red while it runs, normal when the tick ends it.
+    airports::g_stands[0].options.clear();
+    core::g_mainWindow.parkingBusy.store(true);
+    traffic::lf_adjustParking(false);
+    EXPECT_FALSE(labelNormal());
+    traffic::lf_parkingTick(false);
+    EXPECT_TRUE(labelNormal());
+
+    // A calculation with nothing to create is done at once.
+    anew();
+    sources.loadStands = [this](const std::string&) {
+        for (int i = 0; i < 4; ++i) addStand("S" + std::to_string(i + 1), lf_east(0.1 * (i + 1)));
+        return std::string();
+    };
+    traffic::gf_setParkingSources(sources);
+    traffic::lf_parkingTick(true);
+    EXPECT_EQ(airports::g_stands.size(), 4U);
+    EXPECT_FALSE(core::g_mainWindow.parkingBusy.load());
+    EXPECT_TRUE(labelNormal());
+
+    // Parked traffic only, and the parked traffic cannot be fetched: nothing could be parked.
+    anew();
+    core::RT_PARKTRAFFIC_ONLY.setValue(true);
+    parkedTraffic(false);
+    traffic::lf_parkingTick(true);
+    traffic::lf_parkingTick(false);
+    EXPECT_FALSE(core::g_mainWindow.parkingBusy.load());
+    EXPECT_FALSE(labelNormal());
+    // The same in an adjustment.
+    parkedTraffic(true);
+    core::g_mainWindow.parkingBusy.store(true);
+    traffic::lf_adjustParking(false);
+    traffic::lf_parkingTick(false);
+    EXPECT_TRUE(labelNormal()) << "the parked traffic answered";
+    parkedTraffic(false);
+    core::g_mainWindow.parkingBusy.store(true);
+    traffic::lf_adjustParking(false);
+    traffic::lf_parkingTick(false);
+    EXPECT_FALSE(labelNormal());
+    core::RT_PARKTRAFFIC_ONLY.setValue(false);
+    parkedTraffic(true);
+
+    // Stands that cannot be loaded: no calculation, red.
+    anew();
+    traffic::lf_parkingTick(true);
+    ASSERT_TRUE(labelNormal());
+    anew();
+    sources.loadStands = [](const std::string&) { return std::string("EHAM.xml found, but could not be loaded"); };
+    traffic::gf_setParkingSources(sources);
+    traffic::lf_parkingTick(true);
+    EXPECT_TRUE(airports::g_parkAirportCode.empty());
+    EXPECT_FALSE(labelNormal());
+    for (int tick = 0; tick < 3; ++tick) traffic::lf_parkingTick(false);  // tried again, in vain
+    EXPECT_FALSE(labelNormal());
 }
 
 TEST_F(ParkingTick, AMovedReservedStandIsBlockedInPlaceOfTheOld) {
