@@ -209,6 +209,25 @@ TEST_F(ParkingTick, TheAdjustmentKeepsAnExpectedParkedAircraftAndRemovesAnUnexpe
     EXPECT_TRUE(logged("Parking adjustments: 1 to be removed, 0 to be added"));
 }
 
+// The parking band shows its counters once the stands are read: the stand count and the wanted
+// count are known then, before the parked traffic answers the calculation.
+TEST_F(ParkingTick, TheBandsCountersAreKnownWhenTheStandsAreRead) {
+    std::optional<std::pair<std::int32_t, std::int32_t>> shownAtTheFetch;  // stands, max park
+    traffic::gf_setParkedFetcher(
+        [&](const feed::ParkedFetchRequest&) {
+            if (core::g_mainWindow.parkAirportActive.load())
+                shownAtTheFetch.emplace(core::g_mainWindow.standCount.load(), core::g_mainWindow.maxPark.load());
+            return feed::ParkedFetchResult{true, {}};
+        },
+        true);
+    core::parking_percentage.setValue(50);
+    userAt({kLat, kLon});
+    traffic::lf_parkingTick(true);
+    ASSERT_TRUE(shownAtTheFetch.has_value()) << "the band shows the counters when the stands are read";
+    EXPECT_EQ(shownAtTheFetch->first, 4);
+    EXPECT_EQ(shownAtTheFetch->second, 2);
+}
+
 // "Airport parking:" is red while a calculation or an adjustment is under way and back in its
 // normal colour once its aircraft are created (or there were none to create); it stays red for
 // parking that could not be made.
