@@ -62,6 +62,18 @@ protected:
         traffic::g_userState.lat_deg = p.lat_deg;
         traffic::g_userState.lon_deg = p.lon_deg;
     }
+    // A learned use of a stand: KLM1, a B738, on Mondays at noon (the tests' clock).
+    static airports::StandOption klm1OnMondayNoon() {
+        airports::StandOption o;
+        o.airline = "KLM";
+        o.type = "B738";
+        o.callsign = "KLM1";
+        o.registration = "PH-AAA";
+        o.day = 1;
+        o.hours.set(24);
+        o.number = 1;
+        return o;
+    }
     std::unique_ptr<core::FixedWallClock> clock;
     int loads = 0;
     std::vector<traffic::ParkAirportEntry> written;
@@ -181,15 +193,8 @@ TEST_F(ParkingTick, TheAdjustmentKeepsAnExpectedParkedAircraftAndRemovesAnUnexpe
     userAt({kLat, kLon});
     traffic::lf_parkingTick(true);
     ASSERT_EQ(airports::g_stands.size(), 4U);
-    airports::StandOption o;
-    o.airline = "KLM";
-    o.type = "B738";
-    o.callsign = "KLM1";
-    o.registration = "PH-AAA";
-    o.day = 1;
-    o.hours.set(24);
+    airports::StandOption o = klm1OnMondayNoon();
     o.hours.set(25);
-    o.number = 1;
     airports::g_stands[0].options.push_back(o);
     core::parking_percentage.setValue(50);
     const auto learned = [&](const std::string& callsign, std::uint32_t stand) -> ParkedAircraft& {
@@ -234,15 +239,7 @@ TEST_F(ParkingTick, TheBandsCountersAreKnownWhenTheStandsAreRead) {
 TEST_F(ParkingTick, AirportParkingIsRedOnlyWhileParkingIsUnderWayOrFailed) {
     const auto withOption = [this](const std::string&) {
         for (int i = 0; i < 4; ++i) addStand("S" + std::to_string(i + 1), lf_east(0.1 * (i + 1)));
-        airports::StandOption o;
-        o.airline = "KLM";
-        o.type = "B738";
-        o.callsign = "KLM1";
-        o.registration = "PH-AAA";
-        o.day = 1;
-        o.hours.set(24);  // Monday noon
-        o.number = 1;
-        airports::g_stands[0].options.push_back(o);
+        airports::g_stands[0].options.push_back(klm1OnMondayNoon());
         return std::string();
     };
     const auto parkedTraffic = [](bool ok) {
