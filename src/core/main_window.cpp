@@ -31,12 +31,22 @@ bool MainWindow::warningHeld() const {
     return warningShown_ && (warningUntilEnded_ || statusTicks.load() < warningHeldUntil_);
 }
 
+void MainWindow::showPendingProgress() {
+    if (progressText_.empty() || warningHeld() || !errorText_.empty() || statusText_ == progressText_) return;
+    warningShown_ = false;
+    statusText_ = progressText_;
+    statusSetAt.store(std::max<std::uint32_t>(1, statusTicks.load()));
+    invalidateBand(kStatusBand);
+}
+
 void MainWindow::setStatusLine(std::string_view text, bool alsoLog) {
     std::lock_guard lock(guiMutex);
     if (!errorText_.empty()) return;  // an error line stays until it is cleared
-    if (warningHeld()) {
-        // The warning stays in front of the user; the routine line still reaches the log.
+    if (warningHeld() || !progressText_.empty()) {
+        // The warning or the work under way stays in front of the user; the routine line still
+        // reaches the log.
         if (alsoLog && !text.empty()) gf_logLine(std::string(text));
+        showPendingProgress();
         return;
     }
     warningShown_ = false;
@@ -64,6 +74,18 @@ void MainWindow::endWarning(std::string_view text) {
     if (!warningShown_ || statusText_ != text) return;
     warningUntilEnded_ = false;
     warningHeldUntil_ = 0;
+}
+
+void MainWindow::showProgress(std::string_view text, bool alsoLog) {
+    std::lock_guard lock(guiMutex);
+    if (alsoLog && !text.empty()) gf_logLine(std::string(text));
+    progressText_ = std::string(text);
+    showPendingProgress();
+}
+
+void MainWindow::endProgress(std::string_view text) {
+    std::lock_guard lock(guiMutex);
+    if (progressText_ == text) progressText_.clear();
 }
 
 void MainWindow::showError(std::string_view text) {
@@ -122,6 +144,12 @@ std::string MainWindow::errorText() const {
 
 void MainWindow::countStatusTick() {
     const std::uint32_t ticks = statusTicks.fetch_add(1) + 1;
+    {
+        // A warning whose time is over gives way to the work under way.
+        std::lock_guard lock(guiMutex);
+        showPendingProgress();
+        if (!progressText_.empty()) return;  // shown as long as the work runs
+    }
     const std::uint32_t setAt = statusSetAt.load();
     if (setAt >= 1 && ticks - setAt >= kStatusLifetime_ticks) clearStatusLine();
 }

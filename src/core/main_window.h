@@ -7,10 +7,12 @@
 //   core::g_mainWindow.clearStatusLine();
 //   core::g_mainWindow.showError("sys error 40: ...");  // red line, logged "Error {}"
 //   core::g_mainWindow.showWarning("The settings file ... could not be read ...");
+//   core::g_mainWindow.showProgress("Logging in to the traffic service ...");  // ... endProgress(same)
 //
 // Priority: an error line stays until its owner clears it; a warning stays until a newer
 // warning replaces it, or for at least kWarningHold_ticks counted seconds (one that tells of a
-// lasting condition, until its owner ends it); routine lines are logged but not shown meanwhile.
+// lasting condition, until its owner ends it); a progress line (work under way) stays until its
+// owner ends it, but waits behind a warning; routine lines are logged but not shown meanwhile.
 // Error and warning lines reach Log.txt at once (flushed).
 //
 // Display values: the subsystems that own them write them from their own threads (atomics
@@ -92,6 +94,12 @@ public:
     void showWarning(std::string_view text, bool alsoLog = true, WarningHold hold = WarningHold::TenSeconds);
     // The condition the warning `text` told of is over: routine lines may replace it now.
     void endWarning(std::string_view text);
+    // Shows the text (logged when alsoLog) for as long as the work it tells of runs: routine
+    // lines do not replace it until endProgress(text). It is no warning: a warning still held
+    // stays in front and the progress line follows when the warning's time is over.
+    void showProgress(std::string_view text, bool alsoLog = true);
+    // The work the progress line `text` told of is over: routine lines may replace it now.
+    void endProgress(std::string_view text);
     // Shows the text as the error line in place of the status line and logs "Error {}" (flushed).
     void showError(std::string_view text);
     // Empties the error line and its hint (the owners of an error state do this before they retry).
@@ -210,6 +218,8 @@ public:
 
 private:
     bool warningHeld() const;  // under guiMutex
+    // A progress line under way that a lapsed warning, or nothing, hides: it is shown. Under guiMutex.
+    void showPendingProgress();
 
     std::string statusText_;
     std::string errorText_;
@@ -218,6 +228,8 @@ private:
     bool warningShown_ = false;
     bool warningUntilEnded_ = false;
     std::uint32_t warningHeldUntil_ = 0;
+    // The work under way that the status line tells of (empty: none).
+    std::string progressText_;
 };
 
 extern MainWindow g_mainWindow;

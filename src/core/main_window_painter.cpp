@@ -231,6 +231,9 @@ void MainWindow::paintParkingPanel() {
     const bool ok = parkAirportOk.load();
     drawText(5, y1, airport, ok ? kGreen : kYellow);
     if (!ok) return;
+    // While its stands are being read the airport's counters are not known yet: a band that said
+    // "# stands: 0" and "max park: 0" for them would be wrong.
+    if (!parkAirportActive.load()) return;
     drawText(85, y1, fmt::format(" {},  {} {}", parkingTextA.get(), parkingTextB.get(), helipadFlag.load() ? "(h)" : ""),
              kGreen);
     if (stubFlag.load()) drawText(370, y1, "*S*", kGreen);

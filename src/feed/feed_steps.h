@@ -25,6 +25,9 @@ struct LoginRefusal {
 
 // POST /v4/auth with g_rtKey; true when a session was opened. `refusal` tells why not when
 // the service answered (untouched on a transport failure). The end of the run cancels it.
+// Returns as soon as the answer is read.
+bool lf_requestLogin(RtWeatherClient& client, LoginRefusal& refusal);
+// lf_requestLogin, then the pause of the weather interval the service asked for.
 bool lf_authenticate(RtWeatherClient& client, LoginRefusal& refusal);
 // The same; `status` receives the service's status of a refused login.
 bool lf_authenticate(RtWeatherClient& client, int& status);

@@ -77,17 +77,21 @@ bool lf_readLoginAnswer(RtWeatherClient& client, LoginRefusal& refusal) {
 
 }  // namespace
 
-bool lf_authenticate(RtWeatherClient& client, LoginRefusal& refusal) {
-    bool opened = false;
+bool lf_requestLogin(RtWeatherClient& client, LoginRefusal& refusal) {
     try {
-        opened = lf_readLoginAnswer(client, refusal);
+        return lf_readLoginAnswer(client, refusal);
     } catch (const ServiceErrorPage& e) {
         refusal.errorPageHttp = e.httpStatus();
         core::g_logger.logErrorf("Authentication failed: {}", e.what());
     } catch (const std::exception& e) {
         core::g_logger.logErrorf("authentication exception: {}", e.what());
-        opened = client.hasSession();
+        return client.hasSession();
     }
+    return false;
+}
+
+bool lf_authenticate(RtWeatherClient& client, LoginRefusal& refusal) {
+    const bool opened = lf_requestLogin(client, refusal);
     client.sleepFor(client.weatherInterval_ms.load());
     return opened;
 }
@@ -124,15 +128,36 @@ void lf_throwForUnansweredLogin(const LoginRefusal& refusal) {
 
 }  // namespace
 
+namespace {
+
+// "Logging in to the traffic service ..." for as long as the login waits for its answer (a
+// held-back login takes up to its time limit): routine lines of the simulator link meanwhile do
+// not hide it, but it is progress, not a warning, and waits behind one (the scan's invalid
+// aircraft.cfg files, say).
+class LoginProgressLine {
+public:
+    LoginProgressLine() { core::g_mainWindow.showProgress(kLoggingInText); }
+    ~LoginProgressLine() { end(); }
+    LoginProgressLine(const LoginProgressLine&) = delete;
+    LoginProgressLine& operator=(const LoginProgressLine&) = delete;
+    void end() { core::g_mainWindow.endProgress(kLoggingInText); }
+};
+
+}  // namespace
+
 void gf_loginToRt() {
-    // Shown for as long as the login runs (a held-back login takes up to its time limit):
-    // routine lines of the simulator link meanwhile do not hide it.
-    core::g_mainWindow.showWarning(kLoggingInText, true, core::MainWindow::WarningHold::UntilEnded);
     LoginRefusal refusal;
-    const bool opened = lf_authenticate(g_rtWeatherClient, refusal);
-    core::g_mainWindow.endWarning(kLoggingInText);
+    bool opened = false;
+    {
+        LoginProgressLine progress;
+        opened = lf_requestLogin(g_rtWeatherClient, refusal);
+        progress.end();
+        // The line changes with the answer, not after the pause that follows it: the RT lamp
+        // and the server's name already tell of the session.
+        if (opened) core::g_mainWindow.clearStatusLine();
+    }
+    g_rtWeatherClient.sleepFor(g_rtWeatherClient.weatherInterval_ms.load());
     g_rtTrafficClient.setGuid(g_rtWeatherClient.guid());  // no session left over from before
-    if (opened) core::g_mainWindow.clearStatusLine();
     if (!opened) {
         const int status = refusal.status;
         if (status == 405) {

@@ -161,6 +161,18 @@ void lf_fillStaticParking() {
     g_parkedCreateQueue.push_back(std::move(request));
 }
 
+namespace {
+
+// Every aircraft the stand limit takes away is named in the log, a static parked one as a live
+// one: a parked aircraft that vanishes from a stand far from the arrival is otherwise a riddle.
+template <typename Aircraft>
+void lf_enforceMaxPark(Aircraft& aircraft) {
+    core::g_logger.logf("{:}: {:8} max park exceeded, removed", lf_standName(aircraft.standId), aircraft.callsign);
+    gf_markForRemoval(aircraft);
+}
+
+}  // namespace
+
 void lf_enforceStandLimit(bool arriving) {
     if (core::RT_PARKTRAFFIC_ONLY.value()) return;
     const auto live = std::count_if(g_liveAircraft.begin(), g_liveAircraft.end(), lf_isParkedAtStand);
@@ -170,10 +182,7 @@ void lf_enforceStandLimit(bool arriving) {
         SimAircraft* longest = nullptr;
         for (SimAircraft& a : g_liveAircraft)
             if (lf_isParkedAtStand(a) && (longest == nullptr || a.arrivalTime < longest->arrivalTime)) longest = &a;
-        if (longest != nullptr) {
-            core::g_logger.logf("{:}: {:8} max park exceeded, removed", lf_standName(longest->standId), longest->callsign);
-            gf_markForRemoval(*longest);
-        }
+        if (longest != nullptr) lf_enforceMaxPark(*longest);
     }
     const auto parked = std::count_if(g_parkedAircraft.begin(), g_parkedAircraft.end(), [](const ParkedAircraft& p) {
         return p.state == StateInSim || p.state == StateRemoving;
@@ -187,7 +196,7 @@ void lf_enforceStandLimit(bool arriving) {
             lf_weekSlotBefore(core::WeekSlot::fromPacked(p.parkedSince), core::WeekSlot::fromPacked(oldest->parkedSince)))
             oldest = &p;
     }
-    if (oldest != nullptr) gf_markForRemoval(*oldest);
+    if (oldest != nullptr) lf_enforceMaxPark(*oldest);
 }
 
 void lf_removeLongestStandingLive(std::size_t n) {

@@ -252,7 +252,7 @@ void lf_adjustParking(bool parkTrafficOnlySwitchedOn, bool parkedTrafficFirst) {
     lf_timeLine();
     lf_refreshCollectedTrafficIds();
     lf_disableParkingControls();
-    core::g_mainWindow.parkingOk.store(false);
+    lf_showParkingUnderWay();
     g_removedParked.clear();
     g_adjustmentRecords.clear();
     g_liveAtStand.clear();
@@ -292,6 +292,7 @@ void lf_finishAdjustParking(const feed::ParkedFetchResult& fetched, bool parkedT
         return;
     }
     if (!fetched.ok && ptOnly) {
+        g_parkingFailed = true;  // nothing to adjust to
         lf_sortByAge(true);
         return;
     }

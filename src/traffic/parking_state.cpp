@@ -8,6 +8,7 @@ namespace traffic {
 
 bool g_rereadRequested = false;
 bool g_softLearningAllowed = false;
+bool g_parkingFailed = false;
 std::vector<std::pair<std::uint32_t, std::uint32_t>> g_standChoiceThrottle;
 std::vector<LiveAtStand> g_liveAtStand;
 std::vector<RemovedParked> g_removedParked;
@@ -29,6 +30,7 @@ std::string lf_reservedStand() { return core::g_mainWindow.reservedStandText.get
 void lf_resetParkingState() {
     g_rereadRequested = false;
     g_softLearningAllowed = false;
+    g_parkingFailed = false;
     g_standChoiceThrottle.clear();
     g_liveAtStand.clear();
     g_removedParked.clear();

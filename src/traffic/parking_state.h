@@ -17,6 +17,9 @@ namespace traffic {
 extern bool g_rereadRequested;
 // Soft options may be learned at the park airport (few stands, or little learned yet).
 extern bool g_softLearningAllowed;
+// The last calculation or adjustment could not be made: with parked traffic only, the parked
+// traffic could not be fetched. "Airport parking:" stays red until the next one is made.
+extern bool g_parkingFailed;
 
 // One entry per aircraft a stand was chosen or recorded for: {24-bit address, half-hour slot}.
 extern std::vector<std::pair<std::uint32_t, std::uint32_t>> g_standChoiceThrottle;

@@ -109,6 +109,9 @@ void lf_loadAndCalculate() {
         return;
     }
     core::g_mainWindow.setStatusLine(text, true);
+    // No calculation could be made: "Airport parking:" says so until one is.
+    lf_showParkingUnderWay();
+    g_parkingFailed = true;
     lf_endParkAirport();
 }
 
@@ -309,8 +312,11 @@ std::string lf_refreshParkAirportList() {
     if (!text.empty()) return text;
     lf_setSoftLearning(airports::g_stands.size());
     airports::g_parkAirportActive.store(true);
-    core::g_mainWindow.parkAirportActive.store(true);
+    // The band's counters are known from here on (the wanted count too, long before the parked
+    // traffic answers the calculation): then the band shows them.
     core::g_mainWindow.standCount.store(static_cast<std::int32_t>(airports::g_stands.size()));
+    gf_wantedParkedCount();
+    core::g_mainWindow.parkAirportActive.store(true);
     lf_rememberUserStand();
     if (!g_parkAirportList.empty() && g_parkAirportList.front().code == code) {
         const std::string& reserved = g_parkAirportList.front().reservedStand;

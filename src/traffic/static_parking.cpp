@@ -274,8 +274,15 @@ void lf_enableParkingControls() {
     platform::gui::enableWindow(core::FLUSH_STATIC_BUTTON.hwnd.load(), true);
     platform::gui::enableWindow(core::REREAD_BUTTON.hwnd.load(), true);
     core::gf_enableParkingControls();
+    core::g_mainWindow.parkingOk.store(!g_parkingFailed);
     core::g_mainWindow.clearStatusLine();
     lf_showLearnedFileKept();
+    core::g_mainWindow.invalidateBand(std::nullopt);
+}
+
+void lf_showParkingUnderWay() {
+    g_parkingFailed = false;
+    core::g_mainWindow.parkingOk.store(false);
     core::g_mainWindow.invalidateBand(std::nullopt);
 }
 
@@ -289,8 +296,7 @@ void lf_calculateStaticParking() {
     lf_clearExcludedOptions();
     lf_setShownFit(core::g_mainWindow.staticAverageFit, -1.0F);
     lf_setShownFit(core::g_mainWindow.liveAverageFit, -1.0F);
-    core::g_mainWindow.parkingOk.store(false);
-    core::g_mainWindow.invalidateBand(std::nullopt);
+    lf_showParkingUnderWay();
     lf_refreshCollectedTrafficIds();
     lf_resetStandMarks();
     lf_blockUserStands();
@@ -302,6 +308,7 @@ void lf_finishStaticParking(const feed::ParkedFetchResult& fetched) {
     const core::WeekSlot now = core::gf_currentWeekSlot();
     const bool ptOnly = core::RT_PARKTRAFFIC_ONLY.value();
     const std::int64_t wanted = gf_wantedParkedCount();
+    if (ptOnly && !fetched.ok) g_parkingFailed = true;  // nothing to park from
     if (fetched.ok && (wanted > 0 || ptOnly))
         for (const feed::ParkedTrafficRecord& record : fetched.records) lf_placeParkTrafficAircraft(wanted, record);
     if (!ptOnly) {

@@ -74,8 +74,12 @@ void lf_dropParkedFetch();
 // The calculation's second half with the fetched records (ok false: no parked traffic).
 void lf_finishStaticParking(const feed::ParkedFetchResult& fetched);
 
-// The parking controls: disabled while a calculation runs (busy), enabled afterwards.
+// The parking controls: disabled while a calculation runs (busy), enabled afterwards. Enabling
+// them ends the parking work: "Airport parking:" is back in its normal colour, unless the work
+// failed (g_parkingFailed).
 void lf_disableParkingControls();
 void lf_enableParkingControls();
+// A calculation or an adjustment begins: "Airport parking:" is red until its aircraft are created.
+void lf_showParkingUnderWay();
 
 }  // namespace traffic

@@ -127,6 +127,7 @@ TEST_F(PainterTest, RunningWithTrafficShowsLampsCountersAndParking) {
     mw.simaddonOk = false;
     mw.parkAirportText.set("EDDF Frankfurt");
     mw.parkAirportOk = true;
+    mw.parkAirportActive = true;  // its stands are read
     mw.parkingTextA.set("stands 210");
     mw.parkingTextB.set("learned 80");
     mw.helipadFlag = true;
@@ -166,6 +167,25 @@ TEST_F(PainterTest, RunningWithTrafficShowsLampsCountersAndParking) {
     for (const auto& c : calls)
         if (c.kind == Kind::Fill && c.rect == gui::Rect{425, 30, 453, 112}) greenLamp = c.colour == core::kGreen;
     EXPECT_TRUE(greenLamp);
+}
+
+// The park airport is known before its stands are read: until they are, the band names it and
+// shows no counters (they would say 0 stands and 0 to park).
+TEST_F(PainterTest, TheParkingBandShowsNoCountersWhileTheStandsAreRead) {
+    mw.parkAirportText.set("EHAM (AMS)");
+    mw.parkAirportOk = true;
+    const auto calls = paint();
+    expectText(calls, "EHAM (AMS)", 5, 399, core::kGreen);
+    for (const auto& c : calls)
+        if (c.kind == Kind::Text) EXPECT_TRUE(c.at.y < 392 || c.at.y >= 448 || c.text == "EHAM (AMS)") << c.text;
+    EXPECT_FALSE(findText(calls, "# stands:   0").has_value());
+    EXPECT_FALSE(findText(calls, "max park:   0 (=30% )").has_value());
+    mw.standCount = 39;
+    mw.maxPark = 12;
+    mw.parkAirportActive = true;
+    const auto loaded = paint();
+    expectText(loaded, "# stands:  39", 5, 427, core::kGreen);
+    expectText(loaded, "max park:  12 (=30% )", 708, 427, core::kGreen);
 }
 
 TEST_F(PainterTest, QnhZeroAndStoppedLampsHideTheirTexts) {

@@ -115,11 +115,12 @@ TEST_F(MainWindowTest, WindowPositionOnALimitIsReplacedByThePreviousOne) {
 
 // What stays on the status line: an error until it is cleared; a warning until a newer warning
 // or error replaces it, or for ten counted seconds (one that tells of a lasting condition,
-// until its owner ends it); routine lines wait their turn, logged but not shown.
+// until its owner ends it); a progress line while its work runs, behind a warning; routine
+// lines wait their turn, logged but not shown.
 TEST_F(MainWindowTest, AWarningOutranksRoutineLinesForTenCountedSeconds) {
     using Hold = core::MainWindow::WarningHold;
     struct Step {
-        const char* what;  // "warn", "lasting", "end", "routine", "error", "tick"
+        const char* what;  // "warn", "lasting", "end", "progress", "done", "routine", "error", "tick"
         const char* text;
         int ticks;
         const char* shown;  // the status line afterwards ("!" + text: the error line)
@@ -155,11 +156,35 @@ TEST_F(MainWindowTest, AWarningOutranksRoutineLinesForTenCountedSeconds) {
          {{"warn", "settings reset", 0, "settings reset"},
           {"routine", "Scanning ...", 0, "settings reset"},
           {"routine", "", 0, "settings reset"}}},
+        {"a progress line is no warning: it waits behind one",
+         {{"warn", "2 invalid aircraft.cfg files, see x", 0, "2 invalid aircraft.cfg files, see x"},
+          {"progress", "Logging in ...", 0, "2 invalid aircraft.cfg files, see x"},
+          {"tick", "", 9, "2 invalid aircraft.cfg files, see x"},
+          {"tick", "", 1, "Logging in ..."}}},
+        {"a progress line holds routine lines off until its work ends",
+         {{"progress", "Logging in ...", 0, "Logging in ..."},
+          {"routine", "SimConnect: user aircraft data", 0, "Logging in ..."},
+          {"tick", "", 40, "Logging in ..."},
+          {"done", "some other work", 0, "Logging in ..."},
+          {"done", "Logging in ...", 0, "Logging in ..."},
+          {"routine", "", 0, ""}}},
+        {"a warning in the middle of the work goes first, then the work shows again",
+         {{"progress", "Logging in ...", 0, "Logging in ..."},
+          {"warn", "settings reset", 0, "settings reset"},
+          {"routine", "later", 0, "settings reset"},
+          {"tick", "", 10, "Logging in ..."},
+          {"done", "Logging in ...", 0, "Logging in ..."},
+          {"routine", "later", 0, "later"}}},
+        {"an error replaces a progress line",
+         {{"progress", "Logging in ...", 0, "Logging in ..."},
+          {"error", "904: timed out", 0, "!904: timed out"},
+          {"done", "Logging in ...", 0, "!904: timed out"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         mw.clearError();
         mw.endWarning(mw.statusText());
+        mw.endProgress(mw.statusText());
         mw.statusTicks = 100;
         mw.clearStatusLine();
         for (const Step& step : c.steps) {
@@ -167,6 +192,8 @@ TEST_F(MainWindowTest, AWarningOutranksRoutineLinesForTenCountedSeconds) {
             if (what == "warn") mw.showWarning(step.text);
             if (what == "lasting") mw.showWarning(step.text, true, Hold::UntilEnded);
             if (what == "end") mw.endWarning(step.text);
+            if (what == "progress") mw.showProgress(step.text);
+            if (what == "done") mw.endProgress(step.text);
             if (what == "routine") mw.setStatusLine(step.text, true);
             if (what == "error") mw.showError(step.text);
             for (int i = 0; i < step.ticks; ++i) mw.countStatusTick();

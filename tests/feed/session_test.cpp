@@ -46,6 +46,27 @@ TEST_F(FeedTest, LoginSendsTheKeyUrlEncodedAndOpensTheSession) {
     EXPECT_EQ(logText().find(feed::g_rtKey), std::string::npos) << "the key never reaches the log";
 }
 
+// The login's line tells of the login while it waits for the answer, and only then: with the
+// answer the RT lamp and the server's name tell of the session, and the pause after it is the
+// service's, not the user's. A warning on the line (the scan's invalid aircraft.cfg files) is not
+// replaced by it.
+TEST_F(FeedTest, TheLoginsLineEndsWithTheAnswerAndLeavesAWarningInFront) {
+    std::string shownInThePause;
+    clock_.setOnSleep([&](std::size_t, feed::StopRequest&) { shownInThePause = core::g_mainWindow.statusText(); });
+    openSession();
+    EXPECT_NE(logText().find("Logging in to the traffic service ...\n"), std::string::npos);
+    EXPECT_EQ(shownInThePause, "") << "the line changes with the answer, not after the pause";
+    EXPECT_TRUE(core::g_mainWindow.serviceOn.load());
+
+    feed::gf_resetTrafficFeed();
+    const std::string warning = "2 invalid aircraft.cfg files, see output/errors/InvalidAircraftCfgFiles.txt";
+    core::g_mainWindow.showWarning(warning, false);
+    openSession();
+    EXPECT_EQ(core::g_mainWindow.statusText(), warning);
+    for (int second = 0; second < 9; ++second) core::g_mainWindow.countStatusTick();
+    EXPECT_EQ(core::g_mainWindow.statusText(), warning) << "a warning stays for ten seconds";
+}
+
 TEST_F(FeedTest, LoginAnswersDecideTheSession) {
     struct Case {
         std::string name;

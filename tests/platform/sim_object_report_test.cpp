@@ -81,7 +81,7 @@ TEST(SimObjectReport, TellsWhereEachCreatedAircraftWentAndWhetherItIsStillThere)
 
 // The demo's park map from the report: of the aircraft last at a stand, the one that left last
 // holds it; a static parked aircraft that left before a live one took its stand made place.
-TEST(SimObjectReport, TellsTheParkMapWhoHoldsEachStandAndWhoMadePlace) {
+TEST(SimObjectReport, TellsTheParkMapWhoHoldsEachStandWhoMadePlaceAndWhoLeftEarly) {
     testsupport::TempFolder work;
     testsupport::writeFile(work / "SimScenario.txt", "flight_running = false\n");
     platform::SimulatedSimulatorSession session(work.path());
@@ -106,9 +106,11 @@ TEST(SimObjectReport, TellsTheParkMapWhoHoldsEachStandAndWhoMadePlace) {
     create("DLH1*", 4.001, 3);                            // A2: parked to the end
     const DWORD departed = create("BAW22", 4.002, 4);     // A3: left, then a parked one came
     create("DLH1607", 4.00115, 8);                        // a departure 10 m from A2 at the end
+    const DWORD limited = create("KLM1112*", 4.003, 9);   // A4: removed at the stand limit
     sim.advanceMs(5000);
     SimConnect_AIRemoveObject(handle, madePlace, 5);
     SimConnect_AIRemoveObject(handle, departed, 6);
+    SimConnect_AIRemoveObject(handle, limited, 10);
     sim.advanceMs(5000);
     moveTo(arrival, 4.000);
     create("EZY7*", 4.002, 7);
@@ -118,7 +120,7 @@ TEST(SimObjectReport, TellsTheParkMapWhoHoldsEachStandAndWhoMadePlace) {
     std::istringstream report(platform::gf_simObjectReport(sim));
     for (std::string line; std::getline(report, line);)
         if (auto a = parkmap::gf_parseObjectLine(line)) aircraft.push_back(*a);
-    ASSERT_EQ(aircraft.size(), 6u);
+    ASSERT_EQ(aircraft.size(), 7u);
     ASSERT_EQ(aircraft[1].tail, "KLM9*");
     EXPECT_DOUBLE_EQ(aircraft[1].removedAt_s, 5.0);
     // Its track (as sim-tracks.txt gives it): taxiing past A2 when the run ended.
@@ -136,6 +138,14 @@ TEST(SimObjectReport, TellsTheParkMapWhoHoldsEachStandAndWhoMadePlace) {
     EXPECT_EQ(stands[2].use, parkmap::Stand::Parked) << "the parked aircraft came after the live one left";
     EXPECT_FALSE(stands[2].madePlace);
     EXPECT_EQ(stands[3].use, parkmap::Stand::Free);
+    // Removed before the end for no arrival at its stand: no made-place mark, but said when.
+    ASSERT_EQ(aircraft[5].tail, "KLM1112*");
+    EXPECT_TRUE(aircraft[5].removedEarly);
+    EXPECT_FALSE(aircraft[5].madePlace);
+    EXPECT_FALSE(aircraft[1].removedEarly);
+    EXPECT_FALSE(stands[3].madePlace);
+    EXPECT_EQ(stands[3].removedTails, (std::vector<std::pair<std::string, double>>{{"KLM1112*", 5.0}}));
+    EXPECT_TRUE(stands[0].removedTails.empty());
     EXPECT_EQ(counts.parked, 2);
     EXPECT_EQ(counts.live, 1);
     EXPECT_EQ(counts.madePlace, 1);

@@ -9,6 +9,7 @@ namespace gui = platform::gui;
 
 void resetMainWindow() {
     core::g_mainWindow.clearError();
+    core::g_mainWindow.showProgress({}, false);  // no work under way
     core::g_mainWindow.showWarning({}, false);  // empties the status line, a warning held there too
     core::g_mainWindow.statusTicks = 0;
     core::g_mainWindow.statusSetAt = 0;

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "airports/airport_list.h"
@@ -60,6 +62,18 @@ protected:
     void userAt(const core::Position& p) {
         traffic::g_userState.lat_deg = p.lat_deg;
         traffic::g_userState.lon_deg = p.lon_deg;
+    }
+    // A learned use of a stand: KLM1, a B738, on Mondays at noon (the tests' clock).
+    static airports::StandOption klm1OnMondayNoon() {
+        airports::StandOption o;
+        o.airline = "KLM";
+        o.type = "B738";
+        o.callsign = "KLM1";
+        o.registration = "PH-AAA";
+        o.day = 1;
+        o.hours.set(24);
+        o.number = 1;
+        return o;
     }
     std::unique_ptr<core::FixedWallClock> clock;
     int loads = 0;
@@ -180,15 +194,8 @@ TEST_F(ParkingTick, TheAdjustmentKeepsAnExpectedParkedAircraftAndRemovesAnUnexpe
     userAt({kLat, kLon});
     traffic::lf_parkingTick(true);
     ASSERT_EQ(airports::g_stands.size(), 4U);
-    airports::StandOption o;
-    o.airline = "KLM";
-    o.type = "B738";
-    o.callsign = "KLM1";
-    o.registration = "PH-AAA";
-    o.day = 1;
-    o.hours.set(24);
+    airports::StandOption o = klm1OnMondayNoon();
     o.hours.set(25);
-    o.number = 1;
     airports::g_stands[0].options.push_back(o);
     core::parking_percentage.setValue(50);
     const auto learned = [&](const std::string& callsign, std::uint32_t stand) -> ParkedAircraft& {
@@ -290,6 +297,115 @@ TEST_F(ParkingTick, AnAdjustmentThatCannotFetchTheParkedTrafficLeavesTheParkedAi
     EXPECT_EQ(fromService.state, traffic::StateInSim);
     EXPECT_FALSE(core::g_mainWindow.parkingBusy.load());
     core::RT_PARKTRAFFIC_ONLY.setValue(false);
+}
+
+// The parking band shows its counters once the stands are read: the stand count and the wanted
+// count are known then, before the parked traffic answers the calculation.
+TEST_F(ParkingTick, TheBandsCountersAreKnownWhenTheStandsAreRead) {
+    std::optional<std::pair<std::int32_t, std::int32_t>> shownAtTheFetch;  // stands, max park
+    traffic::gf_setParkedFetcher(
+        [&](const feed::ParkedFetchRequest&) {
+            if (core::g_mainWindow.parkAirportActive.load())
+                shownAtTheFetch.emplace(core::g_mainWindow.standCount.load(), core::g_mainWindow.maxPark.load());
+            return feed::ParkedFetchResult{true, {}};
+        },
+        true);
+    core::parking_percentage.setValue(50);
+    userAt({kLat, kLon});
+    traffic::lf_parkingTick(true);
+    ASSERT_TRUE(shownAtTheFetch.has_value()) << "the band shows the counters when the stands are read";
+    EXPECT_EQ(shownAtTheFetch->first, 4);
+    EXPECT_EQ(shownAtTheFetch->second, 2);
+}
+
+// "Airport parking:" is red while a calculation or an adjustment is under way and back in its
+// normal colour once its aircraft are created (or there were none to create); it stays red for
+// parking that could not be made.
+TEST_F(ParkingTick, AirportParkingIsRedOnlyWhileParkingIsUnderWayOrFailed) {
+    const auto withOption = [this](const std::string&) {
+        for (int i = 0; i < 4; ++i) addStand("S" + std::to_string(i + 1), lf_east(0.1 * (i + 1)));
+        airports::g_stands[0].options.push_back(klm1OnMondayNoon());
+        return std::string();
+    };
+    const auto parkedTraffic = [](bool ok) {
+        traffic::gf_setParkedFetcher(
+            [ok](const feed::ParkedFetchRequest&) { return feed::ParkedFetchResult{ok, {}}; }, true);
+    };
+    const auto labelNormal = [] { return core::g_mainWindow.parkingOk.load(); };
+    const auto anew = [this] {  // the user arrives at the airport again
+        traffic::lf_endParkAirport();
+        reset();
+        userAt({kLat, kLon});
+    };
+    traffic::ParkingSources sources = traffic::gf_parkingSources();
+    sources.loadStands = withOption;
+    traffic::gf_setParkingSources(sources);
+    userAt({kLat, kLon});
+
+    // A calculation with an aircraft to create: red until it is created.
+    traffic::lf_parkingTick(true);
+    ASSERT_EQ(traffic::g_staticPositions.size(), 1U);
+    EXPECT_TRUE(core::g_mainWindow.parkingBusy.load());
+    EXPECT_FALSE(labelNormal());
+    traffic::g_staticPositions.clear();  // created
+    traffic::lf_parkingTick(false);
+    EXPECT_FALSE(core::g_mainWindow.parkingBusy.load());
+    EXPECT_TRUE(labelNormal());
+
+    // An adjustment with nothing to add: red while it runs, normal when the tick ends it.
+    airports::g_stands[0].options.clear();
+    core::g_mainWindow.parkingBusy.store(true);
+    traffic::lf_adjustParking(false);
+    EXPECT_FALSE(labelNormal());
+    traffic::lf_parkingTick(false);
+    EXPECT_TRUE(labelNormal());
+
+    // A calculation with nothing to create is done at once.
+    anew();
+    sources.loadStands = [this](const std::string&) {
+        for (int i = 0; i < 4; ++i) addStand("S" + std::to_string(i + 1), lf_east(0.1 * (i + 1)));
+        return std::string();
+    };
+    traffic::gf_setParkingSources(sources);
+    traffic::lf_parkingTick(true);
+    EXPECT_EQ(airports::g_stands.size(), 4U);
+    EXPECT_FALSE(core::g_mainWindow.parkingBusy.load());
+    EXPECT_TRUE(labelNormal());
+
+    // Parked traffic only, and the parked traffic cannot be fetched: nothing could be parked.
+    anew();
+    core::RT_PARKTRAFFIC_ONLY.setValue(true);
+    parkedTraffic(false);
+    traffic::lf_parkingTick(true);
+    traffic::lf_parkingTick(false);
+    EXPECT_FALSE(core::g_mainWindow.parkingBusy.load());
+    EXPECT_FALSE(labelNormal());
+    // The same in an adjustment.
+    parkedTraffic(true);
+    core::g_mainWindow.parkingBusy.store(true);
+    traffic::lf_adjustParking(false);
+    traffic::lf_parkingTick(false);
+    EXPECT_TRUE(labelNormal()) << "the parked traffic answered";
+    parkedTraffic(false);
+    core::g_mainWindow.parkingBusy.store(true);
+    traffic::lf_adjustParking(false);
+    traffic::lf_parkingTick(false);
+    EXPECT_FALSE(labelNormal());
+    core::RT_PARKTRAFFIC_ONLY.setValue(false);
+    parkedTraffic(true);
+
+    // Stands that cannot be loaded: no calculation, red.
+    anew();
+    traffic::lf_parkingTick(true);
+    ASSERT_TRUE(labelNormal());
+    anew();
+    sources.loadStands = [](const std::string&) { return std::string("EHAM.xml found, but could not be loaded"); };
+    traffic::gf_setParkingSources(sources);
+    traffic::lf_parkingTick(true);
+    EXPECT_TRUE(airports::g_parkAirportCode.empty());
+    EXPECT_FALSE(labelNormal());
+    for (int tick = 0; tick < 3; ++tick) traffic::lf_parkingTick(false);  // tried again, in vain
+    EXPECT_FALSE(labelNormal());
 }
 
 TEST_F(ParkingTick, AMovedReservedStandIsBlockedInPlaceOfTheOld) {

@@ -428,6 +428,8 @@ TEST_F(StaticParking, TheStandLimitRemovesTheParkedAircraftParkedLongest) {
     EXPECT_EQ(traffic::g_liveAircraft[0].state, traffic::StateInSim);
     EXPECT_EQ(traffic::g_parkedAircraft[0].state, traffic::StateInSim);
     EXPECT_EQ(traffic::g_parkedAircraft[1].state, traffic::StateRemoving);
+    // Named in the log as a live one is: it leaves a stand far from the arrival.
+    EXPECT_TRUE(logged("S3: P1*      max park exceeded, removed")) << logText();
 }
 
 }  // namespace

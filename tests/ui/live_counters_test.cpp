@@ -72,6 +72,7 @@ TEST(LiveCounters, ParkedCountersFollowEveryTickAndRepaintTheParkingBand) {
     core::g_mainWindow.hwnd.store(gui::createWindow("Vurn", "Vurn", 0, 0, 880, 516));
     core::g_mainWindow.parkAirportText.set("EHAM AMS");
     core::g_mainWindow.parkAirportOk.store(true);
+    core::g_mainWindow.parkAirportActive.store(true);  // its stands are read
     core::g_mainWindow.maxPark.store(16);
     const auto parkingRepaints = [&] {
         int n = 0;

@@ -2,7 +2,8 @@
 //
 // Draws the park airport as the demo's simulated simulator saw it: every stand of the park
 // airport (free, held by a live aircraft, or by a static parked aircraft), the static parked
-// aircraft that made place for a live arrival (crossed out, see stand_use.h), and the track of
+// aircraft that made place for a live arrival (crossed out, see stand_use.h) or were removed
+// before the end for another reason (with the time they left), and the track of
 // every live aircraft as the simulator received it. Each stand's label (its name, the aircraft
 // that holds it, those that made place) sits near its circle, joined to it by a leader line,
 // and overlaps no other label (label_layout.h).
@@ -134,6 +135,8 @@ std::vector<LabelLine> labelLines(const Stand& s) {
     if (s.use == Stand::Live) lines.push_back({s.holder, 0.45, 0.95, 0.5});
     if (s.use == Stand::Parked) lines.push_back({s.holder, 1.0, 0.7, 0.35});
     for (const std::string& tail : s.madePlaceTails) lines.push_back({tail, 0.7, 0.7, 0.7, true});
+    for (const auto& [tail, at_s] : s.removedTails)
+        lines.push_back({fmt::format("{} removed at {:.0f} s", tail, at_s), 0.7, 0.7, 0.7});
     return lines;
 }
 
@@ -217,14 +220,18 @@ int main(int argc, char** argv) {
             cairo_fill(cr);
         }
     }
-    // The static parked aircraft: a dark mark; one that made place for a live arrival: a ring.
+    // The static parked aircraft: a dark mark; one that made place for a live arrival: a ring;
+    // one removed before the end for another reason: a grey ring.
     for (const Aircraft& a : aircraft) {
         if (!a.parked()) continue;
         cairo_new_path(cr);
         cairo_arc(cr, x(a.lon), y(a.lat), 3.0, 0, 2 * M_PI);
-        cairo_set_source_rgb(cr, a.madePlace ? 0.1 : 0.35, a.madePlace ? 0.3 : 0.15, a.madePlace ? 0.1 : 0.0);
+        if (a.removedEarly)
+            cairo_set_source_rgb(cr, 0.7, 0.7, 0.7);
+        else
+            cairo_set_source_rgb(cr, a.madePlace ? 0.1 : 0.35, a.madePlace ? 0.3 : 0.15, a.madePlace ? 0.1 : 0.0);
         cairo_set_line_width(cr, 1.0);
-        if (a.madePlace)
+        if (a.madePlace || a.removedEarly)
             cairo_stroke(cr);
         else
             cairo_fill(cr);
@@ -305,7 +312,7 @@ int main(int argc, char** argv) {
                     counts.madePlace);
     const std::string key_text =
         "orange: held by a static parked aircraft, green: by a live aircraft, crossed out: made place for it; "
-        "live tracks in blue";
+        "\"removed at\": a static parked aircraft taken away during the run (Log.txt names the rule); live tracks in blue";
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_set_font_size(cr, 16);
     cairo_move_to(cr, 12, height_px + 28);

@@ -5,7 +5,9 @@
 // of the run (the exit removes them all at once) and stood still there. A live departure
 // that happened to pass a static parked aircraft's stand when the run ended holds nothing: the
 // parked aircraft holds the stand. A static parked aircraft (tail number ending in "*") that
-// left a stand that a live aircraft holds at the end made place for that arrival.
+// left a stand that a live aircraft holds at the end made place for that arrival; one that left
+// before the end a stand that no live aircraft holds was removed for another reason (the stand
+// limit, for an arrival elsewhere, say: Log.txt names the rule), and the map tells when.
 //
 // The counts are those of the window's parking band: the stands, the stands held by static
 // parked aircraft ("parked static") and those held by live aircraft ("parked live").
@@ -16,6 +18,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace parkmap {
@@ -31,6 +34,8 @@ struct Stand {
     bool madePlace = false;  // a static parked aircraft left it for the live aircraft that holds it
     std::string holder;                   // the tail number of the aircraft that holds it
     std::vector<std::string> madePlaceTails;  // the static parked aircraft that left it for the holder
+    // The static parked aircraft that left it before the end for no arrival here: tail, time (s).
+    std::vector<std::pair<std::string, double>> removedTails;
 };
 
 struct Aircraft {
@@ -40,6 +45,7 @@ struct Aircraft {
     double removedAt_s = std::numeric_limits<double>::infinity();  // still there: never
     bool standing = true;  // stood still at the end of its track (static parked aircraft always)
     bool madePlace = false;
+    bool removedEarly = false;  // a static parked aircraft that left before the end, for no arrival at its stand
     unsigned long objectId = 0;
     bool parked() const { return !tail.empty() && tail.back() == '*'; }
 };
@@ -121,15 +127,20 @@ inline StandCounts gf_assignStandUse(std::vector<Stand>& stands, std::vector<Air
             const double d = gf_metresBetween(s.lat, s.lon, a->lat, a->lon);
             if (d < holder_m) holder = a, holder_m = d;
         }
-        if (holder == nullptr) continue;
-        s.use = holder->parked() ? Stand::Parked : Stand::Live;
-        s.holder = holder->tail;
-        if (s.use == Stand::Live)
-            for (Aircraft* a : at[i])
-                if (a->parked() && !gf_thereAtTheEnd(*a, end_s)) {
-                    a->madePlace = s.madePlace = true;
-                    s.madePlaceTails.push_back(a->tail);
-                }
+        if (holder != nullptr) {
+            s.use = holder->parked() ? Stand::Parked : Stand::Live;
+            s.holder = holder->tail;
+        }
+        for (Aircraft* a : at[i]) {
+            if (!a->parked() || gf_thereAtTheEnd(*a, end_s)) continue;
+            if (s.use == Stand::Live) {
+                a->madePlace = s.madePlace = true;
+                s.madePlaceTails.push_back(a->tail);
+            } else {
+                a->removedEarly = true;
+                s.removedTails.emplace_back(a->tail, a->removedAt_s);
+            }
+        }
         counts.parked += s.use == Stand::Parked;
         counts.live += s.use == Stand::Live;
         counts.madePlace += s.madePlace;

@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     w.thirdpCount = 3;
     w.parkAirportText.set("EDDF");
     w.parkAirportOk = true;
+    w.parkAirportActive = true;  // its stands are read: the band shows its counters
     w.parkingTextA.set("260 stands");
     w.parkingTextB.set("112 learned");
     w.parkingQfText.set("0.85");
