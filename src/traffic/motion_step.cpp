@@ -37,6 +37,7 @@ constexpr double kClearRate_fpm = 300.0;     // a vertical rate beyond the feed'
 constexpr double kClearChange_ft = 100.0;    // an altitude change beyond the feed's rounding
 constexpr double kMaxDescent_fpm = 3500.0;
 constexpr double kAirSpeedChange_ktps = 4.0;  // per second of a leg, up or down
+constexpr double kAirSpeedChangeLeg_s = 2.0;  // the service's records come every 2 s
 
 // The altitude the next sample asks for: a ground sample means the ground under the aircraft.
 double lf_targetAltitude(const SimAircraft& aircraft, const TrackSample& next) {
@@ -296,6 +297,15 @@ void lf_groundStep(SimAircraft& aircraft) {
 
 namespace {
 
+// How much a leg's even speed may differ from the speed flown: what an airliner gains or loses
+// over the leg, and never more than over one interval of the service's records, since the leg
+// takes its speed at once. Scaled by a long leg's whole time, the leg that bridged an outage
+// of the service (the aircraft behind or ahead of its records after the silent track it flew
+// on) changed speed by 40-77 kt at once: cruises gained or lost 8 kt/s over 5 s.
+double lf_airSpeedChangeOverLeg_kt(double leg_s) {
+    return kAirSpeedChange_ktps * std::min(leg_s, kAirSpeedChangeLeg_s);
+}
+
 // A leg's even speed lies within what an airliner gains or loses over the leg from the speed it
 // flies: taking up a gap to the feed's schedule at up to 15 % at once, a cruise at 420 kt flew one
 // leg at 357 kt and the next at 420 kt again (13 kt/s). The leg becomes due later or sooner.
@@ -304,7 +314,7 @@ std::int32_t lf_limitAirSpeedChange(const SimAircraft& aircraft, std::int32_t ti
     if (pace_kt <= 0.0 || dist_nm <= 0.0 || planned <= tick) return planned;
     const double leg_s = (planned - tick) / 100.0;
     const double speed_kt = dist_nm * 3600.0 / leg_s;
-    const double change_kt = kAirSpeedChange_ktps * leg_s;
+    const double change_kt = lf_airSpeedChangeOverLeg_kt(leg_s);
     const double limited_kt = std::clamp(speed_kt, std::max(pace_kt - change_kt, 1.0), pace_kt + change_kt);
     if (limited_kt == speed_kt) return planned;
     return tick + std::max(kMinLegTicks, static_cast<std::int32_t>(std::lround(dist_nm * kTicksPerHour / limited_kt)));
