@@ -37,7 +37,7 @@ constexpr double kClearRate_fpm = 300.0;     // a vertical rate beyond the feed'
 constexpr double kClearChange_ft = 100.0;    // an altitude change beyond the feed's rounding
 constexpr double kMaxDescent_fpm = 3500.0;
 constexpr double kAirSpeedChange_ktps = 4.0;  // per second of a leg, up or down
-constexpr double kAirSpeedChangeLeg_s = 2.0;  // the service's records come every 2 s
+constexpr double kAirSpeedChangeLeg_s = 4.0;  // two of the service's intervals of 2 s: a late answer's leg
 
 // The altitude the next sample asks for: a ground sample means the ground under the aircraft.
 double lf_targetAltitude(const SimAircraft& aircraft, const TrackSample& next) {
