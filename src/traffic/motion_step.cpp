@@ -37,7 +37,6 @@ constexpr double kClearRate_fpm = 300.0;     // a vertical rate beyond the feed'
 constexpr double kClearChange_ft = 100.0;    // an altitude change beyond the feed's rounding
 constexpr double kMaxDescent_fpm = 3500.0;
 constexpr double kAirSpeedChange_ktps = 4.0;  // per second of a leg, up or down
-constexpr double kAirSpeedChangeLeg_s = 4.0;  // two of the service's intervals of 2 s: a late answer's leg
 
 // The altitude the next sample asks for: a ground sample means the ground under the aircraft.
 double lf_targetAltitude(const SimAircraft& aircraft, const TrackSample& next) {
@@ -303,6 +302,7 @@ namespace {
 // of the service (the aircraft behind or ahead of its records after the silent track it flew
 // on) changed speed by 40-77 kt at once: cruises gained or lost 8 kt/s over 5 s.
 double lf_airSpeedChangeOverLeg_kt(double leg_s) {
+    constexpr double kAirSpeedChangeLeg_s = 4.0;  // two of the service's intervals of 2 s: a late answer's leg
     return kAirSpeedChange_ktps * std::min(leg_s, kAirSpeedChangeLeg_s);
 }
 
