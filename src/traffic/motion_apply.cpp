@@ -203,6 +203,19 @@ bool lf_gainsSpeedFromStop(const std::deque<TrackSample>& samples, std::size_t s
     return n.groundSpeed_kt >= last_kt && n.groundSpeed_kt > samples[stopIndex].groundSpeed_kt;
 }
 
+// The records stop (N stationary) while the aircraft still taxis to its last moving sample,
+// farther off than the feed's scatter: it taxis on there and stops, slowing evenly (the stop
+// ahead is planned from where it is on the next tick). Made due at once, that sample's stop
+// held the aircraft where it was: an arrival behind its records after an outage of the
+// service, whose records came back standing on its stand, stopped 46-98 m short of it and
+// stayed there. True when it taxis on.
+bool lf_taxiOnToTheStop(SimAircraft& aircraft) {
+    if (!aircraft.onGround || !lf_inSimulator(aircraft) || aircraft.motion.curveRunning) return false;
+    if (core::gf_distanceNm(aircraft.position(), aircraft.samples.front().position()) <= kFeedScatter_nm) return false;
+    lf_planAgainFromHere(aircraft);
+    return true;
+}
+
 // Step 7: N joins the queue.
 void lf_append(SimAircraft& aircraft, TrackSample n) {
     auto& samples = aircraft.samples;
@@ -244,7 +257,7 @@ void lf_append(SimAircraft& aircraft, TrackSample n) {
         } else if (aircraft.phase == PhaseTaxi && (lf_acceleratesForTakeOff(previous, n) || n.airborne))
             lf_startTakeOffRoll(aircraft);
     }
-    if (samples.size() == 2 && !samples[0].stationary && samples[1].stationary) {
+    if (samples.size() == 2 && !samples[0].stationary && samples[1].stationary && !lf_taxiOnToTheStop(aircraft)) {
         samples[0].dueTick = lf_currentTick() + 1;
         samples[0].groundSpeed_kt = samples[1].groundSpeed_kt;
     }

@@ -309,6 +309,16 @@ void lf_groundStep(SimAircraft& aircraft) {
 
 namespace {
 
+// How much a leg's even speed may differ from the speed flown: what an airliner gains or loses
+// over the leg, and never more than over one interval of the service's records, since the leg
+// takes its speed at once. Scaled by a long leg's whole time, the leg that bridged an outage
+// of the service (the aircraft behind or ahead of its records after the silent track it flew
+// on) changed speed by 40-77 kt at once: cruises gained or lost 8 kt/s over 5 s.
+double lf_airSpeedChangeOverLeg_kt(double leg_s) {
+    constexpr double kAirSpeedChangeLeg_s = 4.0;  // two of the service's intervals of 2 s: a late answer's leg
+    return kAirSpeedChange_ktps * std::min(leg_s, kAirSpeedChangeLeg_s);
+}
+
 // A leg's even speed lies within what an airliner gains or loses over the leg from the speed it
 // flies: taking up a gap to the feed's schedule at up to 15 % at once, a cruise at 420 kt flew one
 // leg at 357 kt and the next at 420 kt again (13 kt/s). The leg becomes due later or sooner.
@@ -317,7 +327,7 @@ std::int32_t lf_limitAirSpeedChange(const SimAircraft& aircraft, std::int32_t ti
     if (pace_kt <= 0.0 || dist_nm <= 0.0 || planned <= tick) return planned;
     const double leg_s = (planned - tick) / 100.0;
     const double speed_kt = dist_nm * 3600.0 / leg_s;
-    const double change_kt = kAirSpeedChange_ktps * leg_s;
+    const double change_kt = lf_airSpeedChangeOverLeg_kt(leg_s);
     const double limited_kt = std::clamp(speed_kt, std::max(pace_kt - change_kt, 1.0), pace_kt + change_kt);
     if (limited_kt == speed_kt) return planned;
     return tick + std::max(kMinLegTicks, static_cast<std::int32_t>(std::lround(dist_nm * kTicksPerHour / limited_kt)));

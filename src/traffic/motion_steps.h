@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/geo.h"
 #include "traffic/sim_aircraft.h"
 
 namespace traffic {
@@ -14,6 +15,7 @@ inline constexpr std::int32_t kCutSlackEarly = 3000;
 inline constexpr std::int32_t kCutSlackLate = 3000;
 inline constexpr std::int32_t kCutSlackLateInRoll = 5000;
 inline constexpr std::int32_t kBaseSlack = 1000;
+inline constexpr double kFeedScatter_nm = 30.0 / core::kMetresPerNm;  // three times the feed's scatter of some 10 m
 
 // The traffic clock's tick being run.
 std::int32_t lf_currentTick();

@@ -29,7 +29,6 @@ constexpr std::int32_t kPushedBackProlongTicks = 30000;
 constexpr std::int32_t kStandProlongTicks = 60480000;  // a week
 constexpr double kMinObjectId = 3;
 constexpr double kOwnAirportReach_nm = 10.0;  // an airport's elevation holds around its runways
-constexpr double kFeedScatter_nm = 30.0 / core::kMetresPerNm;  // three times the feed's scatter of some 10 m
 constexpr std::size_t kScatterLookAhead = 6;                    // samples: 12 s at the service's cadence
 
 bool lf_hasObject(const SimAircraft& aircraft) { return aircraft.objectId >= kMinObjectId; }

@@ -158,6 +158,26 @@ protected:
 
     static core::Position standPosition() { return {kFieldLat - 0.1 / 60.0, kFieldLon}; }
 
+    // The fastest the arrival went over any second from the simulator's time on.
+    double fastestSince_kt(double from_s) const {
+        double fastest_kt = 0.0;
+        for (const testsupport::ObjectHistory& history : testsupport::gf_objectHistories(*link.sim)) {
+            if (history.atcId != "KLM5312") continue;
+            const auto& points = history.points;
+            for (std::size_t i = 0, j = 0; i < points.size(); ++i) {
+                if (points[i].time_us < static_cast<std::int64_t>(from_s * 1e6)) continue;
+                j = std::max(j, i);
+                while (j < points.size() && points[j].time_us - points[i].time_us < 1'000'000) ++j;
+                if (j == points.size()) break;
+                const double hours = static_cast<double>(points[j].time_us - points[i].time_us) / 3.6e9;
+                const double nm = core::gf_distanceNm({points[i].lat_deg, points[i].lon_deg},
+                                                      {points[j].lat_deg, points[j].lon_deg});
+                fastest_kt = std::max(fastest_kt, nm / hours);
+            }
+        }
+        return fastest_kt;
+    }
+
     // The arrival stands on A1 with the stand's heading, where the static parked aircraft made
     // place for it, and every position it was given passes the checker (with
     // longerThanOnePosition, every stretch of broken rules longer than one position).
@@ -213,13 +233,19 @@ TEST_P(StandArrivalThroughAnOutage, CreepsOntoItsStandWhenTheRecordsGoOn) {
         return r.recordTime_s >= from_s && r.recordTime_s < from_s + 20.0;
     });
     runTracks({records}, seconds);
+    // From the outage on (flown the feed's delay after its records, the first at 205 s) at a
+    // taxi's pace: the records' 15 kt, a delay taken up at half as fast again at most.
+    EXPECT_LT(fastestSince_kt(GetParam() - 205.0 + kFeedDelay_s), 23.0);
     // Left aside: the nose 31 degrees off the way for one position (10 ms) where the aircraft
     // turns from its taxi toward the stand after the gap.
     expectParkedOnItsStand(true);
 }
 
-// Back 8 s before the taxi's end (the records resume with the lead-in), and 8 s earlier.
-INSTANTIATE_TEST_SUITE_P(Outages, StandArrivalThroughAnOutage, ::testing::Values(326.0, 334.0));
+// Back 8 s before the taxi's end (the records resume with the lead-in), and 8 s earlier; and
+// outages that begin 338-346 s in, when the records come back already standing at the stand
+// while the aircraft still taxis 46-98 m behind them: it stopped where it was (its moving
+// target made due at once, before the stop) and stayed there, short of its stand.
+INSTANTIATE_TEST_SUITE_P(Outages, StandArrivalThroughAnOutage, ::testing::Values(326.0, 334.0, 338.0, 342.0, 346.0));
 
 // The demo's whole scenario, moved to the test field, for one period of its arrivals and
 // departures (every stage of every plan, each aircraft leaving at the end of its period): every
