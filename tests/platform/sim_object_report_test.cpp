@@ -126,9 +126,11 @@ TEST(SimObjectReport, TellsTheParkMapWhoHoldsEachStandWhoMadePlaceAndWhoLeftEarl
     // Its track (as sim-tracks.txt gives it): taxiing past A2 when the run ended.
     ASSERT_EQ(aircraft[4].tail, "DLH1607");
     aircraft[4].standing = parkmap::gf_stoodStillAtTheEnd({8.0, 9.0, 10.0}, {{52.0, 4.0009}, {52.0, 4.0010}, {52.0, 4.00115}});
-    // The arrival still creeping onto A1 at 2.5 kt when the run ends (1.3 m a second) holds it.
-    aircraft[0].standing = parkmap::gf_stoodStillAtTheEnd({6.0, 8.0, 10.0}, {{52.0, 3.99995}, {52.0, 3.99999}, {52.0, 4.000}});
+    // The arrival stopped on A1 half a second before the run ended holds it; creeping toward it
+    // at 2 kt, it did not yet.
+    aircraft[0].standing = parkmap::gf_stoodStillAtTheEnd({8.0, 9.5, 10.0}, {{52.0, 3.99995}, {52.0, 4.000}, {52.0, 4.000}});
     ASSERT_TRUE(aircraft[0].standing);
+    EXPECT_FALSE(parkmap::gf_stoodStillAtTheEnd({9.0, 9.5, 10.0}, {{52.0, 3.99997}, {52.0, 3.99998}, {52.0, 3.99999}}));
     const parkmap::StandCounts counts = parkmap::gf_assignStandUse(stands, aircraft);
     EXPECT_EQ(stands[0].use, parkmap::Stand::Live);
     EXPECT_TRUE(stands[0].madePlace);

@@ -78,14 +78,13 @@ inline double gf_metresBetween(double lat1, double lon1, double lat2, double lon
     return std::hypot(x, y);
 }
 
-// Whether an aircraft stood at the end of its track (times in seconds, positions lat, lon):
-// over its last five seconds it moved no farther than the creep onto a stand takes it (2.5 kt,
-// about 6.4 m), so that an arrival creeping onto its stand when the run ends holds the stand,
-// as the window counts it, and a taxi passing a stand does not. A track of one sample or none
-// stood still.
+// Whether an aircraft stood at the end of its track (times in seconds, positions lat, lon): it
+// moved less than a metre over its last second. An arrival that has just stopped on its stand
+// when the run ends holds it, as the window counts it; one still creeping toward it, or a taxi
+// passing a stand, does not. A track of one sample or none stood still.
 inline bool gf_stoodStillAtTheEnd(const std::vector<double>& times_s,
                                   const std::vector<std::pair<double, double>>& points) {
-    constexpr double kStill_m = 7.0, kLastSeconds_s = 5.0;
+    constexpr double kStill_m = 1.0, kLastSeconds_s = 1.0;
     if (points.empty()) return true;
     const auto [lat, lon] = points.back();
     for (std::size_t i = points.size(); i-- > 0 && times_s[i] >= times_s.back() - kLastSeconds_s;)
