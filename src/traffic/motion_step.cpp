@@ -250,16 +250,19 @@ void lf_brakeAlongLeg(SimAircraft& aircraft, std::int32_t tick) {
     }
     const auto n = std::max(kMinLegTicks, static_cast<std::int32_t>(std::lround(moveTicks)));
     next.dueTick = tick + n;
-    const double firstShare = from_m / length_m;  // of the leg, per tick
-    const double gainShare = n > 1 ? 2.0 * (1.0 / n - firstShare) / (n - 1) : 0.0;
+    lf_setEvenlyChangingSteps(motion, dLat, dLon, from_m / length_m, n);
+}
+
+}  // namespace
+
+void lf_setEvenlyChangingSteps(MotionState& motion, double dLat, double dLon, double firstShare, std::int32_t ticks) {
+    const double gainShare = ticks > 1 ? 2.0 * (1.0 / ticks - firstShare) / (ticks - 1) : 0.0;
     motion.latStep_deg = dLat * firstShare;
     motion.lonStep_deg = dLon * firstShare;
     motion.latStepGain_deg = dLat * gainShare;
     motion.lonStepGain_deg = dLon * gainShare;
-    motion.stepGainTicks = n - 1;
+    motion.stepGainTicks = ticks - 1;
 }
-
-}  // namespace
 
 void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
     if (lf_recreateAfterJump(aircraft)) return;

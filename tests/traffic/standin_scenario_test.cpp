@@ -158,6 +158,17 @@ protected:
 
     static core::Position standPosition() { return {kFieldLat - 0.1 / 60.0, kFieldLon}; }
 
+    // Its records every 2 s as the service sends them, from 3.5 nm out, but for an outage of
+    // the service: none for 20 s from the given time into its plan.
+    std::vector<feed::LiveTrafficRecord> recordsWithOutageFrom(double plan_s, int seconds) const {
+        auto records = lf_recordsOf(airport, arrival, 205.0, 205.0 + seconds, 2.0);
+        const double from_s = 1.7e9 + plan_s;
+        std::erase_if(records, [&](const feed::LiveTrafficRecord& r) {
+            return r.recordTime_s >= from_s && r.recordTime_s < from_s + 20.0;
+        });
+        return records;
+    }
+
     // The fastest the arrival went over any second from the simulator's time on.
     double fastestSince_kt(double from_s) const {
         double fastest_kt = 0.0;
@@ -227,12 +238,7 @@ class StandArrivalThroughAnOutage : public StandInStandArrival, public ::testing
 
 TEST_P(StandArrivalThroughAnOutage, CreepsOntoItsStandWhenTheRecordsGoOn) {
     const int seconds = 290;
-    auto records = lf_recordsOf(airport, arrival, 205.0, 205.0 + seconds, 2.0);
-    const double from_s = 1.7e9 + GetParam();
-    std::erase_if(records, [&](const feed::LiveTrafficRecord& r) {
-        return r.recordTime_s >= from_s && r.recordTime_s < from_s + 20.0;
-    });
-    runTracks({records}, seconds);
+    runTracks({recordsWithOutageFrom(GetParam(), seconds)}, seconds);
     // From the outage on (flown the feed's delay after its records, the first at 205 s) at a
     // taxi's pace: the records' 15 kt, a delay taken up at half as fast again at most.
     EXPECT_LT(fastestSince_kt(GetParam() - 205.0 + kFeedDelay_s), 23.0);
@@ -258,12 +264,7 @@ class StandArrivalLandingRollThroughAnOutage : public StandInStandArrival,
 
 TEST_P(StandArrivalLandingRollThroughAnOutage, BrakesAsAnAirlinerAcrossTheGap) {
     const int seconds = 290;
-    auto records = lf_recordsOf(airport, arrival, 205.0, 205.0 + seconds, 2.0);
-    const double from_s = 1.7e9 + GetParam();
-    std::erase_if(records, [&](const feed::LiveTrafficRecord& r) {
-        return r.recordTime_s >= from_s && r.recordTime_s < from_s + 20.0;
-    });
-    runTracks({records}, seconds);
+    runTracks({recordsWithOutageFrom(GetParam(), seconds)}, seconds);
     takeAllOut();
     const testsupport::TrajectoryChecker asAnAirliner([](double, double) { return kFieldElevation_ft; },
                                                       testsupport::TrajectoryLimits{});
