@@ -63,11 +63,14 @@ void lf_steerHeading(SimAircraft& aircraft) {
 // Step 1 of a tick: along the ground curve.
 void lf_followGroundCurve(SimAircraft& aircraft) {
     MotionState& motion = aircraft.motion;
-    // A stop slows down by its parameter's pace; other curves are run at an even speed.
+    // A stop slows down by its parameter's pace; other curves are run at an even speed, or
+    // braking down to it.
     const double next = motion.smoothStop || motion.curvePace_m <= 0.0
                             ? motion.curveParam + motion.curveStep
                             : lf_curveParamAfter(motion.curve, motion.curveParam, motion.curvePace_m);
     motion.curveParam = std::min(next, kMaxCurveParam);
+    if (motion.curveBrake_m > 0.0)
+        motion.curvePace_m = std::max(motion.curvePace_m - motion.curveBrake_m, motion.curveEndPace_m);
     core::Position point;
     double tangent = 0.0;
     if (!core::gf_curvePointAt(motion.curve, point, tangent, motion.curveParam)) {

@@ -120,8 +120,37 @@ void lf_startCurve(SimAircraft& aircraft, const core::GroundCurve& curve, std::i
     motion.curveParam = 0.0;
     motion.curveStep = 1.0 / std::max(ticks, kMinLegTicks);
     motion.curvePace_m = lf_curveLength_m(curve) / std::max(ticks, kMinLegTicks);
+    motion.curveBrake_m = 0.0;
+    motion.curveEndPace_m = 0.0;
     motion.curveRunning = true;
     motion.smoothStop = false;
+}
+
+// A curve entered much faster than its even pace: the pace falls from the speed flown at an
+// airliner's braking rate to the even pace, instead of at once. A landing roll cut by an outage
+// of the service got its records back taxiing at 15 kt off the runway; the curve across the
+// gap was run at that record's speed from its first tick: 50-113 kt down to 15-24 kt at once.
+// The ticks the curve then takes (its end due then); none when the aircraft is not that fast.
+std::optional<std::int32_t> lf_brakeIntoCurve(MotionState& motion, double length_m, std::int32_t evenTicks) {
+    const double from_m = motion.pace_nm * core::kMetresPerNm;  // per tick
+    const double even_m = length_m / std::max(evenTicks, kMinLegTicks);
+    const double brake_m = kGroundBrakePerTick_m;
+    if (!motion.landed || motion.takeOffRoll || motion.pace_nm * kTicksPerHour <= kBrakeFromAbove_kt ||
+        from_m - even_m <= 100.0 * brake_m)
+        return std::nullopt;
+    // Braking until the even pace, then on at it; or braking all along a short curve.
+    const double brakeLength_m = (from_m * from_m - even_m * even_m) / (2.0 * brake_m);
+    double ticks = 0.0;
+    if (brakeLength_m <= length_m) {
+        ticks = (from_m - even_m) / brake_m + (length_m - brakeLength_m) / even_m;
+    } else {
+        const double end_m = std::sqrt(std::max(0.0, from_m * from_m - 2.0 * brake_m * length_m));
+        ticks = (from_m - end_m) / brake_m;
+    }
+    motion.curvePace_m = from_m;
+    motion.curveBrake_m = brake_m;
+    motion.curveEndPace_m = even_m;
+    return std::max(kMinLegTicks, static_cast<std::int32_t>(std::ceil(ticks)));
 }
 
 // Later samples keep their order after the due tick of samples[1] moved.
@@ -261,10 +290,13 @@ bool lf_alignWithHeading(SimAircraft& aircraft, std::int32_t tick) {
     if (off <= kAlignTurn_rad || off > kMaxAlignTurn_rad) return false;
     const double control_nm = std::min(dist_nm / 3.0, kMaxAlignControl_nm);
     const core::Position control = core::gf_destinationPoint(here, aircraft.heading_rad, control_nm * core::kFeetPerNm);
-    const std::int32_t ticks = std::max(kMinLegTicks, samples[1].dueTick - tick);
+    const std::int32_t evenTicks = std::max(kMinLegTicks, samples[1].dueTick - tick);
+    const core::GroundCurve curve = lf_curveThrough(here, control, next);
+    lf_startCurve(aircraft, curve, evenTicks);
+    const std::int32_t ticks = lf_brakeIntoCurve(aircraft.motion, lf_curveLength_m(curve), evenTicks).value_or(evenTicks);
+    samples[1].dueTick = tick + ticks;
     aircraft.angleStep = std::clamp(4.0 * off / ticks, aircraft.angleStepDefault,
                                     std::max(kFastestTurnStep_rad, aircraft.angleStepDefault));
-    lf_startCurve(aircraft, lf_curveThrough(here, control, next), ticks);
     return true;
 }
 
@@ -322,8 +354,11 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
     double endHeading = 0.0;
     if (!core::gf_curvePointAt(plan.curve, end, endHeading, 1.0)) return;
     // The curve ends on the next leg; the corner sample moves there, due when the curve is done.
-    const std::int32_t ticks = std::max(
+    const std::int32_t evenTicks = std::max(
         {static_cast<std::int32_t>(plan.length_nm / speed_kt * kTicksPerHour), toCorner, kMinLegTicks});
+    lf_startCurve(aircraft, plan.curve, evenTicks);
+    const std::int32_t ticks =
+        lf_brakeIntoCurve(aircraft.motion, lf_curveLength_m(plan.curve), evenTicks).value_or(evenTicks);
     samples[1].lat_deg = end.lat_deg;
     samples[1].lon_deg = end.lon_deg;
     samples[1].dueTick = tick + ticks;
@@ -331,7 +366,6 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
     // The nose follows the curve's tangent, which turns twice the average rate midway.
     aircraft.angleStep = std::clamp(2.0 * turn / ticks, aircraft.angleStepDefault,
                                     std::max(kFastestTurnStep_rad, aircraft.angleStepDefault));
-    lf_startCurve(aircraft, plan.curve, ticks);
 }
 
 bool lf_parkAirportActive() { return !airports::g_parkAirportCode.empty() && !airports::g_stands.empty(); }

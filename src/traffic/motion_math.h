@@ -29,6 +29,11 @@ inline constexpr double kTurnDeadBand_rad = 0.5 * core::kRadiansPerDegree;
 inline constexpr double kTurningFlag_rad = 3.0 * core::kRadiansPerDegree;
 inline constexpr double kPushBackSpeed_kt = 3.0;
 inline constexpr std::int32_t kTicksPerHour = 360000;
+// An airliner braking firmly after its landing roll, off the runway (the roll itself brakes up
+// to 7 kt/s): 6 kt/s, as metres of pace lost per tick. Only from a roll's speed: a taxi's own
+// changes of pace are left to its legs.
+inline constexpr double kGroundBrakePerTick_m = 6.0 / 100.0 * core::kMetresPerNm / kTicksPerHour;
+inline constexpr double kBrakeFromAbove_kt = 30.0;
 
 // The feed's track in radians, where it has one. A track of 0 is also the feed's "none":
 // believed only where the records' leg (the bearing between two of them) heads within 20° of

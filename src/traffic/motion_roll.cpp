@@ -300,12 +300,7 @@ void lf_planLegAlongRunway(SimAircraft& aircraft, std::int32_t tick, bool standi
     motion.stepGainTicks = 0;
     if (length_m > 0.0) {
         const double firstShare = from_kt * kRollMetresPerKnotSecond / 100.0 / length_m;  // of the leg, per tick
-        const double gainShare = moveTicks > 1 ? 2.0 * (1.0 / moveTicks - firstShare) / (moveTicks - 1) : 0.0;
-        motion.latStep_deg = dLat * firstShare;
-        motion.lonStep_deg = dLon * firstShare;
-        motion.latStepGain_deg = dLat * gainShare;
-        motion.lonStepGain_deg = dLon * gainShare;
-        motion.stepGainTicks = moveTicks - 1;
+        lf_setEvenlyChangingSteps(motion, dLat, dLon, firstShare, moveTicks);
     }
 }
 

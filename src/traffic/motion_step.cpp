@@ -160,6 +160,8 @@ void lf_approachSetUp(SimAircraft& aircraft) {
 double lf_pace_nm(const SimAircraft& aircraft) {
     const MotionState& motion = aircraft.motion;
     if ((motion.curveRunning && motion.smoothStop) || (!motion.curveRunning && motion.holdTicks > 0)) return 0.0;
+    // Braking along a curve (run to its end or cut): the pace it had come down to.
+    if (motion.curveBrake_m > 0.0) return motion.curvePace_m / core::kMetresPerNm;
     const core::Position here = aircraft.position();
     return core::gf_distanceNm(here, {here.lat_deg + motion.latStep_deg, here.lon_deg + motion.lonStep_deg});
 }
@@ -218,12 +220,57 @@ void lf_updateAircraft(SimAircraft& aircraft, std::int32_t tick) {
     lf_moveOnGround(aircraft, tick);
 }
 
+namespace {
+
+// A straight leg on the ground after the touchdown, entered much faster than its even pace:
+// the speed falls from the speed flown within an airliner's braking, evenly over the leg, or at
+// the braking rate (reaching the leg's end sooner) where the leg's time is too long for that. A
+// landing roll cut by an outage of the service got its records back taxiing at 15 kt off the
+// runway; the leg across the gap was run at their pace from its first tick: 100 kt down to 64
+// kt at once.
+void lf_brakeAlongLeg(SimAircraft& aircraft, std::int32_t tick) {
+    MotionState& motion = aircraft.motion;
+    TrackSample& next = aircraft.samples[1];
+    const std::int32_t ticks = std::max(kMinLegTicks, next.dueTick - tick);
+    const double dLat = motion.latStep_deg * ticks;
+    const double dLon = motion.lonStep_deg * ticks;
+    const core::Position here = aircraft.position();
+    const double length_m = core::gf_distanceNm(here, {here.lat_deg + dLat, here.lon_deg + dLon}) * core::kMetresPerNm;
+    const double from_m = motion.pace_nm * core::kMetresPerNm;  // per tick
+    const double even_m = length_m / ticks;
+    const double brake_m = kGroundBrakePerTick_m;
+    if (!motion.landed || motion.takeOffRoll || motion.holdTicks > 0 || length_m <= 0.0 ||
+        motion.pace_nm * kTicksPerHour <= kBrakeFromAbove_kt || from_m - even_m <= 100.0 * brake_m)
+        return;
+    double end_m = 2.0 * even_m - from_m;  // changing evenly over the leg's time
+    double moveTicks = ticks;
+    if (end_m < 0.0 || (from_m - end_m) / ticks > brake_m) {
+        end_m = std::sqrt(std::max(0.0, from_m * from_m - 2.0 * brake_m * length_m));
+        moveTicks = 2.0 * length_m / (from_m + end_m);
+    }
+    const auto n = std::max(kMinLegTicks, static_cast<std::int32_t>(std::lround(moveTicks)));
+    next.dueTick = tick + n;
+    lf_setEvenlyChangingSteps(motion, dLat, dLon, from_m / length_m, n);
+}
+
+}  // namespace
+
+void lf_setEvenlyChangingSteps(MotionState& motion, double dLat, double dLon, double firstShare, std::int32_t ticks) {
+    const double gainShare = ticks > 1 ? 2.0 * (1.0 / ticks - firstShare) / (ticks - 1) : 0.0;
+    motion.latStep_deg = dLat * firstShare;
+    motion.lonStep_deg = dLon * firstShare;
+    motion.latStepGain_deg = dLat * gainShare;
+    motion.lonStepGain_deg = dLon * gainShare;
+    motion.stepGainTicks = ticks - 1;
+}
+
 void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
     if (lf_recreateAfterJump(aircraft)) return;
     MotionState& motion = aircraft.motion;
     motion.airportGround_ft = lf_ownAirportGround_ft(aircraft);
     motion.pace_nm = lf_pace_nm(aircraft);
     motion.curveRunning = false;
+    motion.curveBrake_m = 0.0;
     motion.holdTicks = 0;
     motion.stepGainTicks = 0;
     motion.linesUp = false;
@@ -269,6 +316,7 @@ void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
         if (dLon > 180.0) dLon -= 360.0;
         if (dLon < -180.0) dLon += 360.0;
         motion.lonStep_deg = dLon / ticks;
+        if (aircraft.onGround && !motion.curveRunning) lf_brakeAlongLeg(aircraft, tick);
         if (aircraft.onGround)
             lf_groundStep(aircraft);
         else

@@ -51,6 +51,9 @@ void lf_putScatterOnTheWay(std::deque<TrackSample>& samples, const core::Positio
 // The sample step and its halves.
 void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick);
 void lf_groundStep(SimAircraft& aircraft);
+// Steps changing evenly over a leg of (dLat, dLon) in the given ticks: the first step the given
+// share of the leg, the sum the leg.
+void lf_setEvenlyChangingSteps(MotionState& motion, double dLat, double dLon, double firstShare, std::int32_t ticks);
 void lf_planAirStep(SimAircraft& aircraft, std::int32_t tick);
 void lf_airConfiguration(SimAircraft& aircraft, std::int32_t ticks);
 // False when the track cannot be prolonged.

@@ -114,6 +114,9 @@ struct MotionState {
     double curveStep = 0.0;
     // Metres along the curve per tick: the aircraft runs it at an even speed (0: by its parameter).
     double curvePace_m = 0.0;
+    // Braking along the curve: the pace falls by this per tick (metres), down to curveEndPace_m.
+    double curveBrake_m = 0.0;
+    double curveEndPace_m = 0.0;
     bool curveRunning = false;
     // The curve is a stop: straight on, the speed falling evenly to 0 at its end. Samples that
     // arrive meanwhile never cut it; the heading follows the target, not the tangent.

@@ -158,6 +158,17 @@ protected:
 
     static core::Position standPosition() { return {kFieldLat - 0.1 / 60.0, kFieldLon}; }
 
+    // Its records every 2 s as the service sends them, from 3.5 nm out, but for an outage of
+    // the service: none for 20 s from the given time into its plan.
+    std::vector<feed::LiveTrafficRecord> recordsWithOutageFrom(double plan_s, int seconds) const {
+        auto records = lf_recordsOf(airport, arrival, 205.0, 205.0 + seconds, 2.0);
+        const double from_s = 1.7e9 + plan_s;
+        std::erase_if(records, [&](const feed::LiveTrafficRecord& r) {
+            return r.recordTime_s >= from_s && r.recordTime_s < from_s + 20.0;
+        });
+        return records;
+    }
+
     // The fastest the arrival went over any second from the simulator's time on.
     double fastestSince_kt(double from_s) const {
         double fastest_kt = 0.0;
@@ -227,12 +238,7 @@ class StandArrivalThroughAnOutage : public StandInStandArrival, public ::testing
 
 TEST_P(StandArrivalThroughAnOutage, CreepsOntoItsStandWhenTheRecordsGoOn) {
     const int seconds = 290;
-    auto records = lf_recordsOf(airport, arrival, 205.0, 205.0 + seconds, 2.0);
-    const double from_s = 1.7e9 + GetParam();
-    std::erase_if(records, [&](const feed::LiveTrafficRecord& r) {
-        return r.recordTime_s >= from_s && r.recordTime_s < from_s + 20.0;
-    });
-    runTracks({records}, seconds);
+    runTracks({recordsWithOutageFrom(GetParam(), seconds)}, seconds);
     // From the outage on (flown the feed's delay after its records, the first at 205 s) at a
     // taxi's pace: the records' 15 kt, a delay taken up at half as fast again at most.
     EXPECT_LT(fastestSince_kt(GetParam() - 205.0 + kFeedDelay_s), 23.0);
@@ -246,6 +252,26 @@ TEST_P(StandArrivalThroughAnOutage, CreepsOntoItsStandWhenTheRecordsGoOn) {
 // while the aircraft still taxis 46-98 m behind them: it stopped where it was (its moving
 // target made due at once, before the stop) and stayed there, short of its stand.
 INSTANTIATE_TEST_SUITE_P(Outages, StandArrivalThroughAnOutage, ::testing::Values(326.0, 334.0, 338.0, 342.0, 346.0));
+
+// The service is gone for 20 s during the landing roll (the records before the gap at 113 to
+// 50 kt on the runway, the first after it taxiing at 15 kt off it): the aircraft brakes as an
+// airliner does across the gap, the way its landing roll does. The leg across the gap ran at
+// the taxi record's pace from its first tick: 50-113 kt down to 15-24 kt at once. The
+// parameter: when the outage begins, in the plan's time (the touchdown at 288 s, the taxi from
+// 318 s).
+class StandArrivalLandingRollThroughAnOutage : public StandInStandArrival,
+                                               public ::testing::WithParamInterface<double> {};
+
+TEST_P(StandArrivalLandingRollThroughAnOutage, BrakesAsAnAirlinerAcrossTheGap) {
+    const int seconds = 290;
+    runTracks({recordsWithOutageFrom(GetParam(), seconds)}, seconds);
+    takeAllOut();
+    const testsupport::TrajectoryChecker asAnAirliner([](double, double) { return kFieldElevation_ft; },
+                                                      testsupport::TrajectoryLimits{});
+    EXPECT_EQ(summary(asAnAirliner.check(testsupport::gf_objectHistories(*link.sim))), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages, StandArrivalLandingRollThroughAnOutage, ::testing::Values(296.0, 300.0, 304.0));
 
 // The demo's whole scenario, moved to the test field, for one period of its arrivals and
 // departures (every stage of every plan, each aircraft leaving at the end of its period): every
