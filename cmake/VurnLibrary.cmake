@@ -40,6 +40,8 @@ function(vurn_tests name)
   vurn_runtime_path(fixtures "${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
   vurn_runtime_path(binaries "${PROJECT_BINARY_DIR}")
   target_compile_definitions(${name}_tests PRIVATE VURN_FIXTURES="${fixtures}" VURN_BINARY_DIR="${binaries}")
-  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  # A test may take minutes under the sanitizers or Wine on two cores (the demo's whole scenario: about
+  # 2 min under ThreadSanitizer); a hang still fails.
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
   add_dependencies(vurn_test_programs ${name}_tests)
 endfunction()
