@@ -63,9 +63,9 @@ TEST(DailyCheckLines, GuidePatternsMatchAsTheyRead) {
     EXPECT_TRUE(lf_matches("===> No ... version info found at the Vurn server?",
                            "===> No dbase version info found at the Vurn server?"));
     EXPECT_TRUE(lf_matches("===> downloading \"...version.json\" failed",
-                           "===> downloading \"http://x/downloads/dbase/version.json\" failed"));
+                           "===> downloading \"http://127.0.0.1:9/downloads/dbase/version.json\" failed"));
     EXPECT_FALSE(lf_matches("===> downloading \"...version.json\" failed",
-                            "===> downloading \"http://x/downloads/dbase/dbase.xml\" failed"));
+                            "===> downloading \"http://127.0.0.1:9/downloads/dbase/dbase.xml\" failed"));
     EXPECT_FALSE(lf_matches("===> Program Version file not found?", "===> Program Version file not found? no"));
 }
 
