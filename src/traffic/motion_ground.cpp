@@ -153,12 +153,6 @@ std::optional<std::int32_t> lf_brakeIntoCurve(MotionState& motion, double length
     return std::max(kMinLegTicks, static_cast<std::int32_t>(std::ceil(ticks)));
 }
 
-// Later samples keep their order after the due tick of samples[1] moved.
-void lf_keepOrder(std::deque<TrackSample>& samples) {
-    for (std::size_t i = 2; i < samples.size(); ++i)
-        samples[i].dueTick = std::max(samples[i].dueTick, samples[i - 1].dueTick + 1);
-}
-
 // samples[1] becomes due later: the moving samples after it keep their legs' times, so that
 // no leg is run faster; the next stop in the feed takes the delay up.
 void lf_delayNextSample(std::deque<TrackSample>& samples, std::int32_t due) {
@@ -485,6 +479,11 @@ double lf_catchUpFactor(const SimAircraft& aircraft) {
 }
 
 }  // namespace
+
+void lf_keepOrder(std::deque<TrackSample>& samples) {
+    for (std::size_t i = 2; i < samples.size(); ++i)
+        samples[i].dueTick = std::max(samples[i].dueTick, samples[i - 1].dueTick + 1);
+}
 
 void lf_limitGroundPace(SimAircraft& aircraft, std::int32_t tick) {
     auto& samples = aircraft.samples;

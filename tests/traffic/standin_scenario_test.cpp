@@ -253,12 +253,15 @@ TEST_P(StandArrivalThroughAnOutage, CreepsOntoItsStandWhenTheRecordsGoOn) {
 // target made due at once, before the stop) and stayed there, short of its stand.
 INSTANTIATE_TEST_SUITE_P(Outages, StandArrivalThroughAnOutage, ::testing::Values(326.0, 334.0, 338.0, 342.0, 346.0));
 
-// The service is gone for 20 s during the landing roll (the records before the gap at 113 to
-// 50 kt on the runway, the first after it taxiing at 15 kt off it): the aircraft brakes as an
-// airliner does across the gap, the way its landing roll does. The leg across the gap ran at
-// the taxi record's pace from its first tick: 50-113 kt down to 15-24 kt at once. The
-// parameter: when the outage begins, in the plan's time (the touchdown at 288 s, the taxi from
-// 318 s).
+// The service is gone for 20 s about the touchdown or during the landing roll (the records
+// before the gap on the final approach or at 113 to 50 kt on the runway, the first after it
+// rolling out or taxiing at 15 kt off the runway): the aircraft lands and brakes as an airliner
+// does across the gap, the way its landing roll does. The leg across the gap ran at the taxi
+// record's pace from its first tick: 50-113 kt down to 15-24 kt at once. Cut on the final
+// approach (280-288 s), the descent spread over the gap touched down late, past the records,
+// and the aircraft rolled back to them; cut just after the touchdown (290-292 s), the roll ran
+// on past the record after the gap and came back. The parameter: when the outage begins, in
+// the plan's time (the touchdown at 288 s, the taxi from 318 s).
 class StandArrivalLandingRollThroughAnOutage : public StandInStandArrival,
                                                public ::testing::WithParamInterface<double> {};
 
@@ -271,7 +274,8 @@ TEST_P(StandArrivalLandingRollThroughAnOutage, BrakesAsAnAirlinerAcrossTheGap) {
     EXPECT_EQ(summary(asAnAirliner.check(testsupport::gf_objectHistories(*link.sim))), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Outages, StandArrivalLandingRollThroughAnOutage, ::testing::Values(296.0, 300.0, 304.0));
+INSTANTIATE_TEST_SUITE_P(Outages, StandArrivalLandingRollThroughAnOutage,
+                         ::testing::Values(280.0, 284.0, 288.0, 290.0, 292.0, 296.0, 300.0, 304.0, 308.0));
 
 // The demo's whole scenario, moved to the test field, for one period of its arrivals and
 // departures (every stage of every plan, each aircraft leaving at the end of its period): every
