@@ -207,6 +207,56 @@ RunwayPlace lf_runwayPlace(const SimAircraft& aircraft) {
             core::gf_angleDifference(aircraft.heading_rad, aircraft.motion.runwayHeading_rad)};
 }
 
+// Where the way of a record off the runway meets the aircraft's way down the runway: the
+// record's place less some way back along its track. None when the two run alongside or the
+// record has not left the runway yet.
+std::optional<core::Position> lf_runwayExitOf(const SimAircraft& aircraft, const TrackSample& record) {
+    const RollFrame frame(aircraft.position());
+    const double dirE = std::sin(aircraft.motion.runwayHeading_rad);
+    const double dirN = std::cos(aircraft.motion.runwayHeading_rad);
+    const double track_rad = record.track_deg * core::kRadiansPerDegree;
+    const double wayE = std::sin(track_rad);
+    const double wayN = std::cos(track_rad);
+    // along * dir + back * way = the record's place
+    const double det = dirE * wayN - dirN * wayE;
+    if (std::fabs(det) < std::sin(kTurnOff_rad)) return std::nullopt;
+    const double recordE = frame.east(record.position());
+    const double recordN = frame.north(record.position());
+    const double along_m = (recordE * wayN - recordN * wayE) / det;
+    const double back_m = (dirE * recordN - dirN * recordE) / det;
+    if (back_m <= 0.0 || along_m <= kTurnOff_m) return std::nullopt;
+    return frame.at(along_m * dirE, along_m * dirN);
+}
+
+// A landing roll cut by an outage of the service whose records come back off the runway: the
+// aircraft rolls on along the runway to where the first record's way leaves it and turns off
+// there: a sample is put there, with the record's speed and track (the ground driver plans the
+// turn off onto it), due in proportion to the way. Led straight at that record, an arrival cut
+// the corner across the grass 25° off the runway at 60 kt, then met the taxiway 65° across it
+// at 30 kt and crabbed round the corner.
+void lf_turnOffAcrossCutRecords(SimAircraft& aircraft, std::int32_t tick) {
+    const MotionState& motion = aircraft.motion;
+    auto& samples = aircraft.samples;
+    const TrackSample& from = samples[0];
+    const TrackSample& record = samples[1];
+    if (!motion.runwayPoint || record.stationary || record.recordTime_s - from.recordTime_s <= kCutRecordsGap_s ||
+        !(lf_headsOff(record, motion.runwayHeading_rad) ||
+          std::fabs(lf_rightOfCentreLine_m(aircraft, record.position())) > kTurnOff_m))
+        return;
+    const std::optional<core::Position> exit = lf_runwayExitOf(aircraft, record);
+    if (!exit) return;
+    // Due and timed in proportion to the way: along the runway, then off it.
+    const double toExit_nm = core::gf_distanceNm(aircraft.position(), *exit);
+    const double share = toExit_nm / (toExit_nm + core::gf_distanceNm(*exit, record.position()));
+    TrackSample exitSample = record;
+    exitSample.lat_deg = exit->lat_deg;
+    exitSample.lon_deg = exit->lon_deg;
+    exitSample.recordTime_s = from.recordTime_s + share * (record.recordTime_s - from.recordTime_s);
+    exitSample.dueTick = tick + std::max(1, static_cast<std::int32_t>(std::lround(share * (record.dueTick - tick))));
+    samples.insert(samples.begin() + 1, exitSample);
+    lf_keepOrder(samples);
+}
+
 }  // namespace
 
 void lf_lineUpWhileWaiting(SimAircraft& aircraft) {
@@ -311,8 +361,7 @@ void lf_planLegAlongRunway(SimAircraft& aircraft, std::int32_t tick, bool standi
     const double hereAlong_m = dirE * (0.0 - pointE) + dirN * (0.0 - pointN);
     if (const std::optional<RollLeg> cut = lf_legAcrossCutRecords(aircraft, from_kt, moveTicks, rateMax_ktps)) {
         leg = *cut;
-        samples[1].dueTick = tick + motion.holdTicks + leg.moveTicks;
-        lf_keepOrder(samples);
+        lf_delayNextSample(samples, tick + motion.holdTicks + leg.moveTicks);
     }
     const double length_m = leg.length_m;
 
@@ -341,10 +390,14 @@ void lf_planLegAlongRunway(SimAircraft& aircraft, std::int32_t tick, bool standi
 
 // Turning off at speed, the next records leave the runway's direction: the ground driver follows
 // them into the turn. Held to the centre line until a record lay off it, a fast exit's nose
-// lagged its turn by 5° at 50 kt.
+// lagged its turn by 5° at 50 kt. Not past the next record across records cut by an outage of the
+// service: the first record after it, 20 s on and off the runway, turned the nose toward it at
+// 63 kt.
 bool lf_turnsOffSoon(const SimAircraft& aircraft) {
     const auto& samples = aircraft.samples;
-    for (std::size_t i = 1; i < samples.size() && i <= kTurnOffLookAhead; ++i) {
+    for (std::size_t i = 1; i < samples.size() && i <= kTurnOffLookAhead &&
+                            (i == 1 || samples[i].recordTime_s - samples[i - 1].recordTime_s <= kCutRecordsGap_s);
+         ++i) {
         if (lf_headsOff(samples[i], aircraft.motion.runwayHeading_rad) ||
             std::fabs(lf_rightOfCentreLine_m(aircraft, samples[i].position())) > kTurnOff_m)
             return true;
@@ -372,8 +425,9 @@ bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
 bool lf_planLandingRollLeg(SimAircraft& aircraft, std::int32_t tick) {
     MotionState& motion = aircraft.motion;
     auto& samples = aircraft.samples;
-    if (!aircraft.onGround || !motion.landingRoll || samples.size() < 2 || !lf_isRollRecord(samples[1]) ||
-        samples[1].recordTime_s <= samples[0].recordTime_s || motion.pace_nm <= 0.0)
+    if (!aircraft.onGround || !motion.landingRoll || samples.size() < 2) return false;
+    lf_turnOffAcrossCutRecords(aircraft, tick);
+    if (!lf_isRollRecord(samples[1]) || samples[1].recordTime_s <= samples[0].recordTime_s || motion.pace_nm <= 0.0)
         return false;
     lf_fitRunway(aircraft, motion.touchdownHeading_rad);
     if (!motion.runwayPoint) return false;
