@@ -207,24 +207,27 @@ RunwayPlace lf_runwayPlace(const SimAircraft& aircraft) {
             core::gf_angleDifference(aircraft.heading_rad, aircraft.motion.runwayHeading_rad)};
 }
 
-// Where the way of a record off the runway meets the aircraft's way down the runway: the
-// record's place less some way back along its track. None when the two run alongside or the
-// record has not left the runway yet.
+// Where the aircraft leaves its way down the runway for a record off it: where the record's
+// way back along its track meets the runway's way, or abeam the record where that lies
+// further on (a record that already turned again on its taxiway: its track crossed the runway's
+// way 700 m on, and the aircraft ran there and back). None when that is not ahead.
 std::optional<core::Position> lf_runwayExitOf(const SimAircraft& aircraft, const TrackSample& record) {
     const RollFrame frame(aircraft.position());
     const double dirE = std::sin(aircraft.motion.runwayHeading_rad);
     const double dirN = std::cos(aircraft.motion.runwayHeading_rad);
+    const double recordE = frame.east(record.position());
+    const double recordN = frame.north(record.position());
+    double along_m = recordE * dirE + recordN * dirN;  // abeam the record
     const double track_rad = record.track_deg * core::kRadiansPerDegree;
     const double wayE = std::sin(track_rad);
     const double wayN = std::cos(track_rad);
-    // along * dir + back * way = the record's place
-    const double det = dirE * wayN - dirN * wayE;
-    if (std::fabs(det) < std::sin(kTurnOff_rad)) return std::nullopt;
-    const double recordE = frame.east(record.position());
-    const double recordN = frame.north(record.position());
-    const double along_m = (recordE * wayN - recordN * wayE) / det;
-    const double back_m = (dirE * recordN - dirN * recordE) / det;
-    if (back_m <= 0.0 || along_m <= kTurnOff_m) return std::nullopt;
+    const double det = dirE * wayN - dirN * wayE;  // along * dir + back * way = the record's place
+    if (std::fabs(det) >= std::sin(kTurnOff_rad)) {
+        const double meet_m = (recordE * wayN - recordN * wayE) / det;
+        const double back_m = (dirE * recordN - dirN * recordE) / det;
+        if (back_m > 0.0) along_m = std::min(along_m, meet_m);
+    }
+    if (along_m <= kTurnOff_m) return std::nullopt;
     return frame.at(along_m * dirE, along_m * dirN);
 }
 
@@ -254,6 +257,13 @@ void lf_turnOffAcrossCutRecords(SimAircraft& aircraft, std::int32_t tick) {
     exitSample.recordTime_s = from.recordTime_s + share * (record.recordTime_s - from.recordTime_s);
     exitSample.dueTick = tick + std::max(1, static_cast<std::int32_t>(std::lround(share * (record.dueTick - tick))));
     samples.insert(samples.begin() + 1, exitSample);
+    // The way off the runway to the record takes at least its time at the record's speed: due
+    // 10 ms after the aircraft reached the turn-off, late behind its braking, the record had it
+    // turn through 45° at 30 kt at once.
+    const double offRunway_nm = core::gf_distanceNm(*exit, record.position());
+    const std::int32_t offRunwayTicks = lf_ticksFor(offRunway_nm, std::max(samples[2].groundSpeed_kt, 1.0));
+    const std::int32_t delay = samples[1].dueTick + offRunwayTicks - samples[2].dueTick;
+    for (std::size_t i = 2; delay > 0 && i < samples.size() && !samples[i].stationary; ++i) samples[i].dueTick += delay;
     lf_keepOrder(samples);
 }
 

@@ -5,6 +5,7 @@
 // rolls from 0 kt at that corner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "feed/live_record_parser.h"
@@ -277,15 +278,10 @@ TEST_P(StandArrivalLandingRollThroughAnOutage, BrakesAsAnAirlinerAcrossTheGap) {
 INSTANTIATE_TEST_SUITE_P(Outages, StandArrivalLandingRollThroughAnOutage,
                          ::testing::Values(280.0, 284.0, 288.0, 290.0, 292.0, 296.0, 300.0, 304.0, 308.0));
 
-// The demo's whole scenario, moved to the test field, for one period of its arrivals and
-// departures (every stage of every plan, each aircraft leaving at the end of its period): every
-// aircraft passes the checker as the demo runs it, without the feed's tracks (an aircraft the
-// feed stops reporting in the air flies on for a while, past the end of its reported track).
-// The liveries here are KLM 737s: each aircraft is one, under a callsign of its own.
-TEST_F(MotionScenario, TheDemosScenarioPassesTheChecker) {
-    standin::Scenario scenario =
-        standin::gf_loadScenario(std::string(VURN_RT_STANDIN_SCENARIOS) + "/eham.json");
-    // The runway moves with the airport: the same way from the airport's point.
+// The demo's scenario moved to the test field: the runway moves with the airport, the same way
+// from the airport's point.
+standin::Scenario lf_demoScenarioOnTheTestField() {
+    standin::Scenario scenario = standin::gf_loadScenario(std::string(VURN_RT_STANDIN_SCENARIOS) + "/eham.json");
     if (scenario.airport.runwayLat_deg && scenario.airport.runwayLon_deg) {
         *scenario.airport.runwayLat_deg += kFieldLat - scenario.airport.lat_deg;
         *scenario.airport.runwayLon_deg += kFieldLon - scenario.airport.lon_deg;
@@ -293,28 +289,44 @@ TEST_F(MotionScenario, TheDemosScenarioPassesTheChecker) {
     scenario.airport.lat_deg = kFieldLat;
     scenario.airport.lon_deg = kFieldLon;
     scenario.airport.elevation_ft = kFieldElevation_ft;
+    return scenario;
+}
+
+// The records of one of the scenario's aircraft over its first seconds, as the feed reads them.
+std::vector<feed::LiveTrafficRecord> lf_scenarioRecords(const standin::Scenario& scenario,
+                                                        const standin::ScenarioAircraft& ac, double seconds) {
     feed::LiveFilter filter;
     filter.rangeCentre = {50.0, 8.5};
     filter.range_nm = 40.0;
     filter.qnh_hPa = scenario.airport.qnh_hPa;
     filter.parkElevation_ft = kFieldElevation_ft;
     filter.parkAirport = core::Position{kFieldLat, kFieldLon};
+    std::vector<feed::LiveTrafficRecord> records;
+    feed::BlockState block;
+    for (double t = 0.0; t < seconds; t += kRecordEvery_s) {
+        feed::LineEffects effects;
+        const auto state = standin::gf_stateAt(scenario.airport, ac, t);
+        if (!state.reported) continue;
+        if (auto record = feed::processLine(standin::gf_liveTrafficArray(ac, state, 1.7e9 + t), filter, block, effects))
+            records.push_back(*record);
+    }
+    return records;
+}
+
+// The demo's whole scenario, moved to the test field, for one period of its arrivals and
+// departures (every stage of every plan, each aircraft leaving at the end of its period): every
+// aircraft passes the checker as the demo runs it, without the feed's tracks (an aircraft the
+// feed stops reporting in the air flies on for a while, past the end of its reported track).
+// The liveries here are KLM 737s: each aircraft is one, under a callsign of its own.
+TEST_F(MotionScenario, TheDemosScenarioPassesTheChecker) {
+    const standin::Scenario scenario = lf_demoScenarioOnTheTestField();
     const int seconds = 900 + kFeedDelay_s;
     std::vector<std::vector<feed::LiveTrafficRecord>> tracks;
     for (standin::ScenarioAircraft ac : scenario.aircraft) {
         if (ac.kind == standin::FlightKind::Parked) continue;  // the parked traffic's, not the live feed's
         ac.type = "B738";
         ac.callsign = "KLM" + std::to_string(100 + tracks.size());
-        std::vector<feed::LiveTrafficRecord> records;
-        feed::BlockState block;
-        for (double t = 0.0; t < seconds - kFeedDelay_s; t += kRecordEvery_s) {
-            feed::LineEffects effects;
-            const auto state = standin::gf_stateAt(scenario.airport, ac, t);
-            if (!state.reported) continue;
-            if (auto record = feed::processLine(standin::gf_liveTrafficArray(ac, state, 1.7e9 + t), filter, block, effects))
-                records.push_back(*record);
-        }
-        tracks.push_back(std::move(records));
+        tracks.push_back(lf_scenarioRecords(scenario, ac, seconds - kFeedDelay_s));
     }
     runTracks(tracks, seconds);
     takeAllOut();
@@ -323,6 +335,35 @@ TEST_F(MotionScenario, TheDemosScenarioPassesTheChecker) {
     const testsupport::TrajectoryChecker asTheDemo([](double, double) { return kFieldElevation_ft; }, gf_scenarioLimits());
     EXPECT_EQ(summary(asTheDemo.check(histories)), "");
     EXPECT_EQ(summary(testsupport::gf_lifeCycleViolations(*link.sim, true)), "");
+}
+
+// The service is gone for 20 s during the landing roll of the demo's first arrival (the demo's
+// outage hand-over): its records before the gap roll down the runway at 63-85 kt, the first
+// after it taxis at 30 kt off the runway, 90° across it. The aircraft rolls on down the runway
+// and turns off where the records' way leaves it, holding to the checker and the reported
+// track: it crossed the grass straight at that record with its nose 5° off at 62 kt, and met
+// the taxiway 65° across its way, 30° off its nose for 2.5 s.
+TEST_F(MotionScenario, TheDemosArrivalRollsOnAndTurnsOffTheRunwayAcrossAnOutage) {
+    standin::Scenario scenario = lf_demoScenarioOnTheTestField();
+    auto arrival = std::find_if(scenario.aircraft.begin(), scenario.aircraft.end(),
+                                [](const standin::ScenarioAircraft& ac) { return ac.callsign == "KLM1366"; });
+    ASSERT_NE(arrival, scenario.aircraft.end());
+    arrival->type = "B738";  // the liveries here
+    const int seconds = 180;
+    auto records = lf_scenarioRecords(scenario, *arrival, seconds - kFeedDelay_s);
+    const auto touchdown = std::find_if(records.begin(), records.end(),
+                                        [](const feed::LiveTrafficRecord& r) { return !r.airborne; });
+    ASSERT_NE(touchdown, records.end());
+    const double from_s = touchdown->recordTime_s + 18.0;  // as in the demo
+    std::erase_if(records, [&](const feed::LiveTrafficRecord& r) {
+        return r.recordTime_s >= from_s && r.recordTime_s < from_s + 20.0;
+    });
+    runTracks({records}, seconds);
+    EXPECT_NE(logText().find("KLM1366  landed"), std::string::npos);
+    takeAllOut();
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1U);
+    EXPECT_EQ(summary(checker.check(histories)), "");
 }
 
 }  // namespace
