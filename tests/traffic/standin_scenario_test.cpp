@@ -292,9 +292,11 @@ standin::Scenario lf_demoScenarioOnTheTestField() {
     return scenario;
 }
 
-// The records of one of the scenario's aircraft over its first seconds, as the feed reads them.
+// The records of one of the scenario's aircraft over its first seconds, as the feed reads them,
+// one every so many seconds.
 std::vector<feed::LiveTrafficRecord> lf_scenarioRecords(const standin::Scenario& scenario,
-                                                        const standin::ScenarioAircraft& ac, double seconds) {
+                                                        const standin::ScenarioAircraft& ac, double seconds,
+                                                        double every_s = kRecordEvery_s) {
     feed::LiveFilter filter;
     filter.rangeCentre = {50.0, 8.5};
     filter.range_nm = 40.0;
@@ -303,7 +305,7 @@ std::vector<feed::LiveTrafficRecord> lf_scenarioRecords(const standin::Scenario&
     filter.parkAirport = core::Position{kFieldLat, kFieldLon};
     std::vector<feed::LiveTrafficRecord> records;
     feed::BlockState block;
-    for (double t = 0.0; t < seconds; t += kRecordEvery_s) {
+    for (double t = 0.0; t < seconds; t += every_s) {
         feed::LineEffects effects;
         const auto state = standin::gf_stateAt(scenario.airport, ac, t);
         if (!state.reported) continue;
@@ -342,19 +344,22 @@ TEST_F(MotionScenario, TheDemosScenarioPassesTheChecker) {
 // after it taxis at 30 kt off the runway, 90° across it. The aircraft rolls on down the runway
 // and turns off where the records' way leaves it, holding to the checker and the reported
 // track: it crossed the grass straight at that record with its nose 5° off at 62 kt, and met
-// the taxiway 65° across its way, 30° off its nose for 2.5 s.
-TEST_F(MotionScenario, TheDemosArrivalRollsOnAndTurnsOffTheRunwayAcrossAnOutage) {
+// the taxiway 65° across its way, 30° off its nose for up to 4 s. The parameter: seconds from
+// the first record on the runway to the outage (the demo's: 18).
+class DemoArrivalThroughAnOutage : public MotionScenario, public ::testing::WithParamInterface<double> {};
+
+TEST_P(DemoArrivalThroughAnOutage, RollsOnAndTurnsOffTheRunway) {
     standin::Scenario scenario = lf_demoScenarioOnTheTestField();
     auto arrival = std::find_if(scenario.aircraft.begin(), scenario.aircraft.end(),
                                 [](const standin::ScenarioAircraft& ac) { return ac.callsign == "KLM1366"; });
     ASSERT_NE(arrival, scenario.aircraft.end());
     arrival->type = "B738";  // the liveries here
     const int seconds = 180;
-    auto records = lf_scenarioRecords(scenario, *arrival, seconds - kFeedDelay_s);
+    auto records = lf_scenarioRecords(scenario, *arrival, seconds - kFeedDelay_s, 2.0);  // as the demo's service
     const auto touchdown = std::find_if(records.begin(), records.end(),
                                         [](const feed::LiveTrafficRecord& r) { return !r.airborne; });
     ASSERT_NE(touchdown, records.end());
-    const double from_s = touchdown->recordTime_s + 18.0;  // as in the demo
+    const double from_s = touchdown->recordTime_s + GetParam();
     std::erase_if(records, [&](const feed::LiveTrafficRecord& r) {
         return r.recordTime_s >= from_s && r.recordTime_s < from_s + 20.0;
     });
@@ -365,6 +370,8 @@ TEST_F(MotionScenario, TheDemosArrivalRollsOnAndTurnsOffTheRunwayAcrossAnOutage)
     ASSERT_EQ(histories.size(), 1U);
     EXPECT_EQ(summary(checker.check(histories)), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Outages, DemoArrivalThroughAnOutage, ::testing::Values(12.0, 14.0, 18.0, 20.0, 22.0, 24.0));
 
 }  // namespace
 }  // namespace traffictest
