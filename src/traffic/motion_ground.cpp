@@ -153,21 +153,6 @@ std::optional<std::int32_t> lf_brakeIntoCurve(MotionState& motion, double length
     return std::max(kMinLegTicks, static_cast<std::int32_t>(std::ceil(ticks)));
 }
 
-// Later samples keep their order after the due tick of samples[1] moved.
-void lf_keepOrder(std::deque<TrackSample>& samples) {
-    for (std::size_t i = 2; i < samples.size(); ++i)
-        samples[i].dueTick = std::max(samples[i].dueTick, samples[i - 1].dueTick + 1);
-}
-
-// samples[1] becomes due later: the moving samples after it keep their legs' times, so that
-// no leg is run faster; the next stop in the feed takes the delay up.
-void lf_delayNextSample(std::deque<TrackSample>& samples, std::int32_t due) {
-    const std::int32_t delay = due - samples[1].dueTick;
-    samples[1].dueTick = due;
-    for (std::size_t i = 2; delay > 0 && i < samples.size() && !samples[i].stationary; ++i) samples[i].dueTick += delay;
-    lf_keepOrder(samples);
-}
-
 // The aircraft comes to a stand at the next sample, slowing down evenly: a straight curve with
 // its control point at its end, along which the speed falls linearly to 0. Entering it at the
 // present pace takes twice the time of an even pace; never quicker than the feed asks, never
@@ -485,6 +470,18 @@ double lf_catchUpFactor(const SimAircraft& aircraft) {
 }
 
 }  // namespace
+
+void lf_keepOrder(std::deque<TrackSample>& samples) {
+    for (std::size_t i = 2; i < samples.size(); ++i)
+        samples[i].dueTick = std::max(samples[i].dueTick, samples[i - 1].dueTick + 1);
+}
+
+void lf_delayNextSample(std::deque<TrackSample>& samples, std::int32_t due) {
+    const std::int32_t delay = due - samples[1].dueTick;
+    samples[1].dueTick = due;
+    for (std::size_t i = 2; delay > 0 && i < samples.size() && !samples[i].stationary; ++i) samples[i].dueTick += delay;
+    lf_keepOrder(samples);
+}
 
 void lf_limitGroundPace(SimAircraft& aircraft, std::int32_t tick) {
     auto& samples = aircraft.samples;

@@ -32,7 +32,6 @@ constexpr double kRollRateMax_ktps = 6.0;    // an airliner's roll gains 3-6 kt/
 constexpr double kBrakingRateMax_ktps = 7.0;  // an airliner's brakes take off up to 0.35 g
 constexpr double kRollCatchUp_s = 8.0;       // a gap to the feed is taken up over some seconds
 constexpr std::size_t kRollGapRecords = 5;   // records averaged for the gap: their noise cancels out
-constexpr double kRollRecordGap_s = 5.0;      // records further apart: some were cut between them
 constexpr std::size_t kTurnOffLookAhead = 2;  // records (4 s) ahead
 constexpr double kTurnOff_rad = 8.0 * core::kRadiansPerDegree;
 constexpr double kTurnOff_m = 15.0;
@@ -148,7 +147,7 @@ double lf_feedSpeedAt_kt(const std::deque<TrackSample>& samples, double time_s) 
         const double span_s = b.recordTime_s - a.recordTime_s;
         const double even_kt = a.groundSpeed_kt + (span_s > 0.0 ? (time_s - a.recordTime_s) / span_s : 1.0) *
                                                       (b.groundSpeed_kt - a.groundSpeed_kt);
-        if (span_s <= kRollRecordGap_s || i + 1 >= samples.size()) return even_kt;
+        if (span_s <= kCutRecordsGap_s || i + 1 >= samples.size()) return even_kt;
         const TrackSample& c = samples[i + 1];
         const double gain_ktps =
             c.recordTime_s > b.recordTime_s ? (c.groundSpeed_kt - b.groundSpeed_kt) / (c.recordTime_s - b.recordTime_s) : 0.0;
@@ -208,6 +207,66 @@ RunwayPlace lf_runwayPlace(const SimAircraft& aircraft) {
             core::gf_angleDifference(aircraft.heading_rad, aircraft.motion.runwayHeading_rad)};
 }
 
+// Where the aircraft leaves its way down the runway for a record off it: where the record's
+// way back along its track meets the runway's way, or abeam the record where that lies
+// further on (a record that already turned again on its taxiway: its track crossed the runway's
+// way 700 m on, and the aircraft ran there and back). None when that is not ahead.
+std::optional<core::Position> lf_runwayExitOf(const SimAircraft& aircraft, const TrackSample& record) {
+    const RollFrame frame(aircraft.position());
+    const double dirE = std::sin(aircraft.motion.runwayHeading_rad);
+    const double dirN = std::cos(aircraft.motion.runwayHeading_rad);
+    const double recordE = frame.east(record.position());
+    const double recordN = frame.north(record.position());
+    double along_m = recordE * dirE + recordN * dirN;  // abeam the record
+    const double track_rad = record.track_deg * core::kRadiansPerDegree;
+    const double wayE = std::sin(track_rad);
+    const double wayN = std::cos(track_rad);
+    const double det = dirE * wayN - dirN * wayE;  // along * dir + back * way = the record's place
+    if (std::fabs(det) >= std::sin(kTurnOff_rad)) {
+        const double meet_m = (recordE * wayN - recordN * wayE) / det;
+        const double back_m = (dirE * recordN - dirN * recordE) / det;
+        if (back_m > 0.0) along_m = std::min(along_m, meet_m);
+    }
+    if (along_m <= kTurnOff_m) return std::nullopt;
+    return frame.at(along_m * dirE, along_m * dirN);
+}
+
+// A landing roll cut by an outage of the service whose records come back off the runway: the
+// aircraft rolls on along the runway to where the first record's way leaves it and turns off
+// there: a sample is put there, with the record's speed and track (the ground driver plans the
+// turn off onto it), due in proportion to the way. Led straight at that record, an arrival cut
+// the corner across the grass 25° off the runway at 60 kt, then met the taxiway 65° across it
+// at 30 kt and crabbed round the corner.
+void lf_turnOffAcrossCutRecords(SimAircraft& aircraft, std::int32_t tick) {
+    const MotionState& motion = aircraft.motion;
+    auto& samples = aircraft.samples;
+    const TrackSample& from = samples[0];
+    const TrackSample& record = samples[1];
+    if (!motion.runwayPoint || record.stationary || record.recordTime_s - from.recordTime_s <= kCutRecordsGap_s ||
+        !(lf_headsOff(record, motion.runwayHeading_rad) ||
+          std::fabs(lf_rightOfCentreLine_m(aircraft, record.position())) > kTurnOff_m))
+        return;
+    const std::optional<core::Position> exit = lf_runwayExitOf(aircraft, record);
+    if (!exit) return;
+    // Due and timed in proportion to the way: along the runway, then off it.
+    const double toExit_nm = core::gf_distanceNm(aircraft.position(), *exit);
+    const double share = toExit_nm / (toExit_nm + core::gf_distanceNm(*exit, record.position()));
+    TrackSample exitSample = record;
+    exitSample.lat_deg = exit->lat_deg;
+    exitSample.lon_deg = exit->lon_deg;
+    exitSample.recordTime_s = from.recordTime_s + share * (record.recordTime_s - from.recordTime_s);
+    exitSample.dueTick = tick + std::max(1, static_cast<std::int32_t>(std::lround(share * (record.dueTick - tick))));
+    samples.insert(samples.begin() + 1, exitSample);
+    // The way off the runway to the record takes at least its time at the record's speed: due
+    // 10 ms after the aircraft reached the turn-off, late behind its braking, the record had it
+    // turn through 45° at 30 kt at once.
+    const double offRunway_nm = core::gf_distanceNm(*exit, record.position());
+    const std::int32_t offRunwayTicks = lf_ticksFor(offRunway_nm, std::max(samples[2].groundSpeed_kt, 1.0));
+    const std::int32_t delay = samples[1].dueTick + offRunwayTicks - samples[2].dueTick;
+    for (std::size_t i = 2; delay > 0 && i < samples.size() && !samples[i].stationary; ++i) samples[i].dueTick += delay;
+    lf_keepOrder(samples);
+}
+
 }  // namespace
 
 void lf_lineUpWhileWaiting(SimAircraft& aircraft) {
@@ -244,6 +303,36 @@ bool lf_acrossTheCentreLine(const RunwayPlace& place) {
     return std::fabs(place.side_m) <= kRollOnCentreLine_m && std::fabs(place.off_rad) > kRollAcross_rad;
 }
 
+// A leg down the runway: its length and the ticks it moves.
+struct RollLeg {
+    double length_m;
+    std::int32_t moveTicks;
+};
+
+// Braking across records cut by an outage of the service (the next one more than 5 s after the
+// last), the leg ends at the next record's place along the runway, slowing evenly to its speed,
+// or to what the brakes leave when that is not slow enough, and it becomes due when it gets
+// there. The feed's speeds between records 20 s apart tell nothing of where it went meanwhile:
+// led by them, an arrival whose roll was cut ran past the taxi record after the gap and rolled
+// back to it. None for a leg that is not cut, gains speed, or ends behind the aircraft.
+std::optional<RollLeg> lf_legAcrossCutRecords(const SimAircraft& aircraft, double from_kt, std::int32_t moveTicks,
+                                              double brakingRate_ktps) {
+    const auto& samples = aircraft.samples;
+    const TrackSample& next = samples[1];
+    if (next.recordTime_s - samples[0].recordTime_s <= kCutRecordsGap_s || next.groundSpeed_kt >= from_kt) return std::nullopt;
+    const RollFrame frame(aircraft.position());
+    const double length_m = std::sin(aircraft.motion.runwayHeading_rad) * frame.east(next.position()) +
+                            std::cos(aircraft.motion.runwayHeading_rad) * frame.north(next.position());
+    if (length_m <= 0.0) return std::nullopt;
+    const double length_kts = length_m / kRollMetresPerKnotSecond;
+    const double even_kt = length_kts / (moveTicks / 100.0);
+    const double slowest_kt = std::sqrt(std::max(0.0, from_kt * from_kt - 2.0 * brakingRate_ktps * length_kts));
+    const double to_kt = std::max(std::min(even_kt, next.groundSpeed_kt), slowest_kt);
+    if (from_kt + to_kt <= 0.0) return std::nullopt;
+    const auto ticks = static_cast<std::int32_t>(std::lround(2.0 * length_kts / (from_kt + to_kt) * 100.0));
+    return RollLeg{length_m, std::max(kMinLegTicks, ticks)};
+}
+
 // The leg to the next sample along the fitted centre line, from where the aircraft stands against
 // it: due when the feed is there, at the feed's speed and a share of the gap to it, changing
 // evenly from the present speed within the roll's rate.
@@ -264,8 +353,7 @@ void lf_planLegAlongRunway(SimAircraft& aircraft, std::int32_t tick, bool standi
     const double feedNow_s = lf_feedNow_s(samples, tick);
     samples[1].dueTick = tick + std::max(kMinLegTicks, static_cast<std::int32_t>(std::lround(
                                                            (samples[1].recordTime_s - feedNow_s) * 100.0)));
-    for (std::size_t i = 2; i < samples.size(); ++i)
-        samples[i].dueTick = std::max(samples[i].dueTick, samples[i - 1].dueTick + 1);
+    lf_keepOrder(samples);
     const std::int32_t legTicks = samples[1].dueTick - tick;
 
     motion.holdTicks = 0;
@@ -279,10 +367,16 @@ void lf_planLegAlongRunway(SimAircraft& aircraft, std::int32_t tick, bool standi
     const double gap_m = lf_gapToFeed_m(aircraft, feedNow_s, dirE, dirN);
     double to_kt = samples[1].groundSpeed_kt + gap_m / kRollCatchUp_s / kRollMetresPerKnotSecond;
     to_kt = std::clamp(to_kt, std::max(0.0, from_kt - rateMax_ktps * move_s), from_kt + rateMax_ktps * move_s);
-    const double length_m = (from_kt + to_kt) / 2.0 * move_s * kRollMetresPerKnotSecond;
+    RollLeg leg{(from_kt + to_kt) / 2.0 * move_s * kRollMetresPerKnotSecond, moveTicks};
+    const double hereAlong_m = dirE * (0.0 - pointE) + dirN * (0.0 - pointN);
+    if (const std::optional<RollLeg> cut = lf_legAcrossCutRecords(aircraft, from_kt, moveTicks, rateMax_ktps)) {
+        leg = *cut;
+        lf_delayNextSample(samples, tick + motion.holdTicks + leg.moveTicks);
+    }
+    const double length_m = leg.length_m;
 
     // The leg's end on the runway, the centre line regained gently.
-    const double along_m = dirE * (0.0 - pointE) + dirN * (0.0 - pointN) + length_m;
+    const double along_m = hereAlong_m + length_m;
     const double sideEnd_m = side_m - std::copysign(std::min(std::fabs(side_m), length_m * kRollToCentreLine), side_m);
     const double endE = pointE + dirE * along_m + dirN * sideEnd_m;
     const double endN = pointN + dirN * along_m - dirE * sideEnd_m;
@@ -300,16 +394,20 @@ void lf_planLegAlongRunway(SimAircraft& aircraft, std::int32_t tick, bool standi
     motion.stepGainTicks = 0;
     if (length_m > 0.0) {
         const double firstShare = from_kt * kRollMetresPerKnotSecond / 100.0 / length_m;  // of the leg, per tick
-        lf_setEvenlyChangingSteps(motion, dLat, dLon, firstShare, moveTicks);
+        lf_setEvenlyChangingSteps(motion, dLat, dLon, firstShare, leg.moveTicks);
     }
 }
 
 // Turning off at speed, the next records leave the runway's direction: the ground driver follows
 // them into the turn. Held to the centre line until a record lay off it, a fast exit's nose
-// lagged its turn by 5° at 50 kt.
+// lagged its turn by 5° at 50 kt. Not past the next record across records cut by an outage of the
+// service: the first record after it, 20 s on and off the runway, turned the nose toward it at
+// 63 kt.
 bool lf_turnsOffSoon(const SimAircraft& aircraft) {
     const auto& samples = aircraft.samples;
-    for (std::size_t i = 1; i < samples.size() && i <= kTurnOffLookAhead; ++i) {
+    for (std::size_t i = 1; i < samples.size() && i <= kTurnOffLookAhead &&
+                            (i == 1 || samples[i].recordTime_s - samples[i - 1].recordTime_s <= kCutRecordsGap_s);
+         ++i) {
         if (lf_headsOff(samples[i], aircraft.motion.runwayHeading_rad) ||
             std::fabs(lf_rightOfCentreLine_m(aircraft, samples[i].position())) > kTurnOff_m)
             return true;
@@ -337,8 +435,9 @@ bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
 bool lf_planLandingRollLeg(SimAircraft& aircraft, std::int32_t tick) {
     MotionState& motion = aircraft.motion;
     auto& samples = aircraft.samples;
-    if (!aircraft.onGround || !motion.landingRoll || samples.size() < 2 || !lf_isRollRecord(samples[1]) ||
-        samples[1].recordTime_s <= samples[0].recordTime_s || motion.pace_nm <= 0.0)
+    if (!aircraft.onGround || !motion.landingRoll || samples.size() < 2) return false;
+    lf_turnOffAcrossCutRecords(aircraft, tick);
+    if (!lf_isRollRecord(samples[1]) || samples[1].recordTime_s <= samples[0].recordTime_s || motion.pace_nm <= 0.0)
         return false;
     lf_fitRunway(aircraft, motion.touchdownHeading_rad);
     if (!motion.runwayPoint) return false;

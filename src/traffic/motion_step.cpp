@@ -200,8 +200,7 @@ bool lf_keepRollToFeedSchedule(SimAircraft& aircraft, std::int32_t tick) {
     const auto planned = tick + std::max(kMinLegTicks, static_cast<std::int32_t>(std::lround(dist_nm / feedPace_kt * kTicksPerHour)));
     const std::int32_t due = lf_keepToFeedSchedule(planned, tick, dist_nm, feedPace_kt, samples[1].dueTick);
     samples[1].dueTick = due;
-    for (std::size_t i = 2; i < samples.size(); ++i)
-        samples[i].dueTick = std::max(samples[i].dueTick, samples[i - 1].dueTick + 1);
+    lf_keepOrder(samples);
     return true;
 }
 
@@ -402,8 +401,7 @@ void lf_planAirStep(SimAircraft& aircraft, std::int32_t tick) {
         tick, dist_nm, speed_kt, next.dueTick);
     // Later samples keep their order.
     next.dueTick = lf_limitAirSpeedChange(aircraft, tick, dist_nm, planned);
-    for (std::size_t i = 2; i < samples.size(); ++i)
-        samples[i].dueTick = std::max(samples[i].dueTick, samples[i - 1].dueTick + 1);
+    lf_keepOrder(samples);
 }
 
 namespace {
@@ -545,12 +543,28 @@ bool lf_onFinalFeet(const SimAircraft& aircraft) {
     return aircraft.motion.approach && lf_heightAboveGround(aircraft) < kFinalFeet_ft;
 }
 
+// Down to a ground sample after a gap in the records (an outage of the service), the descent
+// keeps the feed's last vertical rate: spread over the gap, an arrival cut off 200 ft above the
+// runway sank at a few hundred ft/min, touched down 9 s late past its records and rolled back
+// to them. None where the records are not cut or the feed did not descend.
+std::optional<double> lf_descentToCutGround_fpm(const SimAircraft& aircraft) {
+    const TrackSample& from = aircraft.samples[0];
+    const TrackSample& next = aircraft.samples[1];
+    if (next.airborne || !from.airborne || next.recordTime_s - from.recordTime_s <= kCutRecordsGap_s ||
+        from.verticalRate_fpm >= 0.0)
+        return std::nullopt;
+    return from.verticalRate_fpm;
+}
+
 double lf_legClimb_fpm(const SimAircraft& aircraft, std::int32_t ticks) {
     const TrackSample& next = aircraft.samples[1];
     const double target_ft = lf_targetAltitude(aircraft, next);
     const double leg_s = std::max(ticks, kMinLegTicks) / 100.0;
+    const double straight_fpm = (target_ft - aircraft.alt_ft) / leg_s * 60.0;
+    if (const std::optional<double> cut_fpm = lf_descentToCutGround_fpm(aircraft))
+        return std::min(*cut_fpm, straight_fpm);
     const std::optional<double> rate_fpm = lf_feedClimbRate_fpm(aircraft);
-    if (!rate_fpm || lf_onFinalFeet(aircraft)) return (target_ft - aircraft.alt_ft) / leg_s * 60.0;
+    if (!rate_fpm || lf_onFinalFeet(aircraft)) return straight_fpm;
     const double gap_ft = target_ft - (aircraft.alt_ft + *rate_fpm * leg_s / 60.0);
     return *rate_fpm + gap_ft / std::max(leg_s, kClimbCatchUp_s) * 60.0;
 }

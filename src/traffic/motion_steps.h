@@ -15,6 +15,7 @@ inline constexpr std::int32_t kCutSlackEarly = 3000;
 inline constexpr std::int32_t kCutSlackLate = 3000;
 inline constexpr std::int32_t kCutSlackLateInRoll = 5000;
 inline constexpr std::int32_t kBaseSlack = 1000;
+inline constexpr double kCutRecordsGap_s = 5.0;  // records further apart: some were cut between them
 inline constexpr double kFeedScatter_nm = 30.0 / core::kMetresPerNm;  // three times the feed's scatter of some 10 m
 
 // The traffic clock's tick being run.
@@ -47,6 +48,12 @@ std::optional<core::Position> lf_firstBeyondScatter(const std::deque<TrackSample
 // position): taken as they were, the first record of a taxi, 16 m off to the side within the
 // scatter, had it set off 42° off the way it then went, crabbing.
 void lf_putScatterOnTheWay(std::deque<TrackSample>& samples, const core::Position& from, const core::Position& beyond);
+
+// Later samples keep their order after the due tick of samples[1] moved.
+void lf_keepOrder(std::deque<TrackSample>& samples);
+// samples[1] becomes due later: the moving samples after it keep their legs' times, so that
+// no leg is run faster; the next stop in the feed takes the delay up.
+void lf_delayNextSample(std::deque<TrackSample>& samples, std::int32_t due);
 
 // The sample step and its halves.
 void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick);

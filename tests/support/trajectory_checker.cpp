@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -15,6 +16,33 @@ using namespace trajectory;
 
 namespace {
 
+// Two records on the ground further apart than 5 s of their speed: the service lost the
+// aircraft between them (an outage), and where it went meanwhile is not the straight line.
+bool cutOnTheGround(const ReportedPoint& a, const ReportedPoint& b, double length_m) {
+    constexpr double kCutRecords_s = 5.0;
+    return !a.airborne && !b.airborne && length_m > std::max(a.groundSpeed_kt, b.groundSpeed_kt) * kMetresPerKt_s * kCutRecords_s;
+}
+
+// Across records cut on the ground the aircraft may also have gone on along the first record's
+// course and turned off toward the second where the second's way back along its track meets
+// that course, or abeam the second where that comes first (a landing roll that went on down the
+// runway and turned off it): the distance to that way, when the turn lies ahead of the first.
+std::optional<double> distanceToCornerWay_m(double px, double py, double ax, double ay, double aCourse_rad, double bx,
+                                            double by, double bCourse_rad) {
+    const double dE = std::sin(aCourse_rad), dN = std::cos(aCourse_rad);
+    const double wE = std::sin(bCourse_rad), wN = std::cos(bCourse_rad);
+    double along = (bx - ax) * dE + (by - ay) * dN;  // abeam the second
+    const double det = dE * wN - dN * wE;           // a + meet * d = b - back * w
+    if (std::fabs(det) >= 0.1) {
+        const double meet = ((bx - ax) * wN - (by - ay) * wE) / det;
+        const double back = (dE * (by - ay) - dN * (bx - ax)) / det;
+        if (back > 0.0) along = std::min(along, meet);
+    }
+    if (along <= 0.0) return std::nullopt;
+    const double cx = ax + along * dE, cy = ay + along * dN;
+    return std::min(distanceToSegment_m(px, py, ax, ay, cx, cy), distanceToSegment_m(px, py, cx, cy, bx, by));
+}
+
 double distanceToPolyline_m(const TrajectoryPoint& point, const std::vector<ReportedPoint>& track) {
     const Flat flat{std::cos(point.lat_deg * core::kRadiansPerDegree)};
     const double px = flat.east(point.lon_deg);
@@ -23,8 +51,20 @@ double distanceToPolyline_m(const TrajectoryPoint& point, const std::vector<Repo
     for (std::size_t i = 0; i < track.size(); ++i) {
         const ReportedPoint& a = track[i];
         const ReportedPoint& b = track[i + 1 < track.size() ? i + 1 : i];
-        best = std::min(best, distanceToSegment_m(px, py, flat.east(a.lon_deg), flat.north(a.lat_deg),
-                                                  flat.east(b.lon_deg), flat.north(b.lat_deg)));
+        const double ax = flat.east(a.lon_deg), ay = flat.north(a.lat_deg);
+        const double bx = flat.east(b.lon_deg), by = flat.north(b.lat_deg);
+        best = std::min(best, distanceToSegment_m(px, py, ax, ay, bx, by));
+        if (!cutOnTheGround(a, b, std::hypot(bx - ax, by - ay))) continue;
+        // The ways the positions went into the cut and out of it, where there are records to tell.
+        const auto course_rad = [&](std::size_t from, std::size_t to, double track_deg) {
+            if (from == to || to >= track.size()) return track_deg * core::kRadiansPerDegree;
+            return std::atan2(flat.east(track[to].lon_deg) - flat.east(track[from].lon_deg),
+                              flat.north(track[to].lat_deg) - flat.north(track[from].lat_deg));
+        };
+        const double into = course_rad(i > 0 ? i - 1 : i, i, a.track_deg);
+        const double outOf = course_rad(i + 1, i + 2, b.track_deg);
+        if (const auto corner_m = distanceToCornerWay_m(px, py, ax, ay, into, bx, by, outOf))
+            best = std::min(best, *corner_m);
     }
     return best;
 }

@@ -24,7 +24,10 @@
 //   track      cross-track distance to the reported track within 25 m on the ground and
 //              0.3 nm in the air; past the last record the track goes on along its last course
 //              for as long as the program flies a silent track on (a feed that loses the
-//              aircraft for a moment: it is not removed at once)
+//              aircraft for a moment: it is not removed at once); across ground records cut by an
+//              outage (further apart than 5 s of their speed) it may also go on along the first
+//              one's course and turn off toward the next one where its track meets that course,
+//              or abeam it
 //   bank       in the air, turning the same way for two windows of a second at 1°/s or more,
 //              the bank is not on the other side of the turn, now and a window ago (a right
 //              turn, heading growing, banks negative: right wing down), 2° of slack

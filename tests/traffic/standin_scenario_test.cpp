@@ -5,6 +5,7 @@
 // rolls from 0 kt at that corner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "feed/live_record_parser.h"
@@ -253,12 +254,15 @@ TEST_P(StandArrivalThroughAnOutage, CreepsOntoItsStandWhenTheRecordsGoOn) {
 // target made due at once, before the stop) and stayed there, short of its stand.
 INSTANTIATE_TEST_SUITE_P(Outages, StandArrivalThroughAnOutage, ::testing::Values(326.0, 334.0, 338.0, 342.0, 346.0));
 
-// The service is gone for 20 s during the landing roll (the records before the gap at 113 to
-// 50 kt on the runway, the first after it taxiing at 15 kt off it): the aircraft brakes as an
-// airliner does across the gap, the way its landing roll does. The leg across the gap ran at
-// the taxi record's pace from its first tick: 50-113 kt down to 15-24 kt at once. The
-// parameter: when the outage begins, in the plan's time (the touchdown at 288 s, the taxi from
-// 318 s).
+// The service is gone for 20 s about the touchdown or during the landing roll (the records
+// before the gap on the final approach or at 113 to 50 kt on the runway, the first after it
+// rolling out or taxiing at 15 kt off the runway): the aircraft lands and brakes as an airliner
+// does across the gap, the way its landing roll does. The leg across the gap ran at the taxi
+// record's pace from its first tick: 50-113 kt down to 15-24 kt at once. Cut on the final
+// approach (280-288 s), the descent spread over the gap touched down late, past the records,
+// and the aircraft rolled back to them; cut just after the touchdown (290-292 s), the roll ran
+// on past the record after the gap and came back. The parameter: when the outage begins, in
+// the plan's time (the touchdown at 288 s, the taxi from 318 s).
 class StandArrivalLandingRollThroughAnOutage : public StandInStandArrival,
                                                public ::testing::WithParamInterface<double> {};
 
@@ -271,17 +275,13 @@ TEST_P(StandArrivalLandingRollThroughAnOutage, BrakesAsAnAirlinerAcrossTheGap) {
     EXPECT_EQ(summary(asAnAirliner.check(testsupport::gf_objectHistories(*link.sim))), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Outages, StandArrivalLandingRollThroughAnOutage, ::testing::Values(296.0, 300.0, 304.0));
+INSTANTIATE_TEST_SUITE_P(Outages, StandArrivalLandingRollThroughAnOutage,
+                         ::testing::Values(280.0, 284.0, 288.0, 290.0, 292.0, 296.0, 300.0, 304.0, 308.0));
 
-// The demo's whole scenario, moved to the test field, for one period of its arrivals and
-// departures (every stage of every plan, each aircraft leaving at the end of its period): every
-// aircraft passes the checker as the demo runs it, without the feed's tracks (an aircraft the
-// feed stops reporting in the air flies on for a while, past the end of its reported track).
-// The liveries here are KLM 737s: each aircraft is one, under a callsign of its own.
-TEST_F(MotionScenario, TheDemosScenarioPassesTheChecker) {
-    standin::Scenario scenario =
-        standin::gf_loadScenario(std::string(VURN_RT_STANDIN_SCENARIOS) + "/eham.json");
-    // The runway moves with the airport: the same way from the airport's point.
+// The demo's scenario moved to the test field: the runway moves with the airport, the same way
+// from the airport's point.
+standin::Scenario lf_demoScenarioOnTheTestField() {
+    standin::Scenario scenario = standin::gf_loadScenario(std::string(VURN_RT_STANDIN_SCENARIOS) + "/eham.json");
     if (scenario.airport.runwayLat_deg && scenario.airport.runwayLon_deg) {
         *scenario.airport.runwayLat_deg += kFieldLat - scenario.airport.lat_deg;
         *scenario.airport.runwayLon_deg += kFieldLon - scenario.airport.lon_deg;
@@ -289,28 +289,46 @@ TEST_F(MotionScenario, TheDemosScenarioPassesTheChecker) {
     scenario.airport.lat_deg = kFieldLat;
     scenario.airport.lon_deg = kFieldLon;
     scenario.airport.elevation_ft = kFieldElevation_ft;
+    return scenario;
+}
+
+// The records of one of the scenario's aircraft over its first seconds, as the feed reads them,
+// one every so many seconds.
+std::vector<feed::LiveTrafficRecord> lf_scenarioRecords(const standin::Scenario& scenario,
+                                                        const standin::ScenarioAircraft& ac, double seconds,
+                                                        double every_s = kRecordEvery_s) {
     feed::LiveFilter filter;
     filter.rangeCentre = {50.0, 8.5};
     filter.range_nm = 40.0;
     filter.qnh_hPa = scenario.airport.qnh_hPa;
     filter.parkElevation_ft = kFieldElevation_ft;
     filter.parkAirport = core::Position{kFieldLat, kFieldLon};
+    std::vector<feed::LiveTrafficRecord> records;
+    feed::BlockState block;
+    for (double t = 0.0; t < seconds; t += every_s) {
+        feed::LineEffects effects;
+        const auto state = standin::gf_stateAt(scenario.airport, ac, t);
+        if (!state.reported) continue;
+        if (auto record = feed::processLine(standin::gf_liveTrafficArray(ac, state, 1.7e9 + t), filter, block, effects))
+            records.push_back(*record);
+    }
+    return records;
+}
+
+// The demo's whole scenario, moved to the test field, for one period of its arrivals and
+// departures (every stage of every plan, each aircraft leaving at the end of its period): every
+// aircraft passes the checker as the demo runs it, without the feed's tracks (an aircraft the
+// feed stops reporting in the air flies on for a while, past the end of its reported track).
+// The liveries here are KLM 737s: each aircraft is one, under a callsign of its own.
+TEST_F(MotionScenario, TheDemosScenarioPassesTheChecker) {
+    const standin::Scenario scenario = lf_demoScenarioOnTheTestField();
     const int seconds = 900 + kFeedDelay_s;
     std::vector<std::vector<feed::LiveTrafficRecord>> tracks;
     for (standin::ScenarioAircraft ac : scenario.aircraft) {
         if (ac.kind == standin::FlightKind::Parked) continue;  // the parked traffic's, not the live feed's
         ac.type = "B738";
         ac.callsign = "KLM" + std::to_string(100 + tracks.size());
-        std::vector<feed::LiveTrafficRecord> records;
-        feed::BlockState block;
-        for (double t = 0.0; t < seconds - kFeedDelay_s; t += kRecordEvery_s) {
-            feed::LineEffects effects;
-            const auto state = standin::gf_stateAt(scenario.airport, ac, t);
-            if (!state.reported) continue;
-            if (auto record = feed::processLine(standin::gf_liveTrafficArray(ac, state, 1.7e9 + t), filter, block, effects))
-                records.push_back(*record);
-        }
-        tracks.push_back(std::move(records));
+        tracks.push_back(lf_scenarioRecords(scenario, ac, seconds - kFeedDelay_s));
     }
     runTracks(tracks, seconds);
     takeAllOut();
@@ -320,6 +338,40 @@ TEST_F(MotionScenario, TheDemosScenarioPassesTheChecker) {
     EXPECT_EQ(summary(asTheDemo.check(histories)), "");
     EXPECT_EQ(summary(testsupport::gf_lifeCycleViolations(*link.sim, true)), "");
 }
+
+// The service is gone for 20 s during the landing roll of the demo's first arrival (the demo's
+// outage hand-over): its records before the gap roll down the runway at 63-85 kt, the first
+// after it taxis at 30 kt off the runway, 90° across it. The aircraft rolls on down the runway
+// and turns off where the records' way leaves it, holding to the checker and the reported
+// track: it crossed the grass straight at that record with its nose 5° off at 62 kt, and met
+// the taxiway 65° across its way, 30° off its nose for up to 4 s. The parameter: seconds from
+// the first record on the runway to the outage (the demo's: 18).
+class DemoArrivalThroughAnOutage : public MotionScenario, public ::testing::WithParamInterface<double> {};
+
+TEST_P(DemoArrivalThroughAnOutage, RollsOnAndTurnsOffTheRunway) {
+    standin::Scenario scenario = lf_demoScenarioOnTheTestField();
+    auto arrival = std::find_if(scenario.aircraft.begin(), scenario.aircraft.end(),
+                                [](const standin::ScenarioAircraft& ac) { return ac.callsign == "KLM1366"; });
+    ASSERT_NE(arrival, scenario.aircraft.end());
+    arrival->type = "B738";  // the liveries here
+    const int seconds = 180;
+    auto records = lf_scenarioRecords(scenario, *arrival, seconds - kFeedDelay_s, 2.0);  // as the demo's service
+    const auto touchdown = std::find_if(records.begin(), records.end(),
+                                        [](const feed::LiveTrafficRecord& r) { return !r.airborne; });
+    ASSERT_NE(touchdown, records.end());
+    const double from_s = touchdown->recordTime_s + GetParam();
+    std::erase_if(records, [&](const feed::LiveTrafficRecord& r) {
+        return r.recordTime_s >= from_s && r.recordTime_s < from_s + 20.0;
+    });
+    runTracks({records}, seconds);
+    EXPECT_NE(logText().find("KLM1366  landed"), std::string::npos);
+    takeAllOut();
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1U);
+    EXPECT_EQ(summary(checker.check(histories)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages, DemoArrivalThroughAnOutage, ::testing::Values(12.0, 14.0, 18.0, 20.0, 22.0, 24.0));
 
 }  // namespace
 }  // namespace traffictest

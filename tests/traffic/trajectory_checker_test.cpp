@@ -330,6 +330,32 @@ TEST(TrajectoryTrack, PastTheLastRecordTheTrackGoesOnAlongItsCourse) {
     EXPECT_EQ(rulesOf(turnedAway.check(flight)), std::vector<std::string>{"track"});
 }
 
+// An outage of the service cut a landing roll's records: the last before it on the runway
+// heading east, the first after it off the runway heading north. The aircraft that rolled on
+// east and turned off north keeps to the track; 2 s apart (at 150 kt) the two records are no
+// cut, and the same way lies up to 126 m off their straight line.
+TEST(TrajectoryTrack, AcrossRecordsCutOnTheGroundTheTrackMayGoOnAndTurnWhereTheWaysMeet) {
+    Flight f(kGround_ft, 90);
+    f.fly(20, 15).fly(20, 9, -10).fly(20, 15);  // 154 m east, a quarter circle of 59 m radius, 154 m north
+    const TrajectoryPoint start = f.history.points.front();
+    const TrajectoryPoint end = f.history.points.back();
+    struct Case {
+        double speed_kt;
+        bool passes;
+    };
+    for (const Case c : {Case{20, true}, Case{150, false}}) {
+        TrajectoryChecker checker_ = checker();
+        checker_.setReportedTrack("TST1", {{start.lat_deg, start.lon_deg, c.speed_kt, false, -1, 90.0},
+                                           {end.lat_deg, end.lon_deg, c.speed_kt, false, -1, 0.0}});
+        const auto track = [](const std::vector<testsupport::Violation>& violations) {
+            std::vector<std::string> rules = rulesOf(violations);
+            std::erase_if(rules, [](const std::string& rule) { return rule != "track"; });
+            return rules;
+        };
+        EXPECT_EQ(track(checker_.check(f.history)).empty(), c.passes) << c.speed_kt << " kt";
+    }
+}
+
 // The catch-up jumps are counted apart from the broken rules, each with its ticks.
 TEST(TrajectoryCatchUp, JumpsThatTheirTicksAccountForAreReportedApart) {
     Flight f(5000, 90);
