@@ -476,10 +476,11 @@ void lf_keepOrder(std::deque<TrackSample>& samples) {
         samples[i].dueTick = std::max(samples[i].dueTick, samples[i - 1].dueTick + 1);
 }
 
-void lf_delayNextSample(std::deque<TrackSample>& samples, std::int32_t due) {
-    const std::int32_t delay = due - samples[1].dueTick;
-    samples[1].dueTick = due;
-    for (std::size_t i = 2; delay > 0 && i < samples.size() && !samples[i].stationary; ++i) samples[i].dueTick += delay;
+void lf_delayNextSample(std::deque<TrackSample>& samples, std::int32_t due, std::size_t index) {
+    const std::int32_t delay = due - samples[index].dueTick;
+    samples[index].dueTick = due;
+    for (std::size_t i = index + 1; delay > 0 && i < samples.size() && !samples[i].stationary; ++i)
+        samples[i].dueTick += delay;
     lf_keepOrder(samples);
 }
 

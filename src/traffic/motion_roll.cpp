@@ -262,9 +262,7 @@ void lf_turnOffAcrossCutRecords(SimAircraft& aircraft, std::int32_t tick) {
     // turn through 45° at 30 kt at once.
     const double offRunway_nm = core::gf_distanceNm(*exit, record.position());
     const std::int32_t offRunwayTicks = lf_ticksFor(offRunway_nm, std::max(samples[2].groundSpeed_kt, 1.0));
-    const std::int32_t delay = samples[1].dueTick + offRunwayTicks - samples[2].dueTick;
-    for (std::size_t i = 2; delay > 0 && i < samples.size() && !samples[i].stationary; ++i) samples[i].dueTick += delay;
-    lf_keepOrder(samples);
+    lf_delayNextSample(samples, std::max(samples[2].dueTick, samples[1].dueTick + offRunwayTicks), 2);
 }
 
 }  // namespace

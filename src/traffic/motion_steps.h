@@ -51,9 +51,9 @@ void lf_putScatterOnTheWay(std::deque<TrackSample>& samples, const core::Positio
 
 // Later samples keep their order after the due tick of samples[1] moved.
 void lf_keepOrder(std::deque<TrackSample>& samples);
-// samples[1] becomes due later: the moving samples after it keep their legs' times, so that
-// no leg is run faster; the next stop in the feed takes the delay up.
-void lf_delayNextSample(std::deque<TrackSample>& samples, std::int32_t due);
+// samples[1] (or the sample at the index) becomes due later: the moving samples after it keep
+// their legs' times, so that no leg is run faster; the next stop in the feed takes the delay up.
+void lf_delayNextSample(std::deque<TrackSample>& samples, std::int32_t due, std::size_t index = 1);
 
 // The sample step and its halves.
 void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick);
