@@ -26,8 +26,8 @@
 //              for as long as the program flies a silent track on (a feed that loses the
 //              aircraft for a moment: it is not removed at once); across ground records cut by an
 //              outage (further apart than 5 s of their speed) it may also go on along the first
-//              one's course and turn off toward the next one where its track meets that course,
-//              or abeam it
+//              one's way and turn off toward the next one where its way out meets it, or abeam
+//              it (the ways the records' positions went, else their tracks)
 //   bank       in the air, turning the same way for two windows of a second at 1°/s or more,
 //              the bank is not on the other side of the turn, now and a window ago (a right
 //              turn, heading growing, banks negative: right wing down), 2° of slack

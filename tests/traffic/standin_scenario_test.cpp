@@ -46,6 +46,7 @@ std::vector<feed::LiveTrafficRecord> lf_recordsOf(const standin::ScenarioAirport
     feed::LiveFilter filter;
     filter.rangeCentre = {50.0, 8.5};
     filter.range_nm = 40.0;
+    filter.qnh_hPa = airport.qnh_hPa;
     filter.parkElevation_ft = kFieldElevation_ft;  // as when the park airport is read
     filter.parkAirport = core::Position{kFieldLat, kFieldLon};
     std::vector<feed::LiveTrafficRecord> out;
@@ -292,29 +293,6 @@ standin::Scenario lf_demoScenarioOnTheTestField() {
     return scenario;
 }
 
-// The records of one of the scenario's aircraft over its first seconds, as the feed reads them,
-// one every so many seconds.
-std::vector<feed::LiveTrafficRecord> lf_scenarioRecords(const standin::Scenario& scenario,
-                                                        const standin::ScenarioAircraft& ac, double seconds,
-                                                        double every_s = kRecordEvery_s) {
-    feed::LiveFilter filter;
-    filter.rangeCentre = {50.0, 8.5};
-    filter.range_nm = 40.0;
-    filter.qnh_hPa = scenario.airport.qnh_hPa;
-    filter.parkElevation_ft = kFieldElevation_ft;
-    filter.parkAirport = core::Position{kFieldLat, kFieldLon};
-    std::vector<feed::LiveTrafficRecord> records;
-    feed::BlockState block;
-    for (double t = 0.0; t < seconds; t += every_s) {
-        feed::LineEffects effects;
-        const auto state = standin::gf_stateAt(scenario.airport, ac, t);
-        if (!state.reported) continue;
-        if (auto record = feed::processLine(standin::gf_liveTrafficArray(ac, state, 1.7e9 + t), filter, block, effects))
-            records.push_back(*record);
-    }
-    return records;
-}
-
 // The demo's whole scenario, moved to the test field, for one period of its arrivals and
 // departures (every stage of every plan, each aircraft leaving at the end of its period): every
 // aircraft passes the checker as the demo runs it, without the feed's tracks (an aircraft the
@@ -328,7 +306,7 @@ TEST_F(MotionScenario, TheDemosScenarioPassesTheChecker) {
         if (ac.kind == standin::FlightKind::Parked) continue;  // the parked traffic's, not the live feed's
         ac.type = "B738";
         ac.callsign = "KLM" + std::to_string(100 + tracks.size());
-        tracks.push_back(lf_scenarioRecords(scenario, ac, seconds - kFeedDelay_s));
+        tracks.push_back(lf_recordsOf(scenario.airport, ac, 0.0, seconds - kFeedDelay_s));
     }
     runTracks(tracks, seconds);
     takeAllOut();
@@ -355,7 +333,7 @@ TEST_P(DemoArrivalThroughAnOutage, RollsOnAndTurnsOffTheRunway) {
     ASSERT_NE(arrival, scenario.aircraft.end());
     arrival->type = "B738";  // the liveries here
     const int seconds = 180;
-    auto records = lf_scenarioRecords(scenario, *arrival, seconds - kFeedDelay_s, 2.0);  // as the demo's service
+    auto records = lf_recordsOf(scenario.airport, *arrival, 0.0, seconds - kFeedDelay_s, 2.0);  // as the demo's service
     const auto touchdown = std::find_if(records.begin(), records.end(),
                                         [](const feed::LiveTrafficRecord& r) { return !r.airborne; });
     ASSERT_NE(touchdown, records.end());
