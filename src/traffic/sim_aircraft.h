@@ -145,6 +145,27 @@ struct MotionState {
     FeedSmoothing feedSmoothing;
 };
 
+// What the last stage of the ground motion keeps: the pose and speed sent on the ground (a
+// vehicle following the motion's pose within an airliner's rates), and after the lift-off the
+// offset from the motion's pose that fades out.
+struct GroundVehicle {
+    bool active = false;
+    std::uint32_t objectId = 0;  // the object it drives: a new object starts where it is created
+    double lat_deg = 0.0;
+    double lon_deg = 0.0;
+    double heading_rad = 0.0;
+    double speed_mps = 0.0;  // along the nose; negative tail first
+    // The target's position a tick ago and its speed, smoothed over a few tenths of a second.
+    double targetLat_deg = 0.0;
+    double targetLon_deg = 0.0;
+    double targetSpeed_mps = 0.0;
+    // Off the ground: the offset from the motion's pose, fading out over so many ticks.
+    double offsetLat_deg = 0.0;
+    double offsetLon_deg = 0.0;
+    double offsetHeading_rad = 0.0;
+    std::int32_t fadeTicks = 0;
+};
+
 struct SimAircraft : core::InjectedAircraft {
     // A new aircraft (state 0, phase 7) with the record's position as its one sample.
     SimAircraft(const TrackSample& first, const core::InjectedAircraft& head, double recordTime_s);
@@ -190,6 +211,7 @@ struct SimAircraft : core::InjectedAircraft {
     bool recreated = false;
     bool hasFlightPlan = false;
     MotionState motion;
+    GroundVehicle vehicle;
 };
 
 // Copies the injected-aircraft head into a live or parked record.

@@ -1,0 +1,222 @@
+#include "traffic/ground_vehicle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/geo.h"
+#include "traffic/motion_math.h"
+
+namespace traffic {
+
+namespace {
+
+constexpr double kTick_s = 0.01;
+constexpr double kMpsPerKt = core::kMetresPerNm / 3600.0;
+constexpr double kMetresPerDegree = 60.0 * core::kMetresPerNm;
+// The smallest turn at the main gear taxiing, and under a tug pushing back.
+constexpr double kTaxiTurnRadius_m = 20.0;
+constexpr double kPushTurnRadius_m = 16.0;
+constexpr double kMaxTurnPerTick_rad = 0.2 * core::kRadiansPerDegree;
+// Above this a ground roll is no taxi: a take-off roll gains and a landing roll brakes faster.
+constexpr double kRollAbove_mps = 40.0 * kMpsPerKt;
+constexpr double kTaxiGain_mps2 = 2.5 * kMpsPerKt;
+constexpr double kTakeOffGainSlow_mps2 = 3.8 * kMpsPerKt;
+constexpr double kTakeOffGain_mps2 = 5.0 * kMpsPerKt;
+// A roll behind the feed's (which gains and brakes as the records say) gains up to this.
+constexpr double kTakeOffCatchUpGain_mps2 = 7.0 * kMpsPerKt;
+constexpr double kRollBehind_m = 20.0;
+constexpr double kTaxiBrake_mps2 = 3.0 * kMpsPerKt;
+constexpr double kSlowRollBrake_mps2 = 3.8 * kMpsPerKt;
+constexpr double kRollBrake_mps2 = 7.0 * kMpsPerKt;
+// The braking the vehicle plans with toward a slower target: below what it may brake, so that
+// the last metres are reached on its own rate.
+constexpr double kPlannedBrake_mps2 = 2.2 * kMpsPerKt;
+// Catching up: a metre behind adds this to the speed, up to a limit.
+constexpr double kCatchUpPerMetre_ps = 0.4;
+constexpr double kCatchUpMax_mps = 12.0 * kMpsPerKt;
+constexpr double kCatchUpShare = 0.3;
+// With the target far off its nose the vehicle turns at a walking pace first.
+constexpr double kTurnFirstAbove_rad = 45.0 * core::kRadiansPerDegree;
+constexpr double kTurningSpeed_mps = 5.0 * kMpsPerKt;
+// The target's speed, measured from its moves, settles with this share per tick.
+constexpr double kTargetSpeedShare = 0.08;
+constexpr double kMaxTargetSpeed_mps = 120.0;
+// Farther than this from the target, the vehicle is put on it: the aircraft was moved (a new
+// object, a jump of the feed), not driven.
+constexpr double kLostTarget_m = 300.0;
+// Standing at its stand, the vehicle settles on the stand's centre and heading when it stopped
+// this close (the one snap a stand arrival has).
+constexpr double kStandSnap_m = 1.9;
+constexpr double kStandSnapHeading_rad = 4.0 * core::kRadiansPerDegree;
+constexpr double kStoppedBelow_mps = 0.3 * kMpsPerKt;
+constexpr std::int32_t kLeaveGroundFadeTicks = 300;
+
+struct Offset {
+    double north_m;
+    double east_m;
+};
+
+Offset lf_offset(double fromLat_deg, double fromLon_deg, double toLat_deg, double toLon_deg) {
+    const double lonScale = std::cos(fromLat_deg * core::kRadiansPerDegree);
+    return {(toLat_deg - fromLat_deg) * kMetresPerDegree,
+            std::remainder(toLon_deg - fromLon_deg, 360.0) * kMetresPerDegree * lonScale};
+}
+
+double lf_signedTurn(double from_rad, double to_rad) { return std::remainder(to_rad - from_rad, core::kTwoPi); }
+
+bool lf_pushedBack(const SimAircraft& aircraft) {
+    return aircraft.phase == PhasePushBack || aircraft.motion.signedGroundSpeed_kt < 0.0;
+}
+
+void lf_putOnTarget(SimAircraft& aircraft, double speed_mps) {
+    GroundVehicle& v = aircraft.vehicle;
+    v.active = true;
+    v.objectId = aircraft.objectId;
+    v.lat_deg = aircraft.lat_deg;
+    v.lon_deg = aircraft.lon_deg;
+    v.heading_rad = aircraft.heading_rad;
+    v.speed_mps = speed_mps;
+    v.targetSpeed_mps = std::fabs(speed_mps);
+    v.fadeTicks = 0;
+}
+
+// Leaving the ground the motion's pose takes over; the vehicle's offset from it fades out.
+void lf_leaveGround(SimAircraft& aircraft) {
+    GroundVehicle& v = aircraft.vehicle;
+    v.active = false;
+    v.offsetLat_deg = v.lat_deg - aircraft.lat_deg;
+    v.offsetLon_deg = std::remainder(v.lon_deg - aircraft.lon_deg, 360.0);
+    v.offsetHeading_rad = lf_signedTurn(aircraft.heading_rad, v.heading_rad);
+    v.fadeTicks = kLeaveGroundFadeTicks;
+}
+
+// The target's way this tick: the direction it moved in, or its nose (tail pushed back) when
+// it hardly moved.
+double lf_targetWay_rad(const SimAircraft& aircraft, const Offset& moved, bool pushed) {
+    if (std::hypot(moved.north_m, moved.east_m) > 0.3 * kTick_s) return std::atan2(moved.east_m, moved.north_m);
+    return aircraft.heading_rad + (pushed ? core::kPi : 0.0);
+}
+
+// The rates of speed an airliner has: a taxi gains 1-3 kt/s and slows up to 3 kt/s, a take-off
+// roll gains 3-5 kt/s, a landing roll brakes up to some 7 kt/s.
+double lf_speedChangeLimit_mps(const SimAircraft& aircraft, double speed_mps, bool gaining, double behind_m) {
+    const bool roll = std::fabs(speed_mps) >= kRollAbove_mps;
+    if (!gaining) {
+        if (roll) return kRollBrake_mps2 * kTick_s;
+        return (aircraft.motion.landingRoll ? kSlowRollBrake_mps2 : kTaxiBrake_mps2) * kTick_s;
+    }
+    if (!aircraft.motion.takeOffRoll && !roll) return kTaxiGain_mps2 * kTick_s;
+    if (!roll) return kTakeOffGainSlow_mps2 * kTick_s;
+    return (behind_m > kRollBehind_m ? kTakeOffCatchUpGain_mps2 : kTakeOffGain_mps2) * kTick_s;
+}
+
+// The speed the vehicle aims at: the target's, more when it lags behind, at a walking pace
+// while its nose still has far to turn, and no more than lets it stop where a stopping target
+// stops.
+double lf_wantedSpeed_mps(const GroundVehicle& v, double behind_m, double courseError_rad) {
+    const double target = v.targetSpeed_mps;
+    const double catchUp = std::min(kCatchUpMax_mps + kCatchUpShare * target, kCatchUpPerMetre_ps * std::fabs(behind_m));
+    double wanted = behind_m >= 0.0 ? target + catchUp : std::max(0.0, target - catchUp);
+    if (behind_m > 0.0) wanted = std::min(wanted, std::sqrt(target * target + 2.0 * kPlannedBrake_mps2 * behind_m));
+    else wanted = std::min(wanted, target);
+    if (std::fabs(courseError_rad) > kTurnFirstAbove_rad) wanted = std::min(wanted, kTurningSpeed_mps);
+    return wanted;
+}
+
+// Standing still on its stand's centre within the snap, the vehicle is put there.
+void lf_settleOnStand(SimAircraft& aircraft, double distance_m) {
+    GroundVehicle& v = aircraft.vehicle;
+    if (aircraft.phase != PhaseAtStand || v.targetSpeed_mps > kStoppedBelow_mps) return;
+    if (std::fabs(v.speed_mps) > kStoppedBelow_mps || distance_m > kStandSnap_m) return;
+    if (std::fabs(lf_signedTurn(v.heading_rad, aircraft.heading_rad)) > kStandSnapHeading_rad) return;
+    v.lat_deg = aircraft.lat_deg;
+    v.lon_deg = aircraft.lon_deg;
+    v.heading_rad = aircraft.heading_rad;
+    v.speed_mps = 0.0;
+}
+
+}  // namespace
+
+void lf_driveGroundVehicle(SimAircraft& aircraft) {
+    GroundVehicle& v = aircraft.vehicle;
+    // The target's speed is measured in the air too: a touchdown starts the vehicle at it.
+    const Offset moved = lf_offset(v.targetLat_deg, v.targetLon_deg, aircraft.lat_deg, aircraft.lon_deg);
+    v.targetLat_deg = aircraft.lat_deg;
+    v.targetLon_deg = aircraft.lon_deg;
+    const double rawSpeed = std::min(std::hypot(moved.north_m, moved.east_m) / kTick_s, kMaxTargetSpeed_mps);
+    v.targetSpeed_mps += (rawSpeed - v.targetSpeed_mps) * kTargetSpeedShare;
+    if (!aircraft.onGround) {
+        if (v.active) lf_leaveGround(aircraft);
+        if (v.fadeTicks > 0) --v.fadeTicks;
+        v.objectId = aircraft.objectId;
+        return;
+    }
+    if (v.objectId != aircraft.objectId) {
+        lf_putOnTarget(aircraft, aircraft.motion.moving ? aircraft.motion.signedGroundSpeed_kt * kMpsPerKt : 0.0);
+        return;
+    }
+    if (!v.active) {
+        lf_putOnTarget(aircraft, (lf_pushedBack(aircraft) ? -1.0 : 1.0) * v.targetSpeed_mps);
+        return;
+    }
+    const Offset toTarget = lf_offset(v.lat_deg, v.lon_deg, aircraft.lat_deg, aircraft.lon_deg);
+    const double distance_m = std::hypot(toTarget.north_m, toTarget.east_m);
+    if (distance_m > kLostTarget_m) {
+        lf_putOnTarget(aircraft, (lf_pushedBack(aircraft) ? -1.0 : 1.0) * v.targetSpeed_mps);
+        return;
+    }
+    const bool pushed = lf_pushedBack(aircraft);
+    // Aim at a point ahead of the target on its way, so that the vehicle settles onto its line.
+    const double way = lf_targetWay_rad(aircraft, moved, pushed);
+    const double lookAhead_m = std::clamp(1.2 * v.targetSpeed_mps, 3.0, 30.0);
+    const double aimNorth = toTarget.north_m + lookAhead_m * std::cos(way);
+    const double aimEast = toTarget.east_m + lookAhead_m * std::sin(way);
+    const double aim = std::atan2(aimEast, aimNorth);
+
+    // A change between nose first and tail first waits for a stop.
+    const bool reversing = v.speed_mps < 0.0 || (v.speed_mps == 0.0 && pushed);
+    const bool mustStop = reversing != pushed;
+    const double course = v.heading_rad + (reversing ? core::kPi : 0.0);
+    const double courseError = lf_signedTurn(course, aim);
+    const double behind_m = toTarget.north_m * std::cos(course) + toTarget.east_m * std::sin(course);
+
+    const double speed = std::fabs(v.speed_mps);
+    const double wanted = mustStop ? 0.0 : lf_wantedSpeed_mps(v, behind_m, courseError);
+    const double change = std::clamp(wanted - speed, -lf_speedChangeLimit_mps(aircraft, speed, false, behind_m),
+                                     lf_speedChangeLimit_mps(aircraft, speed, true, behind_m));
+    const double newSpeed = std::max(0.0, speed + change);
+    const bool nowReversing = newSpeed == 0.0 ? pushed : reversing;
+    v.speed_mps = nowReversing ? -newSpeed : newSpeed;
+
+    // The nose turns only with motion, on the smallest turn the gear (or the tug) allows.
+    const double radius = nowReversing ? kPushTurnRadius_m : kTaxiTurnRadius_m;
+    const double maxTurn = std::min(newSpeed * kTick_s / radius, kMaxTurnPerTick_rad);
+    if (!mustStop) v.heading_rad = lf_wrapHeading(v.heading_rad + std::clamp(courseError, -maxTurn, maxTurn));
+
+    const double step_m = v.speed_mps * kTick_s;
+    const double lonScale = std::cos(v.lat_deg * core::kRadiansPerDegree);
+    v.lat_deg += step_m * std::cos(v.heading_rad) / kMetresPerDegree;
+    v.lon_deg = lf_wrapLongitude(v.lon_deg + step_m * std::sin(v.heading_rad) / (kMetresPerDegree * lonScale));
+    lf_settleOnStand(aircraft, distance_m);
+    static const bool trace = std::getenv("VEHICLE_TRACE") != nullptr;  // DEBUG
+    static int n = 0;
+    if (trace && ++n % 25 == 0)
+        std::printf("VT %s ph %u tgt %.1f kt hdg %.1f | veh %.1f kt hdg %.1f | dist %.1f behind %.1f err %.1f push %d\n",
+                    aircraft.callsign.c_str(), aircraft.phase, v.targetSpeed_mps / kMpsPerKt, aircraft.heading_rad * 57.3,
+                    v.speed_mps / kMpsPerKt, v.heading_rad * 57.3, distance_m, behind_m, courseError * 57.3, pushed);
+}
+
+SentPose lf_sentPose(const SimAircraft& aircraft) {
+    const GroundVehicle& v = aircraft.vehicle;
+    if (v.active && v.objectId == aircraft.objectId) return {v.lat_deg, v.lon_deg, v.heading_rad};
+    if (v.fadeTicks <= 0) return {aircraft.lat_deg, aircraft.lon_deg, aircraft.heading_rad};
+    const double share = static_cast<double>(v.fadeTicks) / kLeaveGroundFadeTicks;
+    return {aircraft.lat_deg + share * v.offsetLat_deg, lf_wrapLongitude(aircraft.lon_deg + share * v.offsetLon_deg),
+            lf_wrapHeading(aircraft.heading_rad + share * v.offsetHeading_rad)};
+}
+
+double lf_vehicleSpeed_kt(const SimAircraft& aircraft) { return aircraft.vehicle.speed_mps / kMpsPerKt; }
+
+}  // namespace traffic
