@@ -37,9 +37,16 @@ constexpr double kPlannedBrake_mps2 = 2.2 * kMpsPerKt;
 constexpr double kCatchUpPerMetre_ps = 0.4;
 constexpr double kCatchUpMax_mps = 12.0 * kMpsPerKt;
 constexpr double kCatchUpShare = 0.3;
-// With the target far off its nose the vehicle turns at a walking pace first.
+// With the target far off its nose the vehicle turns first, at the speed of its tightest turn
+// (faster, the turn rate's limit would widen it); standing, it sets off to turn toward a target
+// that is not within a few metres.
 constexpr double kTurnFirstAbove_rad = 45.0 * core::kRadiansPerDegree;
-constexpr double kTurningSpeed_mps = 5.0 * kMpsPerKt;
+constexpr double kTurningSpeed_mps = 10.0 * kMpsPerKt;
+constexpr double kSetOffToTurnBeyond_m = 8.0;
+// A target behind the nose nearer than this is waited for (it slowed faster than the vehicle
+// could, or stopped short): a loop to get behind it again is no taxi. Farther, the feed turned
+// round, and so does the vehicle.
+constexpr double kTurnRoundBeyond_m = 40.0;
 // The target's speed, measured from its moves, settles with this share per tick.
 constexpr double kTargetSpeedShare = 0.08;
 constexpr double kMaxTargetSpeed_mps = 120.0;
@@ -115,14 +122,15 @@ double lf_speedChangeLimit_mps(const SimAircraft& aircraft, double speed_mps, bo
 // The speed the vehicle aims at: the target's, more when it lags behind, at a walking pace
 // while its nose still has far to turn, and no more than lets it stop where a stopping target
 // stops.
-double lf_wantedSpeed_mps(const GroundVehicle& v, double behind_m, double courseError_rad) {
+double lf_wantedSpeed_mps(const GroundVehicle& v, double behind_m, double courseError_rad, double distance_m) {
     const double target = v.targetSpeed_mps;
     const double catchUp = std::min(kCatchUpMax_mps + kCatchUpShare * target, kCatchUpPerMetre_ps * std::fabs(behind_m));
     double wanted = behind_m >= 0.0 ? target + catchUp : std::max(0.0, target - catchUp);
     if (behind_m > 0.0) wanted = std::min(wanted, std::sqrt(target * target + 2.0 * kPlannedBrake_mps2 * behind_m));
     else wanted = std::min(wanted, target);
-    if (std::fabs(courseError_rad) > kTurnFirstAbove_rad) wanted = std::min(wanted, kTurningSpeed_mps);
-    return wanted;
+    if (std::fabs(courseError_rad) <= kTurnFirstAbove_rad) return wanted;
+    if (behind_m < 0.0 && distance_m < kTurnRoundBeyond_m) return wanted;
+    return distance_m > kSetOffToTurnBeyond_m ? kTurningSpeed_mps : std::min(wanted, kTurningSpeed_mps);
 }
 
 // Standing still on its stand's centre within the snap, the vehicle is put there.
@@ -179,11 +187,14 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const bool reversing = v.speed_mps < 0.0 || (v.speed_mps == 0.0 && pushed);
     const bool mustStop = reversing != pushed;
     const double course = v.heading_rad + (reversing ? core::kPi : 0.0);
-    const double courseError = lf_signedTurn(course, aim);
     const double behind_m = toTarget.north_m * std::cos(course) + toTarget.east_m * std::sin(course);
+    // A target just behind is waited for, the nose along its way rather than round toward it.
+    const bool waitsForTarget = behind_m < 0.0 && distance_m < kTurnRoundBeyond_m &&
+                                std::fabs(lf_signedTurn(course, aim)) > kTurnFirstAbove_rad;
+    const double courseError = lf_signedTurn(course, waitsForTarget ? way : aim);
 
     const double speed = std::fabs(v.speed_mps);
-    const double wanted = mustStop ? 0.0 : lf_wantedSpeed_mps(v, behind_m, courseError);
+    const double wanted = mustStop ? 0.0 : lf_wantedSpeed_mps(v, behind_m, courseError, distance_m);
     const double change = std::clamp(wanted - speed, -lf_speedChangeLimit_mps(aircraft, speed, false, behind_m),
                                      lf_speedChangeLimit_mps(aircraft, speed, true, behind_m));
     const double newSpeed = std::max(0.0, speed + change);
