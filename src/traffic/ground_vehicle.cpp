@@ -58,7 +58,10 @@ constexpr double kLostTarget_m = 300.0;
 constexpr double kStandSnap_m = 1.9;
 constexpr double kStandSnapHeading_rad = 4.0 * core::kRadiansPerDegree;
 constexpr double kStoppedBelow_mps = 0.3 * kMpsPerKt;
-constexpr std::int32_t kLeaveGroundFadeTicks = 300;
+// Handed back, the offset fades out at 2 m/s, within one to fifteen seconds.
+constexpr double kFadeTicksPerMetre = 50.0;
+constexpr std::int32_t kFadeTicksMin = 100;
+constexpr std::int32_t kFadeTicksMax = 1500;
 
 struct Offset {
     double north_m;
@@ -89,14 +92,26 @@ void lf_putOnTarget(SimAircraft& aircraft, double speed_mps) {
     v.fadeTicks = 0;
 }
 
-// Leaving the ground the motion's pose takes over; the vehicle's offset from it fades out.
-void lf_leaveGround(SimAircraft& aircraft) {
+// The vehicle drives at taxi speeds. The runway's rolls are left to the motion's roll legs,
+// which run along the centre line within a roll's rates: the take-off roll from its start (its
+// line-up and gain are planned for the aircraft's own speed), the landing roll down to 40 kt.
+bool lf_vehicleDrives(const SimAircraft& aircraft) {
+    const MotionState& motion = aircraft.motion;
+    if (!aircraft.onGround || motion.takeOffRoll) return false;
+    return !motion.landingRoll || aircraft.vehicle.targetSpeed_mps < kRollAbove_mps;
+}
+
+// The motion's pose takes over; the vehicle's offset from it fades out at a walking pace.
+void lf_handBack(SimAircraft& aircraft) {
     GroundVehicle& v = aircraft.vehicle;
     v.active = false;
     v.offsetLat_deg = v.lat_deg - aircraft.lat_deg;
     v.offsetLon_deg = std::remainder(v.lon_deg - aircraft.lon_deg, 360.0);
     v.offsetHeading_rad = lf_signedTurn(aircraft.heading_rad, v.heading_rad);
-    v.fadeTicks = kLeaveGroundFadeTicks;
+    const Offset off = lf_offset(aircraft.lat_deg, aircraft.lon_deg, v.lat_deg, v.lon_deg);
+    v.fadeTicks = std::clamp(static_cast<std::int32_t>(std::hypot(off.north_m, off.east_m) * kFadeTicksPerMetre),
+                             kFadeTicksMin, kFadeTicksMax);
+    v.fadeFrom = v.fadeTicks;
 }
 
 // The target's way this tick: the direction it moved in, or its nose (tail pushed back) when
@@ -145,6 +160,15 @@ void lf_settleOnStand(SimAircraft& aircraft, double distance_m) {
     v.speed_mps = 0.0;
 }
 
+// Standing on the runway, the motion lines the aircraft up while it waits for its roll (its
+// records show it lined up when the roll begins); the vehicle standing on it turns with it, the
+// one turn it makes without moving.
+void lf_lineUpWithTheTarget(SimAircraft& aircraft, double distance_m) {
+    GroundVehicle& v = aircraft.vehicle;
+    if (!aircraft.motion.linesUp || v.speed_mps != 0.0 || distance_m > kStandSnap_m) return;
+    v.heading_rad = lf_wrapHeading(lf_turnToward(v.heading_rad, aircraft.heading_rad, aircraft.angleStepDefault));
+}
+
 }  // namespace
 
 void lf_driveGroundVehicle(SimAircraft& aircraft) {
@@ -155,14 +179,17 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     v.targetLon_deg = aircraft.lon_deg;
     const double rawSpeed = std::min(std::hypot(moved.north_m, moved.east_m) / kTick_s, kMaxTargetSpeed_mps);
     v.targetSpeed_mps += (rawSpeed - v.targetSpeed_mps) * kTargetSpeedShare;
-    if (!aircraft.onGround) {
-        if (v.active) lf_leaveGround(aircraft);
+    if (!lf_vehicleDrives(aircraft)) {
+        if (v.active) lf_handBack(aircraft);
         if (v.fadeTicks > 0) --v.fadeTicks;
         v.objectId = aircraft.objectId;
         return;
     }
     if (v.objectId != aircraft.objectId) {
-        lf_putOnTarget(aircraft, aircraft.motion.moving ? aircraft.motion.signedGroundSpeed_kt * kMpsPerKt : 0.0);
+        // A new object sets off at the speed of the sample it runs to (created on a roll, at speed).
+        const bool standing = aircraft.samples.empty() || aircraft.oldest().stationary;
+        const double speed_kt = standing ? 0.0 : aircraft.oldest().groundSpeed_kt;
+        lf_putOnTarget(aircraft, (lf_pushedBack(aircraft) ? -1.0 : 1.0) * speed_kt * kMpsPerKt);
         return;
     }
     if (!v.active) {
@@ -206,6 +233,7 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const double maxTurn = std::min(newSpeed * kTick_s / radius, kMaxTurnPerTick_rad);
     if (!mustStop) v.heading_rad = lf_wrapHeading(v.heading_rad + std::clamp(courseError, -maxTurn, maxTurn));
 
+    lf_lineUpWithTheTarget(aircraft, distance_m);
     const double step_m = v.speed_mps * kTick_s;
     const double lonScale = std::cos(v.lat_deg * core::kRadiansPerDegree);
     v.lat_deg += step_m * std::cos(v.heading_rad) / kMetresPerDegree;
@@ -223,7 +251,7 @@ SentPose lf_sentPose(const SimAircraft& aircraft) {
     const GroundVehicle& v = aircraft.vehicle;
     if (v.active && v.objectId == aircraft.objectId) return {v.lat_deg, v.lon_deg, v.heading_rad};
     if (v.fadeTicks <= 0) return {aircraft.lat_deg, aircraft.lon_deg, aircraft.heading_rad};
-    const double share = static_cast<double>(v.fadeTicks) / kLeaveGroundFadeTicks;
+    const double share = static_cast<double>(v.fadeTicks) / std::max(v.fadeFrom, 1);
     return {aircraft.lat_deg + share * v.offsetLat_deg, lf_wrapLongitude(aircraft.lon_deg + share * v.offsetLon_deg),
             lf_wrapHeading(aircraft.heading_rad + share * v.offsetHeading_rad)};
 }

@@ -159,11 +159,12 @@ struct GroundVehicle {
     double targetLat_deg = 0.0;
     double targetLon_deg = 0.0;
     double targetSpeed_mps = 0.0;
-    // Off the ground: the offset from the motion's pose, fading out over so many ticks.
+    // Handed back to the motion's pose (off the ground, in a roll): the offset from it, fading out.
     double offsetLat_deg = 0.0;
     double offsetLon_deg = 0.0;
     double offsetHeading_rad = 0.0;
     std::int32_t fadeTicks = 0;
+    std::int32_t fadeFrom = 0;
 };
 
 struct SimAircraft : core::InjectedAircraft {
