@@ -57,6 +57,8 @@ constexpr double kLostTarget_m = 300.0;
 // this close (the one snap a stand arrival has).
 constexpr double kStandSnap_m = 1.9;
 constexpr double kStandSnapHeading_rad = 4.0 * core::kRadiansPerDegree;
+constexpr double kTurnWithTargetWithin_m = 6.0;
+constexpr double kTurnRound_rad = 120.0 * core::kRadiansPerDegree;
 constexpr double kStoppedBelow_mps = 0.3 * kMpsPerKt;
 // Handed back, the offset fades out at 2 m/s, within one to fifteen seconds.
 constexpr double kFadeTicksPerMetre = 50.0;
@@ -160,12 +162,18 @@ void lf_settleOnStand(SimAircraft& aircraft, double distance_m) {
     v.speed_mps = 0.0;
 }
 
-// Standing on the runway, the motion lines the aircraft up while it waits for its roll (its
-// records show it lined up when the roll begins); the vehicle standing on it turns with it, the
-// one turn it makes without moving.
+// Two turns the vehicle makes standing, with the motion: standing on the runway, the motion lines
+// the aircraft up while it waits for its roll (its records show it lined up when the roll
+// begins); and where the feed turns round on the spot (more than 120°: a tow, or a reversal no
+// taxi makes), the motion turns it where it stands. A smaller turn is driven. Driven round on its smallest turn instead, the aircraft
+// swung 40 m off the feed's way and fell behind it.
 void lf_lineUpWithTheTarget(SimAircraft& aircraft, double distance_m) {
     GroundVehicle& v = aircraft.vehicle;
-    if (!aircraft.motion.linesUp || v.speed_mps != 0.0 || distance_m > kStandSnap_m) return;
+    const bool turnsRound = aircraft.motion.holdTicks > 0 &&
+                            std::fabs(lf_signedTurn(v.heading_rad, aircraft.motion.targetHeading_rad)) > kTurnRound_rad;
+    const bool turnsStanding = aircraft.motion.linesUp || turnsRound || v.turningRound;
+    v.turningRound = turnsRound || (v.turningRound && aircraft.motion.holdTicks > 0);
+    if (!turnsStanding || v.speed_mps != 0.0 || distance_m > kTurnWithTargetWithin_m) return;
     v.heading_rad = lf_wrapHeading(lf_turnToward(v.heading_rad, aircraft.heading_rad, aircraft.angleStepDefault));
 }
 

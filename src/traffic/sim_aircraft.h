@@ -155,6 +155,7 @@ struct GroundVehicle {
     double lon_deg = 0.0;
     double heading_rad = 0.0;
     double speed_mps = 0.0;  // along the nose; negative tail first
+    bool turningRound = false;  // turning with the motion where it stands (the feed turned round)
     // The target's position a tick ago and its speed, smoothed over a few tenths of a second.
     double targetLat_deg = 0.0;
     double targetLon_deg = 0.0;
