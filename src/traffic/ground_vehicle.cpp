@@ -57,7 +57,7 @@ constexpr double kLostTarget_m = 300.0;
 // this close (the one snap a stand arrival has).
 constexpr double kStandSnap_m = 1.9;
 constexpr double kStandSnapHeading_rad = 4.0 * core::kRadiansPerDegree;
-constexpr double kTurnWithTargetWithin_m = 6.0;
+constexpr double kTurnWithTargetWithin_m = 15.0;
 constexpr double kTurnRound_rad = 120.0 * core::kRadiansPerDegree;
 constexpr double kStoppedBelow_mps = 0.3 * kMpsPerKt;
 // Handed back, the offset fades out at 2 m/s, within one to fifteen seconds.
@@ -169,10 +169,11 @@ void lf_settleOnStand(SimAircraft& aircraft, double distance_m) {
 // swung 40 m off the feed's way and fell behind it.
 void lf_lineUpWithTheTarget(SimAircraft& aircraft, double distance_m) {
     GroundVehicle& v = aircraft.vehicle;
-    const bool turnsRound = aircraft.motion.holdTicks > 0 &&
-                            std::fabs(lf_signedTurn(v.heading_rad, aircraft.motion.targetHeading_rad)) > kTurnRound_rad;
-    const bool turnsStanding = aircraft.motion.linesUp || turnsRound || v.turningRound;
-    v.turningRound = turnsRound || (v.turningRound && aircraft.motion.holdTicks > 0);
+    const bool targetStands = aircraft.motion.holdTicks > 0 || v.targetSpeed_mps < kStoppedBelow_mps;
+    const bool turnsRound =
+        targetStands && std::fabs(lf_signedTurn(v.heading_rad, aircraft.motion.targetHeading_rad)) > kTurnRound_rad;
+    v.turningRound = turnsRound || (v.turningRound && targetStands);
+    const bool turnsStanding = aircraft.motion.linesUp || v.turningRound;
     if (!turnsStanding || v.speed_mps != 0.0 || distance_m > kTurnWithTargetWithin_m) return;
     v.heading_rad = lf_wrapHeading(lf_turnToward(v.heading_rad, aircraft.heading_rad, aircraft.angleStepDefault));
 }
