@@ -58,6 +58,9 @@ constexpr double kLostTarget_m = 300.0;
 constexpr double kStandSnap_m = 1.9;
 constexpr double kStandSnapHeading_rad = 4.0 * core::kRadiansPerDegree;
 constexpr double kTurnWithTargetWithin_m = 15.0;
+// The queued samples looked through for a stop ahead, and how far ahead it may lie.
+constexpr std::size_t kStopLookAhead = 4;
+constexpr double kStopAheadWithin_m = 300.0;
 constexpr double kTurnRound_rad = 120.0 * core::kRadiansPerDegree;
 constexpr double kStoppedBelow_mps = 0.3 * kMpsPerKt;
 // Handed back, the offset fades out at 2 m/s, within one to fifteen seconds.
@@ -146,8 +149,26 @@ double lf_wantedSpeed_mps(const GroundVehicle& v, double behind_m, double course
     if (behind_m > 0.0) wanted = std::min(wanted, std::sqrt(target * target + 2.0 * kPlannedBrake_mps2 * behind_m));
     else wanted = std::min(wanted, target);
     if (std::fabs(courseError_rad) <= kTurnFirstAbove_rad) return wanted;
-    if (behind_m < 0.0 && distance_m < kTurnRoundBeyond_m) return wanted;
+    const bool targetStands = target < kStoppedBelow_mps;
+    if (behind_m < 0.0 && (distance_m < kTurnRoundBeyond_m || targetStands)) return wanted;
     return distance_m > kSetOffToTurnBeyond_m ? kTurningSpeed_mps : std::min(wanted, kTurningSpeed_mps);
+}
+
+// Where the queued samples stop (a stationary one among the next few), the vehicle brakes to stop
+// there on its own rate: the motion's legs may run into a stop at speed and stand at once, which
+// the vehicle cannot. Nothing ahead to stop at: no limit.
+double lf_speedToStopAhead_mps(const SimAircraft& aircraft, double course_rad) {
+    const GroundVehicle& v = aircraft.vehicle;
+    const std::size_t n = std::min(aircraft.samples.size(), kStopLookAhead);
+    for (std::size_t i = 0; i < n; ++i) {
+        const TrackSample& s = aircraft.samples[i];
+        if (!s.stationary) continue;
+        const Offset to = lf_offset(v.lat_deg, v.lon_deg, s.lat_deg, s.lon_deg);
+        const double ahead_m = to.north_m * std::cos(course_rad) + to.east_m * std::sin(course_rad);
+        if (ahead_m < 0.0 || std::hypot(to.north_m, to.east_m) > kStopAheadWithin_m) return 1e9;
+        return std::sqrt(2.0 * kPlannedBrake_mps2 * ahead_m);
+    }
+    return 1e9;
 }
 
 // Standing still on its stand's centre within the snap, the vehicle is put there.
@@ -225,12 +246,15 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const double course = v.heading_rad + (reversing ? core::kPi : 0.0);
     const double behind_m = toTarget.north_m * std::cos(course) + toTarget.east_m * std::sin(course);
     // A target just behind is waited for, the nose along its way rather than round toward it.
-    const bool waitsForTarget = behind_m < 0.0 && distance_m < kTurnRoundBeyond_m &&
+    const bool waitsForTarget = behind_m < 0.0 &&
+                                (distance_m < kTurnRoundBeyond_m || v.targetSpeed_mps < kStoppedBelow_mps) &&
                                 std::fabs(lf_signedTurn(course, aim)) > kTurnFirstAbove_rad;
     const double courseError = lf_signedTurn(course, waitsForTarget ? way : aim);
 
     const double speed = std::fabs(v.speed_mps);
-    const double wanted = mustStop ? 0.0 : lf_wantedSpeed_mps(v, behind_m, courseError, distance_m);
+    const double wanted = mustStop ? 0.0
+                                   : std::min(lf_wantedSpeed_mps(v, behind_m, courseError, distance_m),
+                                              lf_speedToStopAhead_mps(aircraft, course));
     const double change = std::clamp(wanted - speed, -lf_speedChangeLimit_mps(aircraft, speed, false, behind_m),
                                      lf_speedChangeLimit_mps(aircraft, speed, true, behind_m));
     const double newSpeed = std::max(0.0, speed + change);
