@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -161,7 +162,8 @@ protected:
             start_s = std::min(start_s, track.front().recordTime_s);
             auto& points = reported[track.front().callsign];
             for (const auto& r : track)
-                points.push_back({r.lat_deg, r.lon_deg, r.groundSpeed_kt, r.airborne, -1, r.track_deg});
+                points.push_back({r.lat_deg, r.lon_deg, r.groundSpeed_kt, r.airborne, -1, r.track_deg,
+                                  r.airborne ? std::optional<double>(r.verticalRate_fpm) : std::nullopt});
             checker.setReportedTrack(track.front().callsign, points);
         }
         std::vector<std::size_t> next(tracks.size(), 0);
