@@ -167,6 +167,10 @@ protected:
             checker.setReportedTrack(track.front().callsign, points);
         }
         std::vector<std::size_t> next(tracks.size(), 0);
+        if (bufferedStart) {
+            start_s += kBufferedSnapshots * kBufferedSnapshotEvery_s - kBufferedSnapshotEvery_s;
+            handFirstAnswer(tracks, start_s, next, reported);
+        }
         const int handEvery_ticks = static_cast<int>(std::lround(handEvery_s * 100));
         struct Pending {
             int handTick;
@@ -187,7 +191,7 @@ protected:
             }
             while (!pending.empty() && pending.front().handTick <= tick) {
                 Pending& p = pending.front();
-                if (checkFeedDueTimes) noteDueTimes(tracks, p.handed, p.batch, reported);
+                if (checkFeedDueTimes) noteDueTimes(tracks, p.handed, p.batch, reported, feedDelay_s);
                 hand(p.batch, feedDelay_s);
                 pending.pop_front();
             }
@@ -196,14 +200,41 @@ protected:
         }
     }
 
+    // The service's first answer, as the feed reader hands it when the program starts: five
+    // snapshots 6 s apart up to the start, each aircraft's latest record at its snapshot's time,
+    // the oldest due at once and each younger one 6 s later. The records between the snapshots
+    // are never handed.
+    static constexpr int kBufferedSnapshots = 5;
+    static constexpr double kBufferedSnapshotEvery_s = 6.0;
+    void handFirstAnswer(const std::vector<std::vector<feed::LiveTrafficRecord>>& tracks, double start_s,
+                         std::vector<std::size_t>& next,
+                         std::map<std::string, std::vector<testsupport::ReportedPoint>>& reported) {
+        for (int k = kBufferedSnapshots - 1; k >= 0; --k) {
+            const double snapshot_s = start_s - k * kBufferedSnapshotEvery_s;
+            std::vector<feed::LiveTrafficRecord> batch;
+            std::vector<std::pair<std::size_t, std::size_t>> handed;
+            for (std::size_t f = 0; f < tracks.size(); ++f) {
+                std::size_t latest = next[f];
+                while (next[f] < tracks[f].size() && tracks[f][next[f]].recordTime_s <= snapshot_s + 1e-6) latest = next[f]++;
+                if (next[f] == latest) continue;  // none since the last snapshot
+                handed.emplace_back(f, latest);
+                batch.push_back(tracks[f][latest]);
+            }
+            if (batch.empty()) continue;
+            const int delay_s = static_cast<int>((kBufferedSnapshots - 1 - k) * kBufferedSnapshotEvery_s);
+            if (checkFeedDueTimes) noteDueTimes(tracks, handed, batch, reported, delay_s);
+            hand(batch, delay_s);
+        }
+    }
+
     // The due time of each record of the batch, as the traffic manager stamps it: one tick of
     // the harness is one frame of 10 ms.
     void noteDueTimes(const std::vector<std::vector<feed::LiveTrafficRecord>>& tracks,
                       const std::vector<std::pair<std::size_t, std::size_t>>& handed,
                       std::vector<feed::LiveTrafficRecord> batch,
-                      std::map<std::string, std::vector<testsupport::ReportedPoint>>& reported) {
+                      std::map<std::string, std::vector<testsupport::ReportedPoint>>& reported, int delay_s) {
         const std::int32_t tickNow = traffic::g_trafficTickCount.load();
-        traffic::lf_stampDueTicks(batch, tickNow, feedDelay_s);
+        traffic::lf_stampDueTicks(batch, tickNow, delay_s);
         const std::int64_t simNow_us = link.sim->simTime_us();
         std::set<std::string> changed;
         for (std::size_t k = 0; k < batch.size(); ++k) {
@@ -254,6 +285,9 @@ protected:
     // The checker learns when each record was due, and holds the aircraft to the feed's speed
     // in the air, its path at that time and its ground (the motion profiles do).
     bool checkFeedDueTimes = false;
+    // The program starts with the aircraft in view: the records up to 24 s after the first come
+    // as the service's first answer gives them (handFirstAnswer), the later ones as usual.
+    bool bufferedStart = false;
 };
 
 }  // namespace traffictest
