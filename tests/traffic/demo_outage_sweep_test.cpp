@@ -13,25 +13,20 @@
 
 #include <cmath>
 #include <map>
-#include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "closest_pass.h"
 #include "motion_scenario.h"
-#include "platform/simconnect/sim_object_report.h"
 #include "standin_records.h"
 #include "traffic/parked_aircraft.h"
 
 namespace traffictest {
 namespace {
 
-// Every aircraft here is a 737, its model's title naming its type for the closest pass.
-constexpr const char* kTitle = "Airliner B738 KLM";
-constexpr double kB738Span_m = 35.79;
+// The parked aircraft are KLM 737s, as the live ones here (the closest pass takes their wingspan).
+constexpr const char* kParkedTitle = "Airliner 737-800 KLM";
 constexpr int kAftermath_s = 30;
 
 // The outage: from so many seconds after the start, for so many.
@@ -44,10 +39,8 @@ class DemoOutageSweep : public MotionScenario, public ::testing::WithParamInterf
 protected:
     void SetUp() override {
         MotionScenario::SetUp();
-        installLiveries({{"KLM", "B738", kTitle}});
         openTheScenariosStands();
         parkTheScenariosParkedAircraft();
-        noteWhenTheParkedLeave();
     }
 
     // The stands of the parked aircraft and of the arrivals, with their headings, at the park
@@ -81,9 +74,9 @@ protected:
             parked.callsign = asKlm(ac.callsign) + "*";
             parked.model = "B738";
             parked.state = traffic::StateInSim;
-            parked.objectId = link.sim->addForeignAircraft(kTitle, parked.callsign, stand.latitude, stand.longitude,
+            parked.objectId = link.sim->addForeignAircraft(kParkedTitle, parked.callsign, stand.latitude, stand.longitude,
                                                            kFieldElevation_ft + kParkedCg_ft);
-            parkedObjects.push_back({parked.objectId, parked.callsign, stand.latitude, stand.longitude, std::nullopt});
+            watchParked(parked.objectId, parked.callsign, stand.latitude, stand.longitude);
             parked.id = ++id;
             parked.standId = stand.number;
             parked.standLat_deg = stand.latitude;
@@ -118,32 +111,6 @@ protected:
         return tracks;
     }
 
-    // Every broken rule: the checker's, the life cycle's and the passes below their limit.
-    std::vector<testsupport::Violation> brokenRules() {
-        const auto histories = testsupport::gf_objectHistories(*link.sim);
-        std::vector<testsupport::Violation> found = checker.check(histories);
-        const auto lifeCycle = testsupport::gf_lifeCycleViolations(*link.sim, true);
-        found.insert(found.end(), lifeCycle.begin(), lifeCycle.end());
-        // The simulator's report and track log know the objects the program created; the
-        // static parked aircraft of this test are foreign to them.
-        std::istringstream report(platform::gf_simObjectReport(*link.sim));
-        auto objects = trajectorycheck::gf_readObjectReport(report);
-        auto withParked = histories;
-        for (const ParkedObject& parked : parkedObjects) {
-            testsupport::ObjectHistory& h = withParked.emplace_back();
-            h.objectId = parked.objectId;
-            h.atcId = parked.callsign;
-            h.staticCg_ft = kParkedCg_ft;
-            h.createdOnGround = true;
-            h.points.push_back({0, parked.lat_deg, parked.lon_deg, kFieldElevation_ft + kParkedCg_ft});
-            objects[parked.objectId] = {kTitle, parked.removedAt_s};
-        }
-        const auto tooClose = trajectorycheck::gf_closePassViolations(withParked, objects, {{"B738", kB738Span_m}},
-                                                                      kFieldElevation_ft);
-        found.insert(found.end(), tooClose.begin(), tooClose.end());
-        return found;
-    }
-
     // "ground speed change: 12, nose: 3" of the broken-rule stretches: what there is to mend.
     static std::string stretchesByRule(const std::vector<testsupport::Violation>& broken) {
         std::map<std::string, int> counts;
@@ -153,27 +120,8 @@ protected:
         return text;
     }
 
-    // When each parked aircraft left the simulator (made place for an arrival), noted tick by tick.
-    void noteWhenTheParkedLeave() {
-        observe = [this](int) {
-            for (ParkedObject& parked : parkedObjects)
-                if (!parked.removedAt_s && link.sim->removedObject(parked.objectId))
-                    parked.removedAt_s = static_cast<double>(link.sim->simTime_us()) * 1e-6;
-        };
-    }
-
-    struct ParkedObject {
-        DWORD objectId;
-        std::string callsign;
-        double lat_deg;
-        double lon_deg;
-        std::optional<double> removedAt_s;
-    };
-    static constexpr double kParkedCg_ft = 8.0;
-
     const standin::Scenario scenario = gf_demoScenarioOnTheTestField();
     std::map<std::string, std::uint32_t> standNumbers;
-    std::vector<ParkedObject> parkedObjects;
 };
 
 TEST_P(DemoOutageSweep, EveryAircraftMovesAsAnAirlinerAndKeepsClearOfTheParkedOnes) {
@@ -186,7 +134,7 @@ TEST_P(DemoOutageSweep, EveryAircraftMovesAsAnAirlinerAndKeepsClearOfTheParkedOn
     runTracks(servedRecords(outage, seconds), seconds);
     takeAllOut();
     EXPECT_GT(testsupport::gf_objectHistories(*link.sim).size(), 20u);
-    const std::vector<testsupport::Violation> broken = brokenRules();
+    const std::vector<testsupport::Violation> broken = violations();
     EXPECT_EQ(summary(broken), "") << stretchesByRule(broken);
 }
 

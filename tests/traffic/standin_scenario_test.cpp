@@ -139,6 +139,7 @@ protected:
         parked.standLat_deg = standPosition().lat_deg;
         parked.standLon_deg = standPosition().lon_deg;
         parkedObject = parked.objectId;  // the list may drop it once it left
+        watchParked(parked.objectId, parked.callsign, parked.standLat_deg, parked.standLon_deg);
     }
 
     static core::Position standPosition() { return {kFieldLat - 0.1 / 60.0, kFieldLon}; }
