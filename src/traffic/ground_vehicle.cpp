@@ -25,7 +25,7 @@ constexpr double kTaxiGain_mps2 = 2.5 * kMpsPerKt;
 constexpr double kTakeOffGainSlow_mps2 = 3.8 * kMpsPerKt;
 constexpr double kTakeOffGain_mps2 = 5.0 * kMpsPerKt;
 // A roll behind the feed's (which gains and brakes as the records say) gains up to this.
-constexpr double kTakeOffCatchUpGain_mps2 = 7.0 * kMpsPerKt;
+constexpr double kTakeOffCatchUpGain_mps2 = 7.5 * kMpsPerKt;
 constexpr double kRollBehind_m = 20.0;
 constexpr double kTaxiBrake_mps2 = 3.0 * kMpsPerKt;
 constexpr double kSlowRollBrake_mps2 = 3.8 * kMpsPerKt;
@@ -58,6 +58,8 @@ constexpr double kLostTarget_m = 300.0;
 constexpr double kStandSnap_m = 1.9;
 constexpr double kStandSnapHeading_rad = 4.0 * core::kRadiansPerDegree;
 constexpr double kTurnWithTargetWithin_m = 15.0;
+constexpr double kCaughtUp_m = 2.0;
+constexpr double kCaughtUpSpeed_mps = 2.0 * kMpsPerKt;
 // The queued samples looked through for a stop ahead, and how far ahead it may lie.
 constexpr std::size_t kStopLookAhead = 4;
 constexpr double kStopAheadWithin_m = 300.0;
@@ -97,13 +99,18 @@ void lf_putOnTarget(SimAircraft& aircraft, double speed_mps) {
     v.fadeTicks = 0;
 }
 
-// The vehicle drives at taxi speeds. The runway's rolls are left to the motion's roll legs,
-// which run along the centre line within a roll's rates: the take-off roll from its start (its
-// line-up and gain are planned for the aircraft's own speed), the landing roll down to 40 kt.
+// The vehicle drives on the ground, the runway's rolls included; after a lift-off it drives on
+// until it has caught up with the motion's pose (a roll that gains as an airliner does may lag
+// the motion's), and the motion's pose takes over with no jump.
 bool lf_vehicleDrives(const SimAircraft& aircraft) {
-    const MotionState& motion = aircraft.motion;
-    if (!aircraft.onGround || motion.takeOffRoll) return false;
-    return !motion.landingRoll || aircraft.vehicle.targetSpeed_mps < kRollAbove_mps;
+    return aircraft.onGround || (aircraft.vehicle.active && aircraft.phase == PhaseTakeOff);
+}
+
+// Off the ground, the vehicle hands back once it is on the motion's pose at its speed.
+bool lf_caughtUpInTheAir(const SimAircraft& aircraft, double distance_m) {
+    const GroundVehicle& v = aircraft.vehicle;
+    return !aircraft.onGround && distance_m < kCaughtUp_m &&
+           std::fabs(std::fabs(v.speed_mps) - v.targetSpeed_mps) < kCaughtUpSpeed_mps;
 }
 
 // The motion's pose takes over; the vehicle's offset from it fades out at a walking pace.
@@ -183,19 +190,17 @@ void lf_settleOnStand(SimAircraft& aircraft, double distance_m) {
     v.speed_mps = 0.0;
 }
 
-// Two turns the vehicle makes standing, with the motion: standing on the runway, the motion lines
-// the aircraft up while it waits for its roll (its records show it lined up when the roll
-// begins); and where the feed turns round on the spot (more than 120°: a tow, or a reversal no
-// taxi makes), the motion turns it where it stands. A smaller turn is driven. Driven round on its smallest turn instead, the aircraft
+// The one turn the vehicle makes standing, with the motion: where the feed turns round on the spot
+// (more than 120°: a tow, or a reversal no taxi makes), the motion turns it where it stands. A
+// smaller turn is driven (a line-up onto the runway among them, as the roll sets off). Driven round on its smallest turn instead, the aircraft
 // swung 40 m off the feed's way and fell behind it.
-void lf_lineUpWithTheTarget(SimAircraft& aircraft, double distance_m) {
+void lf_turnRoundWithTheTarget(SimAircraft& aircraft, double distance_m) {
     GroundVehicle& v = aircraft.vehicle;
     const bool targetStands = aircraft.motion.holdTicks > 0 || v.targetSpeed_mps < kStoppedBelow_mps;
     const bool turnsRound =
         targetStands && std::fabs(lf_signedTurn(v.heading_rad, aircraft.motion.targetHeading_rad)) > kTurnRound_rad;
     v.turningRound = turnsRound || (v.turningRound && targetStands);
-    const bool turnsStanding = aircraft.motion.linesUp || v.turningRound;
-    if (!turnsStanding || v.speed_mps != 0.0 || distance_m > kTurnWithTargetWithin_m) return;
+    if (!v.turningRound || v.speed_mps != 0.0 || distance_m > kTurnWithTargetWithin_m) return;
     v.heading_rad = lf_wrapHeading(lf_turnToward(v.heading_rad, aircraft.heading_rad, aircraft.angleStepDefault));
 }
 
@@ -228,6 +233,10 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     }
     const Offset toTarget = lf_offset(v.lat_deg, v.lon_deg, aircraft.lat_deg, aircraft.lon_deg);
     const double distance_m = std::hypot(toTarget.north_m, toTarget.east_m);
+    if (lf_caughtUpInTheAir(aircraft, distance_m)) {
+        lf_handBack(aircraft);
+        return;
+    }
     if (distance_m > kLostTarget_m) {
         lf_putOnTarget(aircraft, (lf_pushedBack(aircraft) ? -1.0 : 1.0) * v.targetSpeed_mps);
         return;
@@ -266,7 +275,7 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const double maxTurn = std::min(newSpeed * kTick_s / radius, kMaxTurnPerTick_rad);
     if (!mustStop) v.heading_rad = lf_wrapHeading(v.heading_rad + std::clamp(courseError, -maxTurn, maxTurn));
 
-    lf_lineUpWithTheTarget(aircraft, distance_m);
+    lf_turnRoundWithTheTarget(aircraft, distance_m);
     const double step_m = v.speed_mps * kTick_s;
     const double lonScale = std::cos(v.lat_deg * core::kRadiansPerDegree);
     v.lat_deg += step_m * std::cos(v.heading_rad) / kMetresPerDegree;
