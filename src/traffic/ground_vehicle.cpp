@@ -7,6 +7,7 @@
 
 #include "core/geo.h"
 #include "traffic/motion_math.h"
+#include "traffic/motion_steps.h"
 
 namespace traffic {
 
@@ -64,6 +65,7 @@ constexpr double kCaughtUpSpeed_mps = 2.0 * kMpsPerKt;
 constexpr std::size_t kStopLookAhead = 4;
 constexpr double kStopAheadWithin_m = 300.0;
 constexpr double kTurnRound_rad = 120.0 * core::kRadiansPerDegree;
+constexpr double kTurnRoundAway_rad = 60.0 * core::kRadiansPerDegree;
 constexpr double kStoppedBelow_mps = 0.3 * kMpsPerKt;
 // Handed back, the offset fades out at 2 m/s, within one to fifteen seconds.
 constexpr double kFadeTicksPerMetre = 50.0;
@@ -161,6 +163,14 @@ double lf_wantedSpeed_mps(const GroundVehicle& v, double behind_m, double course
     return distance_m > kSetOffToTurnBeyond_m ? kTurningSpeed_mps : std::min(wanted, kTurningSpeed_mps);
 }
 
+// The vehicle moves by its speed along its nose (tail first backwards).
+void lf_moveAlongTheNose(GroundVehicle& v) {
+    const double step_m = v.speed_mps * kTick_s;
+    const double lonScale = std::cos(v.lat_deg * core::kRadiansPerDegree);
+    v.lat_deg += step_m * std::cos(v.heading_rad) / kMetresPerDegree;
+    v.lon_deg = lf_wrapLongitude(v.lon_deg + step_m * std::sin(v.heading_rad) / (kMetresPerDegree * lonScale));
+}
+
 // Where the queued samples stop (a stationary one among the next few), the vehicle brakes to stop
 // there on its own rate: the motion's legs may run into a stop at speed and stand at once, which
 // the vehicle cannot. Nothing ahead to stop at: no limit.
@@ -190,18 +200,41 @@ void lf_settleOnStand(SimAircraft& aircraft, double distance_m) {
     v.speed_mps = 0.0;
 }
 
-// The one turn the vehicle makes standing, with the motion: where the feed turns round on the spot
-// (more than 120°: a tow, or a reversal no taxi makes), the motion turns it where it stands. A
-// smaller turn is driven (a line-up onto the runway among them, as the roll sets off). Driven round on its smallest turn instead, the aircraft
-// swung 40 m off the feed's way and fell behind it.
-void lf_turnRoundWithTheTarget(SimAircraft& aircraft, double distance_m) {
+// Where the feed turns round on the spot (more than 120°: a tow, or a reversal no taxi makes)
+// the motion turns it where it stands; the vehicle drives round instead, on a turn that stays
+// within its smallest turn's radius of the way it came: 60° away to one side, 300° round the
+// other way (a circle centred on that way), 60° back onto it, heading back along it. Turned on
+// the spot, it pivoted; driven round on one tight turn, it swung 40 m off the feed's way.
+bool lf_startsTurningRound(SimAircraft& aircraft, double distance_m) {
     GroundVehicle& v = aircraft.vehicle;
+    const std::uint32_t phase = aircraft.phase;
+    if (v.turnRoundStage != 0 || phase == PhasePushBack || phase == PhasePushedBack || phase == PhaseAtStand) return false;
     const bool targetStands = aircraft.motion.holdTicks > 0 || v.targetSpeed_mps < kStoppedBelow_mps;
-    const bool turnsRound =
-        targetStands && std::fabs(lf_signedTurn(v.heading_rad, aircraft.motion.targetHeading_rad)) > kTurnRound_rad;
-    v.turningRound = turnsRound || (v.turningRound && targetStands);
-    if (!v.turningRound || v.speed_mps != 0.0 || distance_m > kTurnWithTargetWithin_m) return;
-    v.heading_rad = lf_wrapHeading(lf_turnToward(v.heading_rad, aircraft.heading_rad, aircraft.angleStepDefault));
+    const double turn = lf_signedTurn(v.heading_rad, aircraft.motion.targetHeading_rad);
+    if (!targetStands || std::fabs(turn) <= kTurnRound_rad || distance_m > kTurnWithTargetWithin_m ||
+        v.speed_mps < 0.0 || v.speed_mps > kTurningSpeed_mps)
+        return false;
+    v.turnRoundStage = 1;
+    v.turnRoundSide = turn > 0.0 ? -1.0 : 1.0;  // away first, then round toward the motion's turn
+    v.turnRoundLeft_rad = kTurnRoundAway_rad;
+    return true;
+}
+
+// One tick of the turn round: at the turning speed, on the smallest turn, stage by stage.
+void lf_driveTurnRound(SimAircraft& aircraft) {
+    GroundVehicle& v = aircraft.vehicle;
+    const double speed = std::fabs(v.speed_mps);
+    const double gain = lf_speedChangeLimit_mps(aircraft, speed, kTurningSpeed_mps > speed, 0.0);
+    v.speed_mps = std::clamp(kTurningSpeed_mps, speed - gain, speed + gain);
+    const double turn = std::min(v.speed_mps * kTick_s / kTaxiTurnRadius_m, v.turnRoundLeft_rad);
+    const double side = v.turnRoundStage == 2 ? -v.turnRoundSide : v.turnRoundSide;
+    v.heading_rad = lf_wrapHeading(v.heading_rad + side * turn);
+    v.turnRoundLeft_rad -= turn;
+    if (v.turnRoundLeft_rad > 0.0) return;
+    ++v.turnRoundStage;
+    if (v.turnRoundStage == 2) v.turnRoundLeft_rad = core::kTwoPi - kTurnRoundAway_rad;
+    else if (v.turnRoundStage == 3) v.turnRoundLeft_rad = kTurnRoundAway_rad;
+    else v.turnRoundStage = 0;
 }
 
 }  // namespace
@@ -241,6 +274,11 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
         lf_putOnTarget(aircraft, (lf_pushedBack(aircraft) ? -1.0 : 1.0) * v.targetSpeed_mps);
         return;
     }
+    if (v.turnRoundStage != 0 || lf_startsTurningRound(aircraft, distance_m)) {
+        lf_driveTurnRound(aircraft);
+        lf_moveAlongTheNose(v);
+        return;
+    }
     const bool pushed = lf_pushedBack(aircraft);
     // Aim at a point ahead of the target on its way, so that the vehicle settles onto its line.
     const double way = lf_targetWay_rad(aircraft, moved, pushed);
@@ -275,17 +313,13 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const double maxTurn = std::min(newSpeed * kTick_s / radius, kMaxTurnPerTick_rad);
     if (!mustStop) v.heading_rad = lf_wrapHeading(v.heading_rad + std::clamp(courseError, -maxTurn, maxTurn));
 
-    lf_turnRoundWithTheTarget(aircraft, distance_m);
-    const double step_m = v.speed_mps * kTick_s;
-    const double lonScale = std::cos(v.lat_deg * core::kRadiansPerDegree);
-    v.lat_deg += step_m * std::cos(v.heading_rad) / kMetresPerDegree;
-    v.lon_deg = lf_wrapLongitude(v.lon_deg + step_m * std::sin(v.heading_rad) / (kMetresPerDegree * lonScale));
+    lf_moveAlongTheNose(v);
     lf_settleOnStand(aircraft, distance_m);
     static const bool trace = std::getenv("VEHICLE_TRACE") != nullptr;  // DEBUG
     static int n = 0;
-    if (trace && ++n % 25 == 0)
-        std::printf("VT %s ph %u tgt %.1f kt hdg %.1f | veh %.1f kt hdg %.1f | dist %.1f behind %.1f err %.1f push %d\n",
-                    aircraft.callsign.c_str(), aircraft.phase, v.targetSpeed_mps / kMpsPerKt, aircraft.heading_rad * 57.3,
+    if (trace && ++n % 5 == 0)
+        std::printf("VT %6.2f %s ph %u tgt %.1f kt hdg %.1f | veh %.1f kt hdg %.1f | dist %.1f behind %.1f err %.1f push %d\n",
+                    lf_currentTick() / 100.0, aircraft.callsign.c_str(), aircraft.phase, v.targetSpeed_mps / kMpsPerKt, aircraft.heading_rad * 57.3,
                     v.speed_mps / kMpsPerKt, v.heading_rad * 57.3, distance_m, behind_m, courseError * 57.3, pushed);
 }
 

@@ -155,7 +155,11 @@ struct GroundVehicle {
     double lon_deg = 0.0;
     double heading_rad = 0.0;
     double speed_mps = 0.0;  // along the nose; negative tail first
-    bool turningRound = false;  // turning with the motion where it stands (the feed turned round)
+    // Turning round where the feed turned round on the spot: the stage (0 none; 1 away, 2 round,
+    // 3 back onto the way), the side of the first stage (+1 right) and the turn left in the stage.
+    std::int32_t turnRoundStage = 0;
+    double turnRoundSide = 1.0;
+    double turnRoundLeft_rad = 0.0;
     // The target's position a tick ago and its speed, smoothed over a few tenths of a second.
     double targetLat_deg = 0.0;
     double targetLon_deg = 0.0;
