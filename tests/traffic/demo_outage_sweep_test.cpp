@@ -1,12 +1,13 @@
-// The demo's outage of the traffic service at other times: the demo's whole scenario, moved to
-// the test field with its stands and its parked aircraft, the program starting with the
-// service's first answer and reading it every 2 s, the service gone for 20 or 25 s from 20,
-// 25, ..., 60 s after the start. Every aircraft moves as an airliner through the outage and
-// after it (the checker with every rule and the served tracks, as the demo's check holds it),
-// and none passes a parked aircraft nearer than half their two wingspans. Run in the
-// scenario's simulated time up to half a minute after the outage's records would have been flown:
-// the outage and its aftermath, not the whole period. In the demo, the outage at 30 s sent
-// taxiing aircraft from 0 to 22-30 kt within a frame; at 45 s an arrival passed the parked
+// The demo's outage of the traffic service at other times: the demo's scenario, moved to the
+// test field with its stands and its parked aircraft, the program starting with the service's
+// first answer and reading it every 2 s, the service gone for 20 or 25 s from 20, 25, ..., 60 s
+// after the start. Every aircraft moves as an airliner through the outage and after it (the
+// checker with every rule and the served tracks, as the demo's check holds it), and none passes
+// a parked aircraft nearer than half their two wingspans. Run in the scenario's simulated time
+// up to half a minute after the outage's records would have been flown (the outage and its
+// aftermath, not the whole period), without the overflights far above, which would double its
+// cost (a cruise through an outage is outage_motion_test's). In the demo, the outage at 30 s
+// sent taxiing aircraft from 0 to 22-30 kt within a frame; at 45 s an arrival passed the parked
 // aircraft on its stand at 10.7 m and never reached the stand; at 20 s an arrival braked at
 // 8 kt/s.
 #include <gtest/gtest.h>
@@ -99,6 +100,7 @@ protected:
         std::vector<std::vector<feed::LiveTrafficRecord>> tracks;
         for (standin::ScenarioAircraft ac : scenario.aircraft) {
             if (ac.kind == standin::FlightKind::Parked) continue;  // the parked traffic's, not the live feed's
+            if (ac.kind == standin::FlightKind::Overflight) continue;  // far above the outage's faults
             ac.type = "B738";
             ac.callsign = asKlm(ac.callsign);
             auto records = gf_standInRecords(scenario.airport, ac, -24.0, seconds - kFeedDelay_s, 2.0);
