@@ -12,6 +12,7 @@
 // 8 kt/s.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -122,6 +123,14 @@ protected:
         return text;
     }
 
+    // How many stretches began before the time: faults of the start, not of the outage.
+    static std::size_t stretchesBefore(const std::vector<testsupport::Violation>& broken, int time_s) {
+        const auto stretches = testsupport::gf_brokenStretches(broken);
+        return static_cast<std::size_t>(std::count_if(stretches.begin(), stretches.end(), [&](const auto& s) {
+            return s.first_us < std::int64_t{time_s} * 1'000'000;
+        }));
+    }
+
     const standin::Scenario scenario = gf_demoScenarioOnTheTestField();
     std::map<std::string, std::uint32_t> standNumbers;
 };
@@ -137,7 +146,9 @@ TEST_P(DemoOutageSweep, EveryAircraftMovesAsAnAirlinerAndKeepsClearOfTheParkedOn
     takeAllOut();
     EXPECT_GT(testsupport::gf_objectHistories(*link.sim).size(), 20u);
     const std::vector<testsupport::Violation> broken = violations();
-    EXPECT_EQ(summary(broken), "") << stretchesByRule(broken);
+    EXPECT_EQ(summary(broken), "") << stretchesByRule(broken) << "; "
+                                   << stretchesBefore(broken, outage.from_s + kFeedDelay_s)
+                                   << " of them before the first record missed fell due";
 }
 
 INSTANTIATE_TEST_SUITE_P(Outages, DemoOutageSweep,
