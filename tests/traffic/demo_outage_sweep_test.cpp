@@ -1,16 +1,18 @@
-// The demo's outage of the traffic service at other times: the demo's whole scenario, moved to
-// the test field with its stands and its parked aircraft, the program starting with the
-// service's first answer and reading it every 2 s, the service gone for 20 or 25 s from 20,
-// 25, ..., 60 s after the start. Every aircraft moves as an airliner through the outage and
-// after it (the checker with every rule and the served tracks, as the demo's check holds it),
-// and none passes a parked aircraft nearer than half their two wingspans. Run in the
-// scenario's simulated time up to half a minute after the outage's records would have been flown:
-// the outage and its aftermath, not the whole period. In the demo, the outage at 30 s sent
-// taxiing aircraft from 0 to 22-30 kt within a frame; at 45 s an arrival passed the parked
+// The demo's outage of the traffic service at other times: the demo's scenario, moved to the
+// test field with its stands and its parked aircraft, the program starting with the service's
+// first answer and reading it every 2 s, the service gone for 20 or 25 s from 20, 25, ..., 60 s
+// after the start. Every aircraft moves as an airliner through the outage and after it (the
+// checker with every rule and the served tracks, as the demo's check holds it), and none passes
+// a parked aircraft nearer than half their two wingspans. Run in the scenario's simulated time
+// up to half a minute after the outage's records would have been flown (the outage and its
+// aftermath, not the whole period), without the overflights far above, which would double its
+// cost (a cruise through an outage is outage_motion_test's). In the demo, the outage at 30 s
+// sent taxiing aircraft from 0 to 22-30 kt within a frame; at 45 s an arrival passed the parked
 // aircraft on its stand at 10.7 m and never reached the stand; at 20 s an arrival braked at
 // 8 kt/s.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -99,6 +101,7 @@ protected:
         std::vector<std::vector<feed::LiveTrafficRecord>> tracks;
         for (standin::ScenarioAircraft ac : scenario.aircraft) {
             if (ac.kind == standin::FlightKind::Parked) continue;  // the parked traffic's, not the live feed's
+            if (ac.kind == standin::FlightKind::Overflight) continue;  // far above the outage's faults
             ac.type = "B738";
             ac.callsign = asKlm(ac.callsign);
             auto records = gf_standInRecords(scenario.airport, ac, -24.0, seconds - kFeedDelay_s, 2.0);
@@ -120,6 +123,14 @@ protected:
         return text;
     }
 
+    // How many stretches began before the time: faults of the start, not of the outage.
+    static std::size_t stretchesBefore(const std::vector<testsupport::Violation>& broken, int time_s) {
+        const auto stretches = testsupport::gf_brokenStretches(broken);
+        return static_cast<std::size_t>(std::count_if(stretches.begin(), stretches.end(), [&](const auto& s) {
+            return s.first_us < std::int64_t{time_s} * 1'000'000;
+        }));
+    }
+
     const standin::Scenario scenario = gf_demoScenarioOnTheTestField();
     std::map<std::string, std::uint32_t> standNumbers;
 };
@@ -135,7 +146,9 @@ TEST_P(DemoOutageSweep, EveryAircraftMovesAsAnAirlinerAndKeepsClearOfTheParkedOn
     takeAllOut();
     EXPECT_GT(testsupport::gf_objectHistories(*link.sim).size(), 20u);
     const std::vector<testsupport::Violation> broken = violations();
-    EXPECT_EQ(summary(broken), "") << stretchesByRule(broken);
+    EXPECT_EQ(summary(broken), "") << stretchesByRule(broken) << "; "
+                                   << stretchesBefore(broken, outage.from_s + kFeedDelay_s)
+                                   << " of them before the first record missed fell due";
 }
 
 INSTANTIATE_TEST_SUITE_P(Outages, DemoOutageSweep,

@@ -631,12 +631,13 @@ std::vector<MotionProfile> makeProfiles(std::uint32_t noiseDraw) {
             .leg({20, 240, 240, 220, 220, 0, true});
         out.push_back(w.write(seed++));
     }
-    {  // A steady turn of 2.15°/s reported in whole degrees of track (4 or 5 degrees a record).
+    {  // A steady turn of 2.15°/s at 225 kt (a bank of about 24°) reported in whole degrees of
+       // track (4 or 5 degrees a record).
         FlightWriter w("SteadyTurnInWholeDegreeTracks", "KLM1297", "B738", 356.0, 90, 5000.0);
         w.wholeDegreeTracks()
-            .leg({20, 90, 90, 250, 250, 0, true})
-            .leg({120, 90, 348, 250, 250, 0, true})
-            .leg({20, 348, 348, 250, 250, 0, true});
+            .leg({20, 90, 90, 225, 225, 0, true})
+            .leg({120, 90, 348, 225, 225, 0, true})
+            .leg({20, 348, 348, 225, 225, 0, true});
         out.push_back(w.write(seed++));
     }
     {  // A descending turn of 2.15°/s whose records come 1.4-2.6 s apart, stamped with the whole

@@ -124,7 +124,7 @@ TEST(FeedRulesWithoutDueTimes, CheckOnlyTheReportedTrack) {
 // two incidents apart are two, each listed with its first time and length.
 TEST(BrokenStretches, ConsecutivePositionsOfOneRuleAreOneStretch) {
     Flight f(kGround_ft, 90);
-    f.fly(100, 2).crab(100, 3, 10).fly(100, 3).crab(100, 2, -10).fly(100, 2);
+    f.fly(100, 2).crab(100, 3, 8).fly(100, 3).crab(100, 2, -8).fly(100, 2);  // within the nose rule's 10°
     const auto broken = checker().check(f.history);
     ASSERT_GT(broken.size(), 200u);
     const auto stretches = testsupport::gf_brokenStretches(broken);
