@@ -59,17 +59,17 @@ constexpr double kLostTarget_m = 300.0;
 constexpr double kStandSnap_m = 1.9;
 constexpr double kStandSnapHeading_rad = 4.0 * core::kRadiansPerDegree;
 constexpr double kTurnWithTargetWithin_m = 15.0;
-constexpr double kCaughtUp_m = 2.0;
-constexpr double kCaughtUpSpeed_mps = 2.0 * kMpsPerKt;
+constexpr double kCaughtUp_m = 1.0;
+constexpr double kCaughtUpSpeed_mps = 1.0 * kMpsPerKt;
 // The queued samples looked through for a stop ahead, and how far ahead it may lie.
 constexpr std::size_t kStopLookAhead = 4;
 constexpr double kStopAheadWithin_m = 300.0;
 constexpr double kTurnRound_rad = 120.0 * core::kRadiansPerDegree;
 constexpr double kTurnRoundAway_rad = 60.0 * core::kRadiansPerDegree;
 constexpr double kStoppedBelow_mps = 0.3 * kMpsPerKt;
-// Handed back, the offset fades out at 2 m/s, within one to fifteen seconds.
-constexpr double kFadeTicksPerMetre = 50.0;
-constexpr std::int32_t kFadeTicksMin = 100;
+// Handed back, the offset fades out at 1 m/s, within two to fifteen seconds.
+constexpr double kFadeTicksPerMetre = 100.0;
+constexpr std::int32_t kFadeTicksMin = 200;
 constexpr std::int32_t kFadeTicksMax = 1500;
 
 struct Offset {
@@ -143,8 +143,7 @@ double lf_speedChangeLimit_mps(const SimAircraft& aircraft, double speed_mps, bo
         if (roll) return kRollBrake_mps2 * kTick_s;
         return (aircraft.motion.landingRoll ? kSlowRollBrake_mps2 : kTaxiBrake_mps2) * kTick_s;
     }
-    if (!aircraft.motion.takeOffRoll && !roll) return kTaxiGain_mps2 * kTick_s;
-    if (!roll) return kTakeOffGainSlow_mps2 * kTick_s;
+    if (!roll) return (aircraft.motion.takeOffRoll ? kTakeOffGainSlow_mps2 : kTaxiGain_mps2) * kTick_s;
     return (behind_m > kRollBehind_m ? kTakeOffCatchUpGain_mps2 : kTakeOffGain_mps2) * kTick_s;
 }
 
