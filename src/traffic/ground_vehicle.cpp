@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "core/geo.h"
 #include "traffic/motion_math.h"
-#include "traffic/motion_steps.h"
 
 namespace traffic {
 
@@ -314,12 +311,6 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
 
     lf_moveAlongTheNose(v);
     lf_settleOnStand(aircraft, distance_m);
-    static const bool trace = std::getenv("VEHICLE_TRACE") != nullptr;  // DEBUG
-    static int n = 0;
-    if (trace && ++n % 5 == 0)
-        std::printf("VT %6.2f %s ph %u tgt %.1f kt hdg %.1f | veh %.1f kt hdg %.1f | dist %.1f behind %.1f err %.1f push %d\n",
-                    lf_currentTick() / 100.0, aircraft.callsign.c_str(), aircraft.phase, v.targetSpeed_mps / kMpsPerKt, aircraft.heading_rad * 57.3,
-                    v.speed_mps / kMpsPerKt, v.heading_rad * 57.3, distance_m, behind_m, courseError * 57.3, pushed);
 }
 
 SentPose lf_sentPose(const SimAircraft& aircraft) {

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -43,16 +42,7 @@ protected:
 
     GroundMeasures taxi(const std::vector<feed::LiveTrafficRecord>& records, int seconds) {
         const std::string callsign = records.front().callsign;
-        if (std::getenv("GROUND_TRACE")) observe = [&](int tick) {
-            const traffic::SimAircraft* a = live(callsign);
-            if (a == nullptr || tick % 50 != 0) return;
-            const double d = core::gf_distanceNm(a->position(), {a->vehicle.lat_deg, a->vehicle.lon_deg}) * 1852.0;
-            std::printf("%6.1f ph %u gnd %d tgt hdg %5.1f spd %5.1f | veh hdg %5.1f spd %5.1f act %d off %5.1f m\n", tick / 100.0,
-                        a->phase, a->onGround, a->heading_rad * 57.3, a->vehicle.targetSpeed_mps / 0.5144, a->vehicle.heading_rad * 57.3,
-                        a->vehicle.speed_mps / 0.5144, a->vehicle.active, d);
-        };
         runTracks({records}, seconds);
-        observe = nullptr;
         takeAllOut();
         std::printf("  checker: %s\n", summary(checker.check(testsupport::gf_objectHistories(*link.sim))).c_str());
         for (const testsupport::ObjectHistory& h : testsupport::gf_objectHistories(*link.sim)) {
