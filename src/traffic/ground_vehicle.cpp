@@ -63,6 +63,7 @@ constexpr std::size_t kStopLookAhead = 4;
 constexpr double kStopAheadWithin_m = 300.0;
 constexpr double kTurnRound_rad = 120.0 * core::kRadiansPerDegree;
 constexpr double kTurnRoundAway_rad = 60.0 * core::kRadiansPerDegree;
+constexpr double kTurnRoundLeftBehind_mps = 25.0 * kMpsPerKt;
 constexpr double kStoppedBelow_mps = 0.3 * kMpsPerKt;
 // Handed back, the offset fades out at 1 m/s, within two to fifteen seconds.
 constexpr double kFadeTicksPerMetre = 100.0;
@@ -96,6 +97,19 @@ void lf_putOnTarget(SimAircraft& aircraft, double speed_mps) {
     v.speed_mps = speed_mps;
     v.targetSpeed_mps = std::fabs(speed_mps);
     v.fadeTicks = 0;
+}
+
+// The speed the motion's step runs at (its curve's pace, or its steps per tick); a new object
+// sets off at it: set off at its record's 65 kt, one created as its roll began overran the
+// motion's 7 kt by 40 m.
+double lf_plannedSpeed_mps(const SimAircraft& aircraft) {
+    const MotionState& motion = aircraft.motion;
+    if (aircraft.samples.empty() || aircraft.oldest().stationary) return 0.0;
+    if (motion.curveRunning && motion.curvePace_m > 0.0) return motion.curvePace_m / kTick_s;
+    const double lonScale = std::cos(aircraft.lat_deg * core::kRadiansPerDegree);
+    const double steps_mps = std::hypot(motion.latStep_deg, motion.lonStep_deg * lonScale) * kMetresPerDegree / kTick_s;
+    // No step planned yet (created before its first step): the record's speed.
+    return steps_mps > 0.0 ? steps_mps : aircraft.oldest().groundSpeed_kt * kMpsPerKt;
 }
 
 // The vehicle drives on the ground, the runway's rolls included; after a lift-off it drives on
@@ -205,6 +219,8 @@ bool lf_startsTurningRound(SimAircraft& aircraft, double distance_m) {
     GroundVehicle& v = aircraft.vehicle;
     const std::uint32_t phase = aircraft.phase;
     if (v.turnRoundStage != 0 || phase == PhasePushBack || phase == PhasePushedBack || phase == PhaseAtStand) return false;
+    // Lining up on the runway is a turn onto it, not back the way it came: driven as any turn.
+    if (aircraft.motion.linesUp || aircraft.motion.takeOffRoll) return false;
     const bool targetStands = aircraft.motion.holdTicks > 0 || v.targetSpeed_mps < kStoppedBelow_mps;
     const double turn = lf_signedTurn(v.heading_rad, aircraft.motion.targetHeading_rad);
     if (!targetStands || std::fabs(turn) <= kTurnRound_rad || distance_m > kTurnWithTargetWithin_m ||
@@ -251,9 +267,7 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     }
     if (v.objectId != aircraft.objectId) {
         // A new object sets off at the speed of the sample it runs to (created on a roll, at speed).
-        const bool standing = aircraft.samples.empty() || aircraft.oldest().stationary;
-        const double speed_kt = standing ? 0.0 : aircraft.oldest().groundSpeed_kt;
-        lf_putOnTarget(aircraft, (lf_pushedBack(aircraft) ? -1.0 : 1.0) * speed_kt * kMpsPerKt);
+        lf_putOnTarget(aircraft, (lf_pushedBack(aircraft) ? -1.0 : 1.0) * lf_plannedSpeed_mps(aircraft));
         return;
     }
     if (!v.active) {
@@ -270,6 +284,9 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
         lf_putOnTarget(aircraft, (lf_pushedBack(aircraft) ? -1.0 : 1.0) * v.targetSpeed_mps);
         return;
     }
+    // A target that sets off fast meanwhile (a roll) is followed at once.
+    if (v.turnRoundStage != 0 && (v.targetSpeed_mps > kTurnRoundLeftBehind_mps || aircraft.motion.takeOffRoll))
+        v.turnRoundStage = 0;
     if (v.turnRoundStage != 0 || lf_startsTurningRound(aircraft, distance_m)) {
         lf_driveTurnRound(aircraft);
         lf_moveAlongTheNose(v);
@@ -289,14 +306,16 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const double course = v.heading_rad + (reversing ? core::kPi : 0.0);
     const double behind_m = toTarget.north_m * std::cos(course) + toTarget.east_m * std::sin(course);
     // A target just behind is waited for, the nose along its way rather than round toward it.
-    const bool waitsForTarget = behind_m < 0.0 &&
-                                (distance_m < kTurnRoundBeyond_m || v.targetSpeed_mps < kStoppedBelow_mps) &&
-                                std::fabs(lf_signedTurn(course, aim)) > kTurnFirstAbove_rad;
+    const bool comesThisWay = std::fabs(lf_signedTurn(course, way)) < core::kPi / 2.0;
+    const bool waitsForTarget =
+        behind_m < 0.0 &&
+        (distance_m < kTurnRoundBeyond_m || v.targetSpeed_mps < kStoppedBelow_mps || comesThisWay) &&
+        std::fabs(lf_signedTurn(course, aim)) > kTurnFirstAbove_rad;
     const double courseError = lf_signedTurn(course, waitsForTarget ? way : aim);
 
     const double speed = std::fabs(v.speed_mps);
     const double wanted = mustStop ? 0.0
-                                   : std::min(lf_wantedSpeed_mps(v, behind_m, courseError, distance_m),
+                                   : std::min(lf_wantedSpeed_mps(v, behind_m, courseError, waitsForTarget ? 0.0 : distance_m),
                                               lf_speedToStopAhead_mps(aircraft, course));
     const double change = std::clamp(wanted - speed, -lf_speedChangeLimit_mps(aircraft, speed, false, behind_m),
                                      lf_speedChangeLimit_mps(aircraft, speed, true, behind_m));
