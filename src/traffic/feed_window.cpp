@@ -30,6 +30,10 @@ constexpr double kSlopeApart_s = 2.0;
 constexpr double kTurnApart_s = 6.0;
 // Tracks scatter by a degree or two and come in whole degrees; another receiver's lay 15-25° off.
 constexpr double kTrackOff_rad = 10.0 * core::kRadiansPerDegree;
+// Within an airliner's turn rate the line through the bearings lies within a few degrees of the
+// course where a turn starts or ends; a glider circling at 10°/s rolled out 13° behind its
+// records when the line's course at the roll-out replaced their tracks.
+constexpr double kMendingTurn_radps = 3.5 * core::kRadiansPerDegree;
 // Altitudes come in 25 ft steps; another receiver's lay 100-250 ft off.
 constexpr double kAltitudeOff_ft = 75.0;
 // The feed's vertical rates agree across receivers; they are held to the records about the sample.
@@ -92,11 +96,10 @@ std::vector<std::size_t> lf_windowMembers(const std::deque<TrackSample>& samples
 }
 
 // The bearings of the chords between the members' own positions (the smoothing moved them along
-// their track angles, another receiver's among them), each at its middle time, turned to lie
-// within half a turn of the whole window's way (a glider circles 160° within the window).
+// their track angles, another receiver's among them), each at its middle time, in the order of
+// those times and unwound from one to the next (a glider circles through 200° within the window).
 std::vector<Observation> lf_chordBearings(const std::deque<TrackSample>& samples, const std::vector<std::size_t>& members) {
     const auto at = [&](std::size_t j) { return samples[j].recordPosition.value_or(samples[j].position()); };
-    const double way = core::gf_initialBearing(at(members.front()), at(members.back()));
     std::vector<Observation> out;
     for (std::size_t k = 0; k < members.size(); ++k)
         for (std::size_t l = k + 1; l < members.size(); ++l) {
@@ -106,9 +109,11 @@ std::vector<Observation> lf_chordBearings(const std::deque<TrackSample>& samples
             const core::Position a = at(members[k]);
             const core::Position b = at(members[l]);
             if (core::gf_distanceNm(a, b) * core::kMetresPerNm < kChordShortest_m) continue;
-            const double bearing = core::gf_initialBearing(a, b);
-            out.push_back({(from_s + to_s) / 2.0, way + core::gf_angleDifference(way, bearing)});
+            out.push_back({(from_s + to_s) / 2.0, core::gf_initialBearing(a, b)});
         }
+    std::stable_sort(out.begin(), out.end(), [](const Observation& x, const Observation& y) { return x.time_s < y.time_s; });
+    for (std::size_t k = 1; k < out.size(); ++k)
+        out[k].value = out[k - 1].value + core::gf_angleDifference(out[k - 1].value, out[k].value);
     return out;
 }
 
@@ -127,7 +132,8 @@ void lf_readCourse(std::deque<TrackSample>& samples, std::size_t i, const std::v
         lf_wrapHeading(lf_medianValueAt(bearings, roughTurn_radps.value_or(0.0), s.recordTime_s, kCourseNear_s));
     s.windowCourse_rad = course;
     s.windowTurn_radps = turn_radps;
-    if (std::fabs(core::gf_angleDifference(course, s.track_deg * core::kRadiansPerDegree)) > kTrackOff_rad)
+    if (std::fabs(roughTurn_radps.value_or(0.0)) <= kMendingTurn_radps &&
+        std::fabs(core::gf_angleDifference(course, s.track_deg * core::kRadiansPerDegree)) > kTrackOff_rad)
         s.track_deg = course * core::kDegreesPerRadian;
 }
 
