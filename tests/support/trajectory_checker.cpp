@@ -371,6 +371,12 @@ CheckReport TrajectoryChecker::report(const ObjectHistory& history) const {
         checkRollHeading(history, out.broken);
         checkClimbChange(history, out.broken);
     }
+    if (limits_.groundRules) {
+        checkGroundSpeedChange(history, out.broken);
+        checkNose(history, out.broken);
+        checkTurnRadius(history, out.broken);
+        checkApproachDescent(history, out.broken);
+    }
     checkSpeedBand(history, out.broken);
     checkFeedPosition(history, out.broken);
     checkOnGround(history, out.broken);

@@ -51,7 +51,7 @@ const std::vector<FeedCase>& feedCases() {
         {"TakeOffRollAtFourKnotsPerSecond",
          [] { return Flight(kGround_ft, 90).fly(0, 2).accelerate(0, 150, 37).history; }, {}, {}},
         {"StandstillToTakeOffSpeedAtOnce", [] { return Flight(kGround_ft, 90).fly(0, 6).fly(150, 6).history; }, {},
-         {"acceleration"}},
+         {"acceleration", "ground speed change"}},
         // Where one record's leg meets the next, the speed steps: a step that the motion of two
         // seconds smooths is no fault.
         {"StepOfTwelveKnotsWhereLegsMeet", [] { return Flight(5000, 90).fly(140, 5).fly(128, 5).history; }, {}, {}},
@@ -60,7 +60,7 @@ const std::vector<FeedCase>& feedCases() {
          {}, {}},
         {"BrakingAtTwelveKnotsPerSecond",
          [] { return Flight(kGround_ft, 90).fly(130, 2).accelerate(130, 10, 10).fly(10, 2).history; }, {},
-         {"acceleration"}},
+         {"acceleration", "ground speed change"}},
         {"CruiseSpeedHeld", [] { return Flight(5000, 90).fly(250, 5).history; }, {}, {}},
         // Roll heading: on a runway the nose points down the runway; taxiing and flying may crab.
         {"RunwayRollNoseFirst", [] { return Flight(kGround_ft, 90).fly(100, 5).history; }, {}, {}},
@@ -124,7 +124,7 @@ TEST(FeedRulesWithoutDueTimes, CheckOnlyTheReportedTrack) {
 // two incidents apart are two, each listed with its first time and length.
 TEST(BrokenStretches, ConsecutivePositionsOfOneRuleAreOneStretch) {
     Flight f(kGround_ft, 90);
-    f.fly(100, 2).crab(100, 3, 10).fly(100, 3).crab(100, 2, -10).fly(100, 2);
+    f.fly(100, 2).crab(100, 3, 8).fly(100, 3).crab(100, 2, -8).fly(100, 2);  // within the nose rule's 10°
     const auto broken = checker().check(f.history);
     ASSERT_GT(broken.size(), 200u);
     const auto stretches = testsupport::gf_brokenStretches(broken);
