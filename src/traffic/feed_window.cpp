@@ -28,11 +28,13 @@ constexpr double kSlopeApart_s = 2.0;
 // The turn rate from bearings at least this far apart: a chord's bearing scatters by a degree or
 // two, which over 2 s would be a turn of a degree a second.
 constexpr double kTurnApart_s = 6.0;
-// Tracks scatter by a degree or two and come in whole degrees; another receiver's lay 15-25° off.
-constexpr double kTrackOff_rad = 10.0 * core::kRadiansPerDegree;
+// Tracks scatter by a degree or two and come in whole degrees, and the line lies within a few
+// degrees of the course where a turn starts or ends; another receiver's lay 8-25° off.
+constexpr double kTrackOff_rad = 6.0 * core::kRadiansPerDegree;
 // Within an airliner's turn rate the line through the bearings lies within a few degrees of the
 // course where a turn starts or ends; a glider circling at 10°/s rolled out 13° behind its
-// records when the line's course at the roll-out replaced their tracks.
+// records when the line's course at the roll-out replaced their tracks. Beyond it the course
+// is the records' own.
 constexpr double kMendingTurn_radps = 3.5 * core::kRadiansPerDegree;
 // Altitudes come in 25 ft steps; another receiver's lay 100-250 ft off.
 constexpr double kAltitudeOff_ft = 75.0;
@@ -130,10 +132,12 @@ void lf_readCourse(std::deque<TrackSample>& samples, std::size_t i, const std::v
     TrackSample& s = samples[i];
     const double course =
         lf_wrapHeading(lf_medianValueAt(bearings, roughTurn_radps.value_or(0.0), s.recordTime_s, kCourseNear_s));
+    // Too few bearings for the bank's turn rate (the last records of a flight have few after
+    // them): the rate read before goes on, or the bank planned leg by leg rocked the wings there.
+    s.windowTurn_radps = turn_radps ? turn_radps : samples[i - 1].windowTurn_radps;
+    if (std::fabs(roughTurn_radps.value_or(0.0)) > kMendingTurn_radps) return;
     s.windowCourse_rad = course;
-    s.windowTurn_radps = turn_radps;
-    if (std::fabs(roughTurn_radps.value_or(0.0)) <= kMendingTurn_radps &&
-        std::fabs(core::gf_angleDifference(course, s.track_deg * core::kRadiansPerDegree)) > kTrackOff_rad)
+    if (std::fabs(core::gf_angleDifference(course, s.track_deg * core::kRadiansPerDegree)) > kTrackOff_rad)
         s.track_deg = course * core::kDegreesPerRadian;
 }
 
