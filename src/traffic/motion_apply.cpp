@@ -7,6 +7,7 @@
 
 #include "core/geo.h"
 #include "traffic/feed_smoothing.h"
+#include "traffic/feed_window.h"
 #include "traffic/live_lifecycle.h"
 #include "traffic/motion.h"
 #include "traffic/motion_math.h"
@@ -248,6 +249,7 @@ void lf_append(SimAircraft& aircraft, TrackSample n) {
     aircraft.curveCounter = 0;  // the feed speaks again
     const TrackSample previous = samples.back();
     samples.push_back(n);
+    gf_readFeedWindow(samples);
 
     if (aircraft.onGround && lf_inSimulator(aircraft) && !aircraft.motion.takeOffRoll) {
         const std::size_t size = samples.size();
@@ -319,6 +321,7 @@ void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& a
         return;
     }
     TrackSample n = TrackSample::from(record);
+    n.recordPosition = n.position();
     gf_smoothFeedPosition(aircraft, n);
     if (samples.empty()) {
         samples.push_back(n);
@@ -328,7 +331,6 @@ void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& a
         case PhaseNew:
             if (lf_passesSampleCheck(aircraft, n)) {
                 lf_dropContradictedOutlier(aircraft, n);
-                gf_mendContradictedSample(aircraft.samples, n);
                 lf_append(aircraft, n);
             }
             return;
@@ -354,7 +356,6 @@ void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& a
         default: break;
     }
     lf_dropContradictedOutlier(aircraft, n);
-    gf_mendContradictedSample(aircraft.samples, n);
     if (aircraft.motion.approach || aircraft.motion.landingRoll) {
         if (lf_headingJumpRules(aircraft, n)) lf_append(aircraft, n);
         return;

@@ -29,6 +29,12 @@ struct TrackSample {
     double recordTime_s = 0.0;  // the feed's time of the record: its pace, whatever the due ticks became
     bool airborne = false;
     bool stationary = false;  // repeats the previous position
+    // Read over the records around it (feed_window.h): the course and turn rate its neighbours'
+    // positions give, none where they tell none.
+    bool windowRead = false;
+    std::optional<core::Position> recordPosition;  // the record's own, before the smoothing moved it
+    std::optional<double> windowCourse_rad;
+    std::optional<double> windowTurn_radps;
 
     static TrackSample from(const feed::LiveTrafficRecord& record);
     core::Position position() const { return {lat_deg, lon_deg}; }
