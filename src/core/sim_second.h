@@ -5,22 +5,17 @@
 // login, the first answers) and after it ended (the exit), nothing would count them: a warning
 // shown then would stay held, and the line of work waiting behind it ("Logging in to the traffic
 // service ...") never shown, for as long as the start-up takes. Then the second is counted here.
-#include <atomic>
-#include <cstdint>
 
 namespace core {
 
-// Main loops running now (one, or none: it is 0 outside a run's main loop).
-extern std::atomic<std::int32_t> g_mainLoopsCountingSeconds;
-
-// Raises g_simSecondFlag; without a main loop, counts the status line's second too.
+// Raises g_simSecondFlag; while no main loop runs, counts the status line's second too.
 void gf_raiseSimSecond();
 
-// The main loop counts the status line's seconds for its lifetime.
+// The main loop counts the status line's seconds for its lifetime (the link no longer does).
 class MainLoopCountsSeconds {
 public:
-    MainLoopCountsSeconds() { g_mainLoopsCountingSeconds.fetch_add(1); }
-    ~MainLoopCountsSeconds() { g_mainLoopsCountingSeconds.fetch_sub(1); }
+    MainLoopCountsSeconds();
+    ~MainLoopCountsSeconds();
     MainLoopCountsSeconds(const MainLoopCountsSeconds&) = delete;
     MainLoopCountsSeconds& operator=(const MainLoopCountsSeconds&) = delete;
 };
