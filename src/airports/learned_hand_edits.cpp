@@ -1,8 +1,10 @@
 #include "airports/learned_hand_edits.h"
 
-#include <cstring>
+#include <algorithm>
 #include <map>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -45,6 +47,32 @@ pugi::xml_node lf_counterpart(const pugi::xml_node& asRead, const pugi::xml_node
     return {};
 }
 
+// The attributes the program reads and writes, by element; none for the containers (and for
+// the elements it does not know), which it writes without attributes.
+std::span<const std::string_view> lf_knownAttributes(std::string_view element) {
+    static constexpr std::string_view kNamed[] = {"name", "value"};
+    static constexpr std::string_view kParkpos[] = {"id",     "latitude", "longitude", "heading", "radius",
+                                                    "cargo",  "ramp",     "heli",      "manual",  "radius_change",
+                                                    "cargo_change"};
+    static constexpr std::string_view kOpt[] = {"reg", "airl", "type", "soft", "day", "hh", "cs"};
+    if (element == "info" || element == "parameter") return kNamed;
+    if (element == "parkpos") return kParkpos;
+    if (element == "opt") return kOpt;
+    return {};
+}
+
+bool lf_handMadeAttribute(const pugi::xml_node& element, const pugi::xml_attribute& attribute) {
+    const std::span<const std::string_view> known = lf_knownAttributes(element.name());
+    return std::find(known.begin(), known.end(), attribute.name()) == known.end();
+}
+
+// An attribute of the user's own on an element the program writes (a note on a stand).
+void lf_carryAttributes(const pugi::xml_node& asRead, pugi::xml_node written) {
+    for (const pugi::xml_attribute attribute : asRead.attributes())
+        if (lf_handMadeAttribute(asRead, attribute) && !written.attribute(attribute.name()))
+            written.append_copy(attribute);
+}
+
 std::string lf_shortened(std::string_view text) {
     if (text.size() <= kShownCharacters) return std::string(text);
     return std::string(text.substr(0, kShownCharacters)) + "...";
@@ -62,6 +90,10 @@ std::string lf_describe(const pugi::xml_node& node) {
 }
 
 void lf_collectHandEdits(const pugi::xml_node& asRead, std::vector<std::string>& notKept) {
+    for (const pugi::xml_attribute attribute : asRead.attributes())
+        if (lf_handMadeAttribute(asRead, attribute))
+            notKept.push_back(fmt::format("attribute {}=\"{}\" of <{}>", attribute.name(),
+                                          lf_shortened(attribute.value()), asRead.name()));
     for (const pugi::xml_node child : asRead.children()) {
         if (lf_writtenElement(asRead, child))
             lf_collectHandEdits(child, notKept);
@@ -81,6 +113,7 @@ void lf_carryChildren(const pugi::xml_node& asRead, pugi::xml_node written, std:
             const pugi::xml_node counterpart = lf_counterpart(child, written, seenOfName);
             if (counterpart) {
                 place = counterpart;
+                lf_carryAttributes(child, counterpart);
                 lf_carryChildren(child, counterpart, notKept);
             } else {
                 lf_collectHandEdits(child, notKept);

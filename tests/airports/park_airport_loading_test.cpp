@@ -566,7 +566,8 @@ protected:
     static constexpr const char* kArchivedUse = R"(<opt reg="PH-BVF" airl="KLM" type="B738" day="3" hh="24,25,26,27,28,29"/>)";
     static constexpr const char* kLearnedUse = R"(<opt reg="PH-BVF" airl="KLM" type="B738" day="3" hh="28,29,30,31,32,33"/>)";
     static constexpr const char* kManualStand =
-        R"(<parkpos id="G0" latitude="52.3100" longitude="4.7700" heading="90.0" radius="20.0" manual="true">)"
+        R"(<parkpos id="G0" latitude="52.3100" longitude="4.7700" heading="90.0" radius="20.0" manual="true" )"
+        R"(note="club stand">)"
         R"(<opt reg="PH-ABC" airl="PVT" type="C172" day="6" hh="20"/></parkpos>)";
     static constexpr const char* kStandComment = "<!-- G0 added by hand -->";
     static constexpr const char* kSettingsComment = "<!-- range set for the club's fly-in -->";
@@ -623,6 +624,7 @@ TEST_F(LearnedRoundTrip, CommentsAndUnknownElementsStayInPlaceAcrossSaves) {
         EXPECT_EQ(saved.last_child().name(), std::string("notes"));
         EXPECT_EQ(saved.child("notes").previous_sibling().name(), std::string("parkpositions"));
         EXPECT_TRUE(g0.child("opt"));
+        EXPECT_STREQ(g0.attribute("note").value(), "club stand");
     }
     EXPECT_EQ(log.text().find("added by hand not kept"), std::string::npos) << log.text();
 }
@@ -631,14 +633,14 @@ TEST_F(LearnedRoundTrip, CommentsAndUnknownElementsStayInPlaceAcrossSaves) {
 // to learn) has no place in the new file: the log and the status line say so before the save.
 TEST_F(LearnedRoundTrip, WhatCannotBeKeptIsNamedBeforeTheFileIsWrittenOver) {
     std::string text = testsupport::readFile(folder_ / kLearnedPath);
-    lf_insertBefore(text, "</parkpositions>", "<parkpos id=\"A3\"><!-- A3 to be measured --></parkpos>");
+    lf_insertBefore(text, "</parkpositions>", "<parkpos id=\"A3\" note=\"far\"><!-- A3 to be measured --></parkpos>");
     testsupport::writeFile(folder_ / kLearnedPath, text);
     testsupport::LogCapture log;
     visitWithASave();
     const std::string logged = log.text();
     const auto notKept = logged.find("\"" + kLearnedPath.string() +
-                                     "\": 1 part added by hand not kept (inside a stand or setting no longer saved): "
-                                     "comment <!-- A3 to be measured -->");
+                                     "\": 2 parts added by hand not kept (inside a stand or setting no longer saved): "
+                                     "attribute note=\"far\" of <parkpos>, comment <!-- A3 to be measured -->");
     ASSERT_NE(notKept, std::string::npos) << logged;
     EXPECT_LT(notKept, logged.find("saved with 1 update")) << logged;
     EXPECT_EQ(testsupport::readFile(folder_ / kLearnedPath).find("A3 to be measured"), std::string::npos);
