@@ -65,8 +65,8 @@ std::filesystem::path lf_learnedPath() {
     return twin;
 }
 
-// What the user added by hand to the file as it lies on disk (comments, elements the program
-// does not know) goes into the new document in its place. What has no place there is named in
+// What the user added by hand to the file as it lies on disk (comments, elements and
+// attributes the program does not know) goes into the new document in its place. What has no place there is named in
 // the log and on the status line before the file is written over. False when the file is there
 // but cannot be read: writing over it would lose all of it.
 bool lf_keepHandEdits(pugi::xml_document& written, const std::filesystem::path& path) {

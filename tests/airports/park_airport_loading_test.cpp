@@ -647,6 +647,21 @@ TEST_F(LearnedRoundTrip, WhatCannotBeKeptIsNamedBeforeTheFileIsWrittenOver) {
     EXPECT_NE(testsupport::readFile(folder_ / kLearnedPath).find(kStandComment), std::string::npos);
 }
 
+// Edited during the visit into a file that does not parse: written over, all of it was lost.
+TEST_F(LearnedRoundTrip, AFileThatCannotBeReadAgainAtTheSaveIsNotWrittenOver) {
+    ASSERT_EQ(load(), "");
+    const std::string broken = testsupport::readFile(folder_ / kLearnedPath) + "<notes><note>unclosed";
+    testsupport::writeFile(folder_ / kLearnedPath, broken);
+    testsupport::LogCapture log;
+    airports::g_parkAirportUpdateCount = 1;
+    airports::gf_stopParkAirport();
+    EXPECT_EQ(testsupport::readFile(folder_ / kLearnedPath), broken);
+    EXPECT_NE(log.text().find("learned data of EHAM not saved: \"" + kLearnedPath.string() +
+                              "\" could not be read again and is kept as it is"),
+              std::string::npos)
+        << log.text();
+}
+
 TEST_F(ParkAirportLoading, LearnedFileGoesWhereTheLoaderReadsIt) {
     // A stock file whose publisher text is not exactly "stock" is still learned beside it.
     AirportParkingFile archive = lf_archive();
