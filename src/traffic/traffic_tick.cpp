@@ -14,6 +14,7 @@
 #include "traffic/feed_handover.h"
 #include "traffic/live_lifecycle.h"
 #include "traffic/motion.h"
+#include "traffic/parking_tick.h"
 #include "traffic/sim_event_handling.h"
 #include "traffic/traffic_state.h"
 
@@ -144,6 +145,7 @@ void lf_trafficSimTick() {
     lf_serveParkedFetch();
     lf_updateAllAi(tick);
     lf_releaseQueues(tick);
+    lf_endStaticParkingOnceHandedOver();
     lf_drainTrafficBuffer();
     lf_buildCreateRequest();
     if (tick % 20 == 0) lf_requestAircraftInRange();
