@@ -1,7 +1,9 @@
 // libFuzzer target: a learned parking file's bytes through the reader that merges it over the
 // stands of the demo's Schiphol parking file, with the demo's aircraft database loaded (an
 // option's registration is looked up in it). A file the reader does not read whole leaves
-// the stands as they were. Seeds: learned_file.seeds and seeds/learned_file/.
+// the stands as they were. A file read whole is then saved as the save does, its hand-made
+// parts (comments, unknown elements) carried over: the file so saved keeps all of them at the
+// next save. Seeds: learned_file.seeds and seeds/learned_file/.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,9 +12,11 @@
 
 #include <pugixml.hpp>
 
+#include "airports/learned_hand_edits.h"
 #include "airports/learned_merge.h"
 #include "airports/park_airport.h"
 #include "airports/park_airport_services.h"
+#include "airports/parking_file.h"
 #include "airports/parking_file_reader.h"
 #include "airports/stand_list.h"
 #include "catalogue_data.h"
@@ -36,6 +40,28 @@ bool lf_sameIds(const airports::StandList& a, const airports::StandList& b) {
     return true;
 }
 
+std::size_t lf_countComments(const pugi::xml_node& node) {
+    std::size_t count = 0;
+    for (const pugi::xml_node child : node.children())
+        count += child.type() == pugi::node_comment ? 1 : lf_countComments(child);
+    return count;
+}
+
+// The stands saved twice, as the save writes them: the hand-made parts carried into the first
+// file all have their place in the second.
+void lf_saveTwice(const pugi::xml_document& asRead, const airports::StandList& stands) {
+    airports::AirportParkingFile file;
+    file.icao = "EHAM";
+    file.publisher = "stock";
+    file.stands.assign(stands.begin(), stands.end());
+    pugi::xml_document first;
+    pugi::xml_document second;
+    if (!airports::gf_buildApfDocument(file, true, first) || !airports::gf_buildApfDocument(file, true, second)) return;
+    (void)airports::gf_carryOverHandEdits(asRead, first);
+    if (!airports::gf_carryOverHandEdits(first, second).empty()) std::abort();
+    if (lf_countComments(second) != lf_countComments(first)) std::abort();
+}
+
 }  // namespace
 
 // Read before the first input, so that no input's coverage holds the reading (whose path is
@@ -57,12 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Loaded from memory: a file that does not parse is only kept aside by the reader of the
     // file, and the file system would cost most of each run.
     pugi::xml_document document;
-    if (!document.load_buffer(data, size)) return 0;
+    if (!document.load_buffer(data, size, airports::kLearnedFileParseFlags)) return 0;
     airports::StandList stands;
     stands.assign(std::vector<airports::Stand>(g_parkingStands.begin(), g_parkingStands.end()));
     bool handmade = false;
     const bool whole = airports::gf_readLearnedDocument(document, "EHAM.xml", stands, handmade);
     // Not read whole: the stands stay as the parking file has them (and the file is never saved over).
     if (!whole && (handmade || !lf_sameIds(stands, g_parkingStands))) std::abort();
+    if (whole) lf_saveTwice(document, stands);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The replay of a recorded day (rt-standin --replay): any bytes read as a day without a crash;
-// every record kept lies within its ranges, its tracks are in time order, and serving it at
-// any time of the day makes a live-traffic array.
+// every record kept lies within its ranges, its tracks are in time order, its line as the
+// stand-in's served log writes it reads back as one record with the same callsign and type, and
+// serving it at any time of the day makes a live-traffic array.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const standin::ReplayRecord& r = track[i];
             if (r.hexId != hex || hex.size() != 6 || std::fabs(r.lat_deg) > 90.0 || std::fabs(r.lon_deg) > 180.0 ||
                 !std::isfinite(r.time_s) || (i > 0 && track[i - 1].time_s > r.time_s))
+                std::abort();
+            const standin::ReplayDay again = standin::gf_parseReplay(standin::gf_replayLine(r));
+            if (again.records != 1 || again.tracks.begin()->second.front().callsign != r.callsign ||
+                again.tracks.begin()->second.front().type != r.type)
                 std::abort();
         }
         for (const double t : {day.firstTime_s - 1.0, day.firstTime_s, (day.firstTime_s + day.lastTime_s) / 2, day.lastTime_s + 30.0})

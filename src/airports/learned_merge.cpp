@@ -121,6 +121,16 @@ bool lf_sameUse(const StandOption& a, const StandOption& b) {
            a.type == b.type && (a.hours & b.hours).any();
 }
 
+// A learned use that overlaps the same use already on the stand (a parking file's option an
+// archive update added over hours the program had learned, say PH-BVF on day 3 at half hours
+// 24-29 against learned 28-33) is one use: it takes the learned half hours too, and counts as
+// learned, so that the save writes it. Skipped instead, the learned half hours the other
+// option lacks (30-33) were lost at the next save, since a parking file's options are not saved.
+void lf_foldIntoSameUse(StandOption& known, const StandOption& learned) {
+    known.hours |= learned.hours;
+    known.open = true;
+}
+
 std::uint32_t lf_nextOptionNumber(const Stand& stand) {
     return stand.options.empty() ? 1 : stand.options.back().number + 1;
 }
@@ -204,9 +214,12 @@ bool lf_learnStandChanges(std::string_view id, const pugi::xml_node& parkpos, St
     std::uint32_t next = lf_nextOptionNumber(stand);
     for (const pugi::xml_node opt : parkpos.children("opt")) {
         StandOption option = lf_readLearnedOption(opt, next);
-        const bool known = std::any_of(stand.options.begin(), stand.options.end(),
-                                       [&](const StandOption& o) { return lf_sameUse(o, option); });
-        if (known) continue;
+        const auto known = std::find_if(stand.options.begin(), stand.options.end(),
+                                        [&](const StandOption& o) { return lf_sameUse(o, option); });
+        if (known != stand.options.end()) {
+            lf_foldIntoSameUse(*known, option);
+            continue;
+        }
         stand.options.push_back(std::move(option));
         ++next;
     }

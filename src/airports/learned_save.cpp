@@ -3,13 +3,17 @@
 #include <algorithm>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <pugixml.hpp>
 
+#include "airports/learned_hand_edits.h"
 #include "airports/park_airport.h"
 #include "airports/parking_file.h"
 #include "airports/parking_folders.h"
 #include "airports/parking_lookup.h"
 #include "airports/stand_checks.h"
 #include "airports/stand_list.h"
+#include "core/file_utils.h"
 #include "core/log.h"
 #include "core/main_window.h"
 #include "core/time_text.h"
@@ -61,10 +65,38 @@ std::filesystem::path lf_learnedPath() {
     return twin;
 }
 
+// What the user added by hand to the file as it lies on disk (comments, elements and
+// attributes the program does not know) goes into the new document in its place. What has no place there is named in
+// the log and on the status line before the file is written over. False when the file is there
+// but cannot be read: writing over it would lose all of it.
+bool lf_keepHandEdits(pugi::xml_document& written, const std::filesystem::path& path) {
+    if (!std::filesystem::exists(path)) return true;
+    pugi::xml_document asRead;
+    if (!asRead.load_file(path.c_str(), kLearnedFileParseFlags)) {
+        core::g_mainWindow.setStatusLine(
+            fmt::format("{} learned data of {} not saved: \"{}\" could not be read again and is kept as it is",
+                        core::gf_nowText(), g_parkAirportCode, path.string()),
+            true);
+        return false;
+    }
+    const std::vector<std::string> notKept = gf_carryOverHandEdits(asRead, written);
+    if (!notKept.empty()) {
+        core::g_mainWindow.setStatusLine(
+            fmt::format("{} \"{}\": {} part{} added by hand not kept (inside a stand or setting no longer saved): {}",
+                        core::gf_nowText(), path.string(), notKept.size(), notKept.size() == 1 ? "" : "s",
+                        fmt::join(notKept, ", ")),
+            true);
+    }
+    return true;
+}
+
 bool lf_write(const AirportParkingFile& file, const std::filesystem::path& path) {
     try {
+        pugi::xml_document document;
+        if (!gf_buildApfDocument(file, true, document)) return false;
+        if (!lf_keepHandEdits(document, path)) return false;
         std::filesystem::create_directories(path.parent_path());
-        return gf_writeApf(file, path, true);
+        return core::gf_saveXmlDocumentWhole(document, path);
     } catch (const std::exception& e) {
         core::g_logger.logErrorf("saving \"{}\": {}", path.string(), e.what());
         return false;

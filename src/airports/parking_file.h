@@ -43,6 +43,8 @@ struct AirportParkingFile {
 // Writes the whole file (to a temporary file renamed over the path, so a failed save leaves
 // the old file whole). dump: a learned file. True when saved.
 bool gf_writeApf(const AirportParkingFile& file, const std::filesystem::path& path, bool dump);
+// The document gf_writeApf saves, built into an empty document; false when it cannot be made.
+bool gf_buildApfDocument(const AirportParkingFile& file, bool dump, pugi::xml_document& document);
 
 // Appends the "parameters" element; false when it cannot be made.
 bool lf_writeApfParameters(pugi::xml_document& document, const AirportParkingFile& file, bool dump);

@@ -130,14 +130,18 @@ bool lf_writeApfParameters(pugi::xml_document& document, const AirportParkingFil
     return ok && gf_appendBoolParameterNode(parameters, core::LEARN_SOFT.name, core::LEARN_SOFT.value());
 }
 
-bool gf_writeApf(const AirportParkingFile& file, const std::filesystem::path& path, bool dump) {
-    pugi::xml_document document;
+bool gf_buildApfDocument(const AirportParkingFile& file, bool dump, pugi::xml_document& document) {
     if (!core::gf_writeMetaInfo(document)) return false;
     if (!lf_writeApfParameters(document, file, dump)) return false;
     pugi::xml_node parkpositions = document.append_child("parkpositions");
     if (!parkpositions) return false;
     for (const Stand& stand : file.stands) lf_writeParkPos(parkpositions, stand, dump, file);
-    return core::gf_saveXmlDocumentWhole(document, path);
+    return true;
+}
+
+bool gf_writeApf(const AirportParkingFile& file, const std::filesystem::path& path, bool dump) {
+    pugi::xml_document document;
+    return gf_buildApfDocument(file, dump, document) && core::gf_saveXmlDocumentWhole(document, path);
 }
 
 }  // namespace airports

@@ -56,10 +56,11 @@ public:
         lastShown_ = left;
         s_.showClosingCountdown(left);
     }
-    // Waits until the closing time, a second at a time on the countdown's whole seconds.
+    // Waits until the closing time, a second at a time on the countdown's whole seconds. A close
+    // of the window ends the wait: the user wants the program gone now, not at the countdown's end.
     void waitUntilDue() {
         if (!shown_) return;
-        for (auto now = clock_.steadyNow(); now < closesAt_; now = clock_.steadyNow()) {
+        for (auto now = clock_.steadyNow(); now < closesAt_ && !g_stopRequested.load(); now = clock_.steadyNow()) {
             const auto left = closesAt_ - now;
             const auto toNextSecond = left - std::chrono::duration_cast<std::chrono::seconds>(left - 1ns);
             clock_.sleepUntil(now + toNextSecond);

@@ -23,6 +23,7 @@
 #include "app/run_context.h"
 #include "app/run_entry.h"
 #include "core/run_flags.h"
+#include "core/sim_second.h"
 #include "core/exit_request.h"
 #include "core/time_text.h"
 #include "feed/rt_client.h"
@@ -259,7 +260,7 @@ void gf_bindSubsystemsToRun() {
     link.exitRequested = [] { return g_exitRequested.load(); };
     link.stopRequested = [] { return g_stopRequested.load(); };
     link.countThread = [](int delta) { g_runningThreads.fetch_add(delta); };
-    link.raiseSimSecond = [] { g_simSecondFlag.store(true); };
+    link.raiseSimSecond = [] { gf_raiseSimSecond(); };
     link.setFlightRunning = [](bool running) { g_flightRunning.store(running); };
 
     airports::ParkAirportServices park;

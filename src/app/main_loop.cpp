@@ -16,6 +16,7 @@
 #include "app/thread_report.h"
 #include "app/timed_jobs.h"
 #include "core/run_flags.h"
+#include "core/sim_second.h"
 #include "platform/os/system.h"
 
 namespace core {
@@ -190,6 +191,7 @@ void mainLoop(std::stop_token stop) { mainLoop(stop, RunTicket()); }
 
 void mainLoop(std::stop_token stop, const RunTicket& run) {
     CountedThread counted;
+    const MainLoopCountsSeconds countsSeconds;  // the simulator link no longer counts them
     RunServices& s = gf_runServices();
     RunClock& clock = gf_runClock();
     try {

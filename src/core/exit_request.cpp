@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/log.h"
+#include "core/product.h"
 #include "core/run_flags.h"
 
 namespace core {
@@ -55,7 +56,12 @@ bool lf_startExit(ExitCode code, int seconds) {
 void gf_requestExit(ExitCode code, int seconds) { lf_startExit(code, seconds); }
 
 void gf_requestClose() {
-    if (!lf_startExit(kExitUserClosedSim, 0)) g_stopRequested.store(true);
+    if (lf_startExit(kExitUserClosedSim, 0)) return;
+    // Another exit is under way: its reason stays, but it waits for nothing more (no countdown,
+    // no restart). The log says who ended the program; a second close says nothing new.
+    if (g_stopRequested.exchange(true) || g_exitCode.load() == kExitUserClosedSim) return;
+    g_logger.logf("User closed {} during the exit under way: it ends now", kProductShortName);
+    g_logger.flush();
 }
 
 }  // namespace core

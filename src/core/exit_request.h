@@ -35,7 +35,8 @@ inline bool gf_isRestartCode(ExitCode code) { return code == kExitRestart || cod
 void gf_requestExit(ExitCode code, int seconds);
 
 // The window's close button: exit code 4 at once. A close that arrives while another
-// exit runs is kept as a pending stop, so that a restart under way ends the program instead.
+// exit runs is kept as a pending stop (logged "User closed Vurn during the exit under way ..."),
+// so that a restart under way ends the program instead, and a closing countdown ends at once.
 void gf_requestClose();
 
 // Installs what runs the exit (FinalExit on its own thread), given the countdown seconds.

@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cstdint>
-#include <regex>
+#include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -16,23 +18,71 @@ const Version g_programVersion = gf_parseVersion("9.0.1");
 
 namespace {
 
-bool looksLikeJsonObject(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    return first != std::string_view::npos && text[first] == '{';
+constexpr std::string_view kBlanks = " \t\r\n";
+
+std::string_view lf_trimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-// A member that is there must be a whole number from 0 up that fits 32 bits (1 and 1.0 alike);
-// one left out counts 0. A number the server's document could hold, 1e40 say, is never converted.
+// Digits only (no sign, no blank), fitting 32 bits.
+std::optional<int> lf_wholeNumber(std::string_view digits) {
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return value;
+}
+
+// "9.0.1": exactly three numbers and two dots.
+std::optional<Version> lf_readDottedText(std::string_view text) {
+    const auto firstDot = text.find('.');
+    if (firstDot == std::string_view::npos) return std::nullopt;
+    const auto secondDot = text.find('.', firstDot + 1);
+    if (secondDot == std::string_view::npos) return std::nullopt;
+    const std::optional<int> major = lf_wholeNumber(text.substr(0, firstDot));
+    const std::optional<int> minor = lf_wholeNumber(text.substr(firstDot + 1, secondDot - firstDot - 1));
+    const std::optional<int> patch = lf_wholeNumber(text.substr(secondDot + 1));
+    if (!major || !minor || !patch) return std::nullopt;
+    return Version{*major, *minor, *patch};
+}
+
+// The JSON reader lets a repeated key's last value win: {"major":1,"major":2} would be
+// 2.x.x, {"minor":1,...,"minor":0} a different version than the one the reader of the
+// document sees first. A document with a key twice in one object is ambiguous.
+class RepeatedKeyCheck {
+public:
+    bool operator()(int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::object_start) keysOfOpenObjects_.emplace_back();
+        if (event == Event::object_end && !keysOfOpenObjects_.empty()) keysOfOpenObjects_.pop_back();
+        if (event == Event::key && !keysOfOpenObjects_.empty() &&
+            !keysOfOpenObjects_.back().insert(parsed.get<std::string>()).second)
+            repeated_ = true;
+        return true;
+    }
+    bool repeated() const { return repeated_; }
+
+private:
+    std::vector<std::set<std::string>> keysOfOpenObjects_;
+    bool repeated_ = false;
+};
+
+// A member must be there and be a whole number from 0 that fits 32 bits (1 and 1.0 alike).
 std::optional<int> lf_versionMember(const nlohmann::json& json, const char* key) {
-    if (!json.contains(key)) return 0;
     const std::optional<std::int32_t> value = gf_jsonInt32(json, key);
     if (!value || *value < 0) return std::nullopt;
     return *value;
 }
 
-std::optional<Version> lf_readJson(std::string_view text) {
-    const auto json = nlohmann::json::parse(text);
-    if (!json.is_object()) return Version{};
+std::optional<Version> lf_readJsonObject(std::string_view text) {
+    RepeatedKeyCheck check;
+    const nlohmann::json json = nlohmann::json::parse(
+        text, [&check](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+            return check(depth, event, parsed);
+        });
+    if (check.repeated() || !json.is_object()) return std::nullopt;
     Version v;
     for (auto [key, member] : {std::pair{"major", &v.major}, {"minor", &v.minor}, {"patch", &v.patch}}) {
         const std::optional<int> value = lf_versionMember(json, key);
@@ -42,37 +92,16 @@ std::optional<Version> lf_readJson(std::string_view text) {
     return v;
 }
 
-// Digits only (the pattern matched them); nullopt when they do not fit 32 bits.
-std::optional<int> lf_versionNumber(const std::csub_match& digits) {
-    const std::string_view text(digits.first, digits.second);
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-std::optional<Version> lf_readText(const std::cmatch& m) {
-    const std::optional<int> major = lf_versionNumber(m[1]);
-    const std::optional<int> minor = lf_versionNumber(m[2]);
-    const std::optional<int> patch = lf_versionNumber(m[3]);
-    if (!major || !minor || !patch) return std::nullopt;
-    return Version{*major, *minor, *patch};
-}
-
 }  // namespace
 
 std::optional<Version> gf_readVersionWhole(std::string_view text) {
-    if (text.empty()) return Version{};
+    const std::string_view whole = lf_trimBlanks(text);
+    if (whole.empty()) return std::nullopt;
     try {
-        // A JSON object is read as JSON: any date or long number in it would match the
-        // version pattern below and pass for a much newer version.
-        if (looksLikeJsonObject(text) && nlohmann::json::accept(text)) return lf_readJson(text);
-        static const std::regex pattern(R"((\d+).(\d+).(\d+))");
-        std::cmatch m;
-        if (std::regex_search(text.data(), text.data() + text.size(), m, pattern)) return lf_readText(m);
-        return lf_readJson(text);
+        if (whole.front() == '{') return lf_readJsonObject(whole);
+        return lf_readDottedText(whole);
     } catch (const std::exception&) {
-        return Version{};  // neither a version text nor JSON: no version
+        return std::nullopt;  // JSON cut short or otherwise broken, a number overflowing a double
     }
 }
 

@@ -16,13 +16,17 @@ struct Version {
     bool isSet() const { return major != 0 || minor != 0 || patch != 0; }
 };
 
-// Reads "9.0.1" (any single character between the numbers, first match anywhere) or a JSON
-// object {"major":..,"minor":..,"patch":..} (a member left out counts 0). nullopt when the
-// text is read but not whole: one of its numbers is no whole number from 0 to 2147483647
-// ("9.99999999999.1", {"minor":2.5}, {"minor":-1}); such a text is no version at all, never
-// the part of one read before the number. 0.0.0 for a text without a version. Never throws.
+// A version is read only from a text that is one in whole, with blanks, tabs, carriage
+// returns and line feeds around it allowed (a served file ends in a line feed):
+//   - three whole numbers from 0 to 2147483647, digits only, separated by dots: "9.0.1";
+//   - a JSON object whose members "major", "minor" and "patch" are each given exactly once as
+//     such a number (1.0 counts as 1); other members are let be, but no key of the object may
+//     appear twice: {"major":9,"minor":1,"patch":0,"released":"2026-12-14"}.
+// nullopt for anything else, which is no version: an empty text, "9-0-1", "v9.0.1",
+// "2026-12-14 build 7", "123456789", a member missing, repeated, fractional, negative or out
+// of range (1e400), a JSON object cut short. Never throws.
 std::optional<Version> gf_readVersionWhole(std::string_view text);
-// The same, with 0.0.0 (no version) for a text that is not read whole.
+// The same, with 0.0.0 (no version) for a text that is no version.
 Version gf_parseVersion(std::string_view text);
 std::string gf_versionToText(const Version& v);
 inline std::string gf_versionToTextCopy(const Version& v) { return gf_versionToText(v); }

@@ -7,6 +7,7 @@
 #include "core/main_window.h"
 #include "core/parameter_catalogue.h"
 #include "core/run_flags.h"
+#include "core/sim_second.h"
 #include "simlink/user_aircraft.h"
 
 namespace simlink {
@@ -22,7 +23,7 @@ LinkHost defaultHost() {
     host.exitRequested = [] { return core::g_exitRequested.load(); };
     host.stopRequested = [] { return core::g_stopRequested.load(); };
     host.countThread = [](int delta) { core::g_runningThreads.fetch_add(delta); };
-    host.raiseSimSecond = [] { core::g_simSecondFlag.exchange(true); };
+    host.raiseSimSecond = [] { core::gf_raiseSimSecond(); };
     host.setFlightRunning = [](bool running) { core::g_flightRunning.exchange(running); };
     host.msfs2020Selected = [] { return core::MSFS_2020.value(); };
     host.nearestStandName = [](double lat_deg, double lon_deg) {

@@ -16,6 +16,7 @@
 #include "core/main_window.h"
 #include "core/parameter_catalogue.h"
 #include "core/parameter_controls.h"
+#include "core/request_flags.h"
 #include "feed/rt_client.h"
 #include "platform/gui/window.h"
 #include "simlink/user_aircraft.h"
@@ -184,13 +185,29 @@ void lf_makeParkAirport(const std::string& code) {
     core::g_mainWindow.invalidateBand(std::nullopt);
 }
 
+namespace {
+
+// The static parking has nothing left to place: the controls come back (the status line too)
+// and the band's counters are counted afresh.
+void lf_endStaticParking() {
+    lf_enableParkingControls();
+    lf_updateParkedCounter(true);
+    gf_updateLiveCounter(true);
+}
+
+}  // namespace
+
+void lf_endStaticParkingOnceHandedOver() {
+    if (!core::g_mainWindow.parkingBusy.load() || !g_staticPositions.empty() || !g_parkedCreateQueue.empty()) return;
+    // A calculation asked for, a fetch under way or the main loop's adjustment begun: the
+    // parking is still to be made.
+    if (g_rereadRequested || lf_parkedFetchPending() || core::g_parkingAdjustRunning.load()) return;
+    lf_endStaticParking();
+}
+
 void lf_parkingTick(bool starting) {
     if (lf_parkedFetchPending()) return;  // the calculation in progress ends first
-    if (core::g_mainWindow.parkingBusy.load() && g_staticPositions.empty()) {
-        lf_enableParkingControls();  // the status line too
-        lf_updateParkedCounter(true);
-        gf_updateLiveCounter(true);
-    }
+    if (core::g_mainWindow.parkingBusy.load() && g_staticPositions.empty()) lf_endStaticParking();
     if (g_rereadRequested) {
         core::g_mainWindow.clearStatusLine();
         g_rereadRequested = false;

@@ -39,6 +39,11 @@ void gf_setParkingSources(ParkingSources sources);
 ParkingSources& gf_parkingSources();
 
 void lf_parkingTick(bool starting);
+// At every traffic tick: once the static parking has handed its last aircraft to the simulator,
+// the window's "Airport static parking active:" ends and the parking controls come back at once,
+// not at the next parking tick up to 16 s later (after an outage's redo the line stayed red 13 s
+// past the last placement). Nothing while a calculation or an adjustment is still to come.
+void lf_endStaticParkingOnceHandedOver();
 // Each entry's distance to the user; nearest first.
 void lf_sortParkAirports(const core::Position& user);
 void lf_checkUserOnGround(const core::Position& user, bool starting);

@@ -15,6 +15,7 @@
 #include "traffic/ground_vehicle.h"
 #include "traffic/live_lifecycle.h"
 #include "traffic/motion.h"
+#include "traffic/parking_tick.h"
 #include "traffic/sim_event_handling.h"
 #include "traffic/traffic_state.h"
 
@@ -150,6 +151,7 @@ void lf_trafficSimTick() {
     lf_serveParkedFetch();
     lf_updateAllAi(tick);
     lf_releaseQueues(tick);
+    lf_endStaticParkingOnceHandedOver();
     lf_drainTrafficBuffer();
     lf_buildCreateRequest();
     if (tick % 20 == 0) lf_requestAircraftInRange();

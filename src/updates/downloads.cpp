@@ -22,6 +22,18 @@ platform::HttpClient lf_client(const platform::HttpTimeouts& timeouts) {
     return client;
 }
 
+// The document's first line as the log shows it: cut at 80 characters, control characters as '?'.
+std::string lf_firstLineForLog(std::string_view document) {
+    constexpr std::size_t kShown = 80;
+    std::string_view line = document.substr(0, document.find('\n'));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string shown(line.substr(0, kShown));
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    if (line.size() > kShown) shown += "...";
+    return shown;
+}
+
 }  // namespace
 
 std::string gf_updateUrl(std::string_view path) {
@@ -52,10 +64,13 @@ core::Version gf_downloadLines(const std::string& url) {
     }
     const std::optional<core::Version> version = gf_versionOfDocument(result.body);
     if (!version) {
-        // Read in part, {"major":1,"minor":1777777777777777777777,...} would be 1.0.0: the
-        // archive's first version, fetched over a newer one.
-        core::g_logger.logErrorf("version document \"{}\" refused: a number in it is no whole number from 0 to {}", url,
-                                 std::numeric_limits<std::int32_t>::max());
+        // Read from whatever digits it held, a date or a JSON document cut short passed for a
+        // version: an older archive was unpacked over a newer one and no real update came again.
+        core::g_logger.logErrorf(
+            "version document \"{}\" refused: its first line \"{}\" is no version (three whole numbers from 0 to "
+            "{} with dots between, or a JSON object giving \"major\", \"minor\" and \"patch\" as such numbers, "
+            "each once); nothing downloaded",
+            url, lf_firstLineForLog(result.body), std::numeric_limits<std::int32_t>::max());
         return {};
     }
     return *version;

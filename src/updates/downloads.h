@@ -17,9 +17,9 @@ std::string gf_updateUrl(std::string_view path);
 // "\"{}\" => \"{}\" download error: {}" when it fails. Gives up when the run ends.
 bool gf_downloadToFile(const std::string& url, const std::filesystem::path& file);
 
-// The version in the first line of the version document at the URL; 0.0.0 when the
-// download fails (error line "downloading \"{}\" failed"), the line holds none, or it is
-// refused for a number that is no whole number in range (an error line naming the URL).
+// The version in the first line of the version document at the URL; 0.0.0 (no version)
+// when the download fails (error line "downloading \"{}\" failed") or the line is no version
+// (gf_versionOfDocument; an error line "version document \"{}\" refused: ..." names the URL).
 core::Version gf_downloadLines(const std::string& url);
 
 core::Version lf_fetchReleaseVersion();

@@ -14,11 +14,10 @@ namespace updates {
 // The longest first line read as a version; a longer one is not a version document.
 inline constexpr std::size_t kMaxVersionLineLength = 1024;
 
-// The version of the document's first line (a carriage return before the line feed is
-// dropped); 0.0.0 for no first line, an empty or over-long one, or text without a version.
-// nullopt when the line is refused: a number in it is no whole number from 0 to 2147483647
-// (core::gf_readVersionWhole), so that no part of it passes for the server's version.
-// Never throws.
+// The version of the document's first line, read whole as core::gf_readVersionWhole reads a
+// text (blanks and the carriage return before the line feed allowed around it); nullopt when
+// the line is no version: missing, empty, over-long, a date, a bare number, JSON cut short or
+// with a key twice. Such a document never passes for a version of the server. Never throws.
 std::optional<core::Version> gf_versionOfDocument(std::string_view document);
 
 }  // namespace updates

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -32,6 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using airports::AirportParkingFile;
 using airports::g_stands;
+using airports::HoursBitset;
 using airports::QualityFactors;
 using airports::Stand;
 using airports::StandOption;
@@ -281,9 +284,10 @@ TEST_F(ParkAirportLoading, LearnedStandsMergeOverTheParkingFile) {
     ASSERT_NE(a2, nullptr);
     EXPECT_EQ(a2->radius_nm, 0.0);
     EXPECT_TRUE(a2->radiusChanged && a2->cargoChanged && a2->cargo);
-    // The archived option (day 1, slot 10) holds; 11 is new, once; the soft one is another use.
+    // The archived option (day 1, slot 10) takes the learned slot 9 of the same use, and is
+    // learned from now on; 11 is new, once; the soft one is another use.
     ASSERT_EQ(a2->options.size(), 3u);
-    EXPECT_FALSE(a2->options[0].open);
+    EXPECT_TRUE(a2->options[0].hours.test(9) && a2->options[0].hours.test(10) && a2->options[0].open);
     EXPECT_TRUE(a2->options[1].hours.test(11) && a2->options[1].open);
     EXPECT_EQ(a2->options[1].number, 2u);
     EXPECT_TRUE(a2->options[2].soft);
@@ -527,6 +531,135 @@ TEST_F(ParkAirportLoading, SavedLearnedDataIsReadBack) {
     EXPECT_TRUE(stand("A1")->options[0].open);
     EXPECT_NEAR(stand("A3")->radius_nm, 70.0 * airports::kNmPerMetre, 1e-9);
     EXPECT_EQ(stand("A2")->options.size(), 1u);  // the archived option again, from the parking file
+}
+
+// A learned file as a user may keep it: a stand use learned over half hours 28-33 where an
+// archive update put the same use at 24-29, a stand added by hand with a comment, a note
+// element of the user's own and a comment in the settings.
+class LearnedRoundTrip : public ParkAirportLoading {
+protected:
+    void SetUp() override {
+        ParkAirportLoading::SetUp();
+        pugi::xml_document archive;
+        ASSERT_TRUE(archive.load_file(kArchivePath.c_str()));
+        pugi::xml_node a1 = archive.child("parkpositions").find_child_by_attribute("parkpos", "id", "A1");
+        ASSERT_TRUE(a1.append_buffer(kArchivedUse, std::strlen(kArchivedUse)));
+        ASSERT_TRUE(archive.save_file(kArchivePath.c_str()));
+        writeLearned("", "<parkpos id=\"A1\">" + std::string(kLearnedUse) + "</parkpos>" + kManualStand);
+        std::string text = testsupport::readFile(folder_ / kLearnedPath);
+        lf_insertBefore(text, "<parkpos id=\"G0\"", std::string(kStandComment) + "\n\t");
+        lf_insertBefore(text, "<parameter name=\"airport_name\"", std::string(kSettingsComment) + "\n\t");
+        text += kNotes;
+        testsupport::writeFile(folder_ / kLearnedPath, text);
+    }
+    static void lf_insertBefore(std::string& text, std::string_view before, const std::string& inserted) {
+        const auto at = text.find(before);
+        ASSERT_NE(at, std::string::npos) << before;
+        text.insert(at, inserted);
+    }
+    // One visit that learns something and ends with a save.
+    void visitWithASave() {
+        ASSERT_EQ(load(), "");
+        airports::g_parkAirportUpdateCount = 1;
+        airports::gf_stopParkAirport();
+    }
+    static constexpr const char* kArchivedUse = R"(<opt reg="PH-BVF" airl="KLM" type="B738" day="3" hh="24,25,26,27,28,29"/>)";
+    static constexpr const char* kLearnedUse = R"(<opt reg="PH-BVF" airl="KLM" type="B738" day="3" hh="28,29,30,31,32,33"/>)";
+    static constexpr const char* kManualStand =
+        R"(<parkpos id="G0" latitude="52.3100" longitude="4.7700" heading="90.0" radius="20.0" manual="true" )"
+        R"(note="club stand">)"
+        R"(<opt reg="PH-ABC" airl="PVT" type="C172" day="6" hh="20"/></parkpos>)";
+    static constexpr const char* kStandComment = "<!-- G0 added by hand -->";
+    static constexpr const char* kSettingsComment = "<!-- range set for the club's fly-in -->";
+    static constexpr const char* kNotes = "<notes><note stand=\"G0\">club aircraft only</note></notes>\n";
+};
+
+HoursBitset lf_hours(int first, int last) {
+    HoursBitset hours;
+    for (int slot = first; slot <= last; ++slot) hours.set(static_cast<std::size_t>(slot));
+    return hours;
+}
+
+// The merge took the overlap for the same use and skipped the learned option; the save wrote
+// neither, and half hours 30-33 were gone.
+TEST_F(LearnedRoundTrip, NoLearnedHalfHourIsLostWhereTheParkingFileHasTheSameUse) {
+    for (int visit = 1; visit <= 2; ++visit) {
+        SCOPED_TRACE(visit);
+        ASSERT_EQ(load(), "");
+        const Stand* a1 = stand("A1");
+        ASSERT_NE(a1, nullptr);
+        ASSERT_EQ(a1->options.size(), 1u);
+        EXPECT_EQ(a1->options[0].hours, lf_hours(24, 33));
+        airports::g_parkAirportUpdateCount = 1;
+        airports::gf_stopParkAirport();
+
+        pugi::xml_document saved;
+        ASSERT_TRUE(saved.load_file(kLearnedPath.c_str()));
+        const pugi::xml_node opt =
+            saved.child("parkpositions").find_child_by_attribute("parkpos", "id", "A1").child("opt");
+        EXPECT_STREQ(opt.attribute("reg").value(), "PH-BVF");
+        EXPECT_EQ(airports::lf_hours2bitset(opt.attribute("hh").value()), lf_hours(24, 33));
+        EXPECT_FALSE(opt.next_sibling("opt"));
+    }
+}
+
+// The save wrote a fresh file: the user's comments and note element were gone, unsaid.
+TEST_F(LearnedRoundTrip, CommentsAndUnknownElementsStayInPlaceAcrossSaves) {
+    testsupport::LogCapture log;
+    for (int visit = 1; visit <= 2; ++visit) {
+        SCOPED_TRACE(visit);
+        visitWithASave();
+        const std::string text = testsupport::readFile(folder_ / kLearnedPath);
+        for (const char* kept : {kStandComment, kSettingsComment, "<note stand=\"G0\">club aircraft only</note>"}) {
+            EXPECT_NE(text.find(kept), std::string::npos) << kept << " in\n" << text;
+            EXPECT_EQ(text.find(kept), text.rfind(kept)) << kept << " once";
+        }
+        pugi::xml_document saved;
+        ASSERT_TRUE(saved.load_file(kLearnedPath.c_str(), pugi::parse_default | pugi::parse_comments));
+        const pugi::xml_node g0 = saved.child("parkpositions").find_child_by_attribute("parkpos", "id", "G0");
+        ASSERT_TRUE(g0);
+        EXPECT_EQ(g0.previous_sibling().type(), pugi::node_comment);
+        EXPECT_STREQ(g0.previous_sibling().value(), " G0 added by hand ");
+        EXPECT_STREQ(saved.child("parameters").first_child().value(), " range set for the club's fly-in ");
+        EXPECT_EQ(saved.last_child().name(), std::string("notes"));
+        EXPECT_EQ(saved.child("notes").previous_sibling().name(), std::string("parkpositions"));
+        EXPECT_TRUE(g0.child("opt"));
+        EXPECT_STREQ(g0.attribute("note").value(), "club stand");
+    }
+    EXPECT_EQ(log.text().find("added by hand not kept"), std::string::npos) << log.text();
+}
+
+// A comment inside a stand that the save no longer writes (a learned stand with nothing left
+// to learn) has no place in the new file: the log and the status line say so before the save.
+TEST_F(LearnedRoundTrip, WhatCannotBeKeptIsNamedBeforeTheFileIsWrittenOver) {
+    std::string text = testsupport::readFile(folder_ / kLearnedPath);
+    lf_insertBefore(text, "</parkpositions>", "<parkpos id=\"A3\" note=\"far\"><!-- A3 to be measured --></parkpos>");
+    testsupport::writeFile(folder_ / kLearnedPath, text);
+    testsupport::LogCapture log;
+    visitWithASave();
+    const std::string logged = log.text();
+    const auto notKept = logged.find("\"" + kLearnedPath.string() +
+                                     "\": 2 parts added by hand not kept (inside a stand or setting no longer saved): "
+                                     "attribute note=\"far\" of <parkpos>, comment <!-- A3 to be measured -->");
+    ASSERT_NE(notKept, std::string::npos) << logged;
+    EXPECT_LT(notKept, logged.find("saved with 1 update")) << logged;
+    EXPECT_EQ(testsupport::readFile(folder_ / kLearnedPath).find("A3 to be measured"), std::string::npos);
+    EXPECT_NE(testsupport::readFile(folder_ / kLearnedPath).find(kStandComment), std::string::npos);
+}
+
+// Edited during the visit into a file that does not parse: written over, all of it was lost.
+TEST_F(LearnedRoundTrip, AFileThatCannotBeReadAgainAtTheSaveIsNotWrittenOver) {
+    ASSERT_EQ(load(), "");
+    const std::string broken = testsupport::readFile(folder_ / kLearnedPath) + "<notes><note>unclosed";
+    testsupport::writeFile(folder_ / kLearnedPath, broken);
+    testsupport::LogCapture log;
+    airports::g_parkAirportUpdateCount = 1;
+    airports::gf_stopParkAirport();
+    EXPECT_EQ(testsupport::readFile(folder_ / kLearnedPath), broken);
+    EXPECT_NE(log.text().find("learned data of EHAM not saved: \"" + kLearnedPath.string() +
+                              "\" could not be read again and is kept as it is"),
+              std::string::npos)
+        << log.text();
 }
 
 TEST_F(ParkAirportLoading, LearnedFileGoesWhereTheLoaderReadsIt) {

@@ -148,6 +148,27 @@ TEST_F(FinalExitRun, AClosedWindowEndsTheRunWithinTwoSeconds) {
     }
 }
 
+// A failure's closing countdown is no reason to keep a window the user closed: the close ends
+// the wait at once (the exit keeps the failure's reason), and the log says who ended the program.
+TEST_F(FinalExitRun, CloseDuringAFailuresCountdownEndsTheProgramWithinTwoSeconds) {
+    core::g_runningThreads.store(1);  // FinalExit itself
+    testsupport::DrivenClock::Duration closedAt{};
+    services.onCall = [&](const std::string& call) {
+        if (call == "showClosingCountdown(6)") {
+            closedAt = clock.elapsed();
+            core::gf_requestClose();  // the window's close button
+        }
+    };
+    runExit(core::kExitSystemError, 0);
+    EXPECT_EQ(services.calls().back(), posted(kEnd));
+    EXPECT_LE(clock.elapsed() - closedAt, 2s) << "the program waited for the countdown's end";
+    EXPECT_TRUE(services.callsStartingWith({"showClosingCountdown(2)"}).empty());
+    EXPECT_TRUE(startedExits().empty()) << "no second exit thread";
+    const std::string logged = log.text();
+    EXPECT_NE(logged.find("Exiting: SYSTEM ERROR"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("User closed Vurn during the exit under way"), std::string::npos) << logged;
+}
+
 TEST_F(FinalExitRun, WithoutSessionTheReadersStopButNoLogoutIsMade) {
     runExit(1, 0);
     EXPECT_EQ(services.count("stopReaders"), 1);

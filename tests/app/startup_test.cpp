@@ -29,6 +29,8 @@ TEST(StartUpRules, VersionChangeIsClassifiedAgainstTheOwnVersion) {
         {"", VersionChange::FirstRun},     {"9.0.1", VersionChange::NotNewer}, {"10.0.0", VersionChange::NotNewer},
         {"9.1.0", VersionChange::NotNewer}, {"9.0.0", VersionChange::Update},   {"8.9.9", VersionChange::Update},
         {"no version", VersionChange::Update},
+        {"9.0.1 build 7", VersionChange::Update},  // no version, though it holds the own one
+        {R"({"major":9,"minor":0,"patch":1,"patch":0})", VersionChange::Update},
     };
     for (const Case& c : cases)
         EXPECT_EQ(core::gf_classifyVersionChange(c.stored, "", core::Version{9, 0, 1}), c.expected) << c.stored;

@@ -7,6 +7,8 @@
 
 #include "core/main_window.h"
 #include "core/parameter_catalogue.h"
+#include "core/run_flags.h"
+#include "core/sim_second.h"
 #include "platform/gui/window.h"
 #include "support/headless_main_window.h"
 #include "support/log_capture.h"
@@ -208,6 +210,34 @@ TEST_F(MainWindowTest, AWarningOutranksRoutineLinesForTenCountedSeconds) {
     }
     // A routine line held back is still logged.
     EXPECT_TRUE(contains(log.text(), "# stands: 0\n"));
+}
+
+// The start-up (the login above all, which the service may hold back for 20 s) runs before the
+// main loop counts the status line's seconds: the simulator's seconds count for it meanwhile, so
+// that a warning of the start-up gives way after its ten seconds to the login's line. Once the
+// main loop runs, it alone counts them.
+TEST_F(MainWindowTest, BeforeTheMainLoopTheSimulatorsSecondsEndAWarningsHold) {
+    mw.statusTicks = 0;
+    mw.showWarning("2 invalid aircraft.cfg files, see output/errors/InvalidAircraftCfgFiles.txt");
+    mw.showProgress("Logging in to the traffic service ...");
+    for (int second = 1; second <= 9; ++second) core::gf_raiseSimSecond();
+    EXPECT_EQ(mw.statusText(), "2 invalid aircraft.cfg files, see output/errors/InvalidAircraftCfgFiles.txt");
+    core::gf_raiseSimSecond();
+    EXPECT_EQ(mw.statusText(), "Logging in to the traffic service ...");
+    EXPECT_TRUE(core::g_simSecondFlag.load()) << "the main loop still finds the second when it starts";
+    mw.endProgress("Logging in to the traffic service ...");
+
+    {
+        const core::MainLoopCountsSeconds mainLoop;
+        const std::uint32_t ticks = mw.statusTicks.load();
+        mw.showWarning("settings reset");
+        for (int second = 1; second <= 20; ++second) core::gf_raiseSimSecond();
+        EXPECT_EQ(mw.statusTicks.load(), ticks) << "counted twice: by the main loop and by the link";
+        mw.setStatusLine("routine", true);
+        EXPECT_EQ(mw.statusText(), "settings reset");
+    }
+    core::g_simSecondFlag = false;
+    mw.endWarning("settings reset");
 }
 
 // A user reads Log.txt while the program runs: an error or a warning is in the file at once.

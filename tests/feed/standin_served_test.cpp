@@ -1,5 +1,6 @@
 // The records the stand-in served, written as a replay file (rt-standin --served): what it
 // writes, its replay reader reads back as the same records, one line per aircraft and record.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -48,6 +49,8 @@ TEST(StandInServedRecords, ALineReadsBackAsTheSameRecord) {
         {"descending, west and south", lf_servedRecord(1797155376.4109, "a1b2c3", "DAL1201", "B764", -33.94612345678,
                                                        -118.40898765432, 2525.4, 231.345, 359.996, -812.6, false)},
         {"no callsign nor type", lf_servedRecord(1700000000.0, "000001", "", "", 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, true)},
+        {"a ground vehicle's callsign", lf_servedRecord(1797155377.0, "485a10", "TOW 12", "GRND", 52.31, 4.75, -11,
+                                                         12, 90, 0, true)},
         {"high and fast", lf_servedRecord(1700000002.5, "ffffff", "N12345-X", "GLF6", 89.9999999, 179.9999999, 51000,
                                           650.004, 0.004, 6000, false)},
     };
@@ -63,7 +66,7 @@ TEST(StandInServedRecords, ALineReadsBackAsTheSameRecord) {
 
 // Over HTTP, of the scenario and of a replay: every record of every answer (the buffered
 // traffic's older snapshots too) reads back from the file, each once however often it was
-// asked for; a ground vehicle's callsign, which the format cannot hold, is left out.
+// asked for, the scenario's tow ("TOW 12") too: none is left out.
 TEST(StandInServedRecords, EveryRecordServedReadsBackFromTheFileOnce) {
     testsupport::TempFolder folder;
     for (const bool replay : {false, true}) {
@@ -112,7 +115,6 @@ TEST(StandInServedRecords, EveryRecordServedReadsBackFromTheFileOnce) {
         std::size_t distinct = 0;
         for (const standin::ReplayRecord& record : served) {
             SCOPED_TRACE(record.hexId + " " + record.callsign + " " + std::to_string(record.time_s));
-            const bool fitsTheFormat = record.callsign.find(' ') == std::string::npos;
             const auto track = day.tracks.find(record.hexId);
             std::size_t found = 0;
             if (track != day.tracks.end())
@@ -121,16 +123,35 @@ TEST(StandInServedRecords, EveryRecordServedReadsBackFromTheFileOnce) {
                         ++found;
                         expectSameServedRecord(read, record);
                     }
-            EXPECT_EQ(found, fitsTheFormat ? 1u : 0u);
+            EXPECT_EQ(found, 1u);
         }
         for (const auto& [hex, track] : day.tracks) distinct += track.size();
         EXPECT_LT(distinct, served.size());  // asked twice at 3 s: written once
+        EXPECT_EQ(log.leftOut(), 0u) << log.firstLeftOut();
         if (replay) {
             EXPECT_EQ(day.tracks.size(), 2u);
         } else {
-            EXPECT_GT(log.leftOut(), 0u);  // the scenario's tow ("TOW 12")
+            EXPECT_TRUE(std::any_of(served.begin(), served.end(),
+                                    [](const standin::ReplayRecord& r) { return r.callsign == "TOW 12"; }));
         }
     }
+}
+
+// A record the replay could not read back is left out of the file, and the stand-in can say
+// which and why: its callsign, its address and the replay's reason.
+TEST(StandInServedRecords, ARecordTheReplayCannotReadIsLeftOutWithItsReason) {
+    testsupport::TempFolder folder;
+    const std::string path = (folder / "served.csv").string();
+    standin::ServedRecordLog log(path);
+    EXPECT_EQ(log.firstLeftOut(), "");
+    log.write({lf_servedRecord(1797155376.0, "4ca7b3", "RYR12ABCD", "B738", 52.3, 4.7, -11, 0, 240, 0, true),
+               lf_servedRecord(1797155376.0, "484061", "KLM449", "E190", 52.3, 4.7, -11, 0, 240, 0, true),
+               lf_servedRecord(1797155376.0, "485a10", "TOW_12", "GRND", 52.3, 4.7, -11, 0, 240, 0, true)});
+    EXPECT_EQ(log.leftOut(), 2u);
+    EXPECT_EQ(log.firstLeftOut(), "callsign is not up to 8 letters, digits and spaces (RYR12ABCD of 4ca7b3)");
+    const standin::ReplayDay day = standin::gf_loadReplay(path);
+    EXPECT_EQ(day.records, 1u);
+    EXPECT_EQ(day.rejected, 0u);
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST(SimObjectReport, TellsTheParkMapWhoHoldsEachStandWhoMadePlaceAndWhoLeftEarl
     EXPECT_EQ(stands[1].use, parkmap::Stand::Parked) << "a departure passing the stand holds nothing";
     EXPECT_EQ(stands[1].holder, "DLH1*");
     EXPECT_EQ(stands[0].holder, "KLM5312");
-    EXPECT_EQ(stands[0].madePlaceTails, std::vector<std::string>{"KLM9*"});
+    EXPECT_EQ(stands[0].madePlaceBy, (std::vector<parkmap::MadePlace>{{"KLM9*", "KLM5312", 5.0}}));
     EXPECT_EQ(stands[2].use, parkmap::Stand::Parked) << "the parked aircraft came after the live one left";
     EXPECT_FALSE(stands[2].madePlace);
     EXPECT_EQ(stands[3].use, parkmap::Stand::Free);

@@ -14,6 +14,7 @@
 #include "airports/park_airport.h"
 #include "core/clock.h"
 #include "core/parameter_catalogue.h"
+#include "core/request_flags.h"
 #include "feed/rt_client.h"
 #include "simlink/user_aircraft.h"
 #include "traffic/parking_adjust.h"
@@ -275,6 +276,103 @@ TEST_F(ParkingTick, AParkingThatRanWithoutTheServicesParkedAircraftIsRedoneOnceI
     traffic::lf_parkingTick(false);
     EXPECT_EQ(fetches, 2) << "redone once";
     feed::g_rtTrafficClient.feedTime_s = 0.0;
+}
+
+// "Airport static parking active:" (red, the parking controls greyed) ends at the traffic tick
+// that hands the parking's last aircraft to the simulator, after a calculation as after the
+// redo that follows an outage: never left to the next parking tick, up to 16 s later (after an
+// outage's redo the line stayed red 13 s past the last placement). It stays while a
+// calculation is asked for, or the main loop's adjustment has begun, and nothing is placed yet.
+TEST_F(ParkingTick, StaticParkingEndsOnceItsLastAircraftIsHandedToTheSimulator) {
+    installLiveries({{"KLM", "B738", "Airliner 737-800 KLM"}, {"TRA", "B738", "Airliner 737-800 Transavia"}});
+    core::parking_percentage.setValue(100);
+    bool reached = true;
+    traffic::gf_setParkedFetcher(
+        [&](const feed::ParkedFetchRequest&) {
+            feed::ParkedFetchResult result;
+            result.unreached = !reached;
+            result.ok = reached;
+            if (reached) {
+                feed::ParkedTrafficRecord r;
+                r.hexId = 0x484c4d;
+                r.callsign = "TRA6107";
+                r.airline = "TRA";
+                r.model = "B738";
+                r.lat_deg = airports::g_stands[1].latitude;
+                r.lon_deg = airports::g_stands[1].longitude;
+                result.records.push_back(r);
+            }
+            return result;
+        },
+        true);
+    // Ticks until the positions are placed and handed over, then one more: the ticks it took.
+    const auto tickUntilHandedOver = [this] {
+        int ticks = 0;
+        while ((!traffic::g_staticPositions.empty() || !traffic::g_parkedCreateQueue.empty()) && ticks < 500)
+            tick(), ++ticks;
+        tick();
+        return ticks + 1;
+    };
+    const auto createdBySimulator = [] {
+        for (ParkedAircraft& p : traffic::g_parkedAircraft)
+            if (p.state == traffic::StateCreateRequested) p.state = traffic::StateInSim, p.objectId = 500 + p.id;
+    };
+    const auto parkingShownActive = [] {
+        return core::g_mainWindow.parkingBusy.load() || !core::g_mainWindow.parkingOk.load();
+    };
+    userAt({kLat, kLon});
+
+    SCOPED_TRACE("a calculation");
+    traffic::ParkingSources sources = traffic::gf_parkingSources();
+    sources.loadStands = [this](const std::string&) {
+        for (int i = 0; i < 4; ++i) addStand("S" + std::to_string(i + 1), lf_east(0.1 * (i + 1)));
+        airports::g_stands[0].options.push_back(klm1OnMondayNoon());
+        return std::string();
+    };
+    traffic::gf_setParkingSources(sources);
+    traffic::lf_parkingTick(true);
+    ASSERT_EQ(traffic::g_staticPositions.size(), 2U);  // TRA6107 on S2, the learned KLM1 on S1
+    ASSERT_TRUE(parkingShownActive());
+    EXPECT_LE(tickUntilHandedOver(), 200);
+    EXPECT_FALSE(parkingShownActive());
+    EXPECT_EQ(traffic::g_parkedAircraft.size(), 2U);
+
+    SCOPED_TRACE("the redo after an outage");
+    traffic::lf_endParkAirport();
+    reset();
+    userAt({kLat, kLon});
+    reached = false;
+    feed::g_rtTrafficClient.outageShown = true;
+    feed::g_rtTrafficClient.feedTime_s = 1717415000.0;
+    traffic::lf_parkingTick(true);
+    ASSERT_EQ(traffic::g_staticPositions.size(), 1U);  // KLM1 only
+    tickUntilHandedOver();
+    ASSERT_FALSE(parkingShownActive());
+    createdBySimulator();
+    reached = true;
+    feed::g_rtTrafficClient.outageShown = false;
+    feed::g_rtTrafficClient.feedTime_s = 1717416000.0;  // newer records
+    traffic::lf_parkingTick(false);
+    const std::string log = logText();
+    ASSERT_GT(log.rfind("1 parking position from PT"), log.rfind("0 parking positions from PT")) << "redone";
+    ASSERT_EQ(traffic::g_staticPositions.size(), 1U);  // TRA6107
+    ASSERT_TRUE(parkingShownActive());
+    EXPECT_LE(tickUntilHandedOver(), 200);
+    EXPECT_FALSE(parkingShownActive());
+    feed::g_rtTrafficClient.feedTime_s = 0.0;
+
+    SCOPED_TRACE("still to be made");
+    traffic::lf_requestCalculation(false);
+    tick(200);
+    EXPECT_TRUE(core::g_mainWindow.parkingBusy.load()) << "a calculation asked for";
+    traffic::lf_parkingTick(false);  // it runs
+    tickUntilHandedOver();
+    ASSERT_FALSE(core::g_mainWindow.parkingBusy.load());
+    core::g_parkingAdjustRunning.store(true);
+    traffic::gf_disableParkingControls();
+    tick(200);
+    EXPECT_TRUE(core::g_mainWindow.parkingBusy.load()) << "the main loop's adjustment begun";
+    core::g_parkingAdjustRunning.store(false);
 }
 
 // An adjustment whose parked traffic cannot be fetched changes nothing: the service's parked

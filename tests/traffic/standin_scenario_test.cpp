@@ -287,13 +287,13 @@ TEST_F(MotionScenario, TheDemosScenarioPassesTheChecker) {
     EXPECT_EQ(summary(testsupport::gf_lifeCycleViolations(*link.sim, true)), "");
 }
 
-// The service is gone for 20 s during the landing roll of the demo's first arrival (the demo's
-// outage hand-over): its records before the gap roll down the runway at 63-85 kt, the first
-// after it taxis at 30 kt off the runway, 90° across it. The aircraft rolls on down the runway
-// and turns off where the records' way leaves it, holding to the checker and the reported
-// track: it crossed the grass straight at that record with its nose 5° off at 62 kt, and met
-// the taxiway 65° across its way, 30° off its nose for up to 4 s. The parameter: seconds from
-// the first record on the runway to the outage (the demo's: 18).
+// The service is gone for 20 s during the landing roll of the demo's E11 arrival (an outage's
+// hand-over), its records from 8 s before its touchdown: those before the gap roll down the
+// runway at 63-85 kt, the first after it taxis at 30 kt off the runway, 90° across it. The
+// aircraft rolls on down the runway and turns off where the records' way leaves it, holding to
+// the checker and the reported track: it crossed the grass straight at that record with its
+// nose 5° off at 62 kt, and met the taxiway 65° across its way, 30° off its nose for up to 4 s.
+// The parameter: seconds from the first record on the runway to the outage.
 class DemoArrivalThroughAnOutage : public MotionScenario, public ::testing::WithParamInterface<double> {};
 
 TEST_P(DemoArrivalThroughAnOutage, RollsOnAndTurnsOffTheRunway) {
@@ -303,7 +303,10 @@ TEST_P(DemoArrivalThroughAnOutage, RollsOnAndTurnsOffTheRunway) {
     ASSERT_NE(arrival, scenario.aircraft.end());
     arrival->type = "B738";  // the liveries here
     const int seconds = 180;
-    auto records = lf_recordsOf(scenario.airport, *arrival, 0.0, seconds - kFeedDelay_s, 2.0);  // as the demo's service
+    // Its touchdown ends the stand-in's 288 s final approach, 20 s before the scenario's time 0
+    // (the demo's first login): its records from 8 s before it.
+    const double first_s = 288.0 - arrival->phase_s - 8.0;
+    auto records = lf_recordsOf(scenario.airport, *arrival, first_s, first_s + seconds - kFeedDelay_s, 2.0);
     const auto touchdown = std::find_if(records.begin(), records.end(),
                                         [](const feed::LiveTrafficRecord& r) { return !r.airborne; });
     ASSERT_NE(touchdown, records.end());

@@ -167,6 +167,30 @@ TEST_F(ServiceFailures, AClosedWindowEndsARunWhoseLoginHangs) {
     EXPECT_NE(log.text().find("Exiting: USER CLOSED SIM"), std::string::npos);
 }
 
+// A warning of the start-up (the scan's invalid aircraft.cfg files) is shown when the service
+// holds the login back: after the warning's ten seconds the window says that it is logging in,
+// and says so until the login ends, rather than leaving the pilot with the aircraft files.
+TEST_F(ServiceFailures, AHeldLoginIsShownOnceTheWarningBeforeItHadItsTenSeconds) {
+    const std::string warning = "2 invalid aircraft.cfg files, see output/errors/InvalidAircraftCfgFiles.txt";
+    standin::ScriptedAnswer held;
+    held.delay = 10min;
+    service.answerAlways("/v4/auth", held);
+    core::g_mainWindow.showWarning(warning);
+    const std::uint32_t warnedAt = core::g_mainWindow.statusTicks.load();
+    startRun();
+    ASSERT_TRUE(simulatorRunsUntil([&] { return service.count("/v4/auth") == 1; }));
+    ASSERT_TRUE(simulatorRunsUntil(
+        [&] { return core::g_mainWindow.statusText() == "Logging in to the traffic service ..."; }));
+    EXPECT_GE(core::g_mainWindow.statusTicks.load() - warnedAt, core::MainWindow::kWarningHold_ticks);
+    EXPECT_EQ(service.count("/v4/auth"), 1u) << "still the first login";
+    // The line stays while the login waits: the seconds go on, routine lines of the link too.
+    const std::uint32_t shownAt = core::g_mainWindow.statusTicks.load();
+    ASSERT_TRUE(simulatorRunsUntil([&] { return core::g_mainWindow.statusTicks.load() >= shownAt + 30; }));
+    EXPECT_EQ(core::g_mainWindow.statusText(), "Logging in to the traffic service ...");
+    recorder.pressCloseButton();
+    ASSERT_TRUE(runEnds());
+}
+
 // The login's time runs out: the window says that the login timed out, no reader starts
 // (none says it is connected, none stops with an error), and the program closes, counted down.
 TEST_F(ServiceFailures, ALoginThatTimesOutSaysSoAndStartsNoReader) {

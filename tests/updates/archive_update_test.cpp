@@ -129,6 +129,7 @@ TEST_F(ArchiveUpdate, DecisionsWithTheFolders) {
         {"equal, thirdparty deleted", "1.2.0", "1.2.0", false, true},
         {"base-version reset", "1.0.0", "1.3.0", true, true},
         {"older", "0.9.0", "1.3.0", true, false},
+        {"stored no version", "1.2.0", "2026-12-14 build 7", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,6 +162,33 @@ TEST_F(ArchiveUpdate, AVersionDocumentNotReadWholeFetchesNothing) {
     EXPECT_EQ(testsupport::readFile(airports() / "archive" / "simaddon" / "EHAM.xml"), "<eham version=\"1.1.0\"/>");
     EXPECT_EQ(core::ARCHIVE_VERSION.value(), "1.1.0");
     EXPECT_THAT(log(), HasSubstr(fmt::format("===> version document \"{}{}\" refused", baseUrl, kArchiveVersion)));
+}
+
+// With archive 1.1.0 installed these unpacked the served archive over it (as 2026.12.14, or as
+// 1.0.0 by the base-version reset) and stored a version no real update ever passed again.
+TEST_F(ArchiveUpdate, AVersionDocumentThatIsNoVersionChangesNoFile) {
+    createArchiveFolders();
+    testsupport::writeFile(airports() / "archive" / "stock" / "EGLL.xml", "<egll version=\"1.1.0\"/>");
+    testsupport::writeFile(work / "docs" / "MSFS_archive.txt", "list of 1.1.0");
+    core::ARCHIVE_VERSION.setValue("1.1.0");
+    core::ARCHIVE_VERSION.save();
+    const auto before = files();
+    for (const std::string& document : updatetest::kNoVersionDocuments) {
+        SCOPED_TRACE(document);
+        server.setFile(kArchiveVersion, document);
+        server.clearRequests();
+        statusLines.clear();
+        const std::size_t logged = log().size();
+
+        EXPECT_FALSE(updates::gf_updateArchive());
+
+        EXPECT_THAT(server.requests(), ElementsAre(kArchiveVersion));
+        EXPECT_EQ(files(), before);
+        EXPECT_EQ(core::ARCHIVE_VERSION.value(), "1.1.0");
+        EXPECT_TRUE(statusLines.empty());
+        EXPECT_THAT(log().substr(logged),
+                    HasSubstr(fmt::format("===> version document \"{}{}\" refused", baseUrl, kArchiveVersion)));
+    }
 }
 
 TEST_F(ArchiveUpdate, FailuresLeaveTheVersion) {

@@ -89,6 +89,8 @@ TEST_P(DataFileUpdate, VersionDecisions) {
         {"server older, missing", "1.1.0", "1.2.0", false, true, "1.1.0"},
         {"equal, missing", "1.2.0", "1.2.0", false, true, "1.2.0"},
         {"JSON version document", R"({"major":1,"minor":4,"patch":0})", "1.3.9", true, true, "1.4.0"},
+        // A stored version that is no version is none: it passed for 2026.12.14 and kept 1.2.0 out.
+        {"stored no version", "1.2.0", "2026-12-14 build 7", true, true, "1.2.0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,6 +149,30 @@ TEST_P(DataFileUpdate, AVersionDocumentNotReadWholeIsRefused) {
         EXPECT_FALSE(downloaded());
         EXPECT_EQ(testsupport::readFile(installed()), "old\n");
         EXPECT_EQ(file().version->value(), "0.9.0");
+        EXPECT_THAT(log().substr(logged),
+                    HasSubstr(fmt::format("===> version document \"{}{}\" refused", baseUrl, file().versionPath)));
+    }
+}
+
+// With 1.1.0 installed, each of these replaced the installed file by the served one and stored
+// its bogus version, after which no real update was installed again.
+TEST_P(DataFileUpdate, AVersionDocumentThatIsNoVersionChangesNoFile) {
+    install("installed 1.1.0\n", "1.1.0");
+    file().version->save();
+    const auto before = files();
+    for (const std::string& document : updatetest::kNoVersionDocuments) {
+        SCOPED_TRACE(document);
+        server.setFile(file().versionPath, document);
+        server.clearRequests();
+        statusLines.clear();
+        const std::size_t logged = log().size();
+
+        file().update();
+
+        EXPECT_FALSE(downloaded());
+        EXPECT_EQ(files(), before);
+        EXPECT_EQ(file().version->value(), "1.1.0");
+        EXPECT_TRUE(statusLines.empty());
         EXPECT_THAT(log().substr(logged),
                     HasSubstr(fmt::format("===> version document \"{}{}\" refused", baseUrl, file().versionPath)));
     }

@@ -94,6 +94,22 @@ TEST_F(ProgramUpdate, AReleaseDocumentNotReadWholeOffersNothing) {
     EXPECT_THAT(log(), HasSubstr(fmt::format("===> version document \"{}downloads/release/version.json\" refused", baseUrl)));
 }
 
+// "2147483648" was release 214748.6.8, and setup_Vurn_v214748.6.8.zip was asked for.
+TEST_F(ProgramUpdate, AReleaseDocumentThatIsNoVersionAsksForNoInstaller) {
+    const auto before = files();
+    for (const std::string& release : updatetest::kNoVersionDocuments) {
+        SCOPED_TRACE(release);
+        server.setFile("downloads/release/version.json", release);
+        server.clearRequests();
+        const std::size_t logged = log().size();
+        EXPECT_NO_THROW(updates::gf_offerProgramUpdate(installFolder()));
+        EXPECT_THAT(server.requests(), ElementsAre("downloads/release/version.json"));
+        EXPECT_EQ(files(), before);
+        EXPECT_THAT(log().substr(logged),
+                    HasSubstr(fmt::format("===> version document \"{}downloads/release/version.json\" refused", baseUrl)));
+    }
+}
+
 TEST_F(ProgramUpdate, FailuresAskForAManualInstallAndKeepAnEarlierInstaller) {
     struct Case {
         const char* name;

@@ -2,6 +2,7 @@
 // A working folder, the download stand-in on 127.0.0.1, the log and the parameters of one
 // test, with the update host pointed at them; status lines are collected.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,19 @@
 #include "updates/update_host.h"
 
 namespace updatetest {
+
+// Version documents that are no version, though each holds digits a lax reader took for one:
+// 214748.6.8, 12345.7.9, 2026.12.14, the date of a JSON document cut short, 1.4.0 from
+// 1e400, and the last of a repeated key's values (1.0.0: the archive's base version; 2.1.0).
+inline const std::vector<std::string> kNoVersionDocuments = {
+    "2147483648\n",
+    "123456789\n",
+    "2026-12-14 build 7\n",
+    R"({"major":1,"minor":1,"released":"2026-12-14")",
+    R"({"major":1e400,"minor":1,"patch":0})",
+    R"({"major":1,"minor":1,"patch":0,"minor":0})",
+    R"({"major":1,"major":2,"minor":1,"patch":0})",
+};
 
 struct StatusLine {
     std::string text;
@@ -56,6 +70,14 @@ protected:
     }
 
     std::string log() const { return logCapture.text(); }
+    // Every file of the working folder and parameters.xml, with its bytes.
+    std::map<std::filesystem::path, std::string> files() const {
+        std::map<std::filesystem::path, std::string> all;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(work.path()))
+            all[entry.path()] = entry.is_regular_file() ? testsupport::readFile(entry.path()) : "<folder>";
+        if (std::filesystem::exists(parameters.file())) all[parameters.file()] = testsupport::readFile(parameters.file());
+        return all;
+    }
     std::vector<std::string> statusTexts() const {
         std::vector<std::string> texts;
         for (const auto& line : statusLines) texts.push_back(line.text);

@@ -1,9 +1,10 @@
-// park-map PARKING_FILE SIM_OBJECTS SIM_TRACKS OUT_PNG
+// park-map PARKING_FILE SIM_OBJECTS SIM_TRACKS OUT_PNG [LOG]
 //
 // Draws the park airport as the demo's simulated simulator saw it: every stand of the park
-// airport (free, held by a live aircraft, or by a static parked aircraft), the static parked
-// aircraft that made place for a live arrival (crossed out, see stand_use.h) or were removed
-// before the end for another reason (with the time they left), and the track of
+// airport (free, held by a live aircraft, by a live arrival creeping onto it, or by a static
+// parked aircraft), the static parked aircraft that made place for a live arrival (with the
+// arrival and the time they left, see stand_use.h) or were removed before the end for another
+// reason (with the time they left), and the track of
 // every live aircraft as the simulator received it. Each stand's label (its name, the aircraft
 // that holds it, those that made place) sits near its circle, joined to it by a leader line,
 // and overlaps no other label (label_layout.h).
@@ -11,6 +12,9 @@
 //                  the program reads it: with its learned twin's manual stands and corrections
 //   sim objects:   "  12 KLM1234* created at 52.3081,4.7624 ... last at 52.3081,4.7624 ... removed at 95.2 s: title"
 //   sim tracks:    "object\t12\tKLM1234\t8.000\t1", then "time\tlat\tlon\talt\tpitch\tbank\theading"
+//   log:           the run's Log.txt, whose "makes place for" lines tell which static parked
+//                  aircraft left for which arrival (without it, only an arrival that holds the
+//                  stand at the end tells)
 // The last line printed gives the counts of the window's parking band, as the map found them.
 #include <cairo.h>
 
@@ -85,6 +89,14 @@ std::vector<Aircraft> readObjects(const std::string& file) {
     return aircraft;
 }
 
+std::vector<parkmap::MadePlaceLine> readMadePlaceLines(const std::string& file) {
+    std::vector<parkmap::MadePlaceLine> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (auto made = parkmap::gf_parseMadePlaceLine(line)) lines.push_back(*made);
+    return lines;
+}
+
 std::vector<Track> readTracks(const std::string& file) {
     std::vector<Track> tracks;
     std::ifstream in(file);
@@ -120,6 +132,7 @@ void applyTracks(std::vector<Aircraft>& aircraft, const std::vector<Track>& trac
         const Track& t = *found->second;
         a.lat = t.points.back().first, a.lon = t.points.back().second;
         a.standing = parkmap::gf_stoodStillAtTheEnd(t.times_s, t.points);
+        a.creeping = parkmap::gf_creptAtTheEnd(t.times_s, t.points);
     }
 }
 
@@ -127,14 +140,18 @@ void applyTracks(std::vector<Aircraft>& aircraft, const std::vector<Track>& trac
 struct LabelLine {
     std::string text;
     double r, g, b;
-    bool crossedOut = false;
 };
+
+// A static parked aircraft that made place for an arrival: violet, its ring and its label line.
+constexpr double kMadePlaceRgb[3] = {0.8, 0.55, 1.0};
 
 std::vector<LabelLine> labelLines(const Stand& s) {
     std::vector<LabelLine> lines{{s.id, 0.85, 0.85, 0.85}};
     if (s.use == Stand::Live) lines.push_back({s.holder, 0.45, 0.95, 0.5});
+    if (s.use == Stand::Arriving) lines.push_back({s.holder + " arriving", 0.45, 0.95, 0.5});
     if (s.use == Stand::Parked) lines.push_back({s.holder, 1.0, 0.7, 0.35});
-    for (const std::string& tail : s.madePlaceTails) lines.push_back({tail, 0.7, 0.7, 0.7, true});
+    for (const parkmap::MadePlace& m : s.madePlaceBy)
+        lines.push_back({parkmap::gf_madePlaceText(m), kMadePlaceRgb[0], kMadePlaceRgb[1], kMadePlaceRgb[2]});
     for (const auto& [tail, at_s] : s.removedTails)
         lines.push_back({fmt::format("{} removed at {:.0f} s", tail, at_s), 0.7, 0.7, 0.7});
     return lines;
@@ -143,8 +160,8 @@ std::vector<LabelLine> labelLines(const Stand& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::cerr << "usage: park-map PARKING_FILE SIM_OBJECTS SIM_TRACKS OUT_PNG\n";
+    if (argc != 5 && argc != 6) {
+        std::cerr << "usage: park-map PARKING_FILE SIM_OBJECTS SIM_TRACKS OUT_PNG [LOG]\n";
         return 2;
     }
     std::string airport;
@@ -162,7 +179,8 @@ int main(int argc, char** argv) {
     }
     std::vector<Aircraft> aircraft = readObjects(argv[2]);
     applyTracks(aircraft, tracks);
-    const parkmap::StandCounts counts = parkmap::gf_assignStandUse(stands, aircraft);
+    const std::vector<parkmap::MadePlaceLine> madePlace = argc == 6 ? readMadePlaceLines(argv[5]) : std::vector<parkmap::MadePlaceLine>{};
+    const parkmap::StandCounts counts = parkmap::gf_assignStandUse(stands, aircraft, madePlace);
     // The stands' box with a margin; metres east and north of its south-west corner.
     double south = 90, north = -90, west = 180, east = -180;
     for (const Stand& s : stands) {
@@ -180,7 +198,7 @@ int main(int argc, char** argv) {
     const auto y = [&](double lat) { return height_px - ((lat - south) * kMetresPerDegree + margin_m) * scale; };
     const auto radius = [&](const Stand& s) { return std::max(s.radius_m * scale, 3.0); };
 
-    constexpr int kLegend_px = 90;
+    constexpr int kLegend_px = 110;
     const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_px, height_px + kLegend_px), cairo_surface_destroy);
     const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()), cairo_destroy);
@@ -204,7 +222,8 @@ int main(int argc, char** argv) {
         cairo_fill(cr);
     }
     cairo_restore(cr);
-    // Stands: free outlined grey, held by a live aircraft green, by a static parked aircraft orange.
+    // Stands: free outlined grey, held by a live aircraft (parked or arriving) green, by a static
+    // parked aircraft orange.
     for (const Stand& s : stands) {
         cairo_new_path(cr);
         cairo_arc(cr, x(s.lon), y(s.lat), radius(s), 0, 2 * M_PI);
@@ -213,24 +232,26 @@ int main(int argc, char** argv) {
             cairo_set_line_width(cr, 1.0);
             cairo_stroke(cr);
         } else {
-            if (s.use == Stand::Live)
+            if (s.use == Stand::Live || s.use == Stand::Arriving)
                 cairo_set_source_rgba(cr, 0.3, 0.85, 0.4, 0.85);
             else
                 cairo_set_source_rgba(cr, 1.0, 0.6, 0.2, 0.85);
             cairo_fill(cr);
         }
     }
-    // The static parked aircraft: a dark mark; one that made place for a live arrival: a ring;
-    // one removed before the end for another reason: a grey ring.
+    // The static parked aircraft: a dark mark; one that made place for a live arrival: a violet
+    // ring; one removed before the end for another reason: a grey ring.
     for (const Aircraft& a : aircraft) {
         if (!a.parked()) continue;
         cairo_new_path(cr);
         cairo_arc(cr, x(a.lon), y(a.lat), 3.0, 0, 2 * M_PI);
         if (a.removedEarly)
             cairo_set_source_rgb(cr, 0.7, 0.7, 0.7);
+        else if (a.madePlace)
+            cairo_set_source_rgb(cr, kMadePlaceRgb[0], kMadePlaceRgb[1], kMadePlaceRgb[2]);
         else
-            cairo_set_source_rgb(cr, a.madePlace ? 0.1 : 0.35, a.madePlace ? 0.3 : 0.15, a.madePlace ? 0.1 : 0.0);
-        cairo_set_line_width(cr, 1.0);
+            cairo_set_source_rgb(cr, 0.35, 0.15, 0.0);
+        cairo_set_line_width(cr, a.madePlace ? 1.5 : 1.0);
         if (a.madePlace || a.removedEarly)
             cairo_stroke(cr);
         else
@@ -294,36 +315,44 @@ int main(int argc, char** argv) {
             cairo_set_source_rgb(cr, line.r, line.g, line.b);
             cairo_move_to(cr, box.x0 + kPad, baseline);
             cairo_show_text(cr, line.text.c_str());
-            if (line.crossedOut) {
-                cairo_text_extents_t extents;
-                cairo_text_extents(cr, line.text.c_str(), &extents);
-                cairo_set_line_width(cr, 1.2);
-                cairo_move_to(cr, box.x0 + kPad, baseline - kFont / 3.0);
-                cairo_rel_line_to(cr, extents.x_advance, 0);
-                cairo_stroke(cr);
-            }
         }
     }
 
-    // Legend: the counts of the window's parking band, in its words.
-    const std::string counts_text =
-        fmt::format("{}: # stands {}, parked static {}, parked live {} ({} where a static parked aircraft made place)",
-                    airport.empty() ? "park airport" : airport, stands.size(), counts.parked, counts.live,
-                    counts.madePlace);
-    const std::string key_text =
-        "orange: held by a static parked aircraft, green: by a live aircraft, crossed out: made place for it; "
-        "\"removed at\": a static parked aircraft taken away during the run (Log.txt names the rule); live tracks in blue";
+    // Legend: the counts of the window's parking band, in its words; then the key, each entry
+    // in the colour it stands for.
+    const std::string counts_text = fmt::format(
+        "{}: # stands {}, parked static {}, parked live {} ({} where a static parked aircraft made place){}",
+        airport.empty() ? "park airport" : airport, stands.size(), counts.parked, counts.live, counts.madePlace,
+        counts.arriving > 0 ? fmt::format(", {} live arriving onto its stand", counts.arriving) : "");
+    struct KeyEntry {
+        std::string text;
+        double r, g, b;
+    };
+    const std::vector<std::vector<KeyEntry>> key{
+        {{"orange: held by a static parked aircraft", 1.0, 0.7, 0.35},
+         {"green: held by a live aircraft (\"arriving\": creeping onto it as the run ended)", 0.45, 0.95, 0.5},
+         {"live tracks in blue", 0.45, 0.75, 1.0}},
+        {{"violet: a static parked aircraft that made place for a live arrival (Log.txt: \"makes place for\")",
+          kMadePlaceRgb[0], kMadePlaceRgb[1], kMadePlaceRgb[2]},
+         {"grey \"removed at\": taken away during the run for another reason (Log.txt names the rule)", 0.7, 0.7, 0.7}},
+    };
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_set_font_size(cr, 16);
     cairo_move_to(cr, 12, height_px + 28);
     cairo_show_text(cr, counts_text.c_str());
     cairo_set_font_size(cr, 13);
-    cairo_move_to(cr, 12, height_px + 52);
-    cairo_show_text(cr, key_text.c_str());
+    for (std::size_t row = 0; row < key.size(); ++row) {
+        cairo_move_to(cr, 12, height_px + 52 + 20 * static_cast<double>(row));
+        for (const KeyEntry& entry : key[row]) {
+            cairo_set_source_rgb(cr, entry.r, entry.g, entry.b);
+            cairo_show_text(cr, (entry.text + ";   ").c_str());
+        }
+    }
     if (!unplaced.empty()) {
         std::string text = "no room beside their stands:";
         for (const std::string& u : unplaced) text += "  " + u;
-        cairo_move_to(cr, 12, height_px + 74);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_move_to(cr, 12, height_px + 94);
         cairo_show_text(cr, text.c_str());
     }
     cairo_surface_flush(surface.get());

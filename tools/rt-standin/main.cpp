@@ -217,8 +217,9 @@ int main(int argc, char** argv) {
         outage = {};
         server.stop();
         if (served && served->leftOut() > 0)
-            std::cerr << fmt::format("rt-standin: {} served records left out of {}: outside the replay's format\n",
-                                     served->leftOut(), servedPath);
+            std::cerr << fmt::format("rt-standin: {} served record(s) not written to {}, as the replay could not read "
+                                     "them back; the first: {}\n",
+                                     served->leftOut(), servedPath, served->firstLeftOut());
     } catch (const std::exception& e) {
         std::cerr << "rt-standin: " << e.what() << "\n";
         return 1;

@@ -52,10 +52,14 @@ bool hexAddress(std::string_view text, std::string& out) {
     return true;
 }
 
-bool identifier(std::string_view text, std::size_t maxLength, std::string& out) {
+// Letters, digits and '-'; a callsign may hold spaces between them too, as a ground vehicle's
+// "TOW 12" does (the field comes trimmed, so never at its ends).
+bool identifier(std::string_view text, std::size_t maxLength, bool spaces, std::string& out) {
     if (text.size() > maxLength) return false;
     for (const char c : text)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+              (spaces && c == ' ')))
+            return false;
     out.assign(text);
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -74,8 +78,8 @@ std::string readRecord(std::string_view line, ReplayRecord& r) {
     if (f.size() != kFields) return fmt::format("{} fields where {} are needed", f.size() > kFields ? "more" : std::to_string(f.size()), kFields);
     if (!number(f[0], 0.0, 1e11, r.time_s)) return "time is no number of seconds since 1970";
     if (!hexAddress(f[1], r.hexId)) return "hex is no transponder address";
-    if (!identifier(f[2], kMaxCallsign, r.callsign)) return "callsign is not up to 8 letters and digits";
-    if (!identifier(f[3], kMaxType, r.type)) return "type is not up to 4 letters and digits";
+    if (!identifier(f[2], kMaxCallsign, true, r.callsign)) return "callsign is not up to 8 letters, digits and spaces";
+    if (!identifier(f[3], kMaxType, false, r.type)) return "type is not up to 4 letters and digits";
     if (!number(f[4], -90.0, 90.0, r.lat_deg)) return "latitude is not within ±90°";
     if (!number(f[5], -180.0, 180.0, r.lon_deg)) return "longitude is not within ±180°";
     if (!number(f[6], -2000.0, 100000.0, r.alt_ft)) return "altitude is not within -2,000 and 100,000 ft";

@@ -7,7 +7,8 @@
 //   1700000002.0,4ca7b3,RYR12AB,B738,52.30790,4.76150,-11,12,240,0,1
 //
 // time: seconds since 1970 UTC; hex: the 24-bit transponder address (up to 6 hex digits);
-// callsign and type (ICAO type designator) may be empty; lat, lon: degrees; altitude: feet as
+// callsign (up to 8 letters, digits, '-' and spaces within, as "TOW 12") and type (ICAO type
+// designator) may be empty; lat, lon: degrees; altitude: feet as
 // the transponder reports it (pressure altitude); ground speed: knots; track: degrees true;
 // vertical rate: feet per minute; on ground: 1 or 0 (true or false). A first line naming the
 // columns, empty lines and lines starting with '#' are skipped; a line that does not read is

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 namespace standin {
 
@@ -40,11 +41,13 @@ void ServedRecordLog::write(const std::vector<ReplayRecord>& records) {
         // An answer looks back a few minutes at most (the buffered traffic): older times need no
         // remembering, so a day's run keeps a small set.
         written.erase(written.begin(), written.lower_bound(*written.rbegin() - kRememberedFor_ms));
-        // Only what the replay reads back: a ground vehicle's callsign such as "TOW 12" does not
-        // fit the format (the program never shows those).
+        // Only what the replay reads back.
         std::string line = gf_replayLine(record);
-        if (gf_parseReplay(line).records != 1) {
-            ++leftOut_;
+        if (const ReplayDay day = gf_parseReplay(line); day.records != 1) {
+            if (leftOut_++ == 0) {
+                const std::string_view reason = std::string_view(day.firstRejection).substr(day.firstRejection.find(": ") + 2);
+                firstLeftOut_ = std::string(reason) + " (" + record.callsign + " of " + record.hexId + ")";
+            }
             continue;
         }
         lines += line;
@@ -58,6 +61,11 @@ void ServedRecordLog::write(const std::vector<ReplayRecord>& records) {
 std::size_t ServedRecordLog::leftOut() const {
     std::lock_guard lock(mutex_);
     return leftOut_;
+}
+
+std::string ServedRecordLog::firstLeftOut() const {
+    std::lock_guard lock(mutex_);
+    return firstLeftOut_;
 }
 
 }  // namespace standin

@@ -29,13 +29,18 @@ public:
     // The records of one answer. A record already written (the same aircraft at the same time,
     // asked for again) is left out. Written and flushed at once, in one piece: a stand-in that
     // is killed leaves whole lines. Called from the server's threads.
-    // A record the replay could not read back (a callsign outside its format) is left out.
+    // A record the replay could not read back (a callsign longer than 8 characters, say) is
+    // left out, counted, and the first one's reason kept.
     void write(const std::vector<ReplayRecord>& records);
     std::size_t leftOut() const;
+    // "callsign is not up to 8 letters, digits and spaces (ABCDEFGHIJ of 4ca7b3)": why the first
+    // record left out was; empty when none was.
+    std::string firstLeftOut() const;
 
 private:
     mutable std::mutex mutex_;
     std::size_t leftOut_ = 0;
+    std::string firstLeftOut_;
     std::ofstream file_;
     std::map<std::string, std::set<long long>> written_ms_;  // by hex id, the times written
 };
