@@ -69,6 +69,8 @@ constexpr double kStoppedBelow_mps = 0.3 * kMpsPerKt;
 constexpr double kFadeTicksPerMetre = 100.0;
 constexpr std::int32_t kFadeTicksMin = 200;
 constexpr std::int32_t kFadeTicksMax = 1500;
+// After the lift-off the heading sent merges from the vehicle's into the motion's over this.
+constexpr std::int32_t kAirHeadingMergeTicks = 300;
 
 struct Offset {
     double north_m;
@@ -126,13 +128,42 @@ bool lf_caughtUpInTheAir(const SimAircraft& aircraft, double distance_m) {
            std::fabs(std::fabs(v.speed_mps) - v.targetSpeed_mps) < kCaughtUpSpeed_mps;
 }
 
+// Off the ground after a take-off roll the vehicle still drives the position until it is on the
+// motion's pose, but the heading sent is the air motion's: the vehicle steers toward the
+// climbing, turning pose as a taxi does, and its nose swung up to 10° off the course with the
+// bank on the wrong side of its swings. Its heading at the lift-off merges into the motion's,
+// with no step of turn rate. A helicopter lifting off from a hover keeps the vehicle's heading:
+// its motion's heading need not be the way it moves.
+void lf_countAirTicks(SimAircraft& aircraft) {
+    GroundVehicle& v = aircraft.vehicle;
+    if (aircraft.onGround) {
+        v.airTicks = 0;
+        v.liftedOffARoll = false;
+        return;
+    }
+    if (v.airTicks == 0) {
+        v.liftOffHeadingOffset_rad = lf_signedTurn(aircraft.heading_rad, v.heading_rad);
+        v.liftedOffARoll = std::fabs(v.speed_mps) >= kRollAbove_mps;
+    }
+    ++v.airTicks;
+}
+
+bool lf_sendsAirHeading(const SimAircraft& aircraft) { return !aircraft.onGround && aircraft.vehicle.liftedOffARoll; }
+
+// What is left of the vehicle's heading offset from the motion's after the lift-off.
+double lf_airHeadingOffset_rad(const GroundVehicle& v) {
+    const double s = std::min(static_cast<double>(v.airTicks) / kAirHeadingMergeTicks, 1.0);
+    return ((2.0 * s - 3.0) * s * s + 1.0) * v.liftOffHeadingOffset_rad;
+}
+
 // The motion's pose takes over; the vehicle's offset from it fades out at a walking pace.
 void lf_handBack(SimAircraft& aircraft) {
     GroundVehicle& v = aircraft.vehicle;
     v.active = false;
     v.offsetLat_deg = v.lat_deg - aircraft.lat_deg;
     v.offsetLon_deg = std::remainder(v.lon_deg - aircraft.lon_deg, 360.0);
-    v.offsetHeading_rad = lf_signedTurn(aircraft.heading_rad, v.heading_rad);
+    v.offsetHeading_rad = lf_sendsAirHeading(aircraft) ? lf_airHeadingOffset_rad(v)
+                                                       : lf_signedTurn(aircraft.heading_rad, v.heading_rad);
     const Offset off = lf_offset(aircraft.lat_deg, aircraft.lon_deg, v.lat_deg, v.lon_deg);
     v.fadeTicks = std::clamp(static_cast<std::int32_t>(std::hypot(off.north_m, off.east_m) * kFadeTicksPerMetre),
                              kFadeTicksMin, kFadeTicksMax);
@@ -274,6 +305,7 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
         lf_putOnTarget(aircraft, (lf_pushedBack(aircraft) ? -1.0 : 1.0) * v.targetSpeed_mps);
         return;
     }
+    lf_countAirTicks(aircraft);
     const Offset toTarget = lf_offset(v.lat_deg, v.lon_deg, aircraft.lat_deg, aircraft.lon_deg);
     const double distance_m = std::hypot(toTarget.north_m, toTarget.east_m);
     if (lf_caughtUpInTheAir(aircraft, distance_m)) {
@@ -334,7 +366,10 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
 
 SentPose lf_sentPose(const SimAircraft& aircraft) {
     const GroundVehicle& v = aircraft.vehicle;
-    if (v.active && v.objectId == aircraft.objectId) return {v.lat_deg, v.lon_deg, v.heading_rad};
+    if (v.active && v.objectId == aircraft.objectId) {
+        if (!lf_sendsAirHeading(aircraft)) return {v.lat_deg, v.lon_deg, v.heading_rad};
+        return {v.lat_deg, v.lon_deg, lf_wrapHeading(aircraft.heading_rad + lf_airHeadingOffset_rad(v))};
+    }
     if (v.fadeTicks <= 0) return {aircraft.lat_deg, aircraft.lon_deg, aircraft.heading_rad};
     const double share = static_cast<double>(v.fadeTicks) / std::max(v.fadeFrom, 1);
     return {aircraft.lat_deg + share * v.offsetLat_deg, lf_wrapLongitude(aircraft.lon_deg + share * v.offsetLon_deg),

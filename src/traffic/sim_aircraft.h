@@ -176,6 +176,11 @@ struct GroundVehicle {
     double offsetHeading_rad = 0.0;
     std::int32_t fadeTicks = 0;
     std::int32_t fadeFrom = 0;
+    // Driving on after the lift-off: the ticks since it and the vehicle's heading then less the
+    // motion's (the heading sent merges into the motion's).
+    std::int32_t airTicks = 0;
+    double liftOffHeadingOffset_rad = 0.0;
+    bool liftedOffARoll = false;  // a take-off roll's lift-off (the heading sent is the motion's)
 };
 
 struct SimAircraft : core::InjectedAircraft {
