@@ -35,6 +35,8 @@ constexpr double kMaxAlignTurn_rad = 45.0 * core::kRadiansPerDegree;
 constexpr double kWideTurn_rad = 45.0 * core::kRadiansPerDegree;
 constexpr double kBehindNose_rad = 90.0 * core::kRadiansPerDegree;
 constexpr std::int32_t kWideTurnTicks = 600;
+// A record nearer than this to a standing aircraft is within the feed's scatter.
+constexpr double kSetOffTurnMin_m = 15.0;
 constexpr double kMaxAlignControl_nm = 20.0 / core::kMetresPerNm;
 constexpr double kMaxTurnLead_nm = 35.0 / core::kMetresPerNm;
 constexpr double kFastestTurnStep_rad = 0.2 * core::kRadiansPerDegree;  // the quickest category's
@@ -202,6 +204,46 @@ bool lf_turnBeforeMoving(SimAircraft& aircraft, std::int32_t tick) {
     return true;
 }
 
+// Standing, with the next record well off its nose and moving away on its own track: the
+// aircraft sets off along its nose and turns onto that track on one curve, joining it where the
+// record's way back meets the nose's line. A real taxi standing on 087 was 27 m away on 005 at
+// 6 kt 9 s later (a tight turn from a standstill); turned where it stood first, it pivoted and
+// then slid sideways toward the record. True when planned.
+bool lf_setOffOnATurn(SimAircraft& aircraft, std::int32_t tick) {
+    auto& samples = aircraft.samples;
+    if (aircraft.motion.pace_nm > 0.0 || samples.size() < 2 || samples[1].stationary) return false;
+    const TrackSample& next = samples[1];
+    if (next.groundSpeed_kt < kSlowTaxi_kt) return false;
+    const core::Position here = aircraft.position();
+    const core::Position to = next.position();
+    const double dist_m = core::gf_distanceNm(here, to) * core::kMetresPerNm;
+    if (dist_m < kSetOffTurnMin_m) return false;
+    const double off = std::fabs(core::gf_angleDifference(aircraft.heading_rad, core::gf_initialBearing(here, to)));
+    const double turn = std::fabs(core::gf_angleDifference(aircraft.heading_rad, next.track_deg * core::kRadiansPerDegree));
+    if (off > kBehindNose_rad || turn <= kMaxAlignTurn_rad || turn > kMaxCurveTurn_rad) return false;
+    // Where the nose's line meets the record's way back: here + a·nose = to − c·track, a, c > 0.
+    const double bearing = core::gf_initialBearing(here, to);
+    const double toN = dist_m * std::cos(bearing);
+    const double toE = dist_m * std::sin(bearing);
+    const double track = next.track_deg * core::kRadiansPerDegree;
+    const double nN = std::cos(aircraft.heading_rad);
+    const double nE = std::sin(aircraft.heading_rad);
+    const double tN = std::cos(track);
+    const double tE = std::sin(track);
+    const double det = nN * tE - nE * tN;  // a·n + c·t = to
+    if (std::fabs(det) < 0.2) return false;
+    const double a = (toN * tE - toE * tN) / det;
+    const double c = (nN * toE - nE * toN) / det;
+    if (a < kSetOffTurnMin_m / 4.0 || c < kSetOffTurnMin_m / 4.0 || a > dist_m || c > dist_m) return false;
+    const core::Position control = core::gf_destinationPoint(here, aircraft.heading_rad, a / core::kMetresPerNm * core::kFeetPerNm);
+    const core::GroundCurve curve = lf_curveThrough(here, control, to);
+    const std::int32_t ticks = std::max(kMinLegTicks, next.dueTick - tick);
+    lf_startCurve(aircraft, curve, ticks);
+    aircraft.angleStep = std::clamp(4.0 * off / ticks, aircraft.angleStepDefault,
+                                    std::max(kFastestTurnStep_rad, aircraft.angleStepDefault));
+    return true;
+}
+
 // A taxiing aircraft that has already passed its next sample (the feed's positions scatter by
 // 10 m, and a curve round a corner ends on the next leg, past the corner's record) goes on to
 // the sample after it. Turned round toward it, a real taxi at 15 kt stopped after a 90° turn
@@ -293,6 +335,9 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
         return;
     }
     if (aircraft.phase == PhaseTaxi) lf_passSampleBehind(aircraft);
+    if (aircraft.phase == PhaseTaxi && !aircraft.motion.landingRoll &&
+        !aircraft.motion.takeOffRoll && lf_setOffOnATurn(aircraft, tick))
+        return;
     if (aircraft.phase == PhaseTaxi && !aircraft.motion.landingRoll &&
         (!aircraft.motion.takeOffRoll || lf_linesUpBeforeRolling(aircraft)) && lf_turnBeforeMoving(aircraft, tick))
         return;
