@@ -81,13 +81,52 @@ double distanceToSilentEnd_m(const TrajectoryPoint& point, const ReportedPoint& 
                                ax + length_m * std::sin(course_rad), ay + length_m * std::cos(course_rad));
 }
 
+// Across a gap in the records on the ground (more than 10 s between two), the aircraft did not
+// cut straight from one to the next: it taxied on along the first's track and turned onto the
+// second's where that one's way back meets it. That corner goes into the feed's path, due in
+// proportion to the way. A real departure taxiing on 017 was rolling down the runway on 121 35 s
+// later: its way was 55 m off the straight line between the records.
+constexpr double kGroundGap_s = 10.0;
+constexpr double kCornerTurn_rad = 45.0 * 0.017453292519943295;
+constexpr double kCornerFarthest_m = 1000.0;
+
+std::optional<ReportedPoint> cornerAcrossGroundGap(const ReportedPoint& a, const ReportedPoint& b) {
+    if (a.airborne || b.airborne || a.due_us < 0 || b.due_us - a.due_us <= static_cast<std::int64_t>(kGroundGap_s * 1e6))
+        return std::nullopt;
+    const double ta = a.track_deg * core::kRadiansPerDegree;
+    const double tb = b.track_deg * core::kRadiansPerDegree;
+    if (angleBetween(ta, tb) <= kCornerTurn_rad) return std::nullopt;
+    const Flat flat{std::cos(a.lat_deg * core::kRadiansPerDegree)};
+    const double toE = flat.east(b.lon_deg) - flat.east(a.lon_deg);
+    const double toN = flat.north(b.lat_deg) - flat.north(a.lat_deg);
+    // a + s·track(a) = b − u·track(b), s, u > 0
+    const double det = std::cos(ta) * std::sin(tb) - std::sin(ta) * std::cos(tb);
+    if (std::fabs(det) < 0.2) return std::nullopt;
+    const double along = (toN * std::sin(tb) - toE * std::cos(tb)) / det;
+    const double back = (std::cos(ta) * toE - std::sin(ta) * toN) / det;
+    if (along <= 0.0 || back <= 0.0 || along > kCornerFarthest_m || back > kCornerFarthest_m) return std::nullopt;
+    ReportedPoint corner = a;
+    corner.lat_deg = a.lat_deg + along * std::cos(ta) / kMetresPerDegreeLat;
+    corner.lon_deg = a.lon_deg + along * std::sin(ta) / (kMetresPerDegreeLat * flat.cosLat);
+    const double share = along / (along + back);
+    corner.due_us = a.due_us + static_cast<std::int64_t>(share * static_cast<double>(b.due_us - a.due_us));
+    corner.groundSpeed_kt = a.groundSpeed_kt + share * (b.groundSpeed_kt - a.groundSpeed_kt);
+    return corner;
+}
+
 }  // namespace
 
 TrajectoryChecker::TrajectoryChecker(TerrainFt terrain, TrajectoryLimits limits)
     : terrain_(std::move(terrain)), limits_(limits) {}
 
 void TrajectoryChecker::setReportedTrack(const std::string& atcId, std::vector<ReportedPoint> track) {
-    reported_[atcId] = std::move(track);
+    std::vector<ReportedPoint> withCorners;
+    for (std::size_t i = 0; i < track.size(); ++i) {
+        if (i > 0)
+            if (const auto corner = cornerAcrossGroundGap(track[i - 1], track[i])) withCorners.push_back(*corner);
+        withCorners.push_back(track[i]);
+    }
+    reported_[atcId] = std::move(withCorners);
 }
 
 TrajectoryChecker::PhaseSpeeds TrajectoryChecker::speedsFor(const std::string& atcId) const {
