@@ -142,9 +142,11 @@ TEST_P(DemoOutageSweep, EveryAircraftMovesAsAnAirlinerAndKeepsClearOfTheParkedOn
     handEvery_s = 2.0;
     bufferedStart = true;
     checker = testsupport::TrajectoryChecker([](double, double) { return kFieldElevation_ft; });
-    runTracks(servedRecords(outage, seconds), seconds);
+    const auto tracks = servedRecords(outage, seconds);
+    runTracks(tracks, seconds);
     takeAllOut();
-    EXPECT_GT(testsupport::gf_objectHistories(*link.sim).size(), 20u);
+    // Every live aircraft served is created (once at least: a removal may bring it back).
+    EXPECT_GE(testsupport::gf_objectHistories(*link.sim).size(), tracks.size());
     const std::vector<testsupport::Violation> broken = violations();
     EXPECT_EQ(summary(broken), "") << stretchesByRule(broken) << "; "
                                    << stretchesBefore(broken, outage.from_s + kFeedDelay_s)
