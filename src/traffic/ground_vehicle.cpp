@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/geo.h"
 #include "traffic/motion_math.h"
@@ -64,6 +65,12 @@ constexpr double kStopAheadWithin_m = 300.0;
 constexpr double kTurnRound_rad = 120.0 * core::kRadiansPerDegree;
 constexpr double kTurnRoundAway_rad = 60.0 * core::kRadiansPerDegree;
 constexpr double kTurnRoundLeftBehind_mps = 25.0 * kMpsPerKt;
+// The turn round's radius: an airliner turns round on a pad or an apron on some 15-20 m at its
+// main gear. The queued records are looked through this far for a reversal ahead.
+constexpr double kTurnRoundRadius_m = 17.0;
+constexpr std::size_t kReversalLookAhead = 6;
+constexpr double kReversalWayAtLeast_m = 2.0;
+constexpr double kReversalOffTheWayWithin_m = 5.0;
 constexpr double kStoppedBelow_mps = 0.3 * kMpsPerKt;
 // Handed back, the offset fades out at 1 m/s, within two to fifteen seconds.
 constexpr double kFadeTicksPerMetre = 100.0;
@@ -263,13 +270,57 @@ bool lf_startsTurningRound(SimAircraft& aircraft, double distance_m) {
     return true;
 }
 
+// How far ahead along the vehicle's nose the queued records turn back the way they came (the
+// record where the way on from it reverses), if they do: where the feed reverses on the spot.
+std::optional<double> lf_reversalAhead_m(const SimAircraft& aircraft) {
+    const GroundVehicle& v = aircraft.vehicle;
+    const std::size_t n = std::min(aircraft.samples.size(), kReversalLookAhead);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const TrackSample& at = aircraft.samples[i];
+        const Offset toAt = lf_offset(v.lat_deg, v.lon_deg, at.lat_deg, at.lon_deg);
+        const double ahead_m = toAt.north_m * std::cos(v.heading_rad) + toAt.east_m * std::sin(v.heading_rad);
+        const double aside_m = -toAt.north_m * std::sin(v.heading_rad) + toAt.east_m * std::cos(v.heading_rad);
+        if (ahead_m < 0.0 || std::fabs(aside_m) > kReversalOffTheWayWithin_m) return std::nullopt;
+        // The first real move on from this record tells its way (repeated positions tell none).
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const Offset on = lf_offset(at.lat_deg, at.lon_deg, aircraft.samples[j].lat_deg, aircraft.samples[j].lon_deg);
+            if (std::hypot(on.north_m, on.east_m) < kReversalWayAtLeast_m) continue;
+            const double way = std::atan2(on.east_m, on.north_m);
+            if (std::fabs(lf_signedTurn(v.heading_rad, way)) > kTurnRound_rad) return ahead_m;
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+// Where the records ahead reverse on the spot, the turn round begins so far before that point
+// that its loop is centred on it: the loop then strays no farther than its radius from the
+// reported way (begun at the point, its far side lay 45 m beyond it). A record of the way back
+// only comes when the vehicle is nearer: it begins at once, as near as it can be centred.
+bool lf_startsTurningRoundAhead(SimAircraft& aircraft) {
+    GroundVehicle& v = aircraft.vehicle;
+    const std::uint32_t phase = aircraft.phase;
+    if (v.turnRoundStage != 0 || phase == PhasePushBack || phase == PhasePushedBack || phase == PhaseAtStand) return false;
+    if (aircraft.motion.linesUp || aircraft.motion.takeOffRoll) return false;
+    if (v.speed_mps < kStoppedBelow_mps || v.speed_mps > kTurningSpeed_mps) return false;
+    const std::optional<double> ahead_m = lf_reversalAhead_m(aircraft);
+    const double loopCentreAhead_m = 2.0 * kTurnRoundRadius_m * std::sin(kTurnRoundAway_rad);
+    if (!ahead_m || *ahead_m > loopCentreAhead_m) return false;
+
+    v.turnRoundStage = 1;
+    v.turnRoundSide = 1.0;
+    v.turnRoundLeft_rad = kTurnRoundAway_rad;
+    return true;
+}
+
 // One tick of the turn round: at the turning speed, on the smallest turn, stage by stage.
 void lf_driveTurnRound(SimAircraft& aircraft) {
     GroundVehicle& v = aircraft.vehicle;
     const double speed = std::fabs(v.speed_mps);
     const double gain = lf_speedChangeLimit_mps(aircraft, speed, kTurningSpeed_mps > speed, 0.0);
     v.speed_mps = std::clamp(kTurningSpeed_mps, speed - gain, speed + gain);
-    const double turn = std::min(v.speed_mps * kTick_s / kTaxiTurnRadius_m, v.turnRoundLeft_rad);
+    const double turn =
+        std::min({v.speed_mps * kTick_s / kTurnRoundRadius_m, kMaxTurnPerTick_rad, v.turnRoundLeft_rad});
     const double side = v.turnRoundStage == 2 ? -v.turnRoundSide : v.turnRoundSide;
     v.heading_rad = lf_wrapHeading(v.heading_rad + side * turn);
     v.turnRoundLeft_rad -= turn;
@@ -319,7 +370,7 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     // A target that sets off fast meanwhile (a roll) is followed at once.
     if (v.turnRoundStage != 0 && (v.targetSpeed_mps > kTurnRoundLeftBehind_mps || aircraft.motion.takeOffRoll))
         v.turnRoundStage = 0;
-    if (v.turnRoundStage != 0 || lf_startsTurningRound(aircraft, distance_m)) {
+    if (v.turnRoundStage != 0 || lf_startsTurningRoundAhead(aircraft) || lf_startsTurningRound(aircraft, distance_m)) {
         lf_driveTurnRound(aircraft);
         lf_moveAlongTheNose(v);
         return;

@@ -114,6 +114,42 @@ std::optional<ReportedPoint> cornerAcrossGroundGap(const ReportedPoint& a, const
     return corner;
 }
 
+// Where the ground records reverse on the spot (the way on from a record turns more than 120°
+// from the way into it), an airliner drives round on a loop of its 15-20 m turning radius,
+// which reaches some 2.7 radii beyond where it began to turn: the distance beyond that reach
+// from the point of the reversal counts as off its track. No real taxi pivots where it stands.
+double distanceBeyondTurnRound_m(const TrajectoryPoint& point, const std::vector<ReportedPoint>& track,
+                                 double reach_m) {
+    constexpr double kDistinct_m = 2.0;
+    constexpr double kReversal_rad = 120.0 * core::kRadiansPerDegree;
+    const Flat flat{std::cos(point.lat_deg * core::kRadiansPerDegree)};
+    const auto x = [&](std::size_t i) { return flat.east(track[i].lon_deg); };
+    const auto y = [&](std::size_t i) { return flat.north(track[i].lat_deg); };
+    // The way from record `from` to the first record a few metres off it, stepping by `step`.
+    const auto way_rad = [&](std::size_t from, int step) -> std::optional<double> {
+        for (auto j = static_cast<std::ptrdiff_t>(from) + step; j >= 0 && j < static_cast<std::ptrdiff_t>(track.size());
+             j += step) {
+            const auto k = static_cast<std::size_t>(j);
+            if (track[k].airborne) return std::nullopt;
+            if (std::hypot(x(k) - x(from), y(k) - y(from)) >= kDistinct_m)
+                return std::atan2(x(k) - x(from), y(k) - y(from));
+        }
+        return std::nullopt;
+    };
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 1; i + 1 < track.size(); ++i) {
+        if (track[i].airborne) continue;
+        const auto back = way_rad(i, -1);
+        const auto on = way_rad(i, +1);
+        if (!back || !on) continue;
+        const double into = *back + core::kPi;
+        if (std::fabs(std::remainder(*on - into, 2.0 * core::kPi)) <= kReversal_rad) continue;
+        const double from_m = std::hypot(flat.east(point.lon_deg) - x(i), flat.north(point.lat_deg) - y(i));
+        best = std::min(best, std::max(0.0, from_m - reach_m));
+    }
+    return best;
+}
+
 }  // namespace
 
 TrajectoryChecker::TrajectoryChecker(TerrainFt terrain, TrajectoryLimits limits)
@@ -275,10 +311,12 @@ void TrajectoryChecker::checkTrack(const ObjectHistory& history, std::vector<Vio
     if (it == reported_.end() || it->second.empty()) return;
     for (std::size_t i = 1; i < history.points.size(); ++i) {
         const TrajectoryPoint& p = history.points[i];
-        const double off_m = std::min(distanceToPolyline_m(p, it->second),
-                                      distanceToSilentEnd_m(p, it->second.back(), limits_.silentTrack_s));
-        const double limit_m =
-            onGround(history, p) ? limits_.groundCrossTrack_m : limits_.airCrossTrack_nm * core::kMetresPerNm;
+        const bool ground = onGround(history, p);
+        const double limit_m = ground ? limits_.groundCrossTrack_m : limits_.airCrossTrack_nm * core::kMetresPerNm;
+        double off_m = std::min(distanceToPolyline_m(p, it->second),
+                                distanceToSilentEnd_m(p, it->second.back(), limits_.silentTrack_s));
+        if (ground && off_m > limit_m)
+            off_m = std::min(off_m, limit_m + distanceBeyondTurnRound_m(p, it->second, limits_.turnRoundReach_m));
         if (off_m > limit_m)
             add(out, history, p, "track", fmt::format("{:.1f} m off the reported track (limit {:.1f} m)", off_m, limit_m));
     }

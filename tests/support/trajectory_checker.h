@@ -27,7 +27,11 @@
 //              aircraft for a moment: it is not removed at once); across ground records cut by an
 //              outage (further apart than 5 s of their speed) it may also go on along the first
 //              one's way and turn off toward the next one where its way out meets it, or abeam
-//              it (the ways the records' positions went, else their tracks)
+//              it (the ways the records' positions went, else their tracks). Where the ground
+//              records reverse on the spot (the way on turns more than 120° from the way in), the
+//              turn round: within 50 m of that record, where a loop of an airliner's 15-20 m
+//              turning radius reaches (2.7 radii beyond where it begins to turn), no airliner
+//              reverses where it stands
 //  8 bank       in the air, turning the same way for two windows of a second at 1°/s or more,
 //              the bank is not on the other side of the turn, now and a window ago (a right
 //              turn, heading growing, banks negative: right wing down), 2° of slack
@@ -151,6 +155,7 @@ struct TrajectoryLimits {
     double movingSpeed_kt = 3.0;
     double pushBackSpeed_kt = 6.0;
     double groundCrossTrack_m = 25.0;
+    double turnRoundReach_m = 50.0;  // from where the ground records reverse on the spot
     double airCrossTrack_nm = 0.3;
     double silentTrack_s = 70.0;  // how long a silent track is flown on (8 steps of 8 s), and a margin
     double window_s = 1.0;  // for the rates measured over time

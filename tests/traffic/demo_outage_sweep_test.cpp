@@ -131,6 +131,21 @@ protected:
         }));
     }
 
+    // The tracks that move between the start and some seconds before the run's end (when their
+    // records fall due): one standing all along (on its stand, or stopped there before the start)
+    // is no live object, nor one first served moving as the run ends.
+    static std::size_t movingWithinTheRun(const std::vector<std::vector<feed::LiveTrafficRecord>>& tracks,
+                                          int seconds) {
+        constexpr double kCreatedWithin_s = 10.0;
+        return static_cast<std::size_t>(std::count_if(tracks.begin(), tracks.end(), [&](const auto& records) {
+            return std::any_of(records.begin(), records.end(), [&](const feed::LiveTrafficRecord& r) {
+                const double due_s = r.recordTime_s - 1.7e9 + kFeedDelay_s;
+                return r.recordTime_s >= 1.7e9 && due_s <= seconds - kCreatedWithin_s &&
+                       (r.airborne || r.groundSpeed_kt > 0.0);
+            });
+        }));
+    }
+
     const standin::Scenario scenario = gf_demoScenarioOnTheTestField();
     std::map<std::string, std::uint32_t> standNumbers;
 };
@@ -142,9 +157,11 @@ TEST_P(DemoOutageSweep, EveryAircraftMovesAsAnAirlinerAndKeepsClearOfTheParkedOn
     handEvery_s = 2.0;
     bufferedStart = true;
     checker = testsupport::TrajectoryChecker([](double, double) { return kFieldElevation_ft; });
-    runTracks(servedRecords(outage, seconds), seconds);
+    const auto tracks = servedRecords(outage, seconds);
+    runTracks(tracks, seconds);
     takeAllOut();
-    EXPECT_GT(testsupport::gf_objectHistories(*link.sim).size(), 20u);
+    // Every live aircraft served moving is created (once at least: a removal may bring it back).
+    EXPECT_GE(testsupport::gf_objectHistories(*link.sim).size(), movingWithinTheRun(tracks, seconds));
     const std::vector<testsupport::Violation> broken = violations();
     EXPECT_EQ(summary(broken), "") << stretchesByRule(broken) << "; "
                                    << stretchesBefore(broken, outage.from_s + kFeedDelay_s)

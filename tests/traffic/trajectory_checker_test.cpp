@@ -498,6 +498,39 @@ TEST(TrajectoryTrack, AcrossRecordsCutOnTheGroundTheTrackMayGoOnAndTurnWhereTheW
     }
 }
 
+// Records that reverse on the spot: an airliner turns round on a loop of some 17 m radius (60°
+// away, 300° round, 60° back onto its way), whose far side lies 46 m beyond where it began to
+// turn and 17 m to each side. Begun where the records reverse it keeps to the track; begun 30 m
+// past that point it strays 76 m from it.
+TEST(TrajectoryTrack, WhereTheRecordsReverseOnTheSpotTheTrackAllowsATurnRoundsLoop) {
+    constexpr double kSpeed_kt = 10.0;
+    constexpr double kRate_degps = 17.3;  // 17 m radius at 10 kt
+    Flight f(kGround_ft, 90);
+    f.fly(kSpeed_kt, 12);
+    const TrajectoryPoint start = f.history.points.front();
+    const std::size_t loopBegins = f.history.points.size() - 1;
+    f.fly(kSpeed_kt, 60 / kRate_degps, -kRate_degps)
+        .fly(kSpeed_kt, 300 / kRate_degps, kRate_degps)
+        .fly(kSpeed_kt, 60 / kRate_degps, -kRate_degps)
+        .fly(kSpeed_kt, 12);
+    const TrajectoryPoint end = f.history.points.back();
+    struct Case {
+        const char* name;
+        double reversalBeforeTheLoop_s;  // at the taxi's speed
+        bool passes;
+    };
+    for (const Case c : {Case{"reversing where the loop begins", 0.0, true}, Case{"reversing 30 m before it", 5.8, false}}) {
+        const TrajectoryPoint& reversal = f.history.points[loopBegins - static_cast<std::size_t>(c.reversalBeforeTheLoop_s * 100)];
+        TrajectoryChecker checker_ = checker();
+        checker_.setReportedTrack("TST1", {{start.lat_deg, start.lon_deg, kSpeed_kt, false, -1, 90.0},
+                                           {reversal.lat_deg, reversal.lon_deg, kSpeed_kt, false, -1, 270.0},
+                                           {end.lat_deg, end.lon_deg, kSpeed_kt, false, -1, 270.0}});
+        const auto violations = checker_.check(f.history);
+        EXPECT_EQ(rulesOf(violations), c.passes ? std::vector<std::string>{} : std::vector<std::string>{"track"})
+            << c.name << "\n" << testsupport::gf_violationText(violations);
+    }
+}
+
 // The catch-up jumps are counted apart from the broken rules, each with its ticks.
 TEST(TrajectoryCatchUp, JumpsThatTheirTicksAccountForAreReportedApart) {
     Flight f(5000, 90);
