@@ -29,15 +29,15 @@ constexpr double kGroundOutlier_nm = 50.0 / core::kMetresPerNm;
 // record beyond them from the airborne record before is not a touchdown.
 constexpr double kSteepestToTheRunway_fpm = 2000.0;
 constexpr double kAltitudeScatter_ft = 100.0;
+constexpr double kTaxiRecordSpeed_kt = 35.0;  // the reader puts records this slow on the ground
 
 bool lf_inSimulator(const SimAircraft& aircraft) { return aircraft.state == StateInSim; }
 
-// The ground under the aircraft when it is known: its own airport's, else the simulator's (told
-// with its creation and while it is low).
+// The ground under the aircraft when it is known: the simulator's (told with its creation and
+// while it is low), else its own airport's.
 std::optional<double> lf_knownGround_ft(const SimAircraft& aircraft) {
-    if (const std::optional<double> airport_ft = lf_ownAirportGround_ft(aircraft)) return airport_ft;
     if (lf_inSimulator(aircraft)) return lf_groundElevation_ft(aircraft);
-    return std::nullopt;
+    return lf_ownAirportGround_ft(aircraft);
 }
 
 // The service's altitude 0 means "no altitude", and a record without one reads as on the ground.
@@ -47,9 +47,11 @@ std::optional<double> lf_knownGround_ft(const SimAircraft& aircraft) {
 // 2,600 ft/min before the next record lifted it back. A ground record that the airborne record
 // before it cannot reach at an airliner's steepest descent is such a missing altitude: it
 // stays airborne, at the altitude the record before and its vertical rate lead to. A ground
-// record after a gap the descent can span (an outage of the service) is left a touchdown.
+// record after a gap the descent can span (an outage of the service) is left a touchdown, and
+// so is a slow one (the service's own ground speeds of a taxi). Kept airborne, the record goes on
+// down at the rate of the one before, so that a runway above the ground known ends the descent.
 void lf_keepAltitudeLeftOut(const SimAircraft& aircraft, TrackSample& n) {
-    if (n.airborne || aircraft.samples.empty()) return;
+    if (n.airborne || n.groundSpeed_kt <= kTaxiRecordSpeed_kt || aircraft.samples.empty()) return;
     const TrackSample& m = aircraft.samples.back();
     if (!m.airborne) return;
     const std::optional<double> ground_ft = lf_knownGround_ft(aircraft);
@@ -60,6 +62,7 @@ void lf_keepAltitudeLeftOut(const SimAircraft& aircraft, TrackSample& n) {
     if (m.alt_ft - *ground_ft <= reach_ft) return;
     n.airborne = true;
     n.alt_ft = std::max(m.alt_ft + m.verticalRate_fpm * std::max(apart_s, 0.0) / 60.0, *ground_ft + kAltitudeScatter_ft);
+    if (n.verticalRate_fpm >= 0.0) n.verticalRate_fpm = m.verticalRate_fpm;
 }
 
 SampleVerdict lf_sampleVerdict(const SimAircraft& aircraft, const TrackSample& m, const TrackSample& n) {

@@ -38,7 +38,8 @@ double lf_groundAltitude(const SimAircraft& aircraft);
 // The elevation of the nearest of its own airports (destination, origin, the park airport)
 // within reach, from the airport list; noted at each sample step.
 std::optional<double> lf_ownAirportGround_ft(const SimAircraft& aircraft);
-// The ground elevation under the aircraft (the simulator's, else its own airport's).
+// The ground elevation under the aircraft: the simulator's where it told it, else its own
+// airport's, else the one told with its creation.
 double lf_groundElevation_ft(const SimAircraft& aircraft);
 
 // Where the queue leads from a position: the first of the next moving samples that lies beyond
