@@ -1,7 +1,6 @@
 #include "traffic/feed_smoothing.h"
 
 #include <cmath>
-#include <optional>
 
 #include "core/geo.h"
 #include "traffic/motion_math.h"
@@ -58,72 +57,7 @@ double lf_predictionCourse_rad(const FeedSmoothing& kept, const TrackSample& sam
     return (keptFits ? kept.track_deg : sample.track_deg) * core::kRadiansPerDegree;
 }
 
-// What the receivers' scatter may put between a record and its neighbours: altitudes come in
-// 25 ft steps, the rates within 50 ft/min; a mixed-in receiver's record lay 150-250 ft off.
-constexpr double kAltitudeScatter_ft = 100.0;
-// Track angles scatter by a degree or two; a mixed-in receiver's lay 20-25° off. Neighbours
-// whose tracks differ by more than an airliner's turn covers in the time between them (and the
-// scatter) disagree.
-constexpr double kTrackScatter_rad = 15.0 * core::kRadiansPerDegree;
-constexpr double kNeighbourTurn_radps = 3.5 * core::kRadiansPerDegree;
-constexpr double kNeighbourSpan_s = 20.0;  // records farther apart tell little of the one between
-
-bool lf_airborneNeighbours(const TrackSample& before, const TrackSample& m, const TrackSample& after) {
-    for (const TrackSample* s : {&before, &m, &after})
-        if (!s->airborne || s->stationary) return false;
-    return before.recordTime_s < m.recordTime_s && m.recordTime_s < after.recordTime_s &&
-           after.recordTime_s - before.recordTime_s <= kNeighbourSpan_s;
-}
-
-// The altitude the neighbours give at m's time, when they agree with each other and with
-// their vertical rates (a level-off or a go-around between them: they do not, and m stays).
-std::optional<double> lf_neighboursAltitude(const TrackSample& before, const TrackSample& m, const TrackSample& after) {
-    const double span_s = after.recordTime_s - before.recordTime_s;
-    const double rate_fpm = (before.verticalRate_fpm + after.verticalRate_fpm) / 2.0;
-    if (std::fabs(after.alt_ft - (before.alt_ft + rate_fpm * span_s / 60.0)) > kAltitudeScatter_ft) return std::nullopt;
-    return before.alt_ft + (after.alt_ft - before.alt_ft) * (m.recordTime_s - before.recordTime_s) / span_s;
-}
-
-// A single altitude off its agreeing neighbours is another receiver's: it takes theirs.
-bool lf_mendAltitude(const TrackSample& before, TrackSample& m, const TrackSample& after) {
-    const std::optional<double> between_ft = lf_neighboursAltitude(before, m, after);
-    if (!between_ft || std::fabs(m.alt_ft - *between_ft) <= kAltitudeScatter_ft) return false;
-    m.alt_ft = *between_ft;
-    return true;
-}
-
-// A single track angle off the track its neighbours give at its time (they agree within an
-// airliner's turn), and farther off the way between their positions than that track:
-// another receiver's. The positions are the second witness: when the newer neighbour's own
-// track is the odd one, the way between the positions still runs along m's.
-bool lf_mendTrack(const TrackSample& before, TrackSample& m, const TrackSample& after) {
-    if (before.track_deg == 0.0 || m.track_deg == 0.0 || after.track_deg == 0.0) return false;  // no track given
-    if (core::gf_distanceNm(before.position(), after.position()) * core::kMetresPerNm < kWayWitness_m) return false;
-    const double span_s = after.recordTime_s - before.recordTime_s;
-    const double from = before.track_deg * core::kRadiansPerDegree;
-    const double turn = core::gf_angleDifference(from, after.track_deg * core::kRadiansPerDegree);
-    if (std::fabs(turn) > kNeighbourTurn_radps * span_s + kTrackScatter_rad) return false;
-    const double between = lf_wrapHeading(from + turn * (m.recordTime_s - before.recordTime_s) / span_s);
-    const double own = m.track_deg * core::kRadiansPerDegree;
-    const double way = core::gf_initialBearing(before.position(), after.position());
-    if (std::fabs(core::gf_angleDifference(between, own)) <= kTrackScatter_rad ||
-        std::fabs(core::gf_angleDifference(way, own)) <= std::fabs(core::gf_angleDifference(way, between)))
-        return false;
-    m.track_deg = between * core::kDegreesPerRadian;
-    return true;
-}
-
 }  // namespace
-
-bool gf_mendContradictedSample(std::deque<TrackSample>& samples, const TrackSample& next) {
-    if (samples.size() < 2) return false;
-    const TrackSample& before = samples[samples.size() - 2];
-    TrackSample& m = samples.back();
-    if (!lf_airborneNeighbours(before, m, next)) return false;
-    const bool altitude = lf_mendAltitude(before, m, next);
-    const bool track = lf_mendTrack(before, m, next);
-    return altitude || track;
-}
 
 void gf_smoothFeedPosition(SimAircraft& aircraft, TrackSample& sample) {
     FeedSmoothing& kept = aircraft.motion.feedSmoothing;

@@ -4,9 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 #include "core/geo.h"
 #include "traffic/feed_smoothing.h"
+#include "traffic/feed_window.h"
 #include "traffic/live_lifecycle.h"
 #include "traffic/motion.h"
 #include "traffic/motion_math.h"
@@ -22,8 +24,46 @@ constexpr std::int32_t kRecentStop_ticks = 1500;  // 15 s
 constexpr double kOutlierSpan_s = 16.0;                       // records this close tell a glitch
 constexpr double kAirOutlier_nm = 100.0 / core::kMetresPerNm;  // the feed's noise is some 10 m
 constexpr double kGroundOutlier_nm = 50.0 / core::kMetresPerNm;
+// The steepest an airliner comes down to the runway (a steep approach flies 1,500 ft/min), with
+// the height the feed's altitudes scatter by near the ground (a QNH a few hPa off): a ground
+// record beyond them from the airborne record before is not a touchdown.
+constexpr double kSteepestToTheRunway_fpm = 2000.0;
+constexpr double kAltitudeScatter_ft = 100.0;
+constexpr double kTaxiRecordSpeed_kt = 35.0;  // the reader puts records this slow on the ground
 
 bool lf_inSimulator(const SimAircraft& aircraft) { return aircraft.state == StateInSim; }
+
+// The ground under the aircraft when it is known: the simulator's (told with its creation and
+// while it is low), else its own airport's.
+std::optional<double> lf_knownGround_ft(const SimAircraft& aircraft) {
+    if (lf_inSimulator(aircraft)) return lf_groundElevation_ft(aircraft);
+    return lf_ownAirportGround_ft(aircraft);
+}
+
+// The service's altitude 0 means "no altitude", and a record without one reads as on the ground.
+// A pressure altitude of exactly 0 is a real one too: an arrival at a field by the sea on a
+// high-pressure day (QNH 1021) passes it some 240 ft above the runway, and that one record,
+// read as a touchdown 1.5 km short, dived the aircraft from 320 ft toward the ground at
+// 2,600 ft/min before the next record lifted it back. A ground record that the airborne record
+// before it cannot reach at an airliner's steepest descent is such a missing altitude: it
+// stays airborne, at the altitude the record before and its vertical rate lead to. A ground
+// record after a gap the descent can span (an outage of the service) is left a touchdown, and
+// so is a slow one (the service's own ground speeds of a taxi). Kept airborne, the record goes on
+// down at the rate of the one before, so that a runway above the ground known ends the descent.
+void lf_keepAltitudeLeftOut(const SimAircraft& aircraft, TrackSample& n) {
+    if (n.airborne || n.groundSpeed_kt <= kTaxiRecordSpeed_kt || aircraft.samples.empty()) return;
+    const TrackSample& m = aircraft.samples.back();
+    if (!m.airborne) return;
+    const std::optional<double> ground_ft = lf_knownGround_ft(aircraft);
+    if (!ground_ft) return;
+    const double recordsApart_s = n.recordTime_s - m.recordTime_s;
+    const double apart_s = recordsApart_s > 0.0 ? recordsApart_s : (n.dueTick - m.dueTick) / 100.0;
+    const double reach_ft = kSteepestToTheRunway_fpm * std::max(apart_s, 0.0) / 60.0 + kAltitudeScatter_ft;
+    if (m.alt_ft - *ground_ft <= reach_ft) return;
+    n.airborne = true;
+    n.alt_ft = std::max(m.alt_ft + m.verticalRate_fpm * std::max(apart_s, 0.0) / 60.0, *ground_ft + kAltitudeScatter_ft);
+    if (n.verticalRate_fpm >= 0.0) n.verticalRate_fpm = m.verticalRate_fpm;
+}
 
 SampleVerdict lf_sampleVerdict(const SimAircraft& aircraft, const TrackSample& m, const TrackSample& n) {
     const SampleContext context{lf_isRotorcraft(aircraft), lf_inSimulator(aircraft) && !aircraft.onGround,
@@ -248,6 +288,7 @@ void lf_append(SimAircraft& aircraft, TrackSample n) {
     aircraft.curveCounter = 0;  // the feed speaks again
     const TrackSample previous = samples.back();
     samples.push_back(n);
+    gf_readFeedWindow(samples);
 
     if (aircraft.onGround && lf_inSimulator(aircraft) && !aircraft.motion.takeOffRoll) {
         const std::size_t size = samples.size();
@@ -319,7 +360,9 @@ void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& a
         return;
     }
     TrackSample n = TrackSample::from(record);
+    n.recordPosition = n.position();
     gf_smoothFeedPosition(aircraft, n);
+    lf_keepAltitudeLeftOut(aircraft, n);
     if (samples.empty()) {
         samples.push_back(n);
         return;
@@ -328,7 +371,6 @@ void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& a
         case PhaseNew:
             if (lf_passesSampleCheck(aircraft, n)) {
                 lf_dropContradictedOutlier(aircraft, n);
-                gf_mendContradictedSample(aircraft.samples, n);
                 lf_append(aircraft, n);
             }
             return;
@@ -354,7 +396,6 @@ void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& a
         default: break;
     }
     lf_dropContradictedOutlier(aircraft, n);
-    gf_mendContradictedSample(aircraft.samples, n);
     if (aircraft.motion.approach || aircraft.motion.landingRoll) {
         if (lf_headingJumpRules(aircraft, n)) lf_append(aircraft, n);
         return;

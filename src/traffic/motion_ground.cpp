@@ -35,6 +35,14 @@ constexpr double kMaxAlignTurn_rad = 45.0 * core::kRadiansPerDegree;
 constexpr double kWideTurn_rad = 45.0 * core::kRadiansPerDegree;
 constexpr double kBehindNose_rad = 90.0 * core::kRadiansPerDegree;
 constexpr std::int32_t kWideTurnTicks = 600;
+// A record nearer than this to a standing aircraft is within the feed's scatter.
+constexpr double kSetOffTurnMin_m = 15.0;
+// Across a gap in the records, the take-off roll is planned on this gain (an airliner's 3-5 kt/s
+// below 40 kt), beginning no nearer the turn onto the runway than this share of the way along it.
+constexpr double kGapRollGain_ktps = 3.4;
+constexpr double kGapRollStartShare = 0.75;
+constexpr double kGapTaxi_kt = 8.0;  // stopped at the last record: sets off at a taxi's speed
+constexpr double kGapRollRecord_kt = 30.0;  // a record this fast lies on the runway, rolling
 constexpr double kMaxAlignControl_nm = 20.0 / core::kMetresPerNm;
 constexpr double kMaxTurnLead_nm = 35.0 / core::kMetresPerNm;
 constexpr double kFastestTurnStep_rad = 0.2 * core::kRadiansPerDegree;  // the quickest category's
@@ -202,6 +210,108 @@ bool lf_turnBeforeMoving(SimAircraft& aircraft, std::int32_t tick) {
     return true;
 }
 
+// Standing, with the next record well off its nose and moving away on its own track: the
+// aircraft sets off along its nose and turns onto that track on one curve, joining it where the
+// record's way back meets the nose's line. A real taxi standing on 087 was 27 m away on 005 at
+// 6 kt 9 s later (a tight turn from a standstill); turned where it stood first, it pivoted and
+// then slid sideways toward the record. True when planned.
+bool lf_setOffOnATurn(SimAircraft& aircraft, std::int32_t tick) {
+    auto& samples = aircraft.samples;
+    if (aircraft.motion.pace_nm > 0.0 || samples.size() < 2 || samples[1].stationary) return false;
+    const TrackSample& next = samples[1];
+    if (next.groundSpeed_kt < kSlowTaxi_kt) return false;
+    const core::Position here = aircraft.position();
+    const core::Position to = next.position();
+    const double dist_m = core::gf_distanceNm(here, to) * core::kMetresPerNm;
+    if (dist_m < kSetOffTurnMin_m) return false;
+    const double off = std::fabs(core::gf_angleDifference(aircraft.heading_rad, core::gf_initialBearing(here, to)));
+    const double turn = std::fabs(core::gf_angleDifference(aircraft.heading_rad, next.track_deg * core::kRadiansPerDegree));
+    if (off > kBehindNose_rad || turn <= kMaxAlignTurn_rad || turn > kMaxCurveTurn_rad) return false;
+    // Where the nose's line meets the record's way back: here + a·nose = to − c·track, a, c > 0.
+    const double bearing = core::gf_initialBearing(here, to);
+    const double toN = dist_m * std::cos(bearing);
+    const double toE = dist_m * std::sin(bearing);
+    const double track = next.track_deg * core::kRadiansPerDegree;
+    const double nN = std::cos(aircraft.heading_rad);
+    const double nE = std::sin(aircraft.heading_rad);
+    const double tN = std::cos(track);
+    const double tE = std::sin(track);
+    const double det = nN * tE - nE * tN;  // a·n + c·t = to
+    if (std::fabs(det) < 0.2) return false;
+    const double a = (toN * tE - toE * tN) / det;
+    const double c = (nN * toE - nE * toN) / det;
+    if (a < kSetOffTurnMin_m / 4.0 || c < kSetOffTurnMin_m / 4.0 || a > dist_m || c > dist_m) return false;
+    const core::Position control = core::gf_destinationPoint(here, aircraft.heading_rad, a / core::kMetresPerNm * core::kFeetPerNm);
+    const core::GroundCurve curve = lf_curveThrough(here, control, to);
+    const std::int32_t ticks = std::max(kMinLegTicks, next.dueTick - tick);
+    lf_startCurve(aircraft, curve, ticks);
+    aircraft.angleStep = std::clamp(4.0 * off / ticks, aircraft.angleStepDefault,
+                                    std::max(kFastestTurnStep_rad, aircraft.angleStepDefault));
+    return true;
+}
+
+// Taxiing toward the runway when the records stop, the next one rolling down it (it lined up
+// and began its roll in the gap): the aircraft taxis on along its course, turns onto the runway
+// where that record's way back meets its course, and sets off on its roll there, so as to be at
+// the record's speed where the record is at its time, gaining as an airliner does. A real
+// departure taxiing at 9 kt on 017, 35 s later rolling at 44 kt on 121, was stopped, turned where
+// it stood toward the record, crawled 28 s on a diagonal and lifted off 13 s late. True when
+// planned: a curve onto the runway to where the roll begins, a sample put there.
+bool lf_taxiOntoTheRunwayAcrossCutRecords(SimAircraft& aircraft, std::int32_t tick) {
+    auto& samples = aircraft.samples;
+    if (samples.size() < 2 || samples[1].stationary) return false;
+    const TrackSample& from = samples[0];
+    const TrackSample& record = samples[1];
+    if (record.airborne || record.groundSpeed_kt < kGapRollRecord_kt || record.recordTime_s - from.recordTime_s <= kCutRecordsGap_s)
+        return false;
+    const core::Position here = aircraft.position();
+    const core::Position to = record.position();
+    const double dist_m = core::gf_distanceNm(here, to) * core::kMetresPerNm;
+    const double track = record.track_deg * core::kRadiansPerDegree;
+    if (std::fabs(core::gf_angleDifference(aircraft.heading_rad, track)) <= kMaxAlignTurn_rad) return false;
+    // Where the course meets the record's way back: here + a·course = to − c·track, a, c > 0.
+    const double bearing = core::gf_initialBearing(here, to);
+    const double toN = dist_m * std::cos(bearing);
+    const double toE = dist_m * std::sin(bearing);
+    const double nN = std::cos(aircraft.heading_rad);
+    const double nE = std::sin(aircraft.heading_rad);
+    const double tN = std::cos(track);
+    const double tE = std::sin(track);
+    const double det = nN * tE - nE * tN;
+    if (std::fabs(det) < 0.2) return false;
+    const double a = (toN * tE - toE * tN) / det;
+    const double c = (nN * toE - nE * toN) / det;
+    if (a <= 0.0 || c <= 0.0) return false;
+    // The roll from the taxi's speed to the record's, on an airliner's gain, ends at the record;
+    // it begins on the runway, past the turn onto it.
+    const double taxi_kt = std::max(from.groundSpeed_kt, kGapTaxi_kt);
+    const double rollFull_kts = (record.groundSpeed_kt * record.groundSpeed_kt - taxi_kt * taxi_kt) / (2.0 * kGapRollGain_ktps);
+    const double roll_m = std::min(rollFull_kts * core::kMetresPerNm / 3600.0, kGapRollStartShare * c);
+    const double roll_kts = roll_m * 3600.0 / core::kMetresPerNm;
+    const double roll_s = (-taxi_kt + std::sqrt(taxi_kt * taxi_kt + 2.0 * kGapRollGain_ktps * roll_kts)) / kGapRollGain_ktps;
+    const core::Position joint = core::gf_destinationPoint(here, aircraft.heading_rad, a / core::kMetresPerNm * core::kFeetPerNm);
+    const core::Position start = core::gf_destinationPoint(to, track + core::kPi, roll_m / core::kMetresPerNm * core::kFeetPerNm);
+    const core::GroundCurve curve = lf_curveThrough(here, joint, start);
+    const double curve_m = lf_curveLength_m(curve);
+    // Due when the roll must begin, or as soon as the taxi gets there at its speed.
+    const std::int32_t taxiTicks = lf_ticksFor(curve_m / core::kMetresPerNm, taxi_kt);
+    const std::int32_t due = std::max(record.dueTick - static_cast<std::int32_t>(std::lround(roll_s * 100.0)), tick + taxiTicks);
+    TrackSample rollStart = record;
+    rollStart.lat_deg = start.lat_deg;
+    rollStart.lon_deg = start.lon_deg;
+    rollStart.groundSpeed_kt = taxi_kt;
+    rollStart.recordTime_s = record.recordTime_s - roll_s;
+    rollStart.dueTick = due;
+    samples.insert(samples.begin() + 1, rollStart);
+    lf_keepOrder(samples);
+    lf_startCurve(aircraft, curve, due - tick);
+    const double turn = std::fabs(core::gf_angleDifference(aircraft.heading_rad, track));
+    aircraft.angleStep = std::clamp(2.0 * turn / (due - tick), aircraft.angleStepDefault,
+                                    std::max(kFastestTurnStep_rad, aircraft.angleStepDefault));
+    aircraft.motion.targetHeading_rad = track;
+    return true;
+}
+
 // A taxiing aircraft that has already passed its next sample (the feed's positions scatter by
 // 10 m, and a curve round a corner ends on the next leg, past the corner's record) goes on to
 // the sample after it. Turned round toward it, a real taxi at 15 kt stopped after a 90° turn
@@ -292,7 +402,13 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
         lf_planSmoothStop(aircraft, tick);
         return;
     }
+    if (aircraft.phase == PhaseTaxi && !aircraft.motion.takeOffRoll && !aircraft.motion.landingRoll &&
+        lf_taxiOntoTheRunwayAcrossCutRecords(aircraft, tick))
+        return;
     if (aircraft.phase == PhaseTaxi) lf_passSampleBehind(aircraft);
+    if (aircraft.phase == PhaseTaxi && !aircraft.motion.landingRoll &&
+        !aircraft.motion.takeOffRoll && lf_setOffOnATurn(aircraft, tick))
+        return;
     if (aircraft.phase == PhaseTaxi && !aircraft.motion.landingRoll &&
         (!aircraft.motion.takeOffRoll || lf_linesUpBeforeRolling(aircraft)) && lf_turnBeforeMoving(aircraft, tick))
         return;

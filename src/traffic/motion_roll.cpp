@@ -29,7 +29,9 @@ constexpr double kRollAcross_rad = 60.0 * core::kRadiansPerDegree;  // more than
 constexpr double kRollToCentreLine = 0.035;  // the centre line is regained at 2° at most
 constexpr double kRollGainSeen_kt = 5.0;      // a gain beyond the feed's noise: the aircraft sets off, it does not slow
 constexpr double kRollRateMax_ktps = 6.0;    // an airliner's roll gains 3-6 kt/s; a late one catches up within it
-constexpr double kBrakingRateMax_ktps = 7.0;  // an airliner's brakes take off up to 0.35 g
+constexpr double kBrakingRateMax_ktps = 7.0;
+constexpr double kRollSlowGainBelow_kt = 40.0;
+constexpr double kRollSlowGain_ktps = 3.6;  // an airliner's brakes take off up to 0.35 g
 constexpr double kRollCatchUp_s = 8.0;       // a gap to the feed is taken up over some seconds
 constexpr std::size_t kRollGapRecords = 5;   // records averaged for the gap: their noise cancels out
 constexpr std::size_t kTurnOffLookAhead = 2;  // records (4 s) ahead
@@ -331,6 +333,13 @@ std::optional<RollLeg> lf_legAcrossCutRecords(const SimAircraft& aircraft, doubl
     return RollLeg{length_m, std::max(kMinLegTicks, ticks)};
 }
 
+// Below 40 kt a roll gains no more than an airliner's 3-4 kt/s, whatever the rate allowed above
+// it: a leg gaining 6 kt/s from a standstill left the vehicle that drives the aircraft on the
+// ground (it gains within an airliner's rates) 300 m behind by the lift-off.
+double lf_rollGainLimit_ktps(double from_kt, double rateMax_ktps) {
+    return from_kt < kRollSlowGainBelow_kt ? std::min(rateMax_ktps, kRollSlowGain_ktps) : rateMax_ktps;
+}
+
 // The leg to the next sample along the fitted centre line, from where the aircraft stands against
 // it: due when the feed is there, at the feed's speed and a share of the gap to it, changing
 // evenly from the present speed within the roll's rate.
@@ -364,7 +373,8 @@ void lf_planLegAlongRunway(SimAircraft& aircraft, std::int32_t tick, bool standi
     const double from_kt = motion.pace_nm * kTicksPerHour;
     const double gap_m = lf_gapToFeed_m(aircraft, feedNow_s, dirE, dirN);
     double to_kt = samples[1].groundSpeed_kt + gap_m / kRollCatchUp_s / kRollMetresPerKnotSecond;
-    to_kt = std::clamp(to_kt, std::max(0.0, from_kt - rateMax_ktps * move_s), from_kt + rateMax_ktps * move_s);
+    const double gainMax_ktps = lf_rollGainLimit_ktps(from_kt, rateMax_ktps);
+    to_kt = std::clamp(to_kt, std::max(0.0, from_kt - rateMax_ktps * move_s), from_kt + gainMax_ktps * move_s);
     RollLeg leg{(from_kt + to_kt) / 2.0 * move_s * kRollMetresPerKnotSecond, moveTicks};
     const double hereAlong_m = dirE * (0.0 - pointE) + dirN * (0.0 - pointN);
     if (const std::optional<RollLeg> cut = lf_legAcrossCutRecords(aircraft, from_kt, moveTicks, rateMax_ktps)) {

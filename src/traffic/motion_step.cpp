@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "core/week_slot.h"
 #include "traffic/stand_choice.h"
+#include "traffic/feed_window.h"
 #include "traffic/live_lifecycle.h"
 #include "traffic/motion.h"
 #include "traffic/motion_math.h"
@@ -384,6 +385,7 @@ std::int32_t lf_limitAirSpeedChange(const SimAircraft& aircraft, std::int32_t ti
 
 void lf_planAirStep(SimAircraft& aircraft, std::int32_t tick) {
     auto& samples = aircraft.samples;
+    gf_readNextSample(samples);
     TrackSample& next = samples[1];
     if (next.stationary && !lf_isRotorcraft(aircraft)) return;
     const double dist_nm = core::gf_distanceNm(aircraft.position(), next.position());
@@ -421,10 +423,24 @@ double lf_feedCourseAtNext(const SimAircraft& aircraft) {
 // real aircraft's bank follows its turn rate; the leg's own ticks vary with the distance the
 // noise gives it (by half on a glider's 46 m legs), and a bank planned from them swung by 6° on
 // a steady circle. The turn is the aircraft's own, so the bank stays on the side it turns to.
-double lf_bankTurnPerTick_rad(const SimAircraft& aircraft, double turn_rad, double rate_rad) {
+double lf_legTurnPerTick_rad(const SimAircraft& aircraft, double turn_rad, double rate_rad) {
     const double between_s = aircraft.samples[1].recordTime_s - aircraft.samples[0].recordTime_s;
     if (between_s <= 0.0) return rate_rad;
     return std::clamp(turn_rad / (between_s * 100.0), -aircraft.angleStep, aircraft.angleStep);
+}
+
+// The turn per tick the bank is planned for: the turn rate read over the window of records about
+// the next sample, where it was read. A turn reported in whole degrees of track, or in whole
+// seconds of time, turns by 4 or 5° between records 1 to 3 s apart, and a bank planned from each
+// leg swung between 15° and 25° where the real one held 24°. Never against a clear turn of the
+// leg's own (a degree a second): the wings do not bank away from the way the nose turns.
+double lf_bankTurnPerTick_rad(const SimAircraft& aircraft, double turn_rad, double rate_rad) {
+    const double leg = lf_legTurnPerTick_rad(aircraft, turn_rad, rate_rad);
+    const std::optional<double> window_radps = aircraft.samples[1].windowTurn_radps;
+    if (!window_radps) return leg;
+    const double window = std::clamp(*window_radps / 100.0, -aircraft.angleStep, aircraft.angleStep);
+    constexpr double kClearTurn_radPerTick = 0.01 * core::kRadiansPerDegree;  // a degree a second
+    return window * leg < 0.0 && std::fabs(leg) >= kClearTurn_radPerTick ? 0.0 : window;
 }
 
 // The bank of a turn, wings level below half a degree a second: a straight flight whose track

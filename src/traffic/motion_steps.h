@@ -38,6 +38,9 @@ double lf_groundAltitude(const SimAircraft& aircraft);
 // The elevation of the nearest of its own airports (destination, origin, the park airport)
 // within reach, from the airport list; noted at each sample step.
 std::optional<double> lf_ownAirportGround_ft(const SimAircraft& aircraft);
+// The ground elevation under the aircraft: the simulator's where it told it, else its own
+// airport's, else the one told with its creation.
+double lf_groundElevation_ft(const SimAircraft& aircraft);
 
 // Where the queue leads from a position: the first of the next moving samples that lies beyond
 // the feed's scatter (its positions lie within some 10 m of the aircraft's, so the first

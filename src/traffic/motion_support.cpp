@@ -29,6 +29,8 @@ constexpr std::int32_t kPushedBackProlongTicks = 30000;
 constexpr std::int32_t kStandProlongTicks = 60480000;  // a week
 constexpr double kMinObjectId = 3;
 constexpr double kOwnAirportReach_nm = 10.0;  // an airport's elevation holds around its runways
+constexpr double kTaxiOnAbove_kt = 5.0;        // slower, a taxi that stops at its last record
+constexpr std::int32_t kTaxiOnUntilCounter = 8;  // three prolonged samples: some 9 s
 constexpr std::size_t kScatterLookAhead = 6;                    // samples: 12 s at the service's cadence
 
 bool lf_hasObject(const SimAircraft& aircraft) { return aircraft.objectId >= kMinObjectId; }
@@ -57,6 +59,15 @@ bool lf_startProlonging(SimAircraft& aircraft) {
     }
     aircraft.curveCounter = 8;
     return true;
+}
+
+// A taxi whose records stop goes on along its course at its speed for the first few seconds
+// of the silence, as a taxiing airliner does, before it is held where it got to. Stopped at
+// once, a departure taxiing at 9 kt whose next record came 35 s later rolling down the runway
+// stood still, then crawled after it and lifted off 13 s late.
+bool lf_taxisOnInSilence(const SimAircraft& aircraft, const TrackSample& last) {
+    return aircraft.phase == PhaseTaxi && !last.stationary && last.groundSpeed_kt >= kTaxiOnAbove_kt &&
+           aircraft.curveCounter >= kTaxiOnUntilCounter;
 }
 
 // The copy of the oldest sample, moved ahead as the aircraft would go on.
@@ -90,7 +101,7 @@ TrackSample lf_prolongedSample(SimAircraft& aircraft) {
             s.verticalRate_fpm = next.verticalRate_fpm;
         } else if (motion.landingRoll) {
             s.groundSpeed_kt = lf_prolongLandingRoll(s.groundSpeed_kt);
-        } else {
+        } else if (!lf_taxisOnInSilence(aircraft, s)) {
             s.groundSpeed_kt = 0.0;
             s.stationary = true;
             return s;

@@ -29,6 +29,12 @@ struct TrackSample {
     double recordTime_s = 0.0;  // the feed's time of the record: its pace, whatever the due ticks became
     bool airborne = false;
     bool stationary = false;  // repeats the previous position
+    // Read over the records around it (feed_window.h): the course and turn rate its neighbours'
+    // positions give, none where they tell none.
+    bool windowRead = false;
+    std::optional<core::Position> recordPosition;  // the record's own, before the smoothing moved it
+    std::optional<double> windowCourse_rad;
+    std::optional<double> windowTurn_radps;
 
     static TrackSample from(const feed::LiveTrafficRecord& record);
     core::Position position() const { return {lat_deg, lon_deg}; }
@@ -145,6 +151,38 @@ struct MotionState {
     FeedSmoothing feedSmoothing;
 };
 
+// What the last stage of the ground motion keeps: the pose and speed sent on the ground (a
+// vehicle following the motion's pose within an airliner's rates), and after the lift-off the
+// offset from the motion's pose that fades out.
+struct GroundVehicle {
+    bool active = false;
+    std::uint32_t objectId = 0;  // the object it drives: a new object starts where it is created
+    double lat_deg = 0.0;
+    double lon_deg = 0.0;
+    double heading_rad = 0.0;
+    double speed_mps = 0.0;  // along the nose; negative tail first
+    // Turning round where the feed turned round on the spot: the stage (0 none; 1 away, 2 round,
+    // 3 back onto the way), the side of the first stage (+1 right) and the turn left in the stage.
+    std::int32_t turnRoundStage = 0;
+    double turnRoundSide = 1.0;
+    double turnRoundLeft_rad = 0.0;
+    // The target's position a tick ago and its speed, smoothed over a few tenths of a second.
+    double targetLat_deg = 0.0;
+    double targetLon_deg = 0.0;
+    double targetSpeed_mps = 0.0;
+    // Handed back to the motion's pose (off the ground, in a roll): the offset from it, fading out.
+    double offsetLat_deg = 0.0;
+    double offsetLon_deg = 0.0;
+    double offsetHeading_rad = 0.0;
+    std::int32_t fadeTicks = 0;
+    std::int32_t fadeFrom = 0;
+    // Driving on after the lift-off: the ticks since it and the vehicle's heading then less the
+    // motion's (the heading sent merges into the motion's).
+    std::int32_t airTicks = 0;
+    double liftOffHeadingOffset_rad = 0.0;
+    bool liftedOffARoll = false;  // a take-off roll's lift-off (the heading sent is the motion's)
+};
+
 struct SimAircraft : core::InjectedAircraft {
     // A new aircraft (state 0, phase 7) with the record's position as its one sample.
     SimAircraft(const TrackSample& first, const core::InjectedAircraft& head, double recordTime_s);
@@ -190,6 +228,7 @@ struct SimAircraft : core::InjectedAircraft {
     bool recreated = false;
     bool hasFlightPlan = false;
     MotionState motion;
+    GroundVehicle vehicle;
 };
 
 // Copies the injected-aircraft head into a live or parked record.

@@ -12,6 +12,7 @@
 #include "simlink/sim_queues.h"
 #include "simlink/user_aircraft.h"
 #include "traffic/feed_handover.h"
+#include "traffic/ground_vehicle.h"
 #include "traffic/live_lifecycle.h"
 #include "traffic/motion.h"
 #include "traffic/parking_tick.h"
@@ -24,11 +25,15 @@ namespace {
 
 constexpr float kWaitForSwapAbove_fps = 50.0F;
 
+// The pose sent is the last stage's (on the ground the vehicle that follows the motion), and
+// so is the speed on the ground.
 void lf_appendPosition(const SimAircraft& aircraft, std::int32_t tick) {
+    const SentPose pose = lf_sentPose(aircraft);
+    const double speed_kt = aircraft.vehicle.active ? lf_vehicleSpeed_kt(aircraft) : aircraft.airspeedToSend_kt;
     simlink::PositionUpdate update;
-    update.block = {aircraft.lat_deg,  aircraft.lon_deg, aircraft.pitch_rad,
-                    aircraft.bank_rad, aircraft.heading_rad, aircraft.alt_ft,
-                    aircraft.verticalSpeedToSend_fps, aircraft.airspeedToSend_kt};
+    update.block = {pose.lat_deg,      pose.lon_deg, aircraft.pitch_rad,
+                    aircraft.bank_rad, pose.heading_rad, aircraft.alt_ft,
+                    aircraft.verticalSpeedToSend_fps, speed_kt};
     update.objectId = aircraft.objectId;
     update.tick = tick;
     g_pendingPositions->push_back(update);
@@ -100,6 +105,7 @@ void lf_updateAllAi(std::int32_t tick) {
                         lf_followCurve(aircraft);
                     else
                         lf_turnWhileStanding(aircraft);
+                    lf_driveGroundVehicle(aircraft);
                     lf_appendPosition(aircraft, tick);
                 }
             }

@@ -81,13 +81,88 @@ double distanceToSilentEnd_m(const TrajectoryPoint& point, const ReportedPoint& 
                                ax + length_m * std::sin(course_rad), ay + length_m * std::cos(course_rad));
 }
 
+// Across a gap in the records on the ground (more than 10 s between two), the aircraft did not
+// cut straight from one to the next: it taxied on along the first's track and turned onto the
+// second's where that one's way back meets it. That corner goes into the feed's path, due in
+// proportion to the way. A real departure taxiing on 017 was rolling down the runway on 121 35 s
+// later: its way was 55 m off the straight line between the records.
+constexpr double kGroundGap_s = 10.0;
+constexpr double kCornerTurn_rad = 45.0 * 0.017453292519943295;
+constexpr double kCornerFarthest_m = 1000.0;
+
+std::optional<ReportedPoint> cornerAcrossGroundGap(const ReportedPoint& a, const ReportedPoint& b) {
+    if (a.airborne || b.airborne || a.due_us < 0 || b.due_us - a.due_us <= static_cast<std::int64_t>(kGroundGap_s * 1e6))
+        return std::nullopt;
+    const double ta = a.track_deg * core::kRadiansPerDegree;
+    const double tb = b.track_deg * core::kRadiansPerDegree;
+    if (angleBetween(ta, tb) <= kCornerTurn_rad) return std::nullopt;
+    const Flat flat{std::cos(a.lat_deg * core::kRadiansPerDegree)};
+    const double toE = flat.east(b.lon_deg) - flat.east(a.lon_deg);
+    const double toN = flat.north(b.lat_deg) - flat.north(a.lat_deg);
+    // a + s·track(a) = b − u·track(b), s, u > 0
+    const double det = std::cos(ta) * std::sin(tb) - std::sin(ta) * std::cos(tb);
+    if (std::fabs(det) < 0.2) return std::nullopt;
+    const double along = (toN * std::sin(tb) - toE * std::cos(tb)) / det;
+    const double back = (std::cos(ta) * toE - std::sin(ta) * toN) / det;
+    if (along <= 0.0 || back <= 0.0 || along > kCornerFarthest_m || back > kCornerFarthest_m) return std::nullopt;
+    ReportedPoint corner = a;
+    corner.lat_deg = a.lat_deg + along * std::cos(ta) / kMetresPerDegreeLat;
+    corner.lon_deg = a.lon_deg + along * std::sin(ta) / (kMetresPerDegreeLat * flat.cosLat);
+    const double share = along / (along + back);
+    corner.due_us = a.due_us + static_cast<std::int64_t>(share * static_cast<double>(b.due_us - a.due_us));
+    corner.groundSpeed_kt = a.groundSpeed_kt + share * (b.groundSpeed_kt - a.groundSpeed_kt);
+    return corner;
+}
+
+// Where the ground records reverse on the spot (the way on from a record turns more than 120°
+// from the way into it), an airliner drives round on a loop of its 15-20 m turning radius,
+// which reaches some 2.7 radii beyond where it began to turn: the distance beyond that reach
+// from the point of the reversal counts as off its track. No real taxi pivots where it stands.
+double distanceBeyondTurnRound_m(const TrajectoryPoint& point, const std::vector<ReportedPoint>& track,
+                                 double reach_m) {
+    constexpr double kDistinct_m = 2.0;
+    constexpr double kReversal_rad = 120.0 * core::kRadiansPerDegree;
+    const Flat flat{std::cos(point.lat_deg * core::kRadiansPerDegree)};
+    const auto x = [&](std::size_t i) { return flat.east(track[i].lon_deg); };
+    const auto y = [&](std::size_t i) { return flat.north(track[i].lat_deg); };
+    // The way from record `from` to the first record a few metres off it, stepping by `step`.
+    const auto way_rad = [&](std::size_t from, int step) -> std::optional<double> {
+        for (auto j = static_cast<std::ptrdiff_t>(from) + step; j >= 0 && j < static_cast<std::ptrdiff_t>(track.size());
+             j += step) {
+            const auto k = static_cast<std::size_t>(j);
+            if (track[k].airborne) return std::nullopt;
+            if (std::hypot(x(k) - x(from), y(k) - y(from)) >= kDistinct_m)
+                return std::atan2(x(k) - x(from), y(k) - y(from));
+        }
+        return std::nullopt;
+    };
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 1; i + 1 < track.size(); ++i) {
+        if (track[i].airborne) continue;
+        const auto back = way_rad(i, -1);
+        const auto on = way_rad(i, +1);
+        if (!back || !on) continue;
+        const double into = *back + core::kPi;
+        if (std::fabs(std::remainder(*on - into, 2.0 * core::kPi)) <= kReversal_rad) continue;
+        const double from_m = std::hypot(flat.east(point.lon_deg) - x(i), flat.north(point.lat_deg) - y(i));
+        best = std::min(best, std::max(0.0, from_m - reach_m));
+    }
+    return best;
+}
+
 }  // namespace
 
 TrajectoryChecker::TrajectoryChecker(TerrainFt terrain, TrajectoryLimits limits)
     : terrain_(std::move(terrain)), limits_(limits) {}
 
 void TrajectoryChecker::setReportedTrack(const std::string& atcId, std::vector<ReportedPoint> track) {
-    reported_[atcId] = std::move(track);
+    std::vector<ReportedPoint> withCorners;
+    for (std::size_t i = 0; i < track.size(); ++i) {
+        if (i > 0)
+            if (const auto corner = cornerAcrossGroundGap(track[i - 1], track[i])) withCorners.push_back(*corner);
+        withCorners.push_back(track[i]);
+    }
+    reported_[atcId] = std::move(withCorners);
 }
 
 TrajectoryChecker::PhaseSpeeds TrajectoryChecker::speedsFor(const std::string& atcId) const {
@@ -236,10 +311,12 @@ void TrajectoryChecker::checkTrack(const ObjectHistory& history, std::vector<Vio
     if (it == reported_.end() || it->second.empty()) return;
     for (std::size_t i = 1; i < history.points.size(); ++i) {
         const TrajectoryPoint& p = history.points[i];
-        const double off_m = std::min(distanceToPolyline_m(p, it->second),
-                                      distanceToSilentEnd_m(p, it->second.back(), limits_.silentTrack_s));
-        const double limit_m =
-            onGround(history, p) ? limits_.groundCrossTrack_m : limits_.airCrossTrack_nm * core::kMetresPerNm;
+        const bool ground = onGround(history, p);
+        const double limit_m = ground ? limits_.groundCrossTrack_m : limits_.airCrossTrack_nm * core::kMetresPerNm;
+        double off_m = std::min(distanceToPolyline_m(p, it->second),
+                                distanceToSilentEnd_m(p, it->second.back(), limits_.silentTrack_s));
+        if (ground && off_m > limit_m)
+            off_m = std::min(off_m, limit_m + distanceBeyondTurnRound_m(p, it->second, limits_.turnRoundReach_m));
         if (off_m > limit_m)
             add(out, history, p, "track", fmt::format("{:.1f} m off the reported track (limit {:.1f} m)", off_m, limit_m));
     }
@@ -370,6 +447,12 @@ CheckReport TrajectoryChecker::report(const ObjectHistory& history) const {
         checkAcceleration(history, out.broken);
         checkRollHeading(history, out.broken);
         checkClimbChange(history, out.broken);
+    }
+    if (limits_.groundRules) {
+        checkGroundSpeedChange(history, out.broken);
+        checkNose(history, out.broken);
+        checkTurnRadius(history, out.broken);
+        checkApproachDescent(history, out.broken);
     }
     checkSpeedBand(history, out.broken);
     checkFeedPosition(history, out.broken);

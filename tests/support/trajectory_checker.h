@@ -5,57 +5,86 @@
 // feed reported for the aircraft (when the test gives them). A violation names the object,
 // the simulator time and the rule; an empty list is a pass.
 //
-// Rules:
-//   creation   the first update is within 1 m of the creation position, plus one tick of
+// Rules (numbered as the README lists them):
+//  1 creation   the first update is within 1 m of the creation position, plus one tick of
 //              motion at the phase's speed
-//   speed      distance per update within the phase's speed over the time (one tick at
+//  2 speed      distance per update within the phase's speed over the time (one tick at
 //              least) × 1.2 + 0.05 m; one stand snap of at most 2 m is allowed. A step that
 //              breaks this or the turn rule but fits the program's ticks between the two
 //              positions (more ticks than simulator time: ticks run back to back after a
 //              late one) is a catch-up jump, reported apart and no broken rule
-//   turn       heading change within the turn step per tick over the time
-//   attitude   pitch in [-30°, +10°] (negative nose up), bank within 35° in the air and
+//  3 turn       heading change within the turn step per tick over the time
+//  4 attitude   pitch in [-30°, +10°] (negative nose up), bank within 35° in the air and
 //              about 0 on the ground
-//   vertical   never below the terrain plus the static CG height; vertical speed in the air
+//  5 vertical   never below the terrain plus the static CG height; vertical speed in the air
 //              within [-4000, +6000] ft/min; touchdown sink 300 ft/min at most; no lift-off
 //              below the lift-off speed
-//   heading    on the ground above 3 kt the heading lies within 30° of the direction of
+//  6 heading    on the ground above 3 kt the heading lies within 30° of the direction of
 //              motion, or of its reverse at push-back speed (6 kt at most)
-//   track      cross-track distance to the reported track within 25 m on the ground and
+//  7 track      cross-track distance to the reported track within 25 m on the ground and
 //              0.3 nm in the air; past the last record the track goes on along its last course
 //              for as long as the program flies a silent track on (a feed that loses the
 //              aircraft for a moment: it is not removed at once); across ground records cut by an
 //              outage (further apart than 5 s of their speed) it may also go on along the first
 //              one's way and turn off toward the next one where its way out meets it, or abeam
-//              it (the ways the records' positions went, else their tracks)
-//   bank       in the air, turning the same way for two windows of a second at 1°/s or more,
+//              it (the ways the records' positions went, else their tracks). Where the ground
+//              records reverse on the spot (the way on turns more than 120° from the way in), the
+//              turn round: within 50 m of that record, where a loop of an airliner's 15-20 m
+//              turning radius reaches (2.7 radii beyond where it begins to turn), no airliner
+//              reverses where it stands
+//  8 bank       in the air, turning the same way for two windows of a second at 1°/s or more,
 //              the bank is not on the other side of the turn, now and a window ago (a right
 //              turn, heading growing, banks negative: right wing down), 2° of slack
-//   rocking    in the air, pitch or bank reverses three times within 10 s after swings of
+//  9 rocking    in the air, pitch or bank reverses three times within 10 s after swings of
 //              5° or more: the attitude must settle at its target, not swing around it
-//   airspeed   (with the sent speeds) above 0 in the air, from the first update on
-//   vertical   (with the sent speeds) 0 ft/s on the ground, after 3 s there at the latest
-//   acceleration  the speed over five seconds changes by at most 8 kt/s from the five seconds
+// 10 airspeed   (with the sent speeds) above 0 in the air, from the first update on
+// 11 vertical   (with the sent speeds) 0 ft/s on the ground, after 3 s there at the latest
+// 12 acceleration  the speed over five seconds changes by at most 8 kt/s from the five seconds
 //              before: an airliner's take-off roll gains 3-5 kt/s, its hardest braking loses
 //              about 0.4 g (7.6 kt/s); a standstill to 150 kt within moments is no airliner's.
 //              Five seconds, the longest time between two records, so that the step of speed
 //              where one record's leg meets the next passes as the even change it stands for
-//   roll heading  on the ground above 40 kt (faster than any taxi) the heading lies within 5°
+// 13 roll heading  on the ground above 40 kt (faster than any taxi) the heading lies within 5°
 //              of the direction of motion over a second: a runway is rolled nose first
-//   climb change  in the air the vertical speed over two seconds changes from the two seconds
+// 14 climb change  in the air the vertical speed over two seconds changes from the two seconds
 //              before by at most 1,500 ft/min per second: an airliner's changes by a few
 //              hundred (a go-around's by some 500, the flare's stages by less). A climb aimed
 //              at each scattered record in turn swung between -3,500 and +5,000 ft/min within
 //              4 s, and the pitch with it, which no aircraft flies
 // With the feed's records and the simulator time each was due (the due time):
-//   speed band in the air, where the records bracketing the time are airborne, the speed over
+// 15 speed band in the air, where the records bracketing the time are airborne, the speed over
 //              two seconds lies within ±15 % + 10 kt of the feed's speed at that time
-//   position   within 30 m on the ground and 300 m in the air of the feed's path between the
+// 16 position   within 30 m on the ground and 300 m in the air of the feed's path between the
 //              due times 2 s before and after: no kilometres off, no lagging a taxi by 12 s.
 //              On the ground only where the feed moves faster than 8 kt: at walking pace the
 //              aircraft is being parked, and the stand, not the feed's position, is its goal
-//   on ground  where the records have shown the aircraft on the ground for 5 s and still do,
+// 17 on ground  where the records have shown the aircraft on the ground for 5 s and still do,
 //              it is on the ground (a landing touches down, a taxi does not hover)
+// The ground rules of an airliner:
+// 18 ground speed change  on the ground the speed (over a quarter of a second) changes within
+//              any second by at most 4 kt, or 8 kt on a runway roll (the aircraft faster than
+//              40 kt on the ground within 10 s): a taxi speeds up at 1-3 kt/s and brakes at up
+//              to 3, a take-off roll gains 3-5 kt/s, the hardest braking loses about 7. A jump
+//              from 0 to 25 kt within a frame, from 27 to 4.6 kt in 33 ms or a stop from 10.6 kt
+//              in 0.8 s is no airliner's; the acceleration rule's five seconds hide them
+// 19 nose    on the ground above 5 kt the direction of motion over a second lies within 10°
+//              of the heading midway through it, or within 10° of its reverse at push-back
+//              speed (6 kt at most): an airliner taxis nose first, or is pushed tail first;
+//              the heading rule's 30° let a skid of 25° through
+// 20 turn radius  on the ground the heading turns over a second by at most the way moved
+//              over it on a 15 m radius, plus 1°: an airliner turns only while it moves, on a
+//              turn of some 20 m radius at its main gear; a pivot where it stands breaks it.
+//              Exempt: tail first at push-back speed, where a tug may swing it tighter (the
+//              program's push back turns a quarter turn within the aircraft's half span)
+// With the aircraft's parked neighbours (gf_closestPass of tools/trajectory-check):
+// 21 closest pass  no moving aircraft on the ground or low over it comes nearer to a parked
+//              one than half the sum of their wingspans (but its own stand's neighbours)
+// With the feed's records:
+// 22 approach descent  in the air below 1,500 ft above the ground, where the records around
+//              its position descend (two airborne records in a row, each at 200 ft/min or more
+//              down), the vertical speed over a second lies within 1,000 ft/min of the
+//              records' vertical rate there: a hand-over on short final dived at -2,600 ft/min
+//              where the feed said a steady -800
 // Every broken rule is listed with the position it broke at; consecutive positions of one
 // object that break one rule form one stretch (gf_brokenStretches): one incident, one count.
 #include <cstdint>
@@ -99,6 +128,7 @@ struct ReportedPoint {
     bool airborne = false;
     std::int64_t due_us = -1;  // the simulator time the aircraft is due there; -1: not known
     double track_deg = 0.0;
+    std::optional<double> verticalRate_fpm;  // in the air, where the record gives one
 };
 
 struct TrajectoryLimits {
@@ -125,6 +155,7 @@ struct TrajectoryLimits {
     double movingSpeed_kt = 3.0;
     double pushBackSpeed_kt = 6.0;
     double groundCrossTrack_m = 25.0;
+    double turnRoundReach_m = 50.0;  // from where the ground records reverse on the spot
     double airCrossTrack_nm = 0.3;
     double silentTrack_s = 70.0;  // how long a silent track is flown on (8 steps of 8 s), and a margin
     double window_s = 1.0;  // for the rates measured over time
@@ -144,6 +175,20 @@ struct TrajectoryLimits {
     double rollHeading_rad = 5.0 * 0.017453292519943295;
     double climbChange_fpmps = 1500.0;
     double climbChangeWindow_s = 2.0;
+    // The ground rules of an airliner (18-20) and the approach descent (22).
+    bool groundRules = true;
+    double speedSample_s = 0.25;        // the speed the ground speed change compares
+    double taxiSpeedChange_kt = 4.0;    // within any second
+    double rollSpeedChange_kt = 8.0;
+    double rollWithin_s = 10.0;         // a runway roll: faster than rollHeadingSpeed_kt this near
+    double noseSpeed_kt = 5.0;
+    double nose_rad = 10.0 * 0.017453292519943295;
+    double turnRadius_m = 15.0;
+    double turnRadiusSlack_rad = 1.0 * 0.017453292519943295;
+    double approachHeight_ft = 1500.0;
+    double approachDescent_fpm = 200.0;  // a record descending at least this fast
+    double approachRate_fpm = 1000.0;    // the vertical speed within this of the records'
+    double approachNear_m = 500.0;       // the records around the position: this near their way
     double speedBand_s = 2.0;  // the time over which the air speed is measured
     double speedBandFactor = 0.15;
     double speedBandMargin_kt = 10.0;
@@ -222,6 +267,13 @@ private:
     void checkAcceleration(const ObjectHistory& history, std::vector<Violation>& out) const;
     void checkRollHeading(const ObjectHistory& history, std::vector<Violation>& out) const;
     void checkClimbChange(const ObjectHistory& history, std::vector<Violation>& out) const;
+    void checkGroundSpeedChange(const ObjectHistory& history, std::vector<Violation>& out) const;
+    void checkNose(const ObjectHistory& history, std::vector<Violation>& out) const;
+    void checkTurnRadius(const ObjectHistory& history, std::vector<Violation>& out) const;
+    void checkApproachDescent(const ObjectHistory& history, std::vector<Violation>& out) const;
+    // The index of the one stand snap the speed rule allows (a short jump onto the stand that
+    // may set its heading too); the point count when there is none.
+    std::size_t standSnap(const ObjectHistory& history) const;
     void checkSpeedBand(const ObjectHistory& history, std::vector<Violation>& out) const;
     void checkFeedPosition(const ObjectHistory& history, std::vector<Violation>& out) const;
     void checkOnGround(const ObjectHistory& history, std::vector<Violation>& out) const;

@@ -21,12 +21,26 @@ double speed_kt(const TrajectoryPoint& a, const TrajectoryPoint& b) {
     return dt_s > 0.0 ? horizontal_m(a, b) / dt_s / kMetresPerKt_s : 0.0;
 }
 
+constexpr double kGroundGapSlackAbove_s = 10.0;
+constexpr double kGroundGapSlackShare = 0.25;
+
 std::int64_t microseconds(double s) { return static_cast<std::int64_t>(std::llround(s * 1e6)); }
 
 // The first record due after the time.
 std::vector<ReportedPoint>::const_iterator dueAfter(const std::vector<ReportedPoint>& track, std::int64_t time_us) {
     return std::upper_bound(track.begin(), track.end(), time_us,
                             [](std::int64_t t, const ReportedPoint& r) { return t < r.due_us; });
+}
+
+// Between records on the ground cut by a gap (more than 10 s apart) the feed tells where the
+// aircraft went, not at what pace: a real departure taxied on, turned onto the runway, stood to
+// line up and rolled within 35 s. Its position is measured against a window of a quarter of the
+// gap around its time, not of the usual slack.
+double feedTimeSlackAt_s(const std::vector<ReportedPoint>& dueTrack, std::int64_t time_us, double slack_s) {
+    const auto next = dueAfter(dueTrack, time_us);
+    if (next == dueTrack.begin() || next == dueTrack.end() || next->airborne || (next - 1)->airborne) return slack_s;
+    const double gap_s = seconds(next->due_us - (next - 1)->due_us);
+    return gap_s > kGroundGapSlackAbove_s ? std::max(slack_s, kGroundGapSlackShare * gap_s) : slack_s;
 }
 
 ReportedPoint between(const ReportedPoint& a, const ReportedPoint& b, std::int64_t time_us) {
@@ -165,7 +179,7 @@ void TrajectoryChecker::checkFeedPosition(const ObjectHistory& history, std::vec
     if (track.empty()) return;
     for (std::size_t i = 1; i < history.points.size(); ++i) {
         const TrajectoryPoint& p = history.points[i];
-        const auto off_m = gf_distanceToFeedPath_m(track, p, limits_.feedTimeSlack_s);
+        const auto off_m = gf_distanceToFeedPath_m(track, p, feedTimeSlackAt_s(track, p.time_us, limits_.feedTimeSlack_s));
         if (!off_m) continue;
         const bool ground = onGround(history, p);
         if (ground) {

@@ -126,6 +126,28 @@ TEST(ClosestPass, AnOwnStandOnAParkedAircraftGivesNoLeave) {
     EXPECT_NE(trajectorycheck::gf_closestPassText(pass).find("(BELOW its limit of 62.5 m"), std::string::npos);
 }
 
+// As a rule of the checker: each pair below its limit is a broken rule at the moving aircraft's
+// nearest position; a run whose passes all keep their room breaks none.
+TEST(ClosestPass, EachPairBelowItsLimitIsABrokenRule) {
+    Airport airport;
+    EXPECT_TRUE(trajectorycheck::gf_closePassViolations(airport.histories, airport.objects, airport.spans, kGround_ft)
+                    .empty());
+    auto out = std::vector<TrajectoryPoint>{};
+    for (double t = 0.0; t <= 10.0; t += 1.0) out.push_back(lf_at(0, -15, t));
+    for (const TrajectoryPoint& p : lf_line(0, -15, 0, -300, 11.0, 60.0)) out.push_back(p);
+    airport.histories.push_back(lf_object(5, "DAL3", std::move(out)));
+    airport.objects[5].title = "AIG A333 Delta Air Lines";
+    const auto broken =
+        trajectorycheck::gf_closePassViolations(airport.histories, airport.objects, airport.spans, kGround_ft);
+    ASSERT_EQ(broken.size(), 2u);  // the 777 at 15 m, the 737 at 47.4 m (limit 48.0 m)
+    for (const auto& v : broken) {
+        EXPECT_EQ(v.rule, "closest pass");
+        EXPECT_EQ(v.atcId, "DAL3");
+        EXPECT_GE(v.point, 0);
+    }
+    EXPECT_NE(broken[0].detail.find("15.0 m from the parked PH-BVA* (limit 62.5 m"), std::string::npos) << broken[0].detail;
+}
+
 // A static parked aircraft that stood on the arrival's own stand and made place for it gives
 // leave: the arrival waits behind its stand until it is gone.
 TEST(ClosestPass, TheParkedAircraftThatMadePlaceOnTheArrivalsOwnStandGivesLeave) {

@@ -333,6 +333,36 @@ TEST_F(MotionFollow, ApproachKeepsUpWithTheFeed) {
     EXPECT_EQ(summary(violations()), "");
 }
 
+// The service sends 0 for "no altitude", read as on the ground; a pressure altitude of exactly 0
+// is real too: a field by the sea on a high-pressure day puts it some 240 ft above the runway on
+// final. That one record, read as a touchdown 1.5 km short, dived the aircraft at 2,600 ft/min
+// to 100 ft below its records before the next record lifted it back; it flies on along them.
+TEST_F(MotionFollow, AnApproachRecordWithoutAltitudeIsNoTouchdown) {
+    const double height_ft = 800.0;
+    const double sink = lf_sinkOf3Degrees_fpm(150.0);
+    const auto clean = flightFrom(lf_onFinal(0x4A000C, "KLM14", height_ft, 90.0),
+                                  {{height_ft / -sink * 60.0, 90, 90, 150, 140, sink, true},
+                                   {30, 90, 90, 130, 25, 0, false},
+                                   {20, 90, 90, 25, 0, 0, false}})
+                           .records();
+    auto records = clean;
+    const auto noAltitude = std::find_if(records.begin(), records.end(), [](const feed::LiveTrafficRecord& r) {
+        return r.airborne && r.alt_ft - kFieldElevation_ft <= 240.0;
+    });
+    ASSERT_NE(noAltitude, records.end());
+    noAltitude->alt_ft = 0.0;
+    noAltitude->airborne = false;
+    const FeedTrack truth(clean);
+    Follower follower;
+    follower.to_s = truth.firstTime(false).value_or(1e9) - 6.0;
+    const Follower f = follow(records, 200, truth, follower);
+    EXPECT_LE(f.maxAltitudeLag_ft, 25.0);
+    ASSERT_TRUE(f.touchdown_s);
+    EXPECT_NEAR(*f.touchdown_s, *truth.firstTime(false), 10.0);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
 // The first airborne records after rotation show a slight sink (noise), then the departure
 // climbs at 2,500 ft/min: the aircraft climbs with it.
 TEST_F(MotionFollow, LiftOffClimbsAtTheFeedsRate) {

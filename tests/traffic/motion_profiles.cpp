@@ -81,6 +81,47 @@ private:
     int trackSlot_ = 1;
 };
 
+// Records of two receivers that take turns in runs, as a real feed gives them where two
+// receivers see the aircraft: two to four records in a row from the second, its track angle
+// 8-14° off the true course and its altitude 100-200 ft off, each the same way through the run
+// (its own bias), its positions' time stamps up to half a second off; between them runs of two
+// to five records from the first, which is right. A turning climb-out read 202, 204, 208 and
+// 229° among positions turning from 216 to 227°, its altitudes jumping 100-200 ft with them.
+class ReceiverRuns {
+public:
+    struct Errors {
+        double track_deg = 0.0;
+        double alt_ft = 0.0;
+        double positionOffset_s = 0.0;
+    };
+    Errors next(FeedNoise& noise) {
+        if (left_ == 0) {
+            second_ = !second_;
+            left_ = 2 + static_cast<int>(noise.uniform(0.0, second_ ? 3.0 : 4.0));
+            if (second_) {
+                const auto side = [&] { return noise.uniform(0.0, 1.0) < 0.5 ? -1.0 : 1.0; };
+                run_.track_deg = side() * noise.uniform(8.0, 14.0);
+                run_.alt_ft = side() * noise.uniform(100.0, 200.0);
+                run_.positionOffset_s = noise.uniform(-0.5, 0.5);
+            }
+        }
+        --left_;
+        return second_ ? run_ : Errors{};
+    }
+
+private:
+    bool second_ = true;  // the first run is the first receiver's
+    int left_ = 0;
+    Errors run_;
+};
+
+// How the records of a flight come: every 2 s, or at other intervals.
+enum class Cadence {
+    EveryTwoSeconds,
+    OneOrTwoSeconds,  // 1 or 2 s apart, at random
+    WholeSecondStamps,  // 1.4-2.6 s apart, stamped with the whole second they fell in
+};
+
 // Writes a flight leg by leg from a standing start or from a height above the field, then puts
 // it where it belongs: the moment named by anchor() at the field.
 class FlightWriter {
@@ -126,6 +167,26 @@ public:
         mixed_.emplace();
         return *this;
     }
+    // Its airborne records come from two receivers taking turns in runs (ReceiverRuns).
+    FlightWriter& receiverRuns() {
+        runs_.emplace();
+        return *this;
+    }
+    // No record between the two times of the legs (seconds from their start); the next one at
+    // the second time, on the cadence from there on.
+    FlightWriter& gap(double from_s, double to_s) {
+        gaps_.emplace_back(from_s, to_s);
+        return *this;
+    }
+    FlightWriter& cadence(Cadence c) {
+        cadence_ = c;
+        return *this;
+    }
+    // Track angles in whole degrees, as some receivers give them.
+    FlightWriter& wholeDegreeTracks() {
+        wholeDegrees_ = true;
+        return *this;
+    }
 
     MotionProfile write(std::uint32_t seed) {
         FeedNoise noise(seed);
@@ -149,10 +210,17 @@ public:
                 const double speed = l.speedFrom_kt + f * (l.speedTo_kt - l.speedFrom_kt);
                 if (std::fabs(t - anchor_s_) < kStep_s / 2) anchorAt = at;
                 if (t >= nextRecord - 1e-9) {
-                    profile_.records.push_back(record(noise, t, at, course, speed, l, std::max(height, 0.0)));
-                    profile_.trueCourses_deg.push_back(std::fmod(course + 720.0, 360.0));
-                    truth.push_back(at);
-                    nextRecord += kProfileRecordEvery_s;
+                    const auto gap = std::find_if(gaps_.begin(), gaps_.end(), [&](const auto& g) {
+                        return t > g.first + 1e-9 && t < g.second - 1e-9;
+                    });
+                    if (gap != gaps_.end()) {
+                        nextRecord = gap->second;
+                    } else {
+                        profile_.records.push_back(record(noise, t, at, course, speed, l, std::max(height, 0.0)));
+                        profile_.trueCourses_deg.push_back(std::fmod(course + 720.0, 360.0));
+                        truth.push_back(at);
+                        nextRecord += nextInterval_s(noise);
+                    }
                 }
                 at = core::gf_destinationPoint(at, course * core::kRadiansPerDegree,
                                                speed * core::kFeetPerNm / 3600.0 * kStep_s);
@@ -175,7 +243,9 @@ public:
         const std::string field = !destination_.empty() ? destination_ : origin_;
         if (!field.empty()) profile_.airports.push_back({field, kProfileFieldLat, kProfileFieldLon, field_ft_});
         profile_.runSeconds = static_cast<int>(t + 30.0 + kAfterLastRecord_s);
-        profile_.positionTimeScatter_s = mixed_ ? MixedReceivers::kTimeScatter_s : 0.0;
+        profile_.positionTimeScatter_s =
+            mixed_ || runs_ ? MixedReceivers::kTimeScatter_s : 0.0;
+        profile_.everyTwoSeconds = gaps_.empty() && cadence_ == Cadence::EveryTwoSeconds;
         return profile_;
     }
 
@@ -188,7 +258,7 @@ private:
         r.model = profile_.model;
         r.origin = origin_;
         r.destination = destination_;
-        r.recordTime_s = kFirstRecord_s + t;
+        r.recordTime_s = kFirstRecord_s + (cadence_ == Cadence::WholeSecondStamps ? std::floor(t + 1e-9) : t);
         // Drawn one after the other: as two arguments of one call their order is the compiler's,
         // and gcc and clang wrote different flights from one seed.
         const double noiseBearing_rad = noise.uniform(0.0, core::kTwoPi);
@@ -203,7 +273,33 @@ private:
         r.alt_ft = l.airborne ? std::round((field_ft_ + height_ft) / 25.0) * 25.0 : 0.0;
         r.verticalRate_fpm = l.airborne ? std::round(l.verticalRate_fpm + noise.uniform(-50.0, 50.0)) : 0.0;
         if (mixed_ && l.airborne) scatterAsMixedReceivers(noise, r, course, speed, height_ft);
+        if (runs_ && l.airborne) scatterAsReceiverRuns(noise, r, course, speed, height_ft);
+        if (wholeDegrees_) r.track_deg = std::fmod(std::round(r.track_deg), 360.0);
         return r;
+    }
+
+    // The time to the next record, on the writer's 0.1 s steps.
+    double nextInterval_s(FeedNoise& noise) {
+        switch (cadence_) {
+            case Cadence::OneOrTwoSeconds: return noise.uniform(0.0, 1.0) < 0.5 ? 1.0 : 2.0;
+            case Cadence::WholeSecondStamps: return std::round(noise.uniform(1.4, 2.6) / kStep_s) * kStep_s;
+            case Cadence::EveryTwoSeconds: break;
+        }
+        return kProfileRecordEvery_s;
+    }
+
+    void scatterAsReceiverRuns(FeedNoise& noise, feed::LiveTrafficRecord& r, double course, double speed,
+                               double height_ft) {
+        const ReceiverRuns::Errors e = runs_->next(noise);
+        if (e.positionOffset_s != 0.0) {
+            const double along_ft = speed * core::kFeetPerNm / 3600.0 * std::fabs(e.positionOffset_s);
+            const double toward_rad = (e.positionOffset_s >= 0.0 ? course : course + 180.0) * core::kRadiansPerDegree;
+            const core::Position moved = core::gf_destinationPoint({r.lat_deg, r.lon_deg}, toward_rad, along_ft);
+            r.lat_deg = moved.lat_deg;
+            r.lon_deg = moved.lon_deg;
+        }
+        r.alt_ft = std::round((field_ft_ + height_ft + e.alt_ft) / 25.0) * 25.0;
+        r.track_deg = std::fmod(std::round(course + e.track_deg) + 720.0, 360.0);
     }
 
     void scatterAsMixedReceivers(FeedNoise& noise, feed::LiveTrafficRecord& r, double course, double speed,
@@ -229,6 +325,10 @@ private:
     std::string origin_;
     std::string destination_;
     std::optional<MixedReceivers> mixed_;
+    std::optional<ReceiverRuns> runs_;
+    std::vector<std::pair<double, double>> gaps_;
+    Cadence cadence_ = Cadence::EveryTwoSeconds;
+    bool wholeDegrees_ = false;
 };
 
 // The take-off roll from a standstill: about 4 kt/s to 150 kt, 35 s.
@@ -465,6 +565,108 @@ std::vector<MotionProfile> makeProfiles(std::uint32_t noiseDraw) {
         approach(w, 250, 145);
         rollOutAndVacate(w, 250, 137);
         out.push_back(w.write(seed++));
+    }
+    // The cases real recorded flights and the demo showed.
+    {  // Taxiing at 8.8 kt on 017, then no record for 35 s, then the next one on the runway at
+       // 43.5 kt on 121: meanwhile the aircraft turned onto the runway, lined up and began its roll.
+        FlightWriter w("TaxiThenA35sGapThenTheTakeOffRoll", "BAW294", "A320", 356.0, 17);
+        w.from("EDYD")
+            .leg({20, 17, 17, 8.8, 8.8, 0, false})
+            .gap(20, 55)
+            .leg({4, 17, 17, 8.8, 8.8, 0, false})
+            .leg({12, 17, 121, 8.8, 8, 0, false})
+            .leg({6, 121, 121, 8, 0, 0, false})
+            .leg({2, 121, 121, 0, 0, 0, false})
+            .anchor()
+            .leg({11, 121, 121, 0, 43.5, 0, false})
+            .leg({27, 121, 121, 43.5, 150, 0, false})
+            .leg({20, 121, 121, 150, 165, 2500, true})
+            .leg({40, 121, 121, 165, 200, 2500, true});
+        out.push_back(w.write(seed++));
+    }
+    {  // Standing on 087 (a record at 0 kt), the next record 9 s later 27 m away at 6 kt on 005:
+       // a tight left turn from a standstill, on some 17 m radius.
+        FlightWriter w("TurnFromAStandstill", "KLM1294", "B738", 356.0, 87);
+        w.from("EDYK")
+            .leg({20, 87, 87, 0, 0, 0, false})
+            .anchor()
+            .gap(20, 29)
+            .leg({2, 87, 80, 0, 7, 0, false})
+            .leg({7, 80, 5, 7, 6, 0, false})
+            .leg({10, 5, 5, 6, 12, 0, false})
+            .leg({20, 5, 5, 12, 12, 0, false})
+            .leg({6, 5, 5, 12, 0, 0, false})
+            .leg({15, 5, 5, 0, 0, 0, false});
+        out.push_back(w.write(seed++));
+    }
+    {  // A landing roll, the turn off the runway and a taxi that slows evenly from 11 to 0.5 kt
+       // over 6 s to a stop, its records 1-2 s apart.
+        FlightWriter w("LandingRollAndTaxiToAStopRecords1To2sApart", "KLM1295", "B738", 356.0, 42, 1500.0);
+        w.to("EDYP").cadence(Cadence::OneOrTwoSeconds);
+        approach(w, 42, 140);
+        w.leg({25, 42, 42, 132, 25, 0, false})
+            .leg({6, 42, 42, 25, 15, 0, false})
+            .leg({10, 42, 132, 15, 12, 0, false})
+            .leg({20, 132, 132, 12, 11, 0, false})
+            .leg({6, 132, 132, 11, 0.5, 0, false})
+            .leg({2, 132, 132, 0.5, 0, 0, false})
+            .leg({20, 132, 132, 0, 0, 0, false});
+        out.push_back(w.write(seed++));
+    }
+    {  // Two receivers taking turns in runs (ReceiverRuns) on a climb-out that turns gently from
+       // 216 to 227, then on round to 300 while climbing on.
+        FlightWriter w = departureRoll("ReceiverRunsTurningClimbOut", "BAW295", 216, false);
+        w.receiverRuns()
+            .leg({12, 216, 216, 150, 165, 2500, true})
+            .leg({8, 216, 227, 165, 175, 1800, true})
+            .leg({15, 227, 227, 175, 190, 1800, true})
+            .leg({35, 227, 300, 190, 220, 1800, true});
+        out.push_back(w.write(seed++));
+    }
+    {  // The same receivers on a level turn at 3,000 ft through 120° at 2°/s.
+        FlightWriter w("ReceiverRunsLevelTurn", "KLM1296", "B738", 356.0, 120, 3000.0);
+        w.receiverRuns()
+            .leg({20, 120, 120, 220, 220, 0, true})
+            .leg({60, 120, 240, 220, 220, 0, true})
+            .leg({20, 240, 240, 220, 220, 0, true});
+        out.push_back(w.write(seed++));
+    }
+    {  // A steady turn of 2.15°/s at 225 kt (a bank of about 24°) reported in whole degrees of
+       // track (4 or 5 degrees a record).
+        FlightWriter w("SteadyTurnInWholeDegreeTracks", "KLM1297", "B738", 356.0, 90, 5000.0);
+        w.wholeDegreeTracks()
+            .leg({20, 90, 90, 225, 225, 0, true})
+            .leg({120, 90, 348, 225, 225, 0, true})
+            .leg({20, 348, 348, 225, 225, 0, true});
+        out.push_back(w.write(seed++));
+    }
+    {  // A descending turn of 2.15°/s whose records come 1.4-2.6 s apart, stamped with the whole
+       // second they fell in.
+        FlightWriter w("DescendingTurnWholeSecondTimeStamps", "KLM1298", "B738", 356.0, 200, 6000.0);
+        w.cadence(Cadence::WholeSecondStamps)
+            .leg({20, 200, 200, 230, 230, -1000, true})
+            .leg({90, 200, 393.5, 230, 220, -1000, true})
+            .leg({20, 33.5, 33.5, 220, 220, -1000, true});
+        out.push_back(w.write(seed++));
+    }
+    {  // Handed over on short final: the program starts with the aircraft at 760 ft descending at
+       // 800 ft/min, its first records as the service's first answer gives them (five snapshots
+       // 6 s apart).
+        FlightWriter w("HandedOverOnShortFinal", "KLM1299", "B738", 356.0, 250, 760.0);
+        w.to("EDYQ").toHeight(52.5, 250, 250, 150, 147, 60).toHeight(7, 250, 250, 147, 142, 0).anchor();
+        rollOutAndVacate(w, 250, 137);
+        MotionProfile p = w.write(seed++);
+        p.bufferedStart = true;
+        p.everyTwoSeconds = false;
+        // Of the first 24 s the service's first answer holds a snapshot every 6 s.
+        for (std::size_t i = p.records.size(); i-- > 0;) {
+            const double t = p.records[i].recordTime_s - kFirstRecord_s;
+            if (t < 24.0 - 1e-6 && std::fmod(t + 1e-6, 6.0) > 1e-3) {
+                p.records.erase(p.records.begin() + static_cast<std::ptrdiff_t>(i));
+                p.trueCourses_deg.erase(p.trueCourses_deg.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+        out.push_back(p);
     }
     return out;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // A set of flights written from how airliners (and a helicopter and a glider) fly: take-offs
 // from a standstill and rolling, turning climb-outs, approaches to low and high fields, late
-// arrivals, runway exits, a go-around, a touch-and-go, taxiing and a glitched record. Each is a
+// arrivals, runway exits, a go-around, a touch-and-go, taxiing and a glitched record; and the
+// cases real recorded flights showed: a taxi and a take-off roll 35 s apart in the records, a
+// turn from a standstill, a taxi slowing to a stop in records 1-2 s apart, two receivers taking
+// turns in runs, whole-degree tracks, whole-second time stamps, a hand-over on short final. Each is a
 // list of feed records at the service's cadence (one every 2 s) with the noise of a real
 // feed (positions within 10 m, vertical rates within 50 ft/min, altitudes in 25 ft steps),
 // seeded so that every run sees the same records. No recorded data: every number below is
@@ -63,6 +66,12 @@ struct MotionProfile {
     std::vector<double> touchdowns_s;
     std::vector<double> liftOffs_s;
     int runSeconds = 0;  // long enough for the program to show every record
+    // False where the records do not come every 2 s: a gap in them, records 1-2 s apart, time
+    // stamps in whole seconds.
+    bool everyTwoSeconds = true;
+    // The program starts with the aircraft in view: its first records come as the service's
+    // first answer gives them, five snapshots 6 s apart handed at once (MotionScenario).
+    bool bufferedStart = false;
 
     double groundElevation_ft(double lat_deg, double lon_deg) const;
 };

@@ -2,7 +2,8 @@
 // Live aircraft driven end to end: scripted flights become feed records every 5 s, handed to
 // the traffic manager with the feed's 30 s delay; the tick runs every 10 ms against the
 // simulated simulator (one frame per tick); the positions the simulator received go through
-// the trajectory checker.
+// the trajectory checker, and the passes by the parked aircraft the test placed through the
+// closest pass.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,15 +11,19 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "airports/airport_list.h"
 #include "airports/park_airport.h"
 #include "airports/stand_list.h"
+#include "closest_pass.h"
 #include "catalogue/dbase.h"
 #include "core/geo.h"
+#include "platform/simconnect/sim_object_report.h"
 #include "support/sim_histories.h"
 #include "support/sim_link_harness.h"
 #include "support/trajectory_checker.h"
@@ -161,10 +166,15 @@ protected:
             start_s = std::min(start_s, track.front().recordTime_s);
             auto& points = reported[track.front().callsign];
             for (const auto& r : track)
-                points.push_back({r.lat_deg, r.lon_deg, r.groundSpeed_kt, r.airborne, -1, r.track_deg});
+                points.push_back({r.lat_deg, r.lon_deg, r.groundSpeed_kt, r.airborne, -1, r.track_deg,
+                                  r.airborne ? std::optional<double>(r.verticalRate_fpm) : std::nullopt});
             checker.setReportedTrack(track.front().callsign, points);
         }
         std::vector<std::size_t> next(tracks.size(), 0);
+        if (bufferedStart) {
+            start_s += kBufferedSnapshots * kBufferedSnapshotEvery_s - kBufferedSnapshotEvery_s;
+            handFirstAnswer(tracks, start_s, next, reported);
+        }
         const int handEvery_ticks = static_cast<int>(std::lround(handEvery_s * 100));
         struct Pending {
             int handTick;
@@ -185,12 +195,40 @@ protected:
             }
             while (!pending.empty() && pending.front().handTick <= tick) {
                 Pending& p = pending.front();
-                if (checkFeedDueTimes) noteDueTimes(tracks, p.handed, p.batch, reported);
+                if (checkFeedDueTimes) noteDueTimes(tracks, p.handed, p.batch, reported, feedDelay_s);
                 hand(p.batch, feedDelay_s);
                 pending.pop_front();
             }
             tickAndFrame(1);
+            noteParkedRemovals();
             if (observe) observe(tick);
+        }
+    }
+
+    // The service's first answer, as the feed reader hands it when the program starts: five
+    // snapshots 6 s apart up to the start, each aircraft's latest record at its snapshot's time,
+    // the oldest due at once and each younger one 6 s later. The records between the snapshots
+    // are never handed.
+    static constexpr int kBufferedSnapshots = 5;
+    static constexpr double kBufferedSnapshotEvery_s = 6.0;
+    void handFirstAnswer(const std::vector<std::vector<feed::LiveTrafficRecord>>& tracks, double start_s,
+                         std::vector<std::size_t>& next,
+                         std::map<std::string, std::vector<testsupport::ReportedPoint>>& reported) {
+        for (int k = kBufferedSnapshots - 1; k >= 0; --k) {
+            const double snapshot_s = start_s - k * kBufferedSnapshotEvery_s;
+            std::vector<feed::LiveTrafficRecord> batch;
+            std::vector<std::pair<std::size_t, std::size_t>> handed;
+            for (std::size_t f = 0; f < tracks.size(); ++f) {
+                std::size_t latest = next[f];
+                while (next[f] < tracks[f].size() && tracks[f][next[f]].recordTime_s <= snapshot_s + 1e-6) latest = next[f]++;
+                if (next[f] == latest) continue;  // none since the last snapshot
+                handed.emplace_back(f, latest);
+                batch.push_back(tracks[f][latest]);
+            }
+            if (batch.empty()) continue;
+            const int delay_s = static_cast<int>((kBufferedSnapshots - 1 - k) * kBufferedSnapshotEvery_s);
+            if (checkFeedDueTimes) noteDueTimes(tracks, handed, batch, reported, delay_s);
+            hand(batch, delay_s);
         }
     }
 
@@ -199,9 +237,9 @@ protected:
     void noteDueTimes(const std::vector<std::vector<feed::LiveTrafficRecord>>& tracks,
                       const std::vector<std::pair<std::size_t, std::size_t>>& handed,
                       std::vector<feed::LiveTrafficRecord> batch,
-                      std::map<std::string, std::vector<testsupport::ReportedPoint>>& reported) {
+                      std::map<std::string, std::vector<testsupport::ReportedPoint>>& reported, int delay_s) {
         const std::int32_t tickNow = traffic::g_trafficTickCount.load();
-        traffic::lf_stampDueTicks(batch, tickNow, feedDelay_s);
+        traffic::lf_stampDueTicks(batch, tickNow, delay_s);
         const std::int64_t simNow_us = link.sim->simTime_us();
         std::set<std::string> changed;
         for (std::size_t k = 0; k < batch.size(); ++k) {
@@ -222,8 +260,44 @@ protected:
         std::vector<testsupport::Violation> found = testsupport::gf_lifeCycleViolations(*link.sim, true);
         const auto motion = checker.check(testsupport::gf_objectHistories(*link.sim));
         found.insert(found.end(), motion.begin(), motion.end());
+        const auto passes = closePasses();
+        found.insert(found.end(), passes.begin(), passes.end());
         return found;
     }
+
+    // A static parked aircraft the test placed in the simulator: the closest pass counts it
+    // from the start until it leaves (makes place for an arrival).
+    void watchParked(DWORD objectId, const std::string& callsign, double lat_deg, double lon_deg) {
+        watchedParked.push_back({objectId, callsign, lat_deg, lon_deg, std::nullopt});
+    }
+
+    // The passes nearer to a watched parked aircraft than half the two wingspans, as the demo's
+    // summary counts them (trajectory-check's closest pass), with the wingspans of the types
+    // the liveries here fly.
+    std::vector<testsupport::Violation> closePasses() {
+        if (watchedParked.empty()) return {};
+        auto histories = testsupport::gf_objectHistories(*link.sim);
+        // The simulator's report and track log know the objects the program created; the
+        // watched parked aircraft are foreign to them.
+        std::istringstream report(platform::gf_simObjectReport(*link.sim));
+        auto objects = trajectorycheck::gf_readObjectReport(report);
+        for (const WatchedParked& parked : watchedParked) {
+            testsupport::ObjectHistory& h = histories.emplace_back();
+            h.objectId = parked.objectId;
+            h.atcId = parked.callsign;
+            h.staticCg_ft = kParkedCg_ft;
+            h.createdOnGround = true;
+            h.points.push_back({0, parked.lat_deg, parked.lon_deg, kFieldElevation_ft + kParkedCg_ft});
+            auto object = link.sim->object(parked.objectId);
+            if (!object) object = link.sim->removedObject(parked.objectId);
+            objects[parked.objectId] = {object ? object->title : std::string(), parked.removedAt_s};
+        }
+        trajectorycheck::Wingspans spans;
+        for (const auto& [type, halfSpan_nm] : catalogue::g_wingspans) spans[type] = 2.0 * halfSpan_nm * core::kMetresPerNm;
+        return trajectorycheck::gf_closePassViolations(histories, objects, spans, kFieldElevation_ft);
+    }
+
+    static constexpr double kParkedCg_ft = 8.0;  // of the parked aircraft the tests place
 
     // The first stretches of broken rules, and how many there were.
     static std::string summary(const std::vector<testsupport::Violation>& found) {
@@ -252,6 +326,23 @@ protected:
     // The checker learns when each record was due, and holds the aircraft to the feed's speed
     // in the air, its path at that time and its ground (the motion profiles do).
     bool checkFeedDueTimes = false;
+    // The static parked aircraft the closest pass counts (watchParked), and when each left.
+    struct WatchedParked {
+        DWORD objectId;
+        std::string callsign;
+        double lat_deg;
+        double lon_deg;
+        std::optional<double> removedAt_s;
+    };
+    std::vector<WatchedParked> watchedParked;
+    void noteParkedRemovals() {
+        for (WatchedParked& parked : watchedParked)
+            if (!parked.removedAt_s && link.sim->removedObject(parked.objectId))
+                parked.removedAt_s = static_cast<double>(link.sim->simTime_us()) * 1e-6;
+    }
+    // The program starts with the aircraft in view: the records up to 24 s after the first come
+    // as the service's first answer gives them (handFirstAnswer), the later ones as usual.
+    bool bufferedStart = false;
 };
 
 }  // namespace traffictest

@@ -47,6 +47,7 @@ protected:
         placeOnItsGround(profile);
         handEvery_s = kProfileRecordEvery_s;
         checkFeedDueTimes = true;
+        bufferedStart = profile.bufferedStart;
         runTracks({profile.records}, profile.runSeconds);
         takeAllOut();
         ProfileRun run;

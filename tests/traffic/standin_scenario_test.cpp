@@ -8,9 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "feed/live_record_parser.h"
 #include "motion_scenario.h"
-#include "scenario.h"
+#include "standin_records.h"
 
 namespace traffictest {
 namespace {
@@ -39,26 +38,10 @@ standin::ScenarioAirport lf_testField() {
     return airport;
 }
 
-// The records the feed hands for the aircraft over the time, every 5 s (or as given).
 std::vector<feed::LiveTrafficRecord> lf_recordsOf(const standin::ScenarioAirport& airport,
                                                    const standin::ScenarioAircraft& ac, double from_s, double to_s,
                                                    double every_s = kRecordEvery_s) {
-    feed::LiveFilter filter;
-    filter.rangeCentre = {50.0, 8.5};
-    filter.range_nm = 40.0;
-    filter.qnh_hPa = airport.qnh_hPa;
-    filter.parkElevation_ft = kFieldElevation_ft;  // as when the park airport is read
-    filter.parkAirport = core::Position{kFieldLat, kFieldLon};
-    std::vector<feed::LiveTrafficRecord> out;
-    feed::BlockState block;
-    for (double t = from_s; t < to_s; t += every_s) {
-        feed::LineEffects effects;
-        const auto state = standin::gf_stateAt(airport, ac, t);
-        if (!state.reported) continue;
-        if (auto record = feed::processLine(standin::gf_liveTrafficArray(ac, state, 1.7e9 + t), filter, block, effects))
-            out.push_back(*record);
-    }
-    return out;
+    return gf_standInRecords(airport, ac, from_s, to_s, every_s);
 }
 
 TEST_F(MotionScenario, StandInTrafficPassesTheChecker) {
@@ -156,6 +139,7 @@ protected:
         parked.standLat_deg = standPosition().lat_deg;
         parked.standLon_deg = standPosition().lon_deg;
         parkedObject = parked.objectId;  // the list may drop it once it left
+        watchParked(parked.objectId, parked.callsign, parked.standLat_deg, parked.standLon_deg);
     }
 
     static core::Position standPosition() { return {kFieldLat - 0.1 / 60.0, kFieldLon}; }
@@ -279,27 +263,13 @@ TEST_P(StandArrivalLandingRollThroughAnOutage, BrakesAsAnAirlinerAcrossTheGap) {
 INSTANTIATE_TEST_SUITE_P(Outages, StandArrivalLandingRollThroughAnOutage,
                          ::testing::Values(280.0, 284.0, 288.0, 290.0, 292.0, 296.0, 300.0, 304.0, 308.0));
 
-// The demo's scenario moved to the test field: the runway moves with the airport, the same way
-// from the airport's point.
-standin::Scenario lf_demoScenarioOnTheTestField() {
-    standin::Scenario scenario = standin::gf_loadScenario(std::string(VURN_RT_STANDIN_SCENARIOS) + "/eham.json");
-    if (scenario.airport.runwayLat_deg && scenario.airport.runwayLon_deg) {
-        *scenario.airport.runwayLat_deg += kFieldLat - scenario.airport.lat_deg;
-        *scenario.airport.runwayLon_deg += kFieldLon - scenario.airport.lon_deg;
-    }
-    scenario.airport.lat_deg = kFieldLat;
-    scenario.airport.lon_deg = kFieldLon;
-    scenario.airport.elevation_ft = kFieldElevation_ft;
-    return scenario;
-}
-
 // The demo's whole scenario, moved to the test field, for one period of its arrivals and
 // departures (every stage of every plan, each aircraft leaving at the end of its period): every
 // aircraft passes the checker as the demo runs it, without the feed's tracks (an aircraft the
 // feed stops reporting in the air flies on for a while, past the end of its reported track).
 // The liveries here are KLM 737s: each aircraft is one, under a callsign of its own.
 TEST_F(MotionScenario, TheDemosScenarioPassesTheChecker) {
-    const standin::Scenario scenario = lf_demoScenarioOnTheTestField();
+    const standin::Scenario scenario = gf_demoScenarioOnTheTestField();
     const int seconds = 900 + kFeedDelay_s;
     std::vector<std::vector<feed::LiveTrafficRecord>> tracks;
     for (standin::ScenarioAircraft ac : scenario.aircraft) {
@@ -327,7 +297,7 @@ TEST_F(MotionScenario, TheDemosScenarioPassesTheChecker) {
 class DemoArrivalThroughAnOutage : public MotionScenario, public ::testing::WithParamInterface<double> {};
 
 TEST_P(DemoArrivalThroughAnOutage, RollsOnAndTurnsOffTheRunway) {
-    standin::Scenario scenario = lf_demoScenarioOnTheTestField();
+    standin::Scenario scenario = gf_demoScenarioOnTheTestField();
     auto arrival = std::find_if(scenario.aircraft.begin(), scenario.aircraft.end(),
                                 [](const standin::ScenarioAircraft& ac) { return ac.callsign == "KLM1366"; });
     ASSERT_NE(arrival, scenario.aircraft.end());

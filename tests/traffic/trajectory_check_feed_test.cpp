@@ -50,6 +50,27 @@ TEST(TrajectoryCheckFeed, TheServedRecordsFindTheAircraftTheProgramNamedByCallsi
               "feed: 4 aircraft served, 2 held to their served track, 1 never created, 1 without a callsign");
 }
 
+// The served vertical rate of an airborne record goes with it (the approach descent compares
+// with it); a record on the ground gives none.
+TEST(TrajectoryCheckFeed, AnAirborneRecordKeepsItsServedVerticalRate) {
+    standin::ReplayDay served;
+    standin::ReplayRecord onFinal;
+    onFinal.hexId = "484d1e";
+    onFinal.callsign = "KLM3";
+    onFinal.verticalRate_fpm = -800.0;
+    standin::ReplayRecord landed = onFinal;
+    landed.onGround = true;
+    landed.verticalRate_fpm = -64.0;
+    served.tracks[onFinal.hexId] = {onFinal, landed};
+    testsupport::ObjectHistory created;
+    created.atcId = "KLM3";
+    const trajectorycheck::FeedTracks tracks = trajectorycheck::gf_feedTracks(served, {created});
+    const auto& track = tracks.byAtcId.at("KLM3");
+    ASSERT_EQ(track.size(), 2u);
+    EXPECT_EQ(track[0].verticalRate_fpm, -800.0);
+    EXPECT_FALSE(track[1].verticalRate_fpm);
+}
+
 // Without the feed both taxis pass; with it, the one that leaves its served track breaks the
 // track rule in one stretch, and the one that follows its track passes.
 TEST(TrajectoryCheckFeed, AnAircraftLeavingItsServedTrackBreaksTheTrackRule) {

@@ -90,9 +90,11 @@ const std::vector<MotionCase>& motionCases() {
              return f.history;
          },
          {"creation"}},
-        {"JumpOnTheTaxiway", [] { return taxi([](Flight& f) { f.jump(90, 10); }); }, {"speed"}},
+        {"JumpOnTheTaxiway", [] { return taxi([](Flight& f) { f.jump(90, 10); }); }, {"speed", "ground speed change"}},
         {"OneStandSnapIsAllowed", [] { return taxi([](Flight& f) { f.jump(0, 1.5); }); }, {}},
-        {"SecondSnapIsAJump", [] { return taxi([](Flight& f) { f.jump(0, 1.5).fly(15, 1).jump(0, 1.5); }); }, {"speed"}},
+        {"SecondSnapIsAJump",
+         [] { return taxi([](Flight& f) { f.jump(0, 1.5).fly(15, 1).jump(0, 1.5); }); },
+         {"speed", "nose"}},  // its second of speed lies across the first snap
         {"CatchUpBurstInTheAir",
          [] {
              return cruise([](Flight& f) {
@@ -230,7 +232,7 @@ const std::vector<MotionCase>& motionCases() {
         // Too steep, and entered and left at once from level flight.
         {"ClimbAtEightThousandFeetPerMinute", [] { return cruise([](Flight& f) { f.fly(250, 3, 0, 8000); }); },
          {"vertical", "climb change"}},
-        {"SlidingSideways", [] { return taxi([](Flight& f) { f.set([](TrajectoryPoint& p) { p.heading_rad = 0; }).fly(15, 0); }); }, {"turn", "heading"}},
+        {"SlidingSideways", [] { return taxi([](Flight& f) { f.set([](TrajectoryPoint& p) { p.heading_rad = 0; }).fly(15, 0); }); }, {"turn", "heading", "ground speed change", "nose", "turn radius"}},
         {"PushBackAtFourKnots",
          [] {
              Flight f(kGround_ft, 90);
@@ -244,7 +246,112 @@ const std::vector<MotionCase>& motionCases() {
              f.fly(15, 10, 0, 0, true);
              return f.history;
          },
-         {"heading"}},
+         {"heading", "nose"}},
+        // The ground speed within any second: 4 kt taxiing, 8 kt on a runway roll.
+        {"TaxiFromAStandstillToTwentyFiveKnotsWithinAFrame",
+         [] {
+             Flight f(kGround_ft, 90);
+             f.fly(0, 3).fly(25, 5);
+             return f.history;
+         },
+         {"ground speed change"}},
+        {"TaxiFromTwentySevenToFourKnotsIn33Milliseconds",
+         [] {
+             Flight f(kGround_ft, 90);
+             f.fly(27, 5).accelerate(27, 4.6, 0.03).fly(4.6, 5);
+             return f.history;
+         },
+         {"ground speed change"}},
+        {"StopDeadFromTenKnotsInEightTenthsOfASecond",
+         [] {
+             Flight f(kGround_ft, 90);
+             f.fly(10.6, 5).accelerate(10.6, 0, 0.8).fly(0, 3);
+             return f.history;
+         },
+         {"ground speed change"}},
+        {"TaxiSpeedingUpAtTwoKnotsPerSecond",
+         [] {
+             Flight f(kGround_ft, 90);
+             f.fly(0, 2).accelerate(0, 20, 10).fly(20, 3).accelerate(20, 0, 10).fly(0, 2);
+             return f.history;
+         },
+         {}},
+        {"TakeOffRollGainingFiveKnotsPerSecond",
+         [] {
+             Flight f(kGround_ft, 90);
+             f.fly(0, 2).accelerate(0, 150, 30).fly(150, 1);
+             return f.history;
+         },
+         {}},
+        {"TakeOffRollGainingFourAndAHalfKnotsPerSecond",
+         [] {
+             Flight f(kGround_ft, 90);
+             f.fly(0, 2).accelerate(0, 144, 32).fly(144, 1);
+             return f.history;
+         },
+         {}},
+        {"LandingRollBrakingHardToATaxi",  // 7 kt/s, the hardest
+         [] {
+             Flight f(kGround_ft, 90);
+             f.fly(130, 2).accelerate(130, 18, 16).fly(18, 5);
+             return f.history;
+         },
+         {}},
+        // The nose over a second: within 10° of the way above 5 kt (of its reverse pushed back).
+        {"SkiddingTwentyFiveDegreesOffTheNose", [] { return taxi([](Flight& f) { f.crab(15, 3, 25); }); }, {"nose"}},
+        {"CrabbingTwelveDegreesOffTheNose", [] { return taxi([](Flight& f) { f.crab(15, 3, -12); }); },
+         {"nose"}},
+        {"EightDegreesOffTheNose", [] { return taxi([](Flight& f) { f.crab(15, 3, 8); }); }, {}},
+        {"TwentyDegreesOffTheNoseAtFourKnots",  // below 5 kt the heading rule's 30° hold
+         [] {
+             Flight f(kGround_ft, 90);
+             f.crab(4, 5, 20);
+             return f.history;
+         },
+         {}},
+        {"PushedBackAtSixKnots",
+         [] {
+             Flight f(kGround_ft, 90);
+             f.fly(6, 10, 0, 0, true);
+             return f.history;
+         },
+         {}},
+        // The turn for the way moved: a 15 m radius at the tightest, pushed back by a tug tighter.
+        {"PivotingWhereItStands",
+         [] {
+             Flight f(kGround_ft, 16);
+             f.fly(0, 2).fly(0, 11, 7).fly(0, 2);
+             return f.history;
+         },
+         {"turn radius"}},
+        {"TurningOnTenMetresAtSixKnots",
+         [] {
+             Flight f(kGround_ft, 90);
+             f.fly(6, 3).fly(6, 3, 18).fly(6, 3);
+             return f.history;
+         },
+         {"turn radius"}},
+        {"TaxiTurningOnTwentyMetres",  // 14.7°/s at 10 kt
+         [] {
+             Flight f(kGround_ft, 90);
+             f.fly(10, 3).fly(10, 6, 14.7).fly(10, 3);
+             return f.history;
+         },
+         {}},
+        {"HeadingSettlingHalfADegreeAtAStop",
+         [] {
+             Flight f(kGround_ft, 90);
+             f.fly(0, 2).fly(0, 2, 0.25).fly(0, 2);
+             return f.history;
+         },
+         {}},
+        {"PushedBackAndSwungRoundByATug",  // 15°/s at 3 kt: a 6 m radius, tail first
+         [] {
+             Flight f(kGround_ft, 0);
+             f.fly(3, 5, 0, 0, true).fly(3, 6, 15, 0, true).fly(0, 3);
+             return f.history;
+         },
+         {}},
     };
     return cases;
 }
@@ -285,6 +392,41 @@ TEST(TrajectoryLanding, SoftTouchdownPassesAndAHardOneOrASlowLiftOffDoesNot) {
         }
         const auto violations = checker().check(f.history);
         EXPECT_EQ(violations.empty(), c.passes) << c.name << "\n" << testsupport::gf_violationText(violations);
+    }
+}
+
+// Low on an approach the vertical speed keeps within 1,000 ft/min of the records' vertical rate
+// where the aircraft is: handed over on short final, one dived at -2,600 ft/min where the feed
+// said -800. Above 1,500 ft, or where the records do not descend, the rule says nothing.
+TEST(TrajectoryApproach, TheDescentLowOnAnApproachFollowsTheRecordsVerticalRate) {
+    struct Case {
+        const char* name;
+        double height_ft;      // at the start
+        double middle_fpm;     // the vertical speed over the middle 5 s
+        double recorded_fpm;   // the records' vertical rate all along
+        bool passes;
+    };
+    const Case cases[]{
+        {"steady descent at the records' rate", 750, -800, -800, true},
+        {"dive at 2,600 ft/min on short final", 750, -2600, -800, false},
+        {"climbing 400 ft/min for 5 s on short final", 750, 400, -800, false},
+        {"descent 900 ft/min steeper than the records'", 750, -1700, -800, true},
+        {"dive above 1,500 ft", 2500, -2600, -800, true},
+        {"dive where the records hold their height", 750, -2600, 0, true},
+    };
+    for (const Case& c : cases) {
+        Flight f(kGround_ft + c.height_ft, 90);
+        f.fly(140, 5, 0, -800).fly(140, 5, 0, c.middle_fpm).fly(140, 5, 0, -800);
+        std::vector<ReportedPoint> records;
+        for (std::size_t i = 1; i < f.history.points.size(); i += 200) {
+            const TrajectoryPoint& p = f.history.points[i];
+            records.push_back({p.lat_deg, p.lon_deg, 140, true, -1, 90.0, c.recorded_fpm});
+        }
+        TrajectoryChecker withRecords = checker();
+        withRecords.setReportedTrack("TST1", records);
+        const auto violations = withRecords.check(f.history);
+        EXPECT_EQ(rulesOf(violations), c.passes ? std::vector<std::string>{} : std::vector<std::string>{"approach descent"})
+            << c.name << "\n" << testsupport::gf_violationText(violations);
     }
 }
 
@@ -353,6 +495,39 @@ TEST(TrajectoryTrack, AcrossRecordsCutOnTheGroundTheTrackMayGoOnAndTurnWhereTheW
             return rules;
         };
         EXPECT_EQ(track(checker_.check(f.history)).empty(), c.passes) << c.speed_kt << " kt";
+    }
+}
+
+// Records that reverse on the spot: an airliner turns round on a loop of some 17 m radius (60°
+// away, 300° round, 60° back onto its way), whose far side lies 46 m beyond where it began to
+// turn and 17 m to each side. Begun where the records reverse it keeps to the track; begun 30 m
+// past that point it strays 76 m from it.
+TEST(TrajectoryTrack, WhereTheRecordsReverseOnTheSpotTheTrackAllowsATurnRoundsLoop) {
+    constexpr double kSpeed_kt = 10.0;
+    constexpr double kRate_degps = 17.3;  // 17 m radius at 10 kt
+    Flight f(kGround_ft, 90);
+    f.fly(kSpeed_kt, 12);
+    const TrajectoryPoint start = f.history.points.front();
+    const std::size_t loopBegins = f.history.points.size() - 1;
+    f.fly(kSpeed_kt, 60 / kRate_degps, -kRate_degps)
+        .fly(kSpeed_kt, 300 / kRate_degps, kRate_degps)
+        .fly(kSpeed_kt, 60 / kRate_degps, -kRate_degps)
+        .fly(kSpeed_kt, 12);
+    const TrajectoryPoint end = f.history.points.back();
+    struct Case {
+        const char* name;
+        double reversalBeforeTheLoop_s;  // at the taxi's speed
+        bool passes;
+    };
+    for (const Case c : {Case{"reversing where the loop begins", 0.0, true}, Case{"reversing 30 m before it", 5.8, false}}) {
+        const TrajectoryPoint& reversal = f.history.points[loopBegins - static_cast<std::size_t>(c.reversalBeforeTheLoop_s * 100)];
+        TrajectoryChecker checker_ = checker();
+        checker_.setReportedTrack("TST1", {{start.lat_deg, start.lon_deg, kSpeed_kt, false, -1, 90.0},
+                                           {reversal.lat_deg, reversal.lon_deg, kSpeed_kt, false, -1, 270.0},
+                                           {end.lat_deg, end.lon_deg, kSpeed_kt, false, -1, 270.0}});
+        const auto violations = checker_.check(f.history);
+        EXPECT_EQ(rulesOf(violations), c.passes ? std::vector<std::string>{} : std::vector<std::string>{"track"})
+            << c.name << "\n" << testsupport::gf_violationText(violations);
     }
 }
 

@@ -51,7 +51,7 @@ const std::vector<FeedCase>& feedCases() {
         {"TakeOffRollAtFourKnotsPerSecond",
          [] { return Flight(kGround_ft, 90).fly(0, 2).accelerate(0, 150, 37).history; }, {}, {}},
         {"StandstillToTakeOffSpeedAtOnce", [] { return Flight(kGround_ft, 90).fly(0, 6).fly(150, 6).history; }, {},
-         {"acceleration"}},
+         {"acceleration", "ground speed change"}},
         // Where one record's leg meets the next, the speed steps: a step that the motion of two
         // seconds smooths is no fault.
         {"StepOfTwelveKnotsWhereLegsMeet", [] { return Flight(5000, 90).fly(140, 5).fly(128, 5).history; }, {}, {}},
@@ -60,7 +60,7 @@ const std::vector<FeedCase>& feedCases() {
          {}, {}},
         {"BrakingAtTwelveKnotsPerSecond",
          [] { return Flight(kGround_ft, 90).fly(130, 2).accelerate(130, 10, 10).fly(10, 2).history; }, {},
-         {"acceleration"}},
+         {"acceleration", "ground speed change"}},
         {"CruiseSpeedHeld", [] { return Flight(5000, 90).fly(250, 5).history; }, {}, {}},
         // Roll heading: on a runway the nose points down the runway; taxiing and flying may crab.
         {"RunwayRollNoseFirst", [] { return Flight(kGround_ft, 90).fly(100, 5).history; }, {}, {}},
@@ -120,11 +120,39 @@ TEST(FeedRulesWithoutDueTimes, CheckOnlyTheReportedTrack) {
     EXPECT_EQ(rulesOf(check.check(history)), std::vector<std::string>{}) << testsupport::gf_violationText(check.check(history));
 }
 
+// Across a gap in the records on the ground the way goes on along the last record's track and
+// turns where the next record's way back meets it, at a pace the records tell only roughly: a
+// taxi that went round that corner, or stood a few seconds on the way, follows its feed; one that
+// stood through the gap at its last record and then hurried after the next does not.
+ObjectHistory taxiRoundTheCorner(double standFirst_s) {
+    Flight f(kGround_ft, 0);
+    f.fly(15, 5);
+    if (standFirst_s > 0.0) f.fly(0, standFirst_s);
+    return f.fly(15, 20).fly(15, 12, 7.5).fly(15, 25 - standFirst_s).history;
+}
+
+TEST(FeedRulesAcrossAGroundGap, TakeTheWayRoundTheCornerAtTheirOwnPace) {
+    const ObjectHistory truth = taxiRoundTheCorner(0.0);
+    std::vector<ReportedPoint> records;
+    for (const ReportedPoint& r : feedAlong(truth, FeedAlong{15, false}))
+        if (r.due_us <= 5'000'000 || r.due_us >= 40'000'000) records.push_back(r);
+    for (const double standFirst_s : {0.0, 3.0, 18.0}) {
+        const ObjectHistory history = taxiRoundTheCorner(standFirst_s);
+        TrajectoryChecker check = checker();
+        check.setReportedTrack(history.atcId, records);
+        const auto violations = check.check(history);
+        const auto rules = rulesOf(violations);
+        EXPECT_EQ(std::count(rules.begin(), rules.end(), "position"), standFirst_s > 10.0 ? 1 : 0)
+            << standFirst_s << " s " << testsupport::gf_violationText(violations);
+        EXPECT_EQ(std::count(rules.begin(), rules.end(), "track"), 0) << standFirst_s << " s";
+    }
+}
+
 // One incident on consecutive positions is one stretch, however many positions it covers;
 // two incidents apart are two, each listed with its first time and length.
 TEST(BrokenStretches, ConsecutivePositionsOfOneRuleAreOneStretch) {
     Flight f(kGround_ft, 90);
-    f.fly(100, 2).crab(100, 3, 10).fly(100, 3).crab(100, 2, -10).fly(100, 2);
+    f.fly(100, 2).crab(100, 3, 8).fly(100, 3).crab(100, 2, -8).fly(100, 2);  // within the nose rule's 10°
     const auto broken = checker().check(f.history);
     ASSERT_GT(broken.size(), 200u);
     const auto stretches = testsupport::gf_brokenStretches(broken);

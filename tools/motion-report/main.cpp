@@ -5,7 +5,7 @@
 // touchdown and lift-off times against the feed's (seconds late, "never" when missed), and the
 // largest heading error against the profile's true course (not the records' scattered track
 // angles) in the air and on the ground above 10 kt;
-// then the goals met or not. --stretches lists each profile's first broken-rule stretches;
+// then the goals met or not and the stretches by rule. --stretches lists each profile's first broken-rule stretches;
 // --noise=N flies the same flights with another draw of the feed's noise (0, the tests' draw,
 // by default); --uneven hands the records unevenly, 10 s of batches on time, then 10 s of
 // batches 1.5 s late, as a slow service or a busy machine does; --trace prints each profile's

@@ -66,6 +66,7 @@ ProfileMetrics gf_measure(const traffictest::MotionProfile& profile, const traff
     m.name = profile.name;
     const auto stretches = testsupport::gf_brokenStretches(run.report.broken);
     m.stretches = stretches.size();
+    for (const testsupport::BrokenStretch& s : stretches) ++m.stretchesByRule[s.rule];
     m.firstStretches = testsupport::gf_stretchText(
         std::vector<testsupport::BrokenStretch>(stretches.begin(), stretches.begin() + std::min<std::size_t>(stretches.size(), 5)));
     std::vector<std::int64_t> touchdowns_us;
@@ -95,27 +96,29 @@ ProfileMetrics gf_measure(const traffictest::MotionProfile& profile, const traff
 }
 
 std::string gf_reportText(const std::vector<ProfileMetrics>& profiles) {
-    std::string text = fmt::format("{:<32} {:>9} {:>8} {:>8} {:>13} {:>13} {:>8} {:>8}\n", "profile", "stretches",
+    std::string text = fmt::format("{:<42} {:>9} {:>8} {:>8} {:>13} {:>13} {:>8} {:>8}\n", "profile", "stretches",
                                    "median m", "p95 m", "touchdown s", "lift-off s", "air hdg", "gnd hdg");
     std::vector<double> all_m;
     std::size_t stretches = 0;
+    std::map<std::string, std::size_t> byRule;
     bool timesWithin = true;
     double air = 0.0;
     double ground = 0.0;
     for (const ProfileMetrics& m : profiles) {
-        text += fmt::format("{:<32} {:>9} {:>8.1f} {:>8.1f} {:>13} {:>13} {:>8.1f} {:>8.1f}\n", m.name, m.stretches,
+        text += fmt::format("{:<42} {:>9} {:>8.1f} {:>8.1f} {:>13} {:>13} {:>8.1f} {:>8.1f}\n", m.name, m.stretches,
                             gf_percentile(m.distances_m, 0.5), gf_percentile(m.distances_m, 0.95),
                             lateText(m.touchdownLate_s), lateText(m.liftOffLate_s), m.airHeadingError_deg,
                             m.groundHeadingError_deg);
         all_m.insert(all_m.end(), m.distances_m.begin(), m.distances_m.end());
         stretches += m.stretches;
+        for (const auto& [rule, count] : m.stretchesByRule) byRule[rule] += count;
         timesWithin = timesWithin && within(m.touchdownLate_s, kTouchdownGoal_s) && within(m.liftOffLate_s, kTouchdownGoal_s);
         air = std::max(air, m.airHeadingError_deg);
         ground = std::max(ground, m.groundHeadingError_deg);
     }
     const double median = gf_percentile(all_m, 0.5);
     const double p95 = gf_percentile(all_m, 0.95);
-    text += fmt::format("{:<32} {:>9} {:>8.1f} {:>8.1f} {:>13} {:>13} {:>8.1f} {:>8.1f}\n", "total", stretches, median, p95,
+    text += fmt::format("{:<42} {:>9} {:>8.1f} {:>8.1f} {:>13} {:>13} {:>8.1f} {:>8.1f}\n", "total", stretches, median, p95,
                         timesWithin ? "all <=10" : "NOT all", "", air, ground);
     const auto verdict = [](bool met) { return met ? "met" : "NOT met"; };
     text += fmt::format("goals: 0 stretches {}; median <= {:.0f} m {}; p95 <= {:.0f} m {}; touchdown and lift-off within "
@@ -123,6 +126,12 @@ std::string gf_reportText(const std::vector<ProfileMetrics>& profiles) {
                         verdict(stretches == 0), kMedianGoal_m, verdict(median <= kMedianGoal_m), kP95Goal_m,
                         verdict(p95 <= kP95Goal_m), kTouchdownGoal_s, verdict(timesWithin), kAirHeadingGoal_deg,
                         verdict(air <= kAirHeadingGoal_deg));
+    // Which rules broke, for whoever mends the motion.
+    if (!byRule.empty()) {
+        text += "stretches by rule:";
+        for (const auto& [rule, count] : byRule) text += fmt::format(" {} {},", rule, count);
+        text.back() = '\n';
+    }
     return text;
 }
 

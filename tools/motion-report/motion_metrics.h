@@ -2,6 +2,7 @@
 // How closely a profile's aircraft followed its feed: the broken-rule stretches, the distance
 // to the feed's path at the same due time, the touchdown and lift-off times against the feed's,
 // and the largest heading errors against the course the aircraft truly flew.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@ namespace motionreport {
 struct ProfileMetrics {
     std::string name;
     std::size_t stretches = 0;
+    std::map<std::string, std::size_t> stretchesByRule;
     std::string firstStretches;        // the first few, one a line
     std::vector<double> distances_m;   // every 0.1 s within the records' due times
     std::vector<std::optional<double>> touchdownLate_s;  // per feed touchdown; none: never touched down
@@ -24,7 +26,7 @@ struct ProfileMetrics {
 ProfileMetrics gf_measure(const traffictest::MotionProfile& profile, const traffictest::ProfileRun& run,
                           const testsupport::TrajectoryChecker& checker);
 
-// The table: one line per profile, then the total against the goals.
+// The table: one line per profile, then the total against the goals and the stretches by rule.
 std::string gf_reportText(const std::vector<ProfileMetrics>& profiles);
 
 // The value below which the share of the sorted values lies (nearest rank); 0 for none.

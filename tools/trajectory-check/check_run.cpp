@@ -15,7 +15,12 @@ int gf_checkTrackLog(std::istream& trackLog, double ground_ft, const standin::Re
         out << gf_feedTracksText(tracks) << '\n';
         for (auto& [atcId, track] : tracks.byAtcId) checker.setReportedTrack(atcId, std::move(track));
     }
-    const testsupport::CheckReport report = checker.report(histories);
+    testsupport::CheckReport report = checker.report(histories);
+    // A pass below its limit is a broken rule as any other (the checker's closest pass).
+    if (passes != nullptr) {
+        const auto tooClose = gf_closePassViolations(histories, passes->objects, passes->spans, ground_ft);
+        report.broken.insert(report.broken.end(), tooClose.begin(), tooClose.end());
+    }
     out << testsupport::gf_stretchText(testsupport::gf_brokenStretches(report.broken));
     out << testsupport::gf_violationText(report.catchUps);
     if (passes != nullptr)

@@ -16,7 +16,8 @@ struct PassInputs {
 };
 
 // Writes one line per stretch of a broken rule and per catch-up jump, with served tracks a line
-// of how many aircraft they hold, with pass inputs the closest pass, then the summary line.
+// of how many aircraft they hold, with pass inputs the closest pass (a pass below its limit is
+// a broken rule too), then the summary line.
 // Returns the exit code: 1 when a rule broke, else 0.
 int gf_checkTrackLog(std::istream& trackLog, double ground_ft, const standin::ReplayDay* served, std::ostream& out,
                      const PassInputs* passes = nullptr);

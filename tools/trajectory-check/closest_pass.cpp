@@ -63,24 +63,29 @@ struct Parked {
     bool madePlace;  // removed before the run's end (the exit removes them all at once)
 };
 
-// The moving aircraft's pass of one parked aircraft: its least room over its positions on the
-// ground or low over it while the parked one was there, not counting its way in and out of its
-// own stand when that stand is clear of the parked one.
-void lf_passOf(const ObjectHistory& moving, double span_m, const std::vector<TrajectoryPoint>& ownStands,
-               const Parked& parked, double ground_ft, std::optional<ClosestPass>& best) {
+// The moving aircraft's pass of one parked aircraft and the position it was at: its least room
+// over its positions on the ground or low over it while the parked one was there, not counting
+// its way in and out of its own stand when that stand is clear of the parked one.
+struct PairPass {
+    ClosestPass pass;
+    const TrajectoryPoint* at;
+};
+
+std::optional<PairPass> lf_passOf(const ObjectHistory& moving, double span_m, const std::vector<TrajectoryPoint>& ownStands,
+                                  const Parked& parked, double ground_ft) {
     const TrajectoryPoint& spot = parked.history->points.front();
     const double limit_m = (span_m + parked.span_m) / 2.0;
     // A static parked aircraft that stood on its own stand made place for it: no pass. So did
     // one removed before the run's end that the arrival was entering when the run ended.
     if (std::any_of(ownStands.begin(), ownStands.end(),
                     [&](const TrajectoryPoint& s) { return horizontal_m(s, spot) <= kSameStand_m; }))
-        return;
-    if (parked.madePlace && horizontal_m(moving.points.back(), spot) <= kOwnStandReach_m) return;
+        return std::nullopt;
+    if (parked.madePlace && horizontal_m(moving.points.back(), spot) <= kOwnStandReach_m) return std::nullopt;
     // Its own stand gives leave when it is clear of the parked aircraft.
     std::vector<const TrajectoryPoint*> clearStands;
     for (const TrajectoryPoint& s : ownStands)
         if (horizontal_m(s, spot) >= limit_m) clearStands.push_back(&s);
-    std::optional<ClosestPass> pass;
+    std::optional<PairPass> pass;
     for (const TrajectoryPoint& p : moving.points) {
         if (p.time_us < parked.from_us || p.time_us > parked.until_us) continue;
         if (p.alt_ft - moving.staticCg_ft - ground_ft > kLowPass_ft) continue;
@@ -88,13 +93,47 @@ void lf_passOf(const ObjectHistory& moving, double span_m, const std::vector<Tra
                         [&](const TrajectoryPoint* s) { return horizontal_m(*s, p) <= kOwnStandReach_m; }))
             continue;
         const double d_m = horizontal_m(p, spot);
-        if (!pass || d_m < pass->distance_m)
-            pass = ClosestPass{moving.atcId, parked.history->atcId, d_m, limit_m, seconds(p.time_us), 0};
+        if (!pass || d_m < pass->pass.distance_m)
+            pass = PairPass{ClosestPass{moving.atcId, parked.history->atcId, d_m, limit_m, seconds(p.time_us), 0}, &p};
     }
-    if (!pass) return;
-    const std::size_t below = (best ? best->belowLimit : 0) + (pass->distance_m < pass->limit_m ? 1 : 0);
-    if (!best || pass->distance_m - pass->limit_m < best->distance_m - best->limit_m) best = pass;
-    best->belowLimit = below;
+    return pass;
+}
+
+// Every moving-parked pair's pass, with the moving aircraft's history.
+std::vector<std::pair<const ObjectHistory*, PairPass>> lf_pairPasses(const std::vector<ObjectHistory>& histories,
+                                                                     const std::map<std::uint32_t, ReportedObject>& objects,
+                                                                     const Wingspans& spans, double ground_ft) {
+    const auto spanOf = [&](const ObjectHistory& h) {
+        const auto found = objects.find(h.objectId);
+        return gf_wingspanOfTitle(spans, found == objects.end() ? std::string() : found->second.title);
+    };
+    constexpr double kExitRemovals_s = 1.0;
+    double runEnd_s = 0.0;
+    for (const auto& [id, object] : objects) runEnd_s = std::max(runEnd_s, object.removedAt_s.value_or(0.0));
+    std::vector<Parked> parked;
+    std::vector<const ObjectHistory*> moving;
+    for (const ObjectHistory& h : histories) {
+        if (h.points.empty()) continue;
+        if (!lf_neverMoved(h)) {
+            moving.push_back(&h);
+            continue;
+        }
+        std::int64_t until_us = std::numeric_limits<std::int64_t>::max();
+        bool madePlace = false;
+        if (const auto found = objects.find(h.objectId); found != objects.end() && found->second.removedAt_s) {
+            until_us = static_cast<std::int64_t>(*found->second.removedAt_s * 1e6);
+            madePlace = *found->second.removedAt_s < runEnd_s - kExitRemovals_s;
+        }
+        parked.push_back({&h, spanOf(h), h.points.front().time_us, until_us, madePlace});
+    }
+    std::vector<std::pair<const ObjectHistory*, PairPass>> passes;
+    for (const ObjectHistory* m : moving) {
+        const double span_m = spanOf(*m);
+        const std::vector<TrajectoryPoint> ownStands = lf_ownStands(*m);
+        for (const Parked& p : parked)
+            if (auto pass = lf_passOf(*m, span_m, ownStands, p, ground_ft)) passes.emplace_back(m, *pass);
+    }
+    return passes;
 }
 
 }  // namespace
@@ -145,36 +184,29 @@ std::map<std::uint32_t, ReportedObject> gf_readObjectReport(std::istream& report
 std::optional<ClosestPass> gf_closestPass(const std::vector<ObjectHistory>& histories,
                                           const std::map<std::uint32_t, ReportedObject>& objects,
                                           const Wingspans& spans, double ground_ft) {
-    const auto spanOf = [&](const ObjectHistory& h) {
-        const auto found = objects.find(h.objectId);
-        return gf_wingspanOfTitle(spans, found == objects.end() ? std::string() : found->second.title);
-    };
-    constexpr double kExitRemovals_s = 1.0;
-    double runEnd_s = 0.0;
-    for (const auto& [id, object] : objects) runEnd_s = std::max(runEnd_s, object.removedAt_s.value_or(0.0));
-    std::vector<Parked> parked;
-    std::vector<const ObjectHistory*> moving;
-    for (const ObjectHistory& h : histories) {
-        if (h.points.empty()) continue;
-        if (!lf_neverMoved(h)) {
-            moving.push_back(&h);
-            continue;
-        }
-        std::int64_t until_us = std::numeric_limits<std::int64_t>::max();
-        bool madePlace = false;
-        if (const auto found = objects.find(h.objectId); found != objects.end() && found->second.removedAt_s) {
-            until_us = static_cast<std::int64_t>(*found->second.removedAt_s * 1e6);
-            madePlace = *found->second.removedAt_s < runEnd_s - kExitRemovals_s;
-        }
-        parked.push_back({&h, spanOf(h), h.points.front().time_us, until_us, madePlace});
-    }
     std::optional<ClosestPass> best;
-    for (const ObjectHistory* m : moving) {
-        const double span_m = spanOf(*m);
-        const std::vector<TrajectoryPoint> ownStands = lf_ownStands(*m);
-        for (const Parked& p : parked) lf_passOf(*m, span_m, ownStands, p, ground_ft, best);
+    std::size_t below = 0;
+    for (const auto& [moving, pair] : lf_pairPasses(histories, objects, spans, ground_ft)) {
+        const ClosestPass& pass = pair.pass;
+        below += pass.distance_m < pass.limit_m ? 1 : 0;
+        if (!best || pass.distance_m - pass.limit_m < best->distance_m - best->limit_m) best = pass;
     }
+    if (best) best->belowLimit = below;
     return best;
+}
+
+std::vector<testsupport::Violation> gf_closePassViolations(const std::vector<ObjectHistory>& histories,
+                                                           const std::map<std::uint32_t, ReportedObject>& objects,
+                                                           const Wingspans& spans, double ground_ft) {
+    std::vector<testsupport::Violation> found;
+    for (const auto& [moving, pair] : lf_pairPasses(histories, objects, spans, ground_ft)) {
+        const ClosestPass& pass = pair.pass;
+        if (pass.distance_m >= pass.limit_m) continue;
+        testsupport::trajectory::add(found, *moving, *pair.at, "closest pass",
+                                     fmt::format("{:.1f} m from the parked {} (limit {:.1f} m, half the two wingspans)",
+                                                 pass.distance_m, pass.parked, pass.limit_m));
+    }
+    return found;
 }
 
 std::string gf_closestPassText(const std::optional<ClosestPass>& pass) {

@@ -56,6 +56,12 @@ std::optional<ClosestPass> gf_closestPass(const std::vector<testsupport::ObjectH
                                           const std::map<std::uint32_t, ReportedObject>& objects,
                                           const Wingspans& spans, double ground_ft);
 
+// The closest pass as a rule of the trajectory checker (rule 21, "closest pass"): every
+// moving-parked pair that came nearer than its limit, at the moving aircraft's nearest position.
+std::vector<testsupport::Violation> gf_closePassViolations(const std::vector<testsupport::ObjectHistory>& histories,
+                                                           const std::map<std::uint32_t, ReportedObject>& objects,
+                                                           const Wingspans& spans, double ground_ft);
+
 // "closest pass: KLM1 passed PH-BXA* at 61.2 m at 52.3 s (limit 35.8 m, half the two wingspans); none below its limit"
 std::string gf_closestPassText(const std::optional<ClosestPass>& pass);
 

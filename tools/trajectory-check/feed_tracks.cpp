@@ -15,6 +15,7 @@ testsupport::ReportedPoint reportedPoint(const standin::ReplayRecord& record) {
     point.groundSpeed_kt = record.groundSpeed_kt;
     point.airborne = !record.onGround;
     point.track_deg = record.track_deg;
+    if (!record.onGround) point.verticalRate_fpm = record.verticalRate_fpm;
     return point;  // due_us stays unknown
 }
 

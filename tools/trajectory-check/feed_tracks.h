@@ -9,7 +9,8 @@
 // The records carry no due time: when the program is to have the aircraft at a record depends
 // on its own clock and the record's delay, known only inside it. So only the rules that need no
 // due time hold the aircraft to its feed: the track rule (cross-track distance to the served
-// path) and the speed limits taken from the fastest record on the ground and in the air.
+// path), the speed limits taken from the fastest record on the ground and in the air, and the
+// approach descent (the records' vertical rate where the aircraft is, not when).
 #include <cstddef>
 #include <map>
 #include <string>

@@ -13,14 +13,16 @@
 // replay's CSV format): each aircraft the program created is then held to the track it was
 // served (feed_tracks.h tells how the records find their aircraft). Only the track rule
 // (within 25 m of the served path on the ground, 0.3 nm in the air, and on along the last
-// record's course for as long as a silent track is flown on) and the speed limits taken from
-// the fastest records apply: when the program was due at each record is known only inside it,
+// record's course for as long as a silent track is flown on), the speed limits taken from
+// the fastest records and the approach descent (the records' vertical rate where the aircraft
+// is) apply: when the program was due at each record is known only inside it,
 // so the rules that compare with the feed at the same time (the speed band, the position at
 // the due time, on the ground when the records say so) cannot.
 //
 // --objects names the simulator's object report (object_report in SimScenario.txt: each object's
 // title and removal) and --wingspans the aircraft database's source with its wingspans: a line
-// then tells the closest pass between a moving aircraft and a parked one (closest_pass.h).
+// then tells the closest pass between a moving aircraft and a parked one (closest_pass.h), and
+// each pass below its limit is a broken rule.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>

@@ -1,0 +1,432 @@
+#include "traffic/ground_vehicle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "core/geo.h"
+#include "traffic/motion_math.h"
+
+namespace traffic {
+
+namespace {
+
+constexpr double kTick_s = 0.01;
+constexpr double kMpsPerKt = core::kMetresPerNm / 3600.0;
+constexpr double kMetresPerDegree = 60.0 * core::kMetresPerNm;
+// The smallest turn at the main gear taxiing, and under a tug pushing back.
+constexpr double kTaxiTurnRadius_m = 20.0;
+constexpr double kPushTurnRadius_m = 16.0;
+constexpr double kMaxTurnPerTick_rad = 0.2 * core::kRadiansPerDegree;
+// Above this a ground roll is no taxi: a take-off roll gains and a landing roll brakes faster.
+constexpr double kRollAbove_mps = 40.0 * kMpsPerKt;
+constexpr double kTaxiGain_mps2 = 2.5 * kMpsPerKt;
+constexpr double kTakeOffGainSlow_mps2 = 3.8 * kMpsPerKt;
+constexpr double kTakeOffGain_mps2 = 5.0 * kMpsPerKt;
+// A roll behind the feed's (which gains and brakes as the records say) gains up to this.
+constexpr double kTakeOffCatchUpGain_mps2 = 7.5 * kMpsPerKt;
+constexpr double kRollBehind_m = 20.0;
+constexpr double kTaxiBrake_mps2 = 3.0 * kMpsPerKt;
+constexpr double kSlowRollBrake_mps2 = 3.8 * kMpsPerKt;
+constexpr double kRollBrake_mps2 = 7.0 * kMpsPerKt;
+// The braking the vehicle plans with toward a slower target: below what it may brake, so that
+// the last metres are reached on its own rate.
+constexpr double kPlannedBrake_mps2 = 2.2 * kMpsPerKt;
+// Catching up: a metre behind adds this to the speed, up to a limit.
+constexpr double kCatchUpPerMetre_ps = 0.4;
+constexpr double kCatchUpMax_mps = 12.0 * kMpsPerKt;
+constexpr double kCatchUpShare = 0.3;
+// With the target far off its nose the vehicle turns first, at the speed of its tightest turn
+// (faster, the turn rate's limit would widen it); standing, it sets off to turn toward a target
+// that is not within a few metres.
+constexpr double kTurnFirstAbove_rad = 45.0 * core::kRadiansPerDegree;
+constexpr double kTurningSpeed_mps = 10.0 * kMpsPerKt;
+constexpr double kSetOffToTurnBeyond_m = 8.0;
+// A target behind the nose nearer than this is waited for (it slowed faster than the vehicle
+// could, or stopped short): a loop to get behind it again is no taxi. Farther, the feed turned
+// round, and so does the vehicle.
+constexpr double kTurnRoundBeyond_m = 40.0;
+// The target's speed, measured from its moves, settles with this share per tick.
+constexpr double kTargetSpeedShare = 0.08;
+constexpr double kMaxTargetSpeed_mps = 120.0;
+// Farther than this from the target, the vehicle is put on it: the aircraft was moved (a new
+// object, a jump of the feed), not driven.
+constexpr double kLostTarget_m = 300.0;
+// Standing at its stand, the vehicle settles on the stand's centre and heading when it stopped
+// this close (the one snap a stand arrival has).
+constexpr double kStandSnap_m = 1.9;
+constexpr double kStandSnapHeading_rad = 4.0 * core::kRadiansPerDegree;
+constexpr double kTurnWithTargetWithin_m = 15.0;
+constexpr double kCaughtUp_m = 1.0;
+constexpr double kCaughtUpSpeed_mps = 1.0 * kMpsPerKt;
+// The queued samples looked through for a stop ahead, and how far ahead it may lie.
+constexpr std::size_t kStopLookAhead = 4;
+constexpr double kStopAheadWithin_m = 300.0;
+constexpr double kTurnRound_rad = 120.0 * core::kRadiansPerDegree;
+constexpr double kTurnRoundAway_rad = 60.0 * core::kRadiansPerDegree;
+constexpr double kTurnRoundLeftBehind_mps = 25.0 * kMpsPerKt;
+// The turn round's radius: an airliner turns round on a pad or an apron on some 15-20 m at its
+// main gear. The queued records are looked through this far for a reversal ahead.
+constexpr double kTurnRoundRadius_m = 17.0;
+constexpr std::size_t kReversalLookAhead = 6;
+constexpr double kReversalWayAtLeast_m = 2.0;
+constexpr double kReversalOffTheWayWithin_m = 5.0;
+constexpr double kStoppedBelow_mps = 0.3 * kMpsPerKt;
+// Handed back, the offset fades out at 1 m/s, within two to fifteen seconds.
+constexpr double kFadeTicksPerMetre = 100.0;
+constexpr std::int32_t kFadeTicksMin = 200;
+constexpr std::int32_t kFadeTicksMax = 1500;
+// After the lift-off the heading sent merges from the vehicle's into the motion's over this.
+constexpr std::int32_t kAirHeadingMergeTicks = 300;
+
+struct Offset {
+    double north_m;
+    double east_m;
+};
+
+Offset lf_offset(double fromLat_deg, double fromLon_deg, double toLat_deg, double toLon_deg) {
+    const double lonScale = std::cos(fromLat_deg * core::kRadiansPerDegree);
+    return {(toLat_deg - fromLat_deg) * kMetresPerDegree,
+            std::remainder(toLon_deg - fromLon_deg, 360.0) * kMetresPerDegree * lonScale};
+}
+
+double lf_signedTurn(double from_rad, double to_rad) { return std::remainder(to_rad - from_rad, core::kTwoPi); }
+
+bool lf_pushedBack(const SimAircraft& aircraft) {
+    return aircraft.phase == PhasePushBack || aircraft.motion.signedGroundSpeed_kt < 0.0;
+}
+
+void lf_putOnTarget(SimAircraft& aircraft, double speed_mps) {
+    GroundVehicle& v = aircraft.vehicle;
+    v.active = true;
+    v.objectId = aircraft.objectId;
+    v.lat_deg = aircraft.lat_deg;
+    v.lon_deg = aircraft.lon_deg;
+    v.heading_rad = aircraft.heading_rad;
+    v.speed_mps = speed_mps;
+    v.targetSpeed_mps = std::fabs(speed_mps);
+    v.fadeTicks = 0;
+}
+
+// The speed the motion's step runs at (its curve's pace, or its steps per tick); a new object
+// sets off at it: set off at its record's 65 kt, one created as its roll began overran the
+// motion's 7 kt by 40 m.
+double lf_plannedSpeed_mps(const SimAircraft& aircraft) {
+    const MotionState& motion = aircraft.motion;
+    if (aircraft.samples.empty() || aircraft.oldest().stationary) return 0.0;
+    if (motion.curveRunning && motion.curvePace_m > 0.0) return motion.curvePace_m / kTick_s;
+    const double lonScale = std::cos(aircraft.lat_deg * core::kRadiansPerDegree);
+    const double steps_mps = std::hypot(motion.latStep_deg, motion.lonStep_deg * lonScale) * kMetresPerDegree / kTick_s;
+    // No step planned yet (created before its first step): the record's speed.
+    return steps_mps > 0.0 ? steps_mps : aircraft.oldest().groundSpeed_kt * kMpsPerKt;
+}
+
+// The vehicle drives on the ground, the runway's rolls included; after a lift-off it drives on
+// until it has caught up with the motion's pose (a roll that gains as an airliner does may lag
+// the motion's), and the motion's pose takes over with no jump.
+bool lf_vehicleDrives(const SimAircraft& aircraft) {
+    return aircraft.onGround || (aircraft.vehicle.active && aircraft.phase == PhaseTakeOff);
+}
+
+// Off the ground, the vehicle hands back once it is on the motion's pose at its speed.
+bool lf_caughtUpInTheAir(const SimAircraft& aircraft, double distance_m) {
+    const GroundVehicle& v = aircraft.vehicle;
+    return !aircraft.onGround && distance_m < kCaughtUp_m &&
+           std::fabs(std::fabs(v.speed_mps) - v.targetSpeed_mps) < kCaughtUpSpeed_mps;
+}
+
+// Off the ground after a take-off roll the vehicle still drives the position until it is on the
+// motion's pose, but the heading sent is the air motion's: the vehicle steers toward the
+// climbing, turning pose as a taxi does, and its nose swung up to 10° off the course with the
+// bank on the wrong side of its swings. Its heading at the lift-off merges into the motion's,
+// with no step of turn rate. A helicopter lifting off from a hover keeps the vehicle's heading:
+// its motion's heading need not be the way it moves.
+void lf_countAirTicks(SimAircraft& aircraft) {
+    GroundVehicle& v = aircraft.vehicle;
+    if (aircraft.onGround) {
+        v.airTicks = 0;
+        v.liftedOffARoll = false;
+        return;
+    }
+    if (v.airTicks == 0) {
+        v.liftOffHeadingOffset_rad = lf_signedTurn(aircraft.heading_rad, v.heading_rad);
+        v.liftedOffARoll = std::fabs(v.speed_mps) >= kRollAbove_mps;
+    }
+    ++v.airTicks;
+}
+
+bool lf_sendsAirHeading(const SimAircraft& aircraft) { return !aircraft.onGround && aircraft.vehicle.liftedOffARoll; }
+
+// What is left of the vehicle's heading offset from the motion's after the lift-off.
+double lf_airHeadingOffset_rad(const GroundVehicle& v) {
+    const double s = std::min(static_cast<double>(v.airTicks) / kAirHeadingMergeTicks, 1.0);
+    return ((2.0 * s - 3.0) * s * s + 1.0) * v.liftOffHeadingOffset_rad;
+}
+
+// The motion's pose takes over; the vehicle's offset from it fades out at a walking pace.
+void lf_handBack(SimAircraft& aircraft) {
+    GroundVehicle& v = aircraft.vehicle;
+    v.active = false;
+    v.offsetLat_deg = v.lat_deg - aircraft.lat_deg;
+    v.offsetLon_deg = std::remainder(v.lon_deg - aircraft.lon_deg, 360.0);
+    v.offsetHeading_rad = lf_sendsAirHeading(aircraft) ? lf_airHeadingOffset_rad(v)
+                                                       : lf_signedTurn(aircraft.heading_rad, v.heading_rad);
+    const Offset off = lf_offset(aircraft.lat_deg, aircraft.lon_deg, v.lat_deg, v.lon_deg);
+    v.fadeTicks = std::clamp(static_cast<std::int32_t>(std::hypot(off.north_m, off.east_m) * kFadeTicksPerMetre),
+                             kFadeTicksMin, kFadeTicksMax);
+    v.fadeFrom = v.fadeTicks;
+}
+
+// The target's way this tick: the direction it moved in, or its nose (tail pushed back) when
+// it hardly moved.
+double lf_targetWay_rad(const SimAircraft& aircraft, const Offset& moved, bool pushed) {
+    if (std::hypot(moved.north_m, moved.east_m) > 0.3 * kTick_s) return std::atan2(moved.east_m, moved.north_m);
+    return aircraft.heading_rad + (pushed ? core::kPi : 0.0);
+}
+
+// The rates of speed an airliner has: a taxi gains 1-3 kt/s and slows up to 3 kt/s, a take-off
+// roll gains 3-5 kt/s, a landing roll brakes up to some 7 kt/s.
+double lf_speedChangeLimit_mps(const SimAircraft& aircraft, double speed_mps, bool gaining, double behind_m) {
+    const bool roll = std::fabs(speed_mps) >= kRollAbove_mps;
+    if (!gaining) {
+        if (roll) return kRollBrake_mps2 * kTick_s;
+        return (aircraft.motion.landingRoll ? kSlowRollBrake_mps2 : kTaxiBrake_mps2) * kTick_s;
+    }
+    if (!roll) return (aircraft.motion.takeOffRoll ? kTakeOffGainSlow_mps2 : kTaxiGain_mps2) * kTick_s;
+    return (behind_m > kRollBehind_m ? kTakeOffCatchUpGain_mps2 : kTakeOffGain_mps2) * kTick_s;
+}
+
+// The speed the vehicle aims at: the target's, more when it lags behind, at a walking pace
+// while its nose still has far to turn, and no more than lets it stop where a stopping target
+// stops.
+double lf_wantedSpeed_mps(const GroundVehicle& v, double behind_m, double courseError_rad, double distance_m) {
+    const double target = v.targetSpeed_mps;
+    const double catchUp = std::min(kCatchUpMax_mps + kCatchUpShare * target, kCatchUpPerMetre_ps * std::fabs(behind_m));
+    double wanted = behind_m >= 0.0 ? target + catchUp : std::max(0.0, target - catchUp);
+    if (behind_m > 0.0) wanted = std::min(wanted, std::sqrt(target * target + 2.0 * kPlannedBrake_mps2 * behind_m));
+    else wanted = std::min(wanted, target);
+    if (std::fabs(courseError_rad) <= kTurnFirstAbove_rad) return wanted;
+    const bool targetStands = target < kStoppedBelow_mps;
+    if (behind_m < 0.0 && (distance_m < kTurnRoundBeyond_m || targetStands)) return wanted;
+    return distance_m > kSetOffToTurnBeyond_m ? kTurningSpeed_mps : std::min(wanted, kTurningSpeed_mps);
+}
+
+// The vehicle moves by its speed along its nose (tail first backwards).
+void lf_moveAlongTheNose(GroundVehicle& v) {
+    const double step_m = v.speed_mps * kTick_s;
+    const double lonScale = std::cos(v.lat_deg * core::kRadiansPerDegree);
+    v.lat_deg += step_m * std::cos(v.heading_rad) / kMetresPerDegree;
+    v.lon_deg = lf_wrapLongitude(v.lon_deg + step_m * std::sin(v.heading_rad) / (kMetresPerDegree * lonScale));
+}
+
+// Where the queued samples stop (a stationary one among the next few), the vehicle brakes to stop
+// there on its own rate: the motion's legs may run into a stop at speed and stand at once, which
+// the vehicle cannot. Nothing ahead to stop at: no limit.
+double lf_speedToStopAhead_mps(const SimAircraft& aircraft, double course_rad) {
+    const GroundVehicle& v = aircraft.vehicle;
+    const std::size_t n = std::min(aircraft.samples.size(), kStopLookAhead);
+    for (std::size_t i = 0; i < n; ++i) {
+        const TrackSample& s = aircraft.samples[i];
+        if (!s.stationary) continue;
+        const Offset to = lf_offset(v.lat_deg, v.lon_deg, s.lat_deg, s.lon_deg);
+        const double ahead_m = to.north_m * std::cos(course_rad) + to.east_m * std::sin(course_rad);
+        if (ahead_m < 0.0 || std::hypot(to.north_m, to.east_m) > kStopAheadWithin_m) return 1e9;
+        return std::sqrt(2.0 * kPlannedBrake_mps2 * ahead_m);
+    }
+    return 1e9;
+}
+
+// Standing still on its stand's centre within the snap, the vehicle is put there.
+void lf_settleOnStand(SimAircraft& aircraft, double distance_m) {
+    GroundVehicle& v = aircraft.vehicle;
+    if (aircraft.phase != PhaseAtStand || v.targetSpeed_mps > kStoppedBelow_mps) return;
+    if (std::fabs(v.speed_mps) > kStoppedBelow_mps || distance_m > kStandSnap_m) return;
+    if (std::fabs(lf_signedTurn(v.heading_rad, aircraft.heading_rad)) > kStandSnapHeading_rad) return;
+    v.lat_deg = aircraft.lat_deg;
+    v.lon_deg = aircraft.lon_deg;
+    v.heading_rad = aircraft.heading_rad;
+    v.speed_mps = 0.0;
+}
+
+// Where the feed turns round on the spot (more than 120°: a tow, or a reversal no taxi makes)
+// the motion turns it where it stands; the vehicle drives round instead, on a turn that stays
+// within its smallest turn's radius of the way it came: 60° away to one side, 300° round the
+// other way (a circle centred on that way), 60° back onto it, heading back along it. Turned on
+// the spot, it pivoted; driven round on one tight turn, it swung 40 m off the feed's way.
+bool lf_startsTurningRound(SimAircraft& aircraft, double distance_m) {
+    GroundVehicle& v = aircraft.vehicle;
+    const std::uint32_t phase = aircraft.phase;
+    if (v.turnRoundStage != 0 || phase == PhasePushBack || phase == PhasePushedBack || phase == PhaseAtStand) return false;
+    // Lining up on the runway is a turn onto it, not back the way it came: driven as any turn.
+    if (aircraft.motion.linesUp || aircraft.motion.takeOffRoll) return false;
+    const bool targetStands = aircraft.motion.holdTicks > 0 || v.targetSpeed_mps < kStoppedBelow_mps;
+    const double turn = lf_signedTurn(v.heading_rad, aircraft.motion.targetHeading_rad);
+    if (!targetStands || std::fabs(turn) <= kTurnRound_rad || distance_m > kTurnWithTargetWithin_m ||
+        v.speed_mps < 0.0 || v.speed_mps > kTurningSpeed_mps)
+        return false;
+    v.turnRoundStage = 1;
+    v.turnRoundSide = turn > 0.0 ? -1.0 : 1.0;  // away first, then round toward the motion's turn
+    v.turnRoundLeft_rad = kTurnRoundAway_rad;
+    return true;
+}
+
+// How far ahead along the vehicle's nose the queued records turn back the way they came (the
+// record where the way on from it reverses), if they do: where the feed reverses on the spot.
+std::optional<double> lf_reversalAhead_m(const SimAircraft& aircraft) {
+    const GroundVehicle& v = aircraft.vehicle;
+    const std::size_t n = std::min(aircraft.samples.size(), kReversalLookAhead);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const TrackSample& at = aircraft.samples[i];
+        const Offset toAt = lf_offset(v.lat_deg, v.lon_deg, at.lat_deg, at.lon_deg);
+        const double ahead_m = toAt.north_m * std::cos(v.heading_rad) + toAt.east_m * std::sin(v.heading_rad);
+        const double aside_m = -toAt.north_m * std::sin(v.heading_rad) + toAt.east_m * std::cos(v.heading_rad);
+        if (ahead_m < 0.0 || std::fabs(aside_m) > kReversalOffTheWayWithin_m) return std::nullopt;
+        // The first real move on from this record tells its way (repeated positions tell none).
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const Offset on = lf_offset(at.lat_deg, at.lon_deg, aircraft.samples[j].lat_deg, aircraft.samples[j].lon_deg);
+            if (std::hypot(on.north_m, on.east_m) < kReversalWayAtLeast_m) continue;
+            const double way = std::atan2(on.east_m, on.north_m);
+            if (std::fabs(lf_signedTurn(v.heading_rad, way)) > kTurnRound_rad) return ahead_m;
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+// Where the records ahead reverse on the spot, the turn round begins so far before that point
+// that its loop is centred on it: the loop then strays no farther than its radius from the
+// reported way (begun at the point, its far side lay 45 m beyond it). A record of the way back
+// only comes when the vehicle is nearer: it begins at once, as near as it can be centred.
+bool lf_startsTurningRoundAhead(SimAircraft& aircraft) {
+    GroundVehicle& v = aircraft.vehicle;
+    const std::uint32_t phase = aircraft.phase;
+    if (v.turnRoundStage != 0 || phase == PhasePushBack || phase == PhasePushedBack || phase == PhaseAtStand) return false;
+    if (aircraft.motion.linesUp || aircraft.motion.takeOffRoll) return false;
+    if (v.speed_mps < kStoppedBelow_mps || v.speed_mps > kTurningSpeed_mps) return false;
+    const std::optional<double> ahead_m = lf_reversalAhead_m(aircraft);
+    const double loopCentreAhead_m = 2.0 * kTurnRoundRadius_m * std::sin(kTurnRoundAway_rad);
+    if (!ahead_m || *ahead_m > loopCentreAhead_m) return false;
+
+    v.turnRoundStage = 1;
+    v.turnRoundSide = 1.0;
+    v.turnRoundLeft_rad = kTurnRoundAway_rad;
+    return true;
+}
+
+// One tick of the turn round: at the turning speed, on the smallest turn, stage by stage.
+void lf_driveTurnRound(SimAircraft& aircraft) {
+    GroundVehicle& v = aircraft.vehicle;
+    const double speed = std::fabs(v.speed_mps);
+    const double gain = lf_speedChangeLimit_mps(aircraft, speed, kTurningSpeed_mps > speed, 0.0);
+    v.speed_mps = std::clamp(kTurningSpeed_mps, speed - gain, speed + gain);
+    const double turn =
+        std::min({v.speed_mps * kTick_s / kTurnRoundRadius_m, kMaxTurnPerTick_rad, v.turnRoundLeft_rad});
+    const double side = v.turnRoundStage == 2 ? -v.turnRoundSide : v.turnRoundSide;
+    v.heading_rad = lf_wrapHeading(v.heading_rad + side * turn);
+    v.turnRoundLeft_rad -= turn;
+    if (v.turnRoundLeft_rad > 0.0) return;
+    ++v.turnRoundStage;
+    if (v.turnRoundStage == 2) v.turnRoundLeft_rad = core::kTwoPi - kTurnRoundAway_rad;
+    else if (v.turnRoundStage == 3) v.turnRoundLeft_rad = kTurnRoundAway_rad;
+    else v.turnRoundStage = 0;
+}
+
+}  // namespace
+
+void lf_driveGroundVehicle(SimAircraft& aircraft) {
+    GroundVehicle& v = aircraft.vehicle;
+    // The target's speed is measured in the air too: a touchdown starts the vehicle at it.
+    const Offset moved = lf_offset(v.targetLat_deg, v.targetLon_deg, aircraft.lat_deg, aircraft.lon_deg);
+    v.targetLat_deg = aircraft.lat_deg;
+    v.targetLon_deg = aircraft.lon_deg;
+    const double rawSpeed = std::min(std::hypot(moved.north_m, moved.east_m) / kTick_s, kMaxTargetSpeed_mps);
+    v.targetSpeed_mps += (rawSpeed - v.targetSpeed_mps) * kTargetSpeedShare;
+    if (!lf_vehicleDrives(aircraft)) {
+        if (v.active) lf_handBack(aircraft);
+        if (v.fadeTicks > 0) --v.fadeTicks;
+        v.objectId = aircraft.objectId;
+        return;
+    }
+    if (v.objectId != aircraft.objectId) {
+        // A new object sets off at the speed of the sample it runs to (created on a roll, at speed).
+        lf_putOnTarget(aircraft, (lf_pushedBack(aircraft) ? -1.0 : 1.0) * lf_plannedSpeed_mps(aircraft));
+        return;
+    }
+    if (!v.active) {
+        lf_putOnTarget(aircraft, (lf_pushedBack(aircraft) ? -1.0 : 1.0) * v.targetSpeed_mps);
+        return;
+    }
+    lf_countAirTicks(aircraft);
+    const Offset toTarget = lf_offset(v.lat_deg, v.lon_deg, aircraft.lat_deg, aircraft.lon_deg);
+    const double distance_m = std::hypot(toTarget.north_m, toTarget.east_m);
+    if (lf_caughtUpInTheAir(aircraft, distance_m)) {
+        lf_handBack(aircraft);
+        return;
+    }
+    if (distance_m > kLostTarget_m) {
+        lf_putOnTarget(aircraft, (lf_pushedBack(aircraft) ? -1.0 : 1.0) * v.targetSpeed_mps);
+        return;
+    }
+    // A target that sets off fast meanwhile (a roll) is followed at once.
+    if (v.turnRoundStage != 0 && (v.targetSpeed_mps > kTurnRoundLeftBehind_mps || aircraft.motion.takeOffRoll))
+        v.turnRoundStage = 0;
+    if (v.turnRoundStage != 0 || lf_startsTurningRoundAhead(aircraft) || lf_startsTurningRound(aircraft, distance_m)) {
+        lf_driveTurnRound(aircraft);
+        lf_moveAlongTheNose(v);
+        return;
+    }
+    const bool pushed = lf_pushedBack(aircraft);
+    // Aim at a point ahead of the target on its way, so that the vehicle settles onto its line.
+    const double way = lf_targetWay_rad(aircraft, moved, pushed);
+    const double lookAhead_m = std::clamp(1.2 * v.targetSpeed_mps, 3.0, 30.0);
+    const double aimNorth = toTarget.north_m + lookAhead_m * std::cos(way);
+    const double aimEast = toTarget.east_m + lookAhead_m * std::sin(way);
+    const double aim = std::atan2(aimEast, aimNorth);
+
+    // A change between nose first and tail first waits for a stop.
+    const bool reversing = v.speed_mps < 0.0 || (v.speed_mps == 0.0 && pushed);
+    const bool mustStop = reversing != pushed;
+    const double course = v.heading_rad + (reversing ? core::kPi : 0.0);
+    const double behind_m = toTarget.north_m * std::cos(course) + toTarget.east_m * std::sin(course);
+    // A target just behind is waited for, the nose along its way rather than round toward it.
+    const bool comesThisWay = std::fabs(lf_signedTurn(course, way)) < core::kPi / 2.0;
+    const bool waitsForTarget =
+        behind_m < 0.0 &&
+        (distance_m < kTurnRoundBeyond_m || v.targetSpeed_mps < kStoppedBelow_mps || comesThisWay) &&
+        std::fabs(lf_signedTurn(course, aim)) > kTurnFirstAbove_rad;
+    const double courseError = lf_signedTurn(course, waitsForTarget ? way : aim);
+
+    const double speed = std::fabs(v.speed_mps);
+    const double wanted = mustStop ? 0.0
+                                   : std::min(lf_wantedSpeed_mps(v, behind_m, courseError, waitsForTarget ? 0.0 : distance_m),
+                                              lf_speedToStopAhead_mps(aircraft, course));
+    const double change = std::clamp(wanted - speed, -lf_speedChangeLimit_mps(aircraft, speed, false, behind_m),
+                                     lf_speedChangeLimit_mps(aircraft, speed, true, behind_m));
+    const double newSpeed = std::max(0.0, speed + change);
+    const bool nowReversing = newSpeed == 0.0 ? pushed : reversing;
+    v.speed_mps = nowReversing ? -newSpeed : newSpeed;
+
+    // The nose turns only with motion, on the smallest turn the gear (or the tug) allows.
+    const double radius = nowReversing ? kPushTurnRadius_m : kTaxiTurnRadius_m;
+    const double maxTurn = std::min(newSpeed * kTick_s / radius, kMaxTurnPerTick_rad);
+    if (!mustStop) v.heading_rad = lf_wrapHeading(v.heading_rad + std::clamp(courseError, -maxTurn, maxTurn));
+
+    lf_moveAlongTheNose(v);
+    lf_settleOnStand(aircraft, distance_m);
+}
+
+SentPose lf_sentPose(const SimAircraft& aircraft) {
+    const GroundVehicle& v = aircraft.vehicle;
+    if (v.active && v.objectId == aircraft.objectId) {
+        if (!lf_sendsAirHeading(aircraft)) return {v.lat_deg, v.lon_deg, v.heading_rad};
+        return {v.lat_deg, v.lon_deg, lf_wrapHeading(aircraft.heading_rad + lf_airHeadingOffset_rad(v))};
+    }
+    if (v.fadeTicks <= 0) return {aircraft.lat_deg, aircraft.lon_deg, aircraft.heading_rad};
+    const double share = static_cast<double>(v.fadeTicks) / std::max(v.fadeFrom, 1);
+    return {aircraft.lat_deg + share * v.offsetLat_deg, lf_wrapLongitude(aircraft.lon_deg + share * v.offsetLon_deg),
+            lf_wrapHeading(aircraft.heading_rad + share * v.offsetHeading_rad)};
+}
+
+double lf_vehicleSpeed_kt(const SimAircraft& aircraft) { return aircraft.vehicle.speed_mps / kMpsPerKt; }
+
+}  // namespace traffic

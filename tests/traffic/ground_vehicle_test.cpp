@@ -1,0 +1,121 @@
+// Taxis as the feed shows them after gaps and outages, and what the simulator receives of them:
+// every position on the ground one an airliner can taxi to. Its speed changes by at most 4 kt
+// within a second below 40 kt (8 kt above), its nose points the way it moves, and it turns on
+// no tighter a turn than some 15 m at the main gear: no stop dead, no jump of speed, no pivot on
+// the spot, no slide sideways. Records every 2 s, handed with the feed's delay.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ground_measures.h"
+#include "motion_scenario.h"
+
+namespace traffictest {
+namespace {
+
+constexpr double kGroundBelow_ft = kFieldElevation_ft + 30.0;
+constexpr double kStart_s = 1.7e9;
+
+RecordSpec lf_taxiStart(std::uint32_t hexId, const std::string& callsign, double track_deg, double speed_kt) {
+    return {.hexId = hexId, .callsign = callsign, .time_s = kStart_s, .lat_deg = kFieldLat,
+            .lon_deg = kFieldLon, .alt_ft = kFieldElevation_ft, .speed_kt = speed_kt, .track_deg = track_deg,
+            .airborne = false, .origin = "EDXX", .destination = "EGLL"};
+}
+
+// The records of the flight, without those of the feed's times [from_s, to_s) after its start.
+std::vector<feed::LiveTrafficRecord> lf_without(std::vector<feed::LiveTrafficRecord> records, double from_s, double to_s) {
+    std::erase_if(records, [&](const feed::LiveTrafficRecord& r) {
+        return r.recordTime_s > kStart_s + from_s + 1e-6 && r.recordTime_s < kStart_s + to_s - 1e-6;
+    });
+    return records;
+}
+
+class GroundAsAnAirliner : public MotionScenario {
+protected:
+    void SetUp() override {
+        MotionScenario::SetUp();
+        handEvery_s = 2.0;
+    }
+
+    GroundMeasures taxi(const std::vector<feed::LiveTrafficRecord>& records, int seconds) {
+        const std::string callsign = records.front().callsign;
+        runTracks({records}, seconds);
+        takeAllOut();
+        std::printf("  checker: %s\n", summary(checker.check(testsupport::gf_objectHistories(*link.sim))).c_str());
+        for (const testsupport::ObjectHistory& h : testsupport::gf_objectHistories(*link.sim)) {
+            if (h.atcId != callsign) continue;
+            const GroundMeasures m = gf_groundMeasures(h, kGroundBelow_ft);
+            std::printf("  %s: %s, top speed %.1f kt\n", callsign.c_str(), m.text().c_str(), m.maxSpeed_kt);
+            return m;
+        }
+        ADD_FAILURE() << callsign << " never appeared";
+        return {};
+    }
+};
+
+// Records every 1-2 s of a taxi slowing evenly from 11 to 0.5 kt over 6 s, a moment's stop,
+// then a left turn from 42° to 260° at 5 kt. The program stopped it from 10.6 kt within 0.8 s,
+// then turned it at 4-5 kt with its nose up to 45° off the way it moved.
+TEST_F(GroundAsAnAirliner, ATaxiSlowingEvenlyStopsAsEvenlyAndTurnsNoseFirst) {
+    ScriptedFlight flight;
+    flight.start = lf_taxiStart(0x484a01, "KLM1701", 42.0, 11.0);
+    flight.recordEvery_s = 1.5;
+    flight.stretches = {{20.0, 42.0, 42.0, 11.0, 11.0}, {6.0, 42.0, 42.0, 11.0, 0.5}, {3.0, 42.0, 42.0, 0.0, 0.0},
+                        {5.0, 42.0, 42.0, 0.0, 5.0},    {30.0, 42.0, -100.0, 5.0, 5.0}, {20.0, -100.0, -100.0, 5.0, 5.0}};
+    const GroundMeasures m = taxi(flight.records(), 120);
+    EXPECT_LE(m.maxSpeedChange_kt, 4.0) << m.text();
+    EXPECT_LE(m.maxNoseOff_deg, 10.0) << m.text();
+    EXPECT_GE(m.minTurnRadius_m, 15.0) << m.text();
+}
+
+// Standing on 87°, then 9 s later a record 27 m away at 6 kt on 5°: a tight left turn from a
+// standstill. The program slid it on a straight line toward 24° while its nose swung round.
+TEST_F(GroundAsAnAirliner, ATurnFromAStandstillIsDrivenNoseFirst) {
+    ScriptedFlight flight;
+    flight.start = lf_taxiStart(0x484a02, "KLM1702", 87.0, 0.0);
+    flight.recordEvery_s = 1.0;
+    flight.stretches = {{20.0, 87.0, 87.0, 0.0, 0.0}, {9.0, 87.0, 5.0, 5.0, 6.5}, {40.0, 5.0, 5.0, 6.0, 6.0}};
+    const GroundMeasures m = taxi(lf_without(flight.records(), 20.0, 29.0), 120);
+    EXPECT_LE(m.maxSpeedChange_kt, 4.0) << m.text();
+    EXPECT_LE(m.maxNoseOff_deg, 10.0) << m.text();
+    EXPECT_GE(m.minTurnRadius_m, 15.0) << m.text();
+}
+
+// A departure taxiing at 8.8 kt on 17°, no record for 35 s, the next one on the runway at 43.5 kt
+// on 121°: it turned onto the runway and began its roll in the gap. The program stopped it
+// within a second, pivoted it on the spot and crawled it 25° off the runway.
+TEST_F(GroundAsAnAirliner, ATakeOffRollAfterAGapInTheRecordsTurnsOntoTheRunwayAndRolls) {
+    ScriptedFlight flight;
+    flight.start = lf_taxiStart(0x484a03, "KLM1703", 17.0, 8.8);
+    flight.recordEvery_s = 2.0;
+    flight.stretches = {{40.0, 17.0, 17.0, 8.8, 8.8},      {12.0, 17.0, 17.0, 8.8, 8.8},  {10.0, 17.0, 121.0, 8.8, 8.0},
+                        {3.0, 121.0, 121.0, 8.0, 0.0},     {3.0, 121.0, 121.0, 0.0, 0.0}, {12.0, 121.0, 121.0, 0.0, 43.5},
+                        {30.0, 121.0, 121.0, 43.5, 150.0}, {40.0, 121.0, 121.0, 150.0, 170.0, 2000.0, true}};
+    const GroundMeasures m = taxi(lf_without(flight.records(), 40.0, 75.0), 180);
+    EXPECT_LE(m.maxSpeedChange_kt, 8.0) << m.text();
+    EXPECT_LE(m.maxNoseOff_deg, 10.0) << m.text();
+    EXPECT_GE(m.minTurnRadius_m, 15.0) << m.text();
+}
+
+// A taxi at 25 kt through an outage of the service: 20 s of records never come, and the first
+// answer after it comes 10 s late. The program stood it, then set it off at 25 kt within a frame.
+TEST_F(GroundAsAnAirliner, ATaxiThroughAnOutageChangesSpeedAsAnAirliner) {
+    ScriptedFlight flight;
+    flight.start = lf_taxiStart(0x484a04, "KLM1704", 90.0, 25.0);
+    flight.recordEvery_s = 2.0;
+    flight.stretches = {{30.0, 90.0, 90.0, 25.0, 25.0}, {20.0, 90.0, 180.0, 25.0, 20.0}, {40.0, 180.0, 180.0, 20.0, 25.0}};
+    handLate_ticks = [](int batch) {
+        const int hand_s = batch * 2;
+        return hand_s >= 40 && hand_s < 50 ? (50 - hand_s) * 100 : 0;
+    };
+    const GroundMeasures m = taxi(lf_without(flight.records(), 20.0, 40.0), 130);
+    EXPECT_LE(m.maxSpeedChange_kt, 4.0) << m.text();
+    EXPECT_LE(m.maxNoseOff_deg, 10.0) << m.text();
+    EXPECT_GE(m.minTurnRadius_m, 15.0) << m.text();
+}
+
+}  // namespace
+}  // namespace traffictest
