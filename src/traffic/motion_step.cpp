@@ -429,6 +429,21 @@ double lf_legTurnPerTick_rad(const SimAircraft& aircraft, double turn_rad, doubl
     return std::clamp(turn_rad / (between_s * 100.0), -aircraft.angleStep, aircraft.angleStep);
 }
 
+// The window's turn rate at the next sample, averaged with those read at the samples either side
+// of it: each is read from positions that scatter by 10 m, and on a steady turn of 1.5°/s one
+// alone still varied by a quarter of that from one record to the next (the bank by 4°).
+double lf_windowTurnAbout_radps(const SimAircraft& aircraft) {
+    const auto& samples = aircraft.samples;
+    double sum = 0.0;
+    int count = 0;
+    for (std::size_t i = 0; i < std::min<std::size_t>(samples.size(), 3); ++i) {
+        if (!samples[i].windowTurn_radps) continue;
+        sum += *samples[i].windowTurn_radps;
+        ++count;
+    }
+    return sum / count;  // the next sample's at least
+}
+
 // The turn per tick the bank is planned for: the turn rate read over the window of records about
 // the next sample, where it was read. A turn reported in whole degrees of track, or in whole
 // seconds of time, turns by 4 or 5° between records 1 to 3 s apart, and a bank planned from each
@@ -438,7 +453,7 @@ double lf_bankTurnPerTick_rad(const SimAircraft& aircraft, double turn_rad, doub
     const double leg = lf_legTurnPerTick_rad(aircraft, turn_rad, rate_rad);
     const std::optional<double> window_radps = aircraft.samples[1].windowTurn_radps;
     if (!window_radps) return leg;
-    const double window = std::clamp(*window_radps / 100.0, -aircraft.angleStep, aircraft.angleStep);
+    const double window = std::clamp(lf_windowTurnAbout_radps(aircraft) / 100.0, -aircraft.angleStep, aircraft.angleStep);
     constexpr double kClearTurn_radPerTick = 0.01 * core::kRadiansPerDegree;  // a degree a second
     return window * leg < 0.0 && std::fabs(leg) >= kClearTurn_radPerTick ? 0.0 : window;
 }

@@ -184,7 +184,10 @@ std::vector<TrackSample> lf_noisyTurnRecords(const NoisyTurn& f, int records, do
     double course_deg = startCourse_deg;
     const double step_s = 0.1;
     for (int i = 0; i <= records; ++i) {
-        const core::Position noisy = core::gf_destinationPoint(at, angle(noise) * kDeg, off_m(noise) / 0.3048);
+        // One draw after the other: as arguments of one call their order would be the compiler's.
+        const double offAngle_deg = angle(noise);
+        const double offDistance_m = off_m(noise);
+        const core::Position noisy = core::gf_destinationPoint(at, offAngle_deg * kDeg, offDistance_m / 0.3048);
         TrackSample s;
         s.lat_deg = noisy.lat_deg;
         s.lon_deg = noisy.lon_deg;
