@@ -81,6 +81,30 @@ protected:
     std::vector<traffic::ParkAirportEntry> written;
 };
 
+// The parked-traffic service: unreached while `reached` is false, then answering the
+// service's TRA6107 parked on the stand; `fetches` counts the requests.
+void lf_answerTra6107WhenReached(const bool& reached, std::size_t stand, int& fetches) {
+    traffic::gf_setParkedFetcher(
+        [&reached, &fetches, stand](const feed::ParkedFetchRequest&) {
+            ++fetches;
+            feed::ParkedFetchResult result;
+            result.unreached = !reached;
+            result.ok = reached;
+            if (reached) {
+                feed::ParkedTrafficRecord r;
+                r.hexId = 0x484c4d;
+                r.callsign = "TRA6107";
+                r.airline = "TRA";
+                r.model = "B738";
+                r.lat_deg = airports::g_stands[stand].latitude;
+                r.lon_deg = airports::g_stands[stand].longitude;
+                result.records.push_back(r);
+            }
+            return result;
+        },
+        true);
+}
+
 TEST_F(ParkingTick, OnTheGroundWithinFiveNauticalMiles) {
     struct Case {
         double dist_nm;
@@ -223,25 +247,7 @@ TEST_F(ParkingTick, TheAdjustmentKeepsAnExpectedParkedAircraftAndRemovesAnUnexpe
 TEST_F(ParkingTick, AParkingThatRanWithoutTheServicesParkedAircraftIsRedoneOnceItAnswersAgain) {
     int fetches = 0;
     bool reached = false;
-    traffic::gf_setParkedFetcher(
-        [&](const feed::ParkedFetchRequest&) {
-            ++fetches;
-            feed::ParkedFetchResult result;
-            result.unreached = !reached;
-            result.ok = reached;
-            if (reached) {
-                feed::ParkedTrafficRecord r;
-                r.hexId = 0x484c4d;
-                r.callsign = "TRA6107";
-                r.airline = "TRA";
-                r.model = "B738";
-                r.lat_deg = airports::g_stands[0].latitude;
-                r.lon_deg = airports::g_stands[0].longitude;
-                result.records.push_back(r);
-            }
-            return result;
-        },
-        true);
+    lf_answerTra6107WhenReached(reached, 0, fetches);
     core::parking_percentage.setValue(100);
     feed::g_rtTrafficClient.outageShown = true;
     feed::g_rtTrafficClient.feedTime_s = 1717415000.0;
@@ -287,24 +293,8 @@ TEST_F(ParkingTick, StaticParkingEndsOnceItsLastAircraftIsHandedToTheSimulator) 
     installLiveries({{"KLM", "B738", "Airliner 737-800 KLM"}, {"TRA", "B738", "Airliner 737-800 Transavia"}});
     core::parking_percentage.setValue(100);
     bool reached = true;
-    traffic::gf_setParkedFetcher(
-        [&](const feed::ParkedFetchRequest&) {
-            feed::ParkedFetchResult result;
-            result.unreached = !reached;
-            result.ok = reached;
-            if (reached) {
-                feed::ParkedTrafficRecord r;
-                r.hexId = 0x484c4d;
-                r.callsign = "TRA6107";
-                r.airline = "TRA";
-                r.model = "B738";
-                r.lat_deg = airports::g_stands[1].latitude;
-                r.lon_deg = airports::g_stands[1].longitude;
-                result.records.push_back(r);
-            }
-            return result;
-        },
-        true);
+    int fetches = 0;
+    lf_answerTra6107WhenReached(reached, 1, fetches);
     // Ticks until the positions are placed and handed over, then one more: the ticks it took.
     const auto tickUntilHandedOver = [this] {
         int ticks = 0;
