@@ -56,6 +56,11 @@ constexpr double kLostTarget_m = 300.0;
 // this close (the one snap a stand arrival has).
 constexpr double kStandSnap_m = 1.9;
 constexpr double kStandSnapHeading_rad = 4.0 * core::kRadiansPerDegree;
+// Onto its stand the vehicle aims at the lead-in line this far ahead (half the way left, within
+// these), its nose along the line over the last metres.
+constexpr double kLeadInLookMin_m = 4.0;
+constexpr double kLeadInLookMax_m = 10.0;
+constexpr double kLeadInStraighten_m = 3.0;
 constexpr double kTurnWithTargetWithin_m = 15.0;
 constexpr double kCaughtUp_m = 1.0;
 constexpr double kCaughtUpSpeed_mps = 1.0 * kMpsPerKt;
@@ -236,16 +241,38 @@ double lf_speedToStopAhead_mps(const SimAircraft& aircraft, double course_rad) {
     return 1e9;
 }
 
-// Standing still on its stand's centre within the snap, the vehicle is put there.
-void lf_settleOnStand(SimAircraft& aircraft, double distance_m) {
+// Standing still within the snap of its stand's centre and heading, the vehicle is put there.
+void lf_settleOnStand(SimAircraft& aircraft) {
     GroundVehicle& v = aircraft.vehicle;
     if (aircraft.phase != PhaseAtStand || v.targetSpeed_mps > kStoppedBelow_mps) return;
-    if (std::fabs(v.speed_mps) > kStoppedBelow_mps || distance_m > kStandSnap_m) return;
-    if (std::fabs(lf_signedTurn(v.heading_rad, aircraft.heading_rad)) > kStandSnapHeading_rad) return;
-    v.lat_deg = aircraft.lat_deg;
-    v.lon_deg = aircraft.lon_deg;
-    v.heading_rad = aircraft.heading_rad;
+    const Offset fromStand = lf_offset(aircraft.standLat_deg, aircraft.standLon_deg, v.lat_deg, v.lon_deg);
+    if (std::fabs(v.speed_mps) > kStoppedBelow_mps || std::hypot(fromStand.north_m, fromStand.east_m) > kStandSnap_m) return;
+    if (std::fabs(lf_signedTurn(v.heading_rad, aircraft.standHeading_rad)) > kStandSnapHeading_rad) return;
+    v.lat_deg = aircraft.standLat_deg;
+    v.lon_deg = aircraft.standLon_deg;
+    v.heading_rad = aircraft.standHeading_rad;
     v.speed_mps = 0.0;
+}
+
+// An arrival creeping onto its stand steers onto the stand's lead-in line (through its centre,
+// along its heading), as a pilot follows the stand's guidance, so that it stops on the centre
+// with the stand's heading. Following the motion's creep, straight from where the records
+// stopped while its nose turned, the demo's arrivals stood 3-8 m off their stands' centres and
+// 2-4 degrees askew. The way in, from where the vehicle is; none leaving the stand.
+std::optional<double> lf_leadInAim_rad(const SimAircraft& aircraft) {
+    const bool arriving = aircraft.phase == PhaseToStand || (aircraft.phase == PhaseAtStand && !aircraft.motion.departing);
+    if (!arriving || aircraft.standId == 0 || lf_pushedBack(aircraft)) return std::nullopt;
+    const GroundVehicle& v = aircraft.vehicle;
+    const Offset fromStand = lf_offset(aircraft.standLat_deg, aircraft.standLon_deg, v.lat_deg, v.lon_deg);
+    const double along = std::cos(aircraft.standHeading_rad);
+    const double across = std::sin(aircraft.standHeading_rad);
+    const double short_m = -(fromStand.north_m * along + fromStand.east_m * across);
+    // The last metres straighten the nose along the line: it stops with the stand's heading.
+    if (short_m < kLeadInStraighten_m) return aircraft.standHeading_rad;
+    // The point aimed at lies on the line, half the way left ahead (past the centre at the last
+    // metres, so that the nose settles along the line rather than swinging toward the centre).
+    const double aimShort_m = short_m - std::clamp(short_m / 2.0, kLeadInLookMin_m, kLeadInLookMax_m);
+    return std::atan2(-aimShort_m * across - fromStand.east_m, -aimShort_m * along - fromStand.north_m);
 }
 
 // Where the feed turns round on the spot (more than 120°: a tow, or a reversal no taxi makes)
@@ -381,7 +408,7 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const double lookAhead_m = std::clamp(1.2 * v.targetSpeed_mps, 3.0, 30.0);
     const double aimNorth = toTarget.north_m + lookAhead_m * std::cos(way);
     const double aimEast = toTarget.east_m + lookAhead_m * std::sin(way);
-    const double aim = std::atan2(aimEast, aimNorth);
+    const double aim = lf_leadInAim_rad(aircraft).value_or(std::atan2(aimEast, aimNorth));
 
     // A change between nose first and tail first waits for a stop.
     const bool reversing = v.speed_mps < 0.0 || (v.speed_mps == 0.0 && pushed);
@@ -412,7 +439,7 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     if (!mustStop) v.heading_rad = lf_wrapHeading(v.heading_rad + std::clamp(courseError, -maxTurn, maxTurn));
 
     lf_moveAlongTheNose(v);
-    lf_settleOnStand(aircraft, distance_m);
+    lf_settleOnStand(aircraft);
 }
 
 SentPose lf_sentPose(const SimAircraft& aircraft) {
