@@ -68,9 +68,9 @@ TEST(ParkMapMadePlace, ReadsTheLogsMakesPlaceLines) {
 }
 
 // The demo's E11: EZY1155* makes place for KLM1366 at 168 s (Log.txt), and the arrival stands on
-// E11, creeps onto it at 3 kt or still taxis 300 m away at 15 kt when the run ends. EZY1155* made
-// place in each (its own label, not "removed at"); E11 is the arrival's while it stands or
-// creeps there, free while it is away. KLM1112* left E12 at the stand limit: removed, at 120 s.
+// E11, has stopped 6 m short of its centre, creeps onto it at 3 kt or still taxis 300 m away at
+// 15 kt when the run ends. EZY1155* made place in each (its own label, not "removed at"); E11 is
+// the arrival's while it stands or creeps there, free while it is away; parked only on its centre. KLM1112* left E12 at the stand limit: removed, at 120 s.
 TEST(ParkMapMadePlace, TheParkedAircraftMadePlaceAndTheStandIsTheArrivals) {
     const struct {
         const char* name;
@@ -79,6 +79,7 @@ TEST(ParkMapMadePlace, TheParkedAircraftMadePlaceAndTheStandIsTheArrivals) {
         parkmap::Stand::Use e11;
     } cases[]{
         {"standing on E11", 0.0, 0.0, parkmap::Stand::Live},
+        {"stopped short of E11's centre", 0.0, 6.0, parkmap::Stand::Arriving},
         {"creeping onto E11", 1.5, 4.0, parkmap::Stand::Arriving},
         {"taxiing 300 m away", 7.7, 300.0, parkmap::Stand::Free},
     };
@@ -110,7 +111,7 @@ TEST(ParkMapMadePlace, TheParkedAircraftMadePlaceAndTheStandIsTheArrivals) {
         EXPECT_TRUE(aircraft[2].removedEarly);
         EXPECT_FALSE(aircraft[2].madePlace);
         EXPECT_EQ(stands[2].use, parkmap::Stand::Free);
-        // The window counts the arrival among the parked live aircraft once it stands.
+        // The window counts the arrival among the parked live aircraft once it stands on the centre.
         EXPECT_EQ(counts.live, c.e11 == parkmap::Stand::Live ? 1 : 0);
         EXPECT_EQ(counts.arriving, c.e11 == parkmap::Stand::Arriving ? 1 : 0);
         EXPECT_EQ(counts.parked, 1);

@@ -3,8 +3,9 @@
 // simulator's object report: an aircraft belongs to the stand nearest to where it was last,
 // within the stand's radius; it holds that stand when it was still in the simulator at the end
 // of the run (the exit removes them all at once) and stood still there. A live arrival still
-// creeping onto the stand when the run ended holds it too (the stand is its own: "arriving"),
-// though the window counts it among the parked live aircraft only once it stands. A live
+// creeping onto the stand when the run ended, or stopped short of its centre, holds it too (the
+// stand is its own: "arriving"), though the window counts it among the parked live aircraft only
+// once the program has put it on the stand's centre. A live
 // departure that happened to pass a static parked aircraft's stand when the run ended holds
 // nothing: the parked aircraft holds the stand. A static parked aircraft (tail number ending in
 // "*") made place for an arrival when Log.txt says so ("E11 : EZY1155* makes place for
@@ -164,6 +165,14 @@ inline bool gf_thereAtTheEnd(const Aircraft& a, double end_s) {
 
 namespace detail {
 
+// Whether a live aircraft stands where the program puts one it counts as parked: on the stand's
+// centre. An arrival that pauses a few metres short on its way in (it stops when the records do)
+// holds the stand but is not yet parked, as the window tells it.
+inline bool lf_onTheStandsCentre(const Stand& s, const Aircraft& a) {
+    constexpr double kOnCentre_m = 1.0;
+    return gf_metresBetween(s.lat, s.lon, a.lat, a.lon) <= kOnCentre_m;
+}
+
 // The aircraft that holds the stand at the end: of those there at the end, the nearest that
 // stood still; else the nearest live one creeping onto it (an arrival not yet parked).
 inline const Aircraft* lf_holderOf(const Stand& s, const std::vector<Aircraft*>& atStand, double end_s) {
@@ -210,7 +219,9 @@ inline StandCounts gf_assignStandUse(std::vector<Stand>& stands, std::vector<Air
     for (std::size_t i = 0; i < stands.size(); ++i) {
         Stand& s = stands[i];
         if (const Aircraft* holder = detail::lf_holderOf(s, at[i], end_s)) {
-            s.use = holder->parked() ? Stand::Parked : holder->standing ? Stand::Live : Stand::Arriving;
+            s.use = holder->parked()                                                  ? Stand::Parked
+                    : holder->standing && detail::lf_onTheStandsCentre(s, *holder) ? Stand::Live
+                                                                                   : Stand::Arriving;
             s.holder = holder->tail;
         }
         for (Aircraft* a : at[i]) {
