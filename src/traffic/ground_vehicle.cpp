@@ -53,14 +53,14 @@ constexpr double kMaxTargetSpeed_mps = 120.0;
 // object, a jump of the feed), not driven.
 constexpr double kLostTarget_m = 300.0;
 // Standing at its stand, the vehicle settles on the stand's centre and heading when it stopped
-// this close (the one snap a stand arrival has).
-constexpr double kStandSnap_m = 1.9;
-constexpr double kStandSnapHeading_rad = 4.0 * core::kRadiansPerDegree;
-// Onto its stand the vehicle aims at the lead-in line this far ahead (half the way left, within
-// these), its nose along the line over the last metres.
-constexpr double kLeadInLookMin_m = 4.0;
-constexpr double kLeadInLookMax_m = 10.0;
-constexpr double kLeadInStraighten_m = 3.0;
+// this close (the one snap a stand arrival has, too small to be seen: a snap of 1.9 m showed as
+// a slide sideways). Farther, it stays where it stopped, along the stand's line.
+constexpr double kStandSnap_m = 0.5;
+constexpr double kStandSnapHeading_rad = 1.0 * core::kRadiansPerDegree;
+// Onto its stand the vehicle closes on the lead-in line as if aiming this far ahead on it, its
+// nose along the line over the last metres.
+constexpr double kLeadInLook_m = 8.0;
+constexpr double kLeadInStraight_m = 1.5;
 constexpr double kTurnWithTargetWithin_m = 15.0;
 constexpr double kCaughtUp_m = 1.0;
 constexpr double kCaughtUpSpeed_mps = 1.0 * kMpsPerKt;
@@ -256,23 +256,22 @@ void lf_settleOnStand(SimAircraft& aircraft) {
 
 // An arrival creeping onto its stand steers onto the stand's lead-in line (through its centre,
 // along its heading), as a pilot follows the stand's guidance, so that it stops on the centre
-// with the stand's heading. Following the motion's creep, straight from where the records
-// stopped while its nose turned, the demo's arrivals stood 3-8 m off their stands' centres and
-// 2-4 degrees askew. The way in, from where the vehicle is; none leaving the stand.
+// with the stand's heading: it closes on the line at an angle that its tightest turn can still
+// take out before the centre, so that the nose is along the line when it stops there. Following
+// the motion's creep, straight from where the records stopped while its nose turned, the demo's
+// arrivals stood 3-8 m off their stands' centres and 2-4 degrees askew. The way in, from where
+// the vehicle is; none leaving the stand.
 std::optional<double> lf_leadInAim_rad(const SimAircraft& aircraft) {
     const bool arriving = aircraft.phase == PhaseToStand || (aircraft.phase == PhaseAtStand && !aircraft.motion.departing);
     if (!arriving || aircraft.standId == 0 || lf_pushedBack(aircraft)) return std::nullopt;
     const GroundVehicle& v = aircraft.vehicle;
+    const double heading = aircraft.standHeading_rad;
     const Offset fromStand = lf_offset(aircraft.standLat_deg, aircraft.standLon_deg, v.lat_deg, v.lon_deg);
-    const double along = std::cos(aircraft.standHeading_rad);
-    const double across = std::sin(aircraft.standHeading_rad);
-    const double short_m = -(fromStand.north_m * along + fromStand.east_m * across);
-    // The last metres straighten the nose along the line: it stops with the stand's heading.
-    if (short_m < kLeadInStraighten_m) return aircraft.standHeading_rad;
-    // The point aimed at lies on the line, half the way left ahead (past the centre at the last
-    // metres, so that the nose settles along the line rather than swinging toward the centre).
-    const double aimShort_m = short_m - std::clamp(short_m / 2.0, kLeadInLookMin_m, kLeadInLookMax_m);
-    return std::atan2(-aimShort_m * across - fromStand.east_m, -aimShort_m * along - fromStand.north_m);
+    const double short_m = -(fromStand.north_m * std::cos(heading) + fromStand.east_m * std::sin(heading));
+    const double right_m = -fromStand.north_m * std::sin(heading) + fromStand.east_m * std::cos(heading);
+    const double closing_rad = std::atan(right_m / kLeadInLook_m);
+    const double takenOutBefore_rad = std::max(short_m - kLeadInStraight_m, 0.0) / kTaxiTurnRadius_m;
+    return lf_wrapHeading(heading - std::clamp(closing_rad, -takenOutBefore_rad, takenOutBefore_rad));
 }
 
 // Where the feed turns round on the spot (more than 120°: a tow, or a reversal no taxi makes)
