@@ -61,6 +61,9 @@ constexpr double kStandSnapHeading_rad = 1.0 * core::kRadiansPerDegree;
 // nose along the line over the last metres.
 constexpr double kLeadInLook_m = 8.0;
 constexpr double kLeadInStraight_m = 1.5;
+// It stops at the centre's mark, when it is this near the line.
+constexpr double kLeadInStopMark_m = 0.2;
+constexpr double kLeadInStopBeside_m = 6.0;
 constexpr double kTurnWithTargetWithin_m = 15.0;
 constexpr double kCaughtUp_m = 1.0;
 constexpr double kCaughtUpSpeed_mps = 1.0 * kMpsPerKt;
@@ -257,11 +260,17 @@ void lf_settleOnStand(SimAircraft& aircraft) {
 // An arrival creeping onto its stand steers onto the stand's lead-in line (through its centre,
 // along its heading), as a pilot follows the stand's guidance, so that it stops on the centre
 // with the stand's heading: it closes on the line at an angle that its tightest turn can still
-// take out before the centre, so that the nose is along the line when it stops there. Following
-// the motion's creep, straight from where the records stopped while its nose turned, the demo's
-// arrivals stood 3-8 m off their stands' centres and 2-4 degrees askew. The way in, from where
-// the vehicle is; none leaving the stand.
-std::optional<double> lf_leadInAim_rad(const SimAircraft& aircraft) {
+// take out before the centre, so that the nose is along the line when it stops there, and it
+// stops at the centre's mark however its target moves (snapped onto the stand, the motion's pose
+// jumped the last metre, which read as speed and drove the vehicle a metre past). Following the
+// motion's creep, straight from where the records stopped while its nose turned, the demo's
+// arrivals stood 3-8 m off their stands' centres and 2-4 degrees askew. None leaving the stand.
+struct LeadIn {
+    double aim_rad;
+    bool atTheStopMark;
+};
+
+std::optional<LeadIn> lf_leadIn(const SimAircraft& aircraft) {
     const bool arriving = aircraft.phase == PhaseToStand || (aircraft.phase == PhaseAtStand && !aircraft.motion.departing);
     if (!arriving || aircraft.standId == 0 || lf_pushedBack(aircraft)) return std::nullopt;
     const GroundVehicle& v = aircraft.vehicle;
@@ -271,7 +280,8 @@ std::optional<double> lf_leadInAim_rad(const SimAircraft& aircraft) {
     const double right_m = -fromStand.north_m * std::sin(heading) + fromStand.east_m * std::cos(heading);
     const double closing_rad = std::atan(right_m / kLeadInLook_m);
     const double takenOutBefore_rad = std::max(short_m - kLeadInStraight_m, 0.0) / kTaxiTurnRadius_m;
-    return lf_wrapHeading(heading - std::clamp(closing_rad, -takenOutBefore_rad, takenOutBefore_rad));
+    return LeadIn{lf_wrapHeading(heading - std::clamp(closing_rad, -takenOutBefore_rad, takenOutBefore_rad)),
+                  short_m <= kLeadInStopMark_m && std::fabs(right_m) <= kLeadInStopBeside_m};
 }
 
 // Where the feed turns round on the spot (more than 120°: a tow, or a reversal no taxi makes)
@@ -407,7 +417,8 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const double lookAhead_m = std::clamp(1.2 * v.targetSpeed_mps, 3.0, 30.0);
     const double aimNorth = toTarget.north_m + lookAhead_m * std::cos(way);
     const double aimEast = toTarget.east_m + lookAhead_m * std::sin(way);
-    const double aim = lf_leadInAim_rad(aircraft).value_or(std::atan2(aimEast, aimNorth));
+    const std::optional<LeadIn> leadIn = lf_leadIn(aircraft);
+    const double aim = leadIn ? leadIn->aim_rad : std::atan2(aimEast, aimNorth);
 
     // A change between nose first and tail first waits for a stop.
     const bool reversing = v.speed_mps < 0.0 || (v.speed_mps == 0.0 && pushed);
@@ -423,7 +434,7 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const double courseError = lf_signedTurn(course, waitsForTarget ? way : aim);
 
     const double speed = std::fabs(v.speed_mps);
-    const double wanted = mustStop ? 0.0
+    const double wanted = mustStop || (leadIn && leadIn->atTheStopMark) ? 0.0
                                    : std::min(lf_wantedSpeed_mps(v, behind_m, courseError, waitsForTarget ? 0.0 : distance_m),
                                               lf_speedToStopAhead_mps(aircraft, course));
     const double change = std::clamp(wanted - speed, -lf_speedChangeLimit_mps(aircraft, speed, false, behind_m),
