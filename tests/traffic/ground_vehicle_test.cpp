@@ -117,5 +117,51 @@ TEST_F(GroundAsAnAirliner, ATaxiThroughAnOutageChangesSpeedAsAnAirliner) {
     EXPECT_GE(m.minTurnRadius_m, 15.0) << m.text();
 }
 
+// Stops the motion runs into at speed, each kept on the reported track (within 25 m, a turn
+// round within its loop of the reversal), as the checker holds it:
+// - a taxi at 15 kt that stops within a record (the feed's last records stand): its stop
+//   records came within 15 s of its last moving one and were all skipped, and it taxied on
+//   70 m past the stop;
+// - a taxi at 15 kt whose records, after an outage, stand at the corner of a runway and then
+//   roll down it: the vehicle overran the corner by 19 m and swung 25 m off the runway;
+// - a taxi at 12 kt whose records reverse inside an outage: the motion crept 2 m in 28 s from
+//   the last record before it, the vehicle overran that by 12 m and began its turn round there,
+//   56 m beyond where the records reverse.
+struct StopAhead {
+    const char* name;
+    std::vector<Stretch> stretches;
+    double outageFrom_s;  // the records strictly between are never served
+    double outageTo_s;
+    int seconds;
+};
+
+class StopsAhead : public GroundAsAnAirliner, public ::testing::WithParamInterface<StopAhead> {};
+
+TEST_P(StopsAhead, AStopTheMotionRunsIntoAtSpeedKeepsItOnItsTrack) {
+    const StopAhead& c = GetParam();
+    ScriptedFlight flight;
+    flight.start = lf_taxiStart(0x484a10, "KLM1710", c.stretches.front().courseFrom_deg, c.stretches.front().speedFrom_kt);
+    flight.recordEvery_s = 2.0;
+    flight.stretches = c.stretches;
+    checker = testsupport::TrajectoryChecker([](double, double) { return kFieldElevation_ft; }, gf_scenarioLimits());
+    runTracks({lf_without(flight.records(), c.outageFrom_s, c.outageTo_s)}, c.seconds);
+    takeAllOut();
+    const std::vector<testsupport::ObjectHistory> histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_FALSE(histories.empty());
+    EXPECT_GT(histories.front().points.size(), 1000u);
+    EXPECT_EQ(summary(checker.check(histories)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Taxis, StopsAhead,
+    ::testing::Values(
+        StopAhead{"StopsWithinARecord", {{30.0, 283.0, 283.0, 15.0, 15.0}, {10.0, 283.0, 283.0, 0.0, 0.0}}, 0.0, 0.0, 80},
+        StopAhead{"StandsAtARunwaysCornerAfterAnOutageThenRolls",
+                  {{60.0, 328.0, 328.0, 15.0, 15.0}, {12.0, 238.0, 238.0, 0.0, 0.0}, {30.0, 238.0, 238.0, 0.0, 100.0}},
+                  34.0, 60.0, 100},
+        StopAhead{"ReversesInsideAnOutage", {{42.0, 90.0, 90.0, 12.0, 12.0}, {60.0, 270.0, 270.0, 12.0, 12.0}}, 28.0, 56.0,
+                  110}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace traffictest
