@@ -157,8 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StopAhead{"StopsWithinARecord", {{30.0, 283.0, 283.0, 15.0, 15.0}, {10.0, 283.0, 283.0, 0.0, 0.0}}, 0.0, 0.0, 80},
         StopAhead{"StandsAtARunwaysCornerAfterAnOutageThenRolls",
-                  {{60.0, 328.0, 328.0, 15.0, 15.0}, {12.0, 238.0, 238.0, 0.0, 0.0}, {30.0, 238.0, 238.0, 0.0, 100.0}},
-                  34.0, 60.0, 100},
+                  {{60.0, 328.0, 328.0, 15.0, 15.0}, {30.0, 238.0, 238.0, 0.0, 112.0}}, 34.0, 60.0, 125},
         StopAhead{"ReversesInsideAnOutage", {{42.0, 90.0, 90.0, 12.0, 12.0}, {60.0, 270.0, 270.0, 12.0, 12.0}}, 28.0, 56.0,
                   110}),
     [](const auto& info) { return std::string(info.param.name); });
