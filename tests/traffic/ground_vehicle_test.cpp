@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "ground_measures.h"
 #include "motion_scenario.h"
+#include "traffic/ground_vehicle.h"
 
 namespace traffictest {
 namespace {
@@ -127,6 +129,39 @@ TEST_F(GroundAsAnAirliner, ATaxiThroughAnOutageChangesSpeedAsAnAirliner) {
 // - a taxi at 12 kt whose records reverse inside an outage: the motion crept 2 m in 28 s from
 //   the last record before it, the vehicle overran that by 12 m and began its turn round there,
 //   56 m beyond where the records reverse.
+// Standing still on its stand within a few metres and degrees, the vehicle settles there; its
+// nose turns onto the stand's heading no faster than a tick's turn. It swung round at once:
+// an arrival that stood 1° off the stand's heading turned 0.9° within a frame.
+TEST(GroundVehicleOnStand, SettlesItsNoseOntoTheStandAtATicksTurn) {
+    traffic::TrackSample stand;
+    stand.lat_deg = kFieldLat;
+    stand.lon_deg = kFieldLon;
+    stand.stationary = true;
+    traffic::SimAircraft aircraft(stand, core::InjectedAircraft{}, kStart_s);
+    aircraft.objectId = 7;
+    aircraft.onGround = true;
+    aircraft.setPhase(traffic::PhaseAtStand);
+    aircraft.heading_rad = 90.0 * core::kRadiansPerDegree;
+    traffic::GroundVehicle& v = aircraft.vehicle;
+    v.active = true;
+    v.objectId = aircraft.objectId;
+    v.lat_deg = kFieldLat - 0.5 / (60.0 * core::kMetresPerNm);  // half a metre short
+    v.lon_deg = kFieldLon;
+    v.heading_rad = 92.0 * core::kRadiansPerDegree;
+    v.targetLat_deg = aircraft.lat_deg;
+    v.targetLon_deg = aircraft.lon_deg;
+    double heading_deg = 92.0;
+    for (int tick = 0; tick < 50; ++tick) {
+        traffic::lf_driveGroundVehicle(aircraft);
+        const double sent_deg = traffic::lf_sentPose(aircraft).heading_rad / core::kRadiansPerDegree;
+        EXPECT_LE(std::fabs(sent_deg - heading_deg), 0.26) << "tick " << tick;
+        heading_deg = sent_deg;
+    }
+    EXPECT_NEAR(heading_deg, 90.0, 1e-6);
+    const traffic::SentPose at = traffic::lf_sentPose(aircraft);
+    EXPECT_NEAR(at.lat_deg, kFieldLat, 1e-9);
+}
+
 struct StopAhead {
     const char* name;
     std::vector<Stretch> stretches;
