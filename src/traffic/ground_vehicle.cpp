@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <optional>
 
 #include "core/geo.h"
@@ -70,6 +71,8 @@ constexpr double kCaughtUpSpeed_mps = 1.0 * kMpsPerKt;
 // The queued samples looked through for a stop ahead, and how far ahead it may lie.
 constexpr std::size_t kStopLookAhead = 4;
 constexpr double kStopAheadWithin_m = 300.0;
+// A leg the motion runs slower than this is a crawl: no taxi's pace (the taxi sets off faster).
+constexpr double kCrawlBelow_mps = 2.0 * kMpsPerKt;
 constexpr double kTurnRound_rad = 120.0 * core::kRadiansPerDegree;
 constexpr double kTurnRoundAway_rad = 60.0 * core::kRadiansPerDegree;
 constexpr double kTurnRoundLeftBehind_mps = 25.0 * kMpsPerKt;
@@ -227,15 +230,38 @@ void lf_moveAlongTheNose(GroundVehicle& v) {
     v.lon_deg = lf_wrapLongitude(v.lon_deg + step_m * std::sin(v.heading_rad) / (kMetresPerDegree * lonScale));
 }
 
-// Where the queued samples stop (a stationary one among the next few), the vehicle brakes to stop
-// there on its own rate: the motion's legs may run into a stop at speed and stand at once, which
-// the vehicle cannot. Nothing ahead to stop at: no limit.
+// The motion stands at queued sample i, or leaves it at a crawl: a stationary sample; a record
+// that reports the aircraft standing where it arrives (the first record of a stop after an
+// outage of the service, or after the stop's repeats were skipped, is no repeat of the one
+// before); a leg on from it that the motion runs at a crawl (records that reverse across an
+// outage, 2 m apart 28 s apart). The motion runs into each at speed and then stands or creeps;
+// the vehicle cannot, and overran such stops by 12-19 m, turning round or onto a runway from
+// beyond them, 25 m off the track. Going onto its stand the motion slows onto it by itself, and
+// the vehicle settles there: only its stationary samples count (braked to the stand's record,
+// the vehicle stood a few centimetres short with its nose 1° off the stand's, and settling
+// swung it round at once).
+bool lf_motionStandsAt(const SimAircraft& aircraft, std::size_t i) {
+    const std::deque<TrackSample>& samples = aircraft.samples;
+    const TrackSample& s = samples[i];
+    if (s.stationary) return true;
+    if (aircraft.phase == PhaseToStand || aircraft.phase == PhaseAtStand || s.airborne) return false;
+    if (s.reportedSpeed_kt <= 0.0) return true;
+    if (i + 1 >= samples.size()) return false;
+    const TrackSample& next = samples[i + 1];
+    const double legTime_s = (next.dueTick - s.dueTick) * kTick_s;
+    if (legTime_s <= 0.0) return false;
+    const Offset leg = lf_offset(s.lat_deg, s.lon_deg, next.lat_deg, next.lon_deg);
+    return std::hypot(leg.north_m, leg.east_m) / legTime_s < kCrawlBelow_mps;
+}
+
+// Where the queued samples stop (lf_motionStandsAt, among the next few), the vehicle brakes to
+// stop there on its own rate. Nothing ahead to stop at: no limit.
 double lf_speedToStopAhead_mps(const SimAircraft& aircraft, double course_rad) {
     const GroundVehicle& v = aircraft.vehicle;
     const std::size_t n = std::min(aircraft.samples.size(), kStopLookAhead);
     for (std::size_t i = 0; i < n; ++i) {
         const TrackSample& s = aircraft.samples[i];
-        if (!s.stationary) continue;
+        if (!lf_motionStandsAt(aircraft, i)) continue;
         const Offset to = lf_offset(v.lat_deg, v.lon_deg, s.lat_deg, s.lon_deg);
         const double ahead_m = to.north_m * std::cos(course_rad) + to.east_m * std::sin(course_rad);
         if (ahead_m < 0.0 || std::hypot(to.north_m, to.east_m) > kStopAheadWithin_m) return 1e9;
@@ -244,16 +270,20 @@ double lf_speedToStopAhead_mps(const SimAircraft& aircraft, double course_rad) {
     return 1e9;
 }
 
-// Standing still within the snap of its stand's centre and heading, the vehicle is put there.
+// Standing still within the snap of its stand's centre and heading, the vehicle is put on the
+// centre, and its nose turns onto the stand's heading no faster than a tick's turn, over the
+// next ticks: swung round at once, a vehicle that stood 1° off the stand's heading turned 0.9°
+// within a frame.
 void lf_settleOnStand(SimAircraft& aircraft) {
     GroundVehicle& v = aircraft.vehicle;
     if (aircraft.phase != PhaseAtStand || v.targetSpeed_mps > kStoppedBelow_mps) return;
     const Offset fromStand = lf_offset(aircraft.standLat_deg, aircraft.standLon_deg, v.lat_deg, v.lon_deg);
     if (std::fabs(v.speed_mps) > kStoppedBelow_mps || std::hypot(fromStand.north_m, fromStand.east_m) > kStandSnap_m) return;
-    if (std::fabs(lf_signedTurn(v.heading_rad, aircraft.standHeading_rad)) > kStandSnapHeading_rad) return;
+    const double turn = lf_signedTurn(v.heading_rad, aircraft.standHeading_rad);
+    if (std::fabs(turn) > kStandSnapHeading_rad) return;
     v.lat_deg = aircraft.standLat_deg;
     v.lon_deg = aircraft.standLon_deg;
-    v.heading_rad = aircraft.standHeading_rad;
+    v.heading_rad = lf_wrapHeading(v.heading_rad + std::clamp(turn, -kMaxTurnPerTick_rad, kMaxTurnPerTick_rad));
     v.speed_mps = 0.0;
 }
 

@@ -154,14 +154,9 @@ protected:
 // still breaks, so that the case runs again, and must pass, once its fault is mended.
 const char* openFaultOf(const Outage& outage) {
     static const std::map<std::pair<int, int>, const char*> kOpen = {
-        {{25, 25}, "KLM5312 stops beside its last records 33.9 m from the parked KLM1155* (limit 35.8 m)"},
-        {{30, 20}, "KLM5312 stops beside its last records 35.3 m from the parked KLM1155* (limit 35.8 m)"},
-        {{30, 25}, "KLM419 turns round 25 m off its track where its records reverse inside the outage"},
-        {{45, 25}, "KLM462 is 25 m off its track for 4 s after the outage"},
-        {{50, 20}, "KLM462 is 25 m off its track for 4 s after the outage"},
-        {{50, 25}, "KLM419 off its track for 1.5 s; KLM1366 passes the parked KLM1155* at 20.6 m on its way to E11"},
+        {{50, 25}, "KLM1366 passes the parked KLM1155* at 20.6 m on its way to E11: it makes no place in time"},
         {{55, 20}, "KLM1366 passes the parked KLM1155* at 20.6 m on its way to E11: it makes no place in time"},
-        {{55, 25}, "KLM1607 off its track for 4 s; KLM1366 passes the parked KLM1155* at 11.1 m"},
+        {{55, 25}, "KLM1366 passes the parked KLM1155* at 11.1 m on its way to E11: it makes no place in time"},
         {{60, 20}, "KLM1366 passes the parked KLM1155* at 11.1 m on its way to E11: it makes no place in time"},
         {{60, 25}, "KLM1366 passes the parked KLM1155* at 10.2 m on its way to E11: it makes no place in time"},
     };
