@@ -55,6 +55,41 @@ TEST(DueTicks, ARecordWithoutUsableTimeNeitherPoisonsTheBatchNorOverflows) {
     for (const Case& c : cases) EXPECT_EQ(dueTicks(c.times, c.tick, c.delay_s), c.expected) << c.name;
 }
 
+// The service's answers come every 2 s, some late (a slow service, a busy machine). A late
+// answer's records are due when the feed's times say, on the clock of the answers that came on
+// time: stamped by the tick they were handed at, a steady turn's records were due 1.5 s apart
+// from their times and the aircraft chased them, 130 m ahead and behind. An answer more than
+// 5 s later than that clock starts it again (the service's time base changed).
+TEST_F(TrafficTest, ALateAnswersRecordsAreDueWhenTheFeedsTimesSay) {
+    struct Batch {
+        std::int32_t tick;
+        double time_s;  // its one record's, after 1.7e9 s; 0: none usable
+        std::int32_t due;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Batch> batches;
+    };
+    constexpr double kEpoch_s = 1.7e9;
+    const std::vector<Case> cases = {
+        {"on time, then 1.5 s late", {{1000, 100.0, 4000}, {1350, 102.0, 4200}, {1400, 104.0, 4400}}},
+        {"more than 5 s late: the clock starts again", {{1000, 100.0, 4000}, {1800, 102.0, 4800}, {1950, 103.5, 4950}}},
+        {"an earlier answer sets the clock", {{1000, 100.0, 4000}, {1100, 102.0, 4100}, {1450, 104.0, 4300}}},
+        {"a record without a usable time leaves the clock", {{1000, 100.0, 4000}, {1200, 0.0, 4200}, {1350, 102.0, 4200}}},
+    };
+    for (const Case& c : cases) {
+        traffic::gf_resetTrafficState();
+        traffic::g_trafficTickCount.store(0);
+        for (const Batch& b : c.batches) {
+            tickTo(b.tick);
+            hand({gf_record({.time_s = b.time_s > 0.0 ? kEpoch_s + b.time_s : 0.0})}, 30);
+            std::lock_guard lock(traffic::g_trafficBufferMutex);
+            ASSERT_FALSE(traffic::g_handedBatches.empty());
+            EXPECT_EQ(traffic::g_handedBatches.back().front().dueTick, b.due) << c.name << ", batch at tick " << b.tick;
+        }
+    }
+}
+
 TEST_F(TrafficTest, TheFiveBufferedSnapshotsAreDueSixSecondsApart) {
     tickTo(400);
     // The first answer's five snapshots, handed together at one tick.
