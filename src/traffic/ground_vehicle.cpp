@@ -269,6 +269,29 @@ double lf_speedToStopAhead_mps(const SimAircraft& aircraft, double course_rad) {
     return 1e9;
 }
 
+// Taxiing, the vehicle brakes on its own rate for a slower queued sample ahead, as it does for a
+// stop: the records may drop from 30 to 10 kt at a corner, which the motion's legs follow at
+// once and the vehicle cannot. Braking only when it got there, an arrival came into its stand's
+// turn at 27 kt, swung 6 m wide of it and stopped 1.5 m past its centre. No limit on a runway's
+// rolls, whose speeds the vehicle follows at their own rates.
+double lf_speedForSlowerAhead_mps(const SimAircraft& aircraft, double course_rad) {
+    if (aircraft.phase != PhaseTaxi && aircraft.phase != PhaseToStand) return 1e9;
+    const GroundVehicle& v = aircraft.vehicle;
+    if (std::fabs(v.speed_mps) >= kRollAbove_mps || aircraft.motion.takeOffRoll) return 1e9;
+    double limit = 1e9;
+    const std::size_t n = std::min(aircraft.samples.size(), kStopLookAhead);
+    for (std::size_t i = 1; i < n; ++i) {
+        const TrackSample& s = aircraft.samples[i];
+        if (s.airborne) break;
+        const Offset to = lf_offset(v.lat_deg, v.lon_deg, s.lat_deg, s.lon_deg);
+        const double ahead_m = to.north_m * std::cos(course_rad) + to.east_m * std::sin(course_rad);
+        if (ahead_m < 0.0 || std::hypot(to.north_m, to.east_m) > kStopAheadWithin_m) continue;
+        const double speed = s.groundSpeed_kt * kMpsPerKt;
+        limit = std::min(limit, std::sqrt(speed * speed + 2.0 * kPlannedBrake_mps2 * ahead_m));
+    }
+    return limit;
+}
+
 // Standing still within the snap of its stand's centre and heading, the vehicle is put on the
 // centre, and its nose turns onto the stand's heading no faster than a tick's turn, over the
 // next ticks: swung round at once, a vehicle that stood 1° off the stand's heading turned 0.9°
@@ -472,7 +495,8 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const double speed = std::fabs(v.speed_mps);
     const double wanted = mustStop ? 0.0
                                    : std::min({lf_wantedSpeed_mps(v, behind_m, courseError, waitsForTarget ? 0.0 : distance_m),
-                                               lf_speedToStopAhead_mps(aircraft, course), lf_speedToStopAtTheMark_mps(leadIn)});
+                                               lf_speedToStopAhead_mps(aircraft, course), lf_speedForSlowerAhead_mps(aircraft, course),
+                                               lf_speedToStopAtTheMark_mps(leadIn)});
     const double change = std::clamp(wanted - speed, -lf_speedChangeLimit_mps(aircraft, speed, false, behind_m),
                                      lf_speedChangeLimit_mps(aircraft, speed, true, behind_m));
     const double newSpeed = std::max(0.0, speed + change);

@@ -186,7 +186,10 @@ struct StandOffset {
     double north_m;
     double heading_deg;
     double endsWithin_m;  // of the stand's centre
-    bool brakesLate = false;  // taxis in at 12 kt and stops within 3 s, as the demo's arrivals do
+    bool brakesLate = false;  // taxis in at 12 kt and stops within 3 s
+    // As the demo's stand-in serves its arrivals, a record every 2 s: 30 kt to a corner 75 m
+    // behind the stand, at once 10 kt round it, 5 kt for the last 22 m.
+    bool cornersAt30kt = false;
 };
 
 class StandArrival : public MotionScenario, public ::testing::WithParamInterface<StandOffset> {
@@ -219,6 +222,14 @@ TEST_P(StandArrival, EndsOnTheStandsCentreAndHeading) {
                         {6, 0, 0, 8, 4, 0, false},
                         {6, 0, 0, 4, 0, 0, false},
                         {60, 0, 0, 0, 0, 0, false}};
+    if (c.cornersAt30kt) {
+        flight.recordEvery_s = 2.0;
+        flight.stretches = {{24, 90, 90, 30, 30, 0, false},
+                            {0.2, 90, 0, 30, 10, 0, false},
+                            {10.4, 0, 0, 10, 10, 0, false},
+                            {8.6, 0, 0, 5, 5, 0, false},
+                            {60, 0, 0, 0, 0, 0, false}};
+    }
     if (c.brakesLate)
         flight.stretches = {{30, 90, 90, 15, 15, 0, false},
                             {12, 90, 0, 12, 12, 0, false},
@@ -257,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(Offsets, StandArrival,
                                            StandOffset{"SixMetresBeside", 6.0, 0.0, 0.0, 6.0},
                                            StandOffset{"FourMetresBesideAndAskew", -4.0, 3.0, 15.0, 5.5},
                                            StandOffset{"BrakingLateWhereTheRecordsStop", 0.0, 0.0, 0.0, 1.0, true},
-                                           StandOffset{"BrakingLateTwoMetresBeside", 2.0, 0.0, 0.0, 2.0, true}),
+                                           StandOffset{"BrakingLateTwoMetresBeside", 2.0, 0.0, 0.0, 2.0, true},
+                                           StandOffset{"CorneringAt30ktIntoItsWay", 0.0, 0.0, 0.0, 1.0, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Towed from one stand to another at 5 kt: pulled out forward, around a corner, and parked.
