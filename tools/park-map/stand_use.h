@@ -104,35 +104,48 @@ struct ArrivedLine {
     std::string callsign;
 };
 
-inline std::optional<ArrivedLine> gf_parseArrivedLine(const std::string& line) {
-    const std::string says = " arrived at stand";
+namespace detail {
+
+// A stand's line of Log.txt, "E11     : EZY1155*  makes place for ...": the stand and the one
+// aircraft named before what the line says, and where the rest of the line begins; none when the
+// line does not say it, or names no aircraft or more than one word there (a queued one).
+struct StandLine {
+    std::string stand;
+    std::string aircraft;
+    std::size_t rest = 0;
+};
+
+inline std::optional<StandLine> lf_standLine(const std::string& line, const std::string& says) {
     const auto at = line.find(says);
     const auto colon = line.find(':');
     if (at == std::string::npos || colon == std::string::npos || colon > at) return std::nullopt;
-    ArrivedLine arrived;
+    StandLine read;
     std::istringstream stand(line.substr(0, colon));
-    std::istringstream callsign(line.substr(colon + 1, at - colon - 1));
+    std::istringstream aircraft(line.substr(colon + 1, at - colon - 1));
     std::string more;
-    if (!(stand >> arrived.stand) || !(callsign >> arrived.callsign) || (callsign >> more)) return std::nullopt;
-    return arrived;
+    if (!(stand >> read.stand) || !(aircraft >> read.aircraft) || (aircraft >> more)) return std::nullopt;
+    read.rest = at + says.size();
+    return read;
+}
+
+}  // namespace detail
+
+inline std::optional<ArrivedLine> gf_parseArrivedLine(const std::string& line) {
+    const auto read = detail::lf_standLine(line, " arrived at stand");
+    if (!read) return std::nullopt;
+    return ArrivedLine{read->stand, read->aircraft};
 }
 
 // A "makes place for" line of Log.txt; a queued parked aircraft (never created) made no place
 // in the simulator, and any other line is none.
 inline std::optional<MadePlaceLine> gf_parseMadePlaceLine(const std::string& line) {
-    const std::string says = " makes place for ";
-    const auto at = line.find(says);
-    const auto colon = line.find(':');
-    if (at == std::string::npos || colon == std::string::npos || colon > at) return std::nullopt;
-    MadePlaceLine made;
-    std::istringstream stand(line.substr(0, colon));
-    std::istringstream parked(line.substr(colon + 1, at - colon - 1));
-    std::string queued;
-    if (!(stand >> made.stand) || !(parked >> made.tail) || (parked >> queued)) return std::nullopt;
-    std::istringstream rest(line.substr(at + says.size()));
+    const auto read = detail::lf_standLine(line, " makes place for ");
+    if (!read) return std::nullopt;
+    MadePlaceLine made{read->stand, read->aircraft, {}};
+    std::istringstream rest(line.substr(read->rest));
     const std::string sameAircraft = "the same live version ";
-    if (line.compare(at + says.size(), sameAircraft.size(), sameAircraft) == 0)
-        rest.str(line.substr(at + says.size() + sameAircraft.size()));
+    if (line.compare(read->rest, sameAircraft.size(), sameAircraft) == 0)
+        rest.str(line.substr(read->rest + sameAircraft.size()));
     if (!(rest >> made.arrival)) return std::nullopt;
     return made;
 }
