@@ -219,15 +219,24 @@ void lf_moveAlongTheNose(GroundVehicle& v) {
     v.lon_deg = lf_wrapLongitude(v.lon_deg + step_m * std::sin(v.heading_rad) / (kMetresPerDegree * lonScale));
 }
 
-// Where the queued samples stop (a stationary one among the next few), the vehicle brakes to stop
-// there on its own rate: the motion's legs may run into a stop at speed and stand at once, which
-// the vehicle cannot. Nothing ahead to stop at: no limit.
+// The queued records end among the next few samples: the motion's pose stops at the last one and
+// waits there for the next record. With the outage at 25 s, KLM5312's first record after it lay on
+// the lead-in of its stand E10 at 5 kt, the one after on the stand: the vehicle ran onto the
+// lead-in at 18 kt, braked 13 m past the stand and parked there, 34 m from the aircraft on E11.
+// A roll is planned on across the gap, and runs on.
+bool lf_queueEndsAt(const SimAircraft& aircraft, std::size_t i) {
+    return i + 1 == aircraft.samples.size() && !aircraft.motion.takeOffRoll && !aircraft.motion.landingRoll;
+}
+
+// Where the queued samples stop (a stationary one among the next few, or the last), the vehicle
+// brakes to stop there on its own rate: the motion's legs may run into a stop at speed and stand
+// at once, which the vehicle cannot. Nothing ahead to stop at: no limit.
 double lf_speedToStopAhead_mps(const SimAircraft& aircraft, double course_rad) {
     const GroundVehicle& v = aircraft.vehicle;
     const std::size_t n = std::min(aircraft.samples.size(), kStopLookAhead);
     for (std::size_t i = 0; i < n; ++i) {
         const TrackSample& s = aircraft.samples[i];
-        if (!s.stationary) continue;
+        if (!s.stationary && !lf_queueEndsAt(aircraft, i)) continue;
         const Offset to = lf_offset(v.lat_deg, v.lon_deg, s.lat_deg, s.lon_deg);
         const double ahead_m = to.north_m * std::cos(course_rad) + to.east_m * std::sin(course_rad);
         if (ahead_m < 0.0 || std::hypot(to.north_m, to.east_m) > kStopAheadWithin_m) return 1e9;
