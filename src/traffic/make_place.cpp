@@ -96,6 +96,7 @@ core::Position lf_overrunEnd(const SimAircraft& aircraft, const std::vector<core
 bool lf_legPassesNear(const core::Position& from, const core::Position& to, const core::Position& stand,
                       double limit_nm) {
     const double length_m = core::gf_distanceNm(from, to) * core::kMetresPerNm;
+    if (core::gf_distanceNm(from, stand) > limit_nm + length_m / core::kMetresPerNm) return false;
     const double course = core::gf_initialBearing(from, to);
     for (double along_m = 0.0;; along_m = std::min(along_m + kOverrunStep_m, length_m)) {
         const core::Position at = core::gf_destinationPoint(from, course, along_m / core::kMetresPerNm * core::kFeetPerNm);
@@ -109,10 +110,10 @@ bool lf_legPassesNear(const core::Position& from, const core::Position& to, cons
 // A static parked aircraft in the way of an arrival's records makes place when the records show
 // it (they run the feed's delay ahead of the aircraft), not only when the arrival stops on its
 // stand within 35 m of it or comes near it itself. After an outage of the service the records
-// came back with the arrival still taxiing in: with the demo's outage at 60 s, KLM1366 crept
-// toward E11 at 10 kt and passed the aircraft parked there at 10-11 m before any record showed
-// it stopping. Taxilanes clear the parked aircraft by more than the limit: along an ordinary
-// route no record comes that near.
+// came back with the arrival still taxiing in: with the demo's outage at 55-60 s, KLM1366 crept
+// toward its stand E11 at 10 kt and passed the aircraft parked there at 10-21 m before any
+// record showed it stopping. Taxilanes clear the parked aircraft by more than the limit: along
+// an ordinary route no record comes that near.
 void lf_makePlaceAlongRecords(SimAircraft& aircraft) {
     if (!lf_taxiesIn(aircraft) || g_parkedAircraft.empty() || aircraft.samples.empty()) return;
     const core::Position latest = aircraft.samples.back().position();
@@ -124,13 +125,12 @@ void lf_makePlaceAlongRecords(SimAircraft& aircraft) {
 }
 
 // Where the queued records end within the way the vehicle needs to stop (the records stopped
-// coming: an outage of the service, the aircraft's last records), the vehicle runs on past them
-// along its nose; a parked aircraft within the limit of that way makes place before the vehicle
-// is there. With the outage at 25 s, KLM5312's records came back on the lead-in of its stand E10
-// at 5 kt while the vehicle ran at 18 kt: it braked past the stand and stood 34 m from the
-// aircraft parked on E11; with the outage at 55 s, KLM1366's vehicle ran 20 m past its last
-// records toward the aircraft parked on its stand E11. With the feed's records 30 s ahead the
-// way ahead is far longer than the overrun, and this never tests.
+// coming: an outage of the service, the aircraft's last records) the vehicle, at speed or ahead
+// of its target, runs on past their end; a parked aircraft within the limit of that way, on along
+// the records' last leg, makes place before the vehicle is there. With the outage at 55 s,
+// KLM1366's vehicle, 25 m ahead of its target at 15 kt where the records slowed to 10 kt, ran
+// 20 m past its last record toward the aircraft parked on its stand E11, 40 m beyond it. With the
+// feed's records 30 s ahead the way ahead is far longer than the overrun, and this never fires.
 void lf_makePlaceForOverrun(SimAircraft& aircraft, std::int32_t tick) {
     const GroundVehicle& v = aircraft.vehicle;
     if (!v.active || std::fabs(v.speed_mps) < kMovingAbove_mps || !lf_taxiesIn(aircraft) || g_parkedAircraft.empty())
