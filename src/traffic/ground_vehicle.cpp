@@ -53,9 +53,14 @@ constexpr double kMaxTargetSpeed_mps = 120.0;
 // object, a jump of the feed), not driven.
 constexpr double kLostTarget_m = 300.0;
 // Standing at its stand, the vehicle settles on the stand's centre and heading when it stopped
-// this close (the one snap a stand arrival has).
-constexpr double kStandSnap_m = 1.9;
-constexpr double kStandSnapHeading_rad = 4.0 * core::kRadiansPerDegree;
+// this close (the one snap a stand arrival has, too small to be seen: a snap of 1.9 m showed as
+// a slide sideways). Farther, it stays where it stopped, along the stand's line.
+constexpr double kStandSnap_m = 0.5;
+constexpr double kStandSnapHeading_rad = 1.0 * core::kRadiansPerDegree;
+// Onto its stand the vehicle closes on the lead-in line as if aiming this far ahead on it, its
+// nose along the line over the last metres.
+constexpr double kLeadInLook_m = 8.0;
+constexpr double kLeadInStraight_m = 1.5;
 constexpr double kTurnWithTargetWithin_m = 15.0;
 constexpr double kCaughtUp_m = 1.0;
 constexpr double kCaughtUpSpeed_mps = 1.0 * kMpsPerKt;
@@ -245,16 +250,37 @@ double lf_speedToStopAhead_mps(const SimAircraft& aircraft, double course_rad) {
     return 1e9;
 }
 
-// Standing still on its stand's centre within the snap, the vehicle is put there.
-void lf_settleOnStand(SimAircraft& aircraft, double distance_m) {
+// Standing still within the snap of its stand's centre and heading, the vehicle is put there.
+void lf_settleOnStand(SimAircraft& aircraft) {
     GroundVehicle& v = aircraft.vehicle;
     if (aircraft.phase != PhaseAtStand || v.targetSpeed_mps > kStoppedBelow_mps) return;
-    if (std::fabs(v.speed_mps) > kStoppedBelow_mps || distance_m > kStandSnap_m) return;
-    if (std::fabs(lf_signedTurn(v.heading_rad, aircraft.heading_rad)) > kStandSnapHeading_rad) return;
-    v.lat_deg = aircraft.lat_deg;
-    v.lon_deg = aircraft.lon_deg;
-    v.heading_rad = aircraft.heading_rad;
+    const Offset fromStand = lf_offset(aircraft.standLat_deg, aircraft.standLon_deg, v.lat_deg, v.lon_deg);
+    if (std::fabs(v.speed_mps) > kStoppedBelow_mps || std::hypot(fromStand.north_m, fromStand.east_m) > kStandSnap_m) return;
+    if (std::fabs(lf_signedTurn(v.heading_rad, aircraft.standHeading_rad)) > kStandSnapHeading_rad) return;
+    v.lat_deg = aircraft.standLat_deg;
+    v.lon_deg = aircraft.standLon_deg;
+    v.heading_rad = aircraft.standHeading_rad;
     v.speed_mps = 0.0;
+}
+
+// An arrival creeping onto its stand steers onto the stand's lead-in line (through its centre,
+// along its heading), as a pilot follows the stand's guidance, so that it stops on the centre
+// with the stand's heading: it closes on the line at an angle that its tightest turn can still
+// take out before the centre, so that the nose is along the line when it stops there. Following
+// the motion's creep, straight from where the records stopped while its nose turned, the demo's
+// arrivals stood 3-8 m off their stands' centres and 2-4 degrees askew. The way in, from where
+// the vehicle is; none leaving the stand.
+std::optional<double> lf_leadInAim_rad(const SimAircraft& aircraft) {
+    const bool arriving = aircraft.phase == PhaseToStand || (aircraft.phase == PhaseAtStand && !aircraft.motion.departing);
+    if (!arriving || aircraft.standId == 0 || lf_pushedBack(aircraft)) return std::nullopt;
+    const GroundVehicle& v = aircraft.vehicle;
+    const double heading = aircraft.standHeading_rad;
+    const Offset fromStand = lf_offset(aircraft.standLat_deg, aircraft.standLon_deg, v.lat_deg, v.lon_deg);
+    const double short_m = -(fromStand.north_m * std::cos(heading) + fromStand.east_m * std::sin(heading));
+    const double right_m = -fromStand.north_m * std::sin(heading) + fromStand.east_m * std::cos(heading);
+    const double closing_rad = std::atan(right_m / kLeadInLook_m);
+    const double takenOutBefore_rad = std::max(short_m - kLeadInStraight_m, 0.0) / kTaxiTurnRadius_m;
+    return lf_wrapHeading(heading - std::clamp(closing_rad, -takenOutBefore_rad, takenOutBefore_rad));
 }
 
 // Where the feed turns round on the spot (more than 120°: a tow, or a reversal no taxi makes)
@@ -390,7 +416,7 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const double lookAhead_m = std::clamp(1.2 * v.targetSpeed_mps, 3.0, 30.0);
     const double aimNorth = toTarget.north_m + lookAhead_m * std::cos(way);
     const double aimEast = toTarget.east_m + lookAhead_m * std::sin(way);
-    const double aim = std::atan2(aimEast, aimNorth);
+    const double aim = lf_leadInAim_rad(aircraft).value_or(std::atan2(aimEast, aimNorth));
 
     // A change between nose first and tail first waits for a stop.
     const bool reversing = v.speed_mps < 0.0 || (v.speed_mps == 0.0 && pushed);
@@ -421,7 +447,7 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     if (!mustStop) v.heading_rad = lf_wrapHeading(v.heading_rad + std::clamp(courseError, -maxTurn, maxTurn));
 
     lf_moveAlongTheNose(v);
-    lf_settleOnStand(aircraft, distance_m);
+    lf_settleOnStand(aircraft);
 }
 
 SentPose lf_sentPose(const SimAircraft& aircraft) {

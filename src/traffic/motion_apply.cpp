@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <optional>
 
 #include "core/geo.h"
@@ -65,9 +66,19 @@ void lf_keepAltitudeLeftOut(const SimAircraft& aircraft, TrackSample& n) {
     if (n.verticalRate_fpm >= 0.0) n.verticalRate_fpm = m.verticalRate_fpm;
 }
 
+// The way the aircraft moved into its newest queued sample: from the sample before it, or its
+// own position; NaN when it has not moved.
+double lf_wayIntoNewest_rad(const SimAircraft& aircraft) {
+    const auto& samples = aircraft.samples;
+    const core::Position newest = samples.back().position();
+    const core::Position before = samples.size() > 1 ? samples[samples.size() - 2].position() : aircraft.position();
+    if (before == newest) return std::numeric_limits<double>::quiet_NaN();
+    return core::gf_initialBearing(before, newest);
+}
+
 SampleVerdict lf_sampleVerdict(const SimAircraft& aircraft, const TrackSample& m, const TrackSample& n) {
     const SampleContext context{lf_isRotorcraft(aircraft), lf_inSimulator(aircraft) && !aircraft.onGround,
-                                aircraft.motion.takeOffRoll};
+                                aircraft.motion.takeOffRoll, lf_wayIntoNewest_rad(aircraft)};
     return lf_checkSample({m.lat_deg, m.lon_deg, m.groundSpeed_kt, m.airborne},
                           {n.lat_deg, n.lon_deg, n.groundSpeed_kt, n.airborne}, context);
 }
@@ -85,6 +96,7 @@ bool lf_passesSampleCheck(const SimAircraft& aircraft, TrackSample& n) {
             n.stationary = true;
             return true;
         }
+        case SampleVerdict::StopsAhead: n.stationary = true; return true;
         case SampleVerdict::Pass: break;
     }
     n.stationary = n.lat_deg == m.lat_deg && n.lon_deg == m.lon_deg;

@@ -129,6 +129,20 @@ bool lf_isSlowMove(const SampleView& candidate) {
     return candidate.groundSpeed_kt >= kMovingNear_kt && candidate.groundSpeed_kt <= kMovingNearMax_kt;
 }
 
+// An aircraft slowing to its stop creeps the last metres below the speed that tells a near
+// record moving: a near record at a creep or standing, ahead on the way it moved into the newest
+// record (within 45 degrees), while that record still moved, is where it goes, not a repeat.
+// Taken for repeats, an arrival slowing from 6 kt over its last 14 m stood at its 6 kt record,
+// 14 m short of where its records stopped and of its stand beyond.
+bool lf_creepsOnToItsStop(const SampleView& newest, const SampleView& candidate, double newestWay_rad) {
+    constexpr double kAheadWithin_rad = core::kPi / 4.0;
+    if (std::isnan(newestWay_rad) || newest.airborne || candidate.airborne || newest.groundSpeed_kt <= 0.0) return false;
+    const core::Position from{newest.lat_deg, newest.lon_deg};
+    const core::Position to{candidate.lat_deg, candidate.lon_deg};
+    if (from == to) return false;
+    return std::fabs(core::gf_angleDifference(core::gf_initialBearing(from, to), newestWay_rad)) <= kAheadWithin_rad;
+}
+
 // Two records of an aircraft that reports itself standing lie up to some 20 m apart in the feed's
 // scatter, beyond the near test: the second is a stop too. Taken for moves, such records had a
 // departure waiting for its take-off creep about at 1 kt with its nose wandering through 60°.
@@ -151,6 +165,8 @@ SampleVerdict lf_checkSample(const SampleView& newest, const SampleView& candida
         if (context.takeOffRoll && candidate.groundSpeed_kt > 0.0 && newest.groundSpeed_kt >= rollLimit_kt)
             return SampleVerdict::Refuse;
         if (!repeat && lf_isSlowMove(candidate)) return SampleVerdict::Pass;
+        if (!repeat && lf_creepsOnToItsStop(newest, candidate, context.newestWay_rad))
+            return candidate.groundSpeed_kt > 0.0 ? SampleVerdict::Pass : SampleVerdict::StopsAhead;
         return SampleVerdict::Stationary;
     }
     // A stop far from the last position while fast is a glitch of the feed.

@@ -3,6 +3,7 @@
 // turns, the pitch of a vertical rate, throttle and speed bands, the plausibility of a new
 // track sample, the departure test at a stand, the push-back track and the ground curves.
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -86,7 +87,8 @@ std::int32_t lf_planAirDueTick(std::int32_t tick, double dist_nm, double speed_k
                                std::int32_t slackEarly, std::int32_t slackLate);
 
 // What becomes of a new sample N after the newest queued sample M.
-enum class SampleVerdict { Pass, Stationary, Refuse };
+// StopsAhead: N is where the aircraft stops, a few metres on from M.
+enum class SampleVerdict { Pass, Stationary, Refuse, StopsAhead };
 struct SampleView {
     double lat_deg = 0.0;
     double lon_deg = 0.0;
@@ -97,10 +99,14 @@ struct SampleContext {
     bool rotorcraft = false;
     bool flyingInSim = false;  // in the simulator and not on the ground
     bool takeOffRoll = false;
+    // The way the aircraft moved into the newest sample (radians); NaN when not known.
+    double newestWay_rad = std::numeric_limits<double>::quiet_NaN();
 };
 SampleVerdict lf_checkSample(const SampleView& newest, const SampleView& candidate, const SampleContext& context);
 // A near record whose reported speed says the aircraft moves.
 bool lf_isSlowMove(const SampleView& candidate);
+// A near record at a creep or a stop, ahead on the way a moving aircraft went: its last metres.
+bool lf_creepsOnToItsStop(const SampleView& newest, const SampleView& candidate, double newestWay_rad);
 
 // The departure test at a stand: records are watched moving away from the stand.
 struct DepartureWatch {

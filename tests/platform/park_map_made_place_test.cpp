@@ -67,18 +67,33 @@ TEST(ParkMapMadePlace, ReadsTheLogsMakesPlaceLines) {
     }
 }
 
+TEST(ParkMapMadePlace, ReadsTheLogsArrivedAtStandLines) {
+    const auto read = parkmap::gf_parseArrivedLine("E10     : TRA5312  arrived at stand 16:04:55");
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->stand, "E10");
+    EXPECT_EQ(read->callsign, "TRA5312");
+    for (const char* other : {"E11     : EZY1155*  makes place for KLM1366 KLM E190 14:07:14", "E10     :  arrived at stand",
+                              "arrived at stand E10", "TRA5312 arrived at stand"})
+        EXPECT_FALSE(parkmap::gf_parseArrivedLine(other).has_value()) << other;
+}
+
 // The demo's E11: EZY1155* makes place for KLM1366 at 168 s (Log.txt), and the arrival stands on
-// E11, creeps onto it at 3 kt or still taxis 300 m away at 15 kt when the run ends. EZY1155* made
-// place in each (its own label, not "removed at"); E11 is the arrival's while it stands or
-// creeps there, free while it is away. KLM1112* left E12 at the stand limit: removed, at 120 s.
+// E11, was parked 3 m beside its centre (Log.txt: "arrived at stand"), has stopped 6 m short of
+// the centre on its way in, creeps onto it at 3 kt or still taxis 300 m away at 15 kt when the
+// run ends. EZY1155* made place in each (its own label, not "removed at"); E11 is the arrival's
+// while it stands or creeps there, free while it is away; parked once the program parked it.
+// KLM1112* left E12 at the stand limit: removed, at 120 s.
 TEST(ParkMapMadePlace, TheParkedAircraftMadePlaceAndTheStandIsTheArrivals) {
     const struct {
         const char* name;
         double speed_mps;
         double metresShort;  // of E11, at the end
         parkmap::Stand::Use e11;
+        bool parkedOnE11 = false;  // Log.txt: "E11     : KLM1366  arrived at stand"
     } cases[]{
         {"standing on E11", 0.0, 0.0, parkmap::Stand::Live},
+        {"parked 3 m short of E11's centre", 0.0, 3.0, parkmap::Stand::Live, true},
+        {"stopped short of E11's centre", 0.0, 6.0, parkmap::Stand::Arriving},
         {"creeping onto E11", 1.5, 4.0, parkmap::Stand::Arriving},
         {"taxiing 300 m away", 7.7, 300.0, parkmap::Stand::Free},
     };
@@ -98,7 +113,9 @@ TEST(ParkMapMadePlace, TheParkedAircraftMadePlaceAndTheStandIsTheArrivals) {
         arrival.creeping = parkmap::gf_creptAtTheEnd(times, points);
         aircraft.push_back(arrival);
 
-        const parkmap::StandCounts counts = parkmap::gf_assignStandUse(stands, aircraft, log);
+        std::vector<parkmap::ArrivedLine> arrived{{"E10", "KLM1366"}};  // another stand's line tells nothing here
+        if (c.parkedOnE11) arrived.push_back({"E11", "KLM1366"});
+        const parkmap::StandCounts counts = parkmap::gf_assignStandUse(stands, aircraft, log, arrived);
         EXPECT_EQ(stands[1].use, c.e11);
         EXPECT_EQ(stands[1].holder, c.e11 == parkmap::Stand::Free ? "" : "KLM1366");
         EXPECT_TRUE(aircraft[1].madePlace);
@@ -110,7 +127,7 @@ TEST(ParkMapMadePlace, TheParkedAircraftMadePlaceAndTheStandIsTheArrivals) {
         EXPECT_TRUE(aircraft[2].removedEarly);
         EXPECT_FALSE(aircraft[2].madePlace);
         EXPECT_EQ(stands[2].use, parkmap::Stand::Free);
-        // The window counts the arrival among the parked live aircraft once it stands.
+        // The window counts the arrival among the parked live aircraft once it stands on the centre.
         EXPECT_EQ(counts.live, c.e11 == parkmap::Stand::Live ? 1 : 0);
         EXPECT_EQ(counts.arriving, c.e11 == parkmap::Stand::Arriving ? 1 : 0);
         EXPECT_EQ(counts.parked, 1);

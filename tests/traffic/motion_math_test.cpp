@@ -126,6 +126,7 @@ TEST(MotionSampleCheck, StationaryRepeatsAndGlitchesByContext) {
         SampleVerdict verdict;
     };
     const SampleView m{50.0, 8.0, 10, false};
+    const SampleContext kNorthward{false, false, false, 0.0};
     const Case cases[]{
         {"exact repeat on the ground", m, {50.0, 8.0, 10, false}, {}, SampleVerdict::Stationary},
         {"within 0.00015° on the ground", m, {50.0001, 8.0001, 2, false}, {}, SampleVerdict::Stationary},
@@ -145,6 +146,14 @@ TEST(MotionSampleCheck, StationaryRepeatsAndGlitchesByContext) {
         {"standing, 22 m from a standing record", {50.0, 8.0, 0, false}, {50.0002, 8.0, 0, false}, {}, SampleVerdict::Stationary},
         {"standing, 33 m from a standing record", {50.0, 8.0, 0, false}, {50.0003, 8.0, 0, false}, {}, SampleVerdict::Pass},
         {"standing, 22 m from a moving record", {50.0, 8.0, 5, false}, {50.0002, 8.0, 0, false}, {}, SampleVerdict::Pass},
+        // The last metres of a stop northward: 11 m on at 2.7 kt, then 3 m on at 0 kt.
+        {"creeping on ahead of a moving record", {50.0, 8.0, 6, false}, {50.0001, 8.0, 2.7, false}, kNorthward, SampleVerdict::Pass},
+        {"stopped ahead of a creeping record", {50.0, 8.0, 2.7, false}, {50.00003, 8.0, 0, false}, kNorthward, SampleVerdict::StopsAhead},
+        {"stopped ahead of a taxiing record", {50.0, 8.0, 6, false}, {50.0001, 8.0, 0, false}, kNorthward, SampleVerdict::StopsAhead},
+        {"creeping beside the way is a repeat", {50.0, 8.0, 6, false}, {50.0, 8.00012, 1, false}, kNorthward, SampleVerdict::Stationary},
+        {"creeping behind is a repeat", {50.0, 8.0, 6, false}, {49.9999, 8.0, 1, false}, kNorthward, SampleVerdict::Stationary},
+        {"standing: a creep ahead is scatter", {50.0, 8.0, 0, false}, {50.0001, 8.0, 1, false}, kNorthward, SampleVerdict::Stationary},
+        {"a stop ahead of an unknown way is a repeat", {50.0, 8.0, 6, false}, {50.0001, 8.0, 0, false}, {}, SampleVerdict::Stationary},
     };
     for (const Case& c : cases) EXPECT_EQ(lf_checkSample(c.newest, c.candidate, c.context), c.verdict) << c.name;
 }

@@ -172,6 +172,68 @@ TEST_F(MotionScenario, DepartureIsPushedBackTaxisAndTakesOff) {
     EXPECT_EQ(summary(violations()), "");
 }
 
+// A taxi in that stops a few metres beside, short of, beyond or askew to where the simulator's
+// stand lies (the real stand and the scenery's are seldom quite the same): what the simulator
+// last shows is the aircraft on the stand's heading, brought there as an airliner taxis, not slid
+// nor turned where it stands, and on the stand's centre where the way in leaves the room to line
+// up (the stand is known once the records stop, some 10 m before it: 6 m sideways on 10 m is no
+// airliner's turn; it stops beside the centre, along the stand). In the demo the arrivals stood
+// 3-8 m off their stands' centres and 2-4 degrees askew; where the stand lay 8 m beyond the
+// records' stop, the arrival stood 22 m short of it, and never took it.
+struct StandOffset {
+    const char* name;
+    double east_m;  // the stand, from where the records stop
+    double north_m;
+    double heading_deg;
+    double endsWithin_m;  // of the stand's centre
+};
+
+class StandArrival : public MotionScenario, public ::testing::WithParamInterface<StandOffset> {};
+
+TEST_P(StandArrival, EndsOnTheStandsCentreAndHeading) {
+    const StandOffset& c = GetParam();
+    ScriptedFlight flight;
+    flight.start = {.hexId = 0x484007, .callsign = "KLM1007", .lat_deg = kFieldLat, .lon_deg = kFieldLon,
+                    .alt_ft = kFieldElevation_ft, .speed_kt = 15.0, .track_deg = 90.0, .airborne = false,
+                    .origin = "EGLL", .destination = "EDXX"};
+    // Along a taxilane, then a turn into the stand that ends some 25 m before the stop.
+    flight.stretches = {{30, 90, 90, 15, 15, 0, false},
+                        {12, 90, 0, 12, 8, 0, false},
+                        {6, 0, 0, 8, 4, 0, false},
+                        {6, 0, 0, 4, 0, 0, false},
+                        {60, 0, 0, 0, 0, 0, false}};
+    const auto records = flight.records();
+    const core::Position stop{records.back().lat_deg, records.back().lon_deg};
+    constexpr double kFeetPerMetre = core::kFeetPerNm / core::kMetresPerNm;
+    const core::Position stand = core::gf_destinationPoint(
+        core::gf_destinationPoint(stop, core::kPi / 2.0, c.east_m * kFeetPerMetre), 0.0, c.north_m * kFeetPerMetre);
+    openParkAirport({airports::Stand("A1", {}, stand.lat_deg, stand.lon_deg, c.heading_deg * core::kRadiansPerDegree, 30.0,
+                                     false, false, false)});
+    run({flight}, 150);
+    const traffic::SimAircraft* aircraft = live("KLM1007");
+    ASSERT_NE(aircraft, nullptr);
+    EXPECT_EQ(aircraft->phase, traffic::PhaseAtStand);
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1u);
+    const testsupport::TrajectoryPoint& shown = histories[0].points.back();
+    EXPECT_LT(core::gf_distanceNm({shown.lat_deg, shown.lon_deg}, stand) * core::kMetresPerNm, c.endsWithin_m);
+    EXPECT_NEAR(core::gf_angleDifference(shown.heading_rad, c.heading_deg * core::kRadiansPerDegree) * core::kDegreesPerRadian,
+                0.0, 1.0);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, StandArrival,
+                         ::testing::Values(StandOffset{"WhereTheRecordsStop", 0.0, 0.0, 0.0, 1.0},
+                                           StandOffset{"AskewByEight", 0.0, 0.0, 8.0, 1.0},
+                                           StandOffset{"EightMetresAhead", 0.0, 8.0, 0.0, 1.0},
+                                           StandOffset{"EightMetresAheadAndTwoBeside", 2.0, 8.0, 0.0, 1.0},
+                                           StandOffset{"TwoMetresBeside", 2.0, 0.0, 0.0, 2.0},
+                                           StandOffset{"ThreeMetresShortAndTwoBeside", 2.0, -3.0, 0.0, 2.0},
+                                           StandOffset{"SixMetresBeside", 6.0, 0.0, 0.0, 6.0},
+                                           StandOffset{"FourMetresBesideAndAskew", -4.0, 3.0, 15.0, 5.5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Towed from one stand to another at 5 kt: pulled out forward, around a corner, and parked.
 TEST_F(MotionScenario, TowedAircraftParksAtAnotherStand) {
     ScriptedFlight flight;

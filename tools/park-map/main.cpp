@@ -14,7 +14,8 @@
 //   sim tracks:    "object\t12\tKLM1234\t8.000\t1", then "time\tlat\tlon\talt\tpitch\tbank\theading"
 //   log:           the run's Log.txt, whose "makes place for" lines tell which static parked
 //                  aircraft left for which arrival (without it, only an arrival that holds the
-//                  stand at the end tells)
+//                  stand at the end tells), and whose "arrived at stand" lines which arrivals
+//                  the program parked (without it, those on their stand's centre)
 // The last line printed gives the counts of the window's parking band, as the map found them.
 #include <cairo.h>
 
@@ -89,11 +90,20 @@ std::vector<Aircraft> readObjects(const std::string& file) {
     return aircraft;
 }
 
-std::vector<parkmap::MadePlaceLine> readMadePlaceLines(const std::string& file) {
-    std::vector<parkmap::MadePlaceLine> lines;
+// The lines of Log.txt the map reads: which static parked aircraft made place for which
+// arrival, and which arrivals the program parked.
+struct LogLines {
+    std::vector<parkmap::MadePlaceLine> madePlace;
+    std::vector<parkmap::ArrivedLine> arrived;
+};
+
+LogLines readLogLines(const std::string& file) {
+    LogLines lines;
     std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        if (auto made = parkmap::gf_parseMadePlaceLine(line)) lines.push_back(*made);
+    for (std::string line; std::getline(in, line);) {
+        if (auto made = parkmap::gf_parseMadePlaceLine(line)) lines.madePlace.push_back(*made);
+        if (auto arrived = parkmap::gf_parseArrivedLine(line)) lines.arrived.push_back(*arrived);
+    }
     return lines;
 }
 
@@ -179,8 +189,8 @@ int main(int argc, char** argv) {
     }
     std::vector<Aircraft> aircraft = readObjects(argv[2]);
     applyTracks(aircraft, tracks);
-    const std::vector<parkmap::MadePlaceLine> madePlace = argc == 6 ? readMadePlaceLines(argv[5]) : std::vector<parkmap::MadePlaceLine>{};
-    const parkmap::StandCounts counts = parkmap::gf_assignStandUse(stands, aircraft, madePlace);
+    const LogLines log = argc == 6 ? readLogLines(argv[5]) : LogLines{};
+    const parkmap::StandCounts counts = parkmap::gf_assignStandUse(stands, aircraft, log.madePlace, log.arrived);
     // The stands' box with a margin; metres east and north of its south-west corner.
     double south = 90, north = -90, west = 180, east = -180;
     for (const Stand& s : stands) {

@@ -3,8 +3,9 @@
 // simulator's object report: an aircraft belongs to the stand nearest to where it was last,
 // within the stand's radius; it holds that stand when it was still in the simulator at the end
 // of the run (the exit removes them all at once) and stood still there. A live arrival still
-// creeping onto the stand when the run ended holds it too (the stand is its own: "arriving"),
-// though the window counts it among the parked live aircraft only once it stands. A live
+// creeping onto the stand when the run ended, or stopped on it before the program parked it there,
+// holds it too (the stand is its own: "arriving"), though the window counts it among the parked
+// live aircraft only once the program has parked it (Log.txt: "arrived at stand"). A live
 // departure that happened to pass a static parked aircraft's stand when the run ended holds
 // nothing: the parked aircraft holds the stand. A static parked aircraft (tail number ending in
 // "*") made place for an arrival when Log.txt says so ("E11 : EZY1155* makes place for
@@ -96,6 +97,26 @@ inline std::optional<Aircraft> gf_parseObjectLine(const std::string& line) {
     return a;
 }
 
+// Log.txt's "E10     : TRA5312  arrived at stand 16:04:55": the program put the arrival on its
+// stand, and the window counts it among the parked live aircraft from then on.
+struct ArrivedLine {
+    std::string stand;
+    std::string callsign;
+};
+
+inline std::optional<ArrivedLine> gf_parseArrivedLine(const std::string& line) {
+    const std::string says = " arrived at stand";
+    const auto at = line.find(says);
+    const auto colon = line.find(':');
+    if (at == std::string::npos || colon == std::string::npos || colon > at) return std::nullopt;
+    ArrivedLine arrived;
+    std::istringstream stand(line.substr(0, colon));
+    std::istringstream callsign(line.substr(colon + 1, at - colon - 1));
+    std::string more;
+    if (!(stand >> arrived.stand) || !(callsign >> arrived.callsign) || (callsign >> more)) return std::nullopt;
+    return arrived;
+}
+
 // A "makes place for" line of Log.txt; a queued parked aircraft (never created) made no place
 // in the simulator, and any other line is none.
 inline std::optional<MadePlaceLine> gf_parseMadePlaceLine(const std::string& line) {
@@ -164,6 +185,17 @@ inline bool gf_thereAtTheEnd(const Aircraft& a, double end_s) {
 
 namespace detail {
 
+// Whether a live aircraft standing on a stand is parked there, as the window counts it: it stands
+// on the stand's centre (where the program creates one seen there first), or Log.txt says it
+// arrived at that stand (an arrival that stops along the stand's line short of or beside the
+// centre). An arrival that pauses on the stand on its way in holds it but is not yet parked.
+inline bool lf_parkedLive(const Stand& s, const Aircraft& a, const std::vector<ArrivedLine>& arrivedLines) {
+    constexpr double kOnCentre_m = 1.0;
+    return gf_metresBetween(s.lat, s.lon, a.lat, a.lon) <= kOnCentre_m ||
+           std::any_of(arrivedLines.begin(), arrivedLines.end(),
+                       [&](const ArrivedLine& line) { return line.stand == s.id && line.callsign == a.tail; });
+}
+
 // The aircraft that holds the stand at the end: of those there at the end, the nearest that
 // stood still; else the nearest live one creeping onto it (an arrival not yet parked).
 inline const Aircraft* lf_holderOf(const Stand& s, const std::vector<Aircraft*>& atStand, double end_s) {
@@ -190,10 +222,11 @@ inline std::string lf_arrivalLogged(const std::vector<MadePlaceLine>& lines, con
 
 }  // namespace detail
 
-// Sets each stand's use and the made-place marks of stands and aircraft; madePlaceLines: the
-// "makes place for" lines of the run's Log.txt.
+// Sets each stand's use and the made-place marks of stands and aircraft; madePlaceLines and
+// arrivedLines: the "makes place for" and "arrived at stand" lines of the run's Log.txt.
 inline StandCounts gf_assignStandUse(std::vector<Stand>& stands, std::vector<Aircraft>& aircraft,
-                                     const std::vector<MadePlaceLine>& madePlaceLines = {}) {
+                                     const std::vector<MadePlaceLine>& madePlaceLines = {},
+                                     const std::vector<ArrivedLine>& arrivedLines = {}) {
     StandCounts counts;
     const double end_s = gf_runEnd_s(aircraft);
     // Each aircraft belongs to the nearest stand whose circle holds its last position.
@@ -210,7 +243,9 @@ inline StandCounts gf_assignStandUse(std::vector<Stand>& stands, std::vector<Air
     for (std::size_t i = 0; i < stands.size(); ++i) {
         Stand& s = stands[i];
         if (const Aircraft* holder = detail::lf_holderOf(s, at[i], end_s)) {
-            s.use = holder->parked() ? Stand::Parked : holder->standing ? Stand::Live : Stand::Arriving;
+            s.use = holder->parked()                                                  ? Stand::Parked
+                    : holder->standing && detail::lf_parkedLive(s, *holder, arrivedLines) ? Stand::Live
+                                                                                   : Stand::Arriving;
             s.holder = holder->tail;
         }
         for (Aircraft* a : at[i]) {
