@@ -250,6 +250,14 @@ double lf_speedToStopAhead_mps(const SimAircraft& aircraft, double course_rad) {
     return 1e9;
 }
 
+// The heading settles onto the stand's by a tick's turn at a time. An arrival that stopped on its
+// stand's centre behind its records (they stopped there, the stand was found after) stood 0.52°
+// off the stand's heading: settled in one tick, the nose turned faster than an airliner's.
+double lf_settledHeading_rad(double heading_rad, double standHeading_rad) {
+    const double turn = lf_signedTurn(heading_rad, standHeading_rad);
+    return lf_wrapHeading(heading_rad + std::clamp(turn, -kMaxTurnPerTick_rad, kMaxTurnPerTick_rad));
+}
+
 // Standing still within the snap of its stand's centre and heading, the vehicle is put there.
 void lf_settleOnStand(SimAircraft& aircraft) {
     GroundVehicle& v = aircraft.vehicle;
@@ -259,7 +267,7 @@ void lf_settleOnStand(SimAircraft& aircraft) {
     if (std::fabs(lf_signedTurn(v.heading_rad, aircraft.standHeading_rad)) > kStandSnapHeading_rad) return;
     v.lat_deg = aircraft.standLat_deg;
     v.lon_deg = aircraft.standLon_deg;
-    v.heading_rad = aircraft.standHeading_rad;
+    v.heading_rad = lf_settledHeading_rad(v.heading_rad, aircraft.standHeading_rad);
     v.speed_mps = 0.0;
 }
 
