@@ -8,6 +8,7 @@
 
 #include "core/week_slot.h"
 #include "feed/rt_client.h"
+#include "traffic/feed_clock.h"
 #include "traffic/record_matching.h"
 #include "traffic/traffic_state.h"
 
@@ -21,15 +22,18 @@ bool lf_isUsableTime(double time_s) { return std::isfinite(time_s) && time_s > 0
 
 }  // namespace
 
-void lf_stampDueTicks(std::vector<feed::LiveTrafficRecord>& records, std::int32_t tick, int delay_s) {
-    if (records.empty()) return;
+std::optional<double> lf_medianRecordTime_s(const std::vector<feed::LiveTrafficRecord>& records) {
     std::vector<double> times;
     times.reserve(records.size());
     for (const auto& record : records)
         if (lf_isUsableTime(record.recordTime_s)) times.push_back(record.recordTime_s);
     std::sort(times.begin(), times.end());
-    const std::optional<double> median_s =
-        times.empty() ? std::nullopt : std::optional<double>(times[times.size() / 2]);
+    return times.empty() ? std::nullopt : std::optional<double>(times[times.size() / 2]);
+}
+
+void lf_stampDueTicks(std::vector<feed::LiveTrafficRecord>& records, std::int32_t tick, int delay_s) {
+    if (records.empty()) return;
+    const std::optional<double> median_s = lf_medianRecordTime_s(records);
     for (auto& record : records) {
         double offset_s = 0.0;
         if (median_s && lf_isUsableTime(record.recordTime_s))
@@ -47,8 +51,8 @@ void gf_updateFromTrafficRecords(std::vector<feed::LiveTrafficRecord>& records, 
         core::g_feedDataTime.store(0.0);
         return;
     }
-    lf_stampDueTicks(records, g_trafficTickCount.load(), delay_s);
     std::lock_guard lock(g_trafficBufferMutex);
+    lf_stampOnFeedClock(records, g_trafficTickCount.load(), delay_s, g_feedClock);
     if (delay_s > 0) {
         g_handedBatches.push_back(std::exchange(records, {}));
         return;

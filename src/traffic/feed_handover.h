@@ -1,9 +1,11 @@
 #pragma once
 // Where the traffic reader hands each batch of live records to the traffic manager.
-// Every record is stamped with the tick on which it is due; a batch with delay 0 waits in
+// Every record is stamped with the tick on which it is due (on the feed's clock, so that a
+// late answer's records are not due late: feed_clock.h); a batch with delay 0 waits in
 // the buffer that the tick drains record by record, a batch with a positive delay is
 // matched at the start of the next tick.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "feed/live_traffic_record.h"
@@ -12,6 +14,10 @@ namespace traffic {
 
 // Takes the records (the vector is emptied). Traffic reader thread.
 void gf_updateFromTrafficRecords(std::vector<feed::LiveTrafficRecord>& records, int delay_s);
+
+// The median of the batch's usable record times (finite, after 1970): the element n/2 of them
+// sorted. None when no record has one.
+std::optional<double> lf_medianRecordTime_s(const std::vector<feed::LiveTrafficRecord>& records);
 
 // Due tick of every record: tick + 100·delay + 10·trunc(10·(time − median time)), the
 // median being the element n/2 of the sorted record times. Only usable times (finite, after

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <optional>
 
 #include "core/geo.h"
@@ -61,12 +62,17 @@ constexpr double kStandSnapHeading_rad = 1.0 * core::kRadiansPerDegree;
 // nose along the line over the last metres.
 constexpr double kLeadInLook_m = 8.0;
 constexpr double kLeadInStraight_m = 1.5;
+// It stops at the centre's mark, when it is this near the line.
+constexpr double kLeadInStopMark_m = 0.2;
+constexpr double kLeadInStopBeside_m = 6.0;
 constexpr double kTurnWithTargetWithin_m = 15.0;
 constexpr double kCaughtUp_m = 1.0;
 constexpr double kCaughtUpSpeed_mps = 1.0 * kMpsPerKt;
 // The queued samples looked through for a stop ahead, and how far ahead it may lie.
 constexpr std::size_t kStopLookAhead = 4;
 constexpr double kStopAheadWithin_m = 300.0;
+// A leg the motion runs slower than this is a crawl: no taxi's pace (the taxi sets off faster).
+constexpr double kCrawlBelow_mps = 2.0 * kMpsPerKt;
 constexpr double kTurnRound_rad = 120.0 * core::kRadiansPerDegree;
 constexpr double kTurnRoundAway_rad = 60.0 * core::kRadiansPerDegree;
 constexpr double kTurnRoundLeftBehind_mps = 25.0 * kMpsPerKt;
@@ -224,24 +230,38 @@ void lf_moveAlongTheNose(GroundVehicle& v) {
     v.lon_deg = lf_wrapLongitude(v.lon_deg + step_m * std::sin(v.heading_rad) / (kMetresPerDegree * lonScale));
 }
 
-// The queued records end among the next few samples: the motion's pose stops at the last one and
-// waits there for the next record. With the outage at 25 s, KLM5312's first record after it lay on
-// the lead-in of its stand E10 at 5 kt, the one after on the stand: the vehicle ran onto the
-// lead-in at 18 kt, braked 13 m past the stand and parked there, 34 m from the aircraft on E11.
-// A roll is planned on across the gap, and runs on.
-bool lf_queueEndsAt(const SimAircraft& aircraft, std::size_t i) {
-    return i + 1 == aircraft.samples.size() && !aircraft.motion.takeOffRoll && !aircraft.motion.landingRoll;
+// The motion stands at queued sample i, or leaves it at a crawl: a stationary sample; a record
+// that reports the aircraft standing where it arrives (the first record of a stop after an
+// outage of the service, or after the stop's repeats were skipped, is no repeat of the one
+// before); a leg on from it that the motion runs at a crawl (records that reverse across an
+// outage, 2 m apart 28 s apart). The motion runs into each at speed and then stands or creeps;
+// the vehicle cannot, and overran such stops by 12-19 m, turning round or onto a runway from
+// beyond them, 25 m off the track. Going onto its stand the motion slows onto it by itself, and
+// the vehicle settles there: only its stationary samples count (braked to the stand's record,
+// the vehicle stood a few centimetres short with its nose 1° off the stand's, and settling
+// swung it round at once).
+bool lf_motionStandsAt(const SimAircraft& aircraft, std::size_t i) {
+    const std::deque<TrackSample>& samples = aircraft.samples;
+    const TrackSample& s = samples[i];
+    if (s.stationary) return true;
+    if (aircraft.phase == PhaseToStand || aircraft.phase == PhaseAtStand || s.airborne) return false;
+    if (s.reportedSpeed_kt <= 0.0) return true;
+    if (i + 1 >= samples.size()) return false;
+    const TrackSample& next = samples[i + 1];
+    const double legTime_s = (next.dueTick - s.dueTick) * kTick_s;
+    if (legTime_s <= 0.0) return false;
+    const Offset leg = lf_offset(s.lat_deg, s.lon_deg, next.lat_deg, next.lon_deg);
+    return std::hypot(leg.north_m, leg.east_m) / legTime_s < kCrawlBelow_mps;
 }
 
-// Where the queued samples stop (a stationary one among the next few, or the last), the vehicle
-// brakes to stop there on its own rate: the motion's legs may run into a stop at speed and stand
-// at once, which the vehicle cannot. Nothing ahead to stop at: no limit.
+// Where the queued samples stop (lf_motionStandsAt, among the next few), the vehicle brakes to
+// stop there on its own rate. Nothing ahead to stop at: no limit.
 double lf_speedToStopAhead_mps(const SimAircraft& aircraft, double course_rad) {
     const GroundVehicle& v = aircraft.vehicle;
     const std::size_t n = std::min(aircraft.samples.size(), kStopLookAhead);
     for (std::size_t i = 0; i < n; ++i) {
         const TrackSample& s = aircraft.samples[i];
-        if (!s.stationary && !lf_queueEndsAt(aircraft, i)) continue;
+        if (!lf_motionStandsAt(aircraft, i)) continue;
         const Offset to = lf_offset(v.lat_deg, v.lon_deg, s.lat_deg, s.lon_deg);
         const double ahead_m = to.north_m * std::cos(course_rad) + to.east_m * std::sin(course_rad);
         if (ahead_m < 0.0 || std::hypot(to.north_m, to.east_m) > kStopAheadWithin_m) return 1e9;
@@ -250,35 +270,37 @@ double lf_speedToStopAhead_mps(const SimAircraft& aircraft, double course_rad) {
     return 1e9;
 }
 
-// The heading settles onto the stand's by a tick's turn at a time. An arrival that stopped on its
-// stand's centre behind its records (they stopped there, the stand was found after) stood 0.52°
-// off the stand's heading: settled in one tick, the nose turned faster than an airliner's.
-double lf_settledHeading_rad(double heading_rad, double standHeading_rad) {
-    const double turn = lf_signedTurn(heading_rad, standHeading_rad);
-    return lf_wrapHeading(heading_rad + std::clamp(turn, -kMaxTurnPerTick_rad, kMaxTurnPerTick_rad));
-}
-
-// Standing still within the snap of its stand's centre and heading, the vehicle is put there.
+// Standing still within the snap of its stand's centre and heading, the vehicle is put on the
+// centre, and its nose turns onto the stand's heading no faster than a tick's turn, over the
+// next ticks: swung round at once, a vehicle that stood 1° off the stand's heading turned 0.9°
+// within a frame.
 void lf_settleOnStand(SimAircraft& aircraft) {
     GroundVehicle& v = aircraft.vehicle;
     if (aircraft.phase != PhaseAtStand || v.targetSpeed_mps > kStoppedBelow_mps) return;
     const Offset fromStand = lf_offset(aircraft.standLat_deg, aircraft.standLon_deg, v.lat_deg, v.lon_deg);
     if (std::fabs(v.speed_mps) > kStoppedBelow_mps || std::hypot(fromStand.north_m, fromStand.east_m) > kStandSnap_m) return;
-    if (std::fabs(lf_signedTurn(v.heading_rad, aircraft.standHeading_rad)) > kStandSnapHeading_rad) return;
+    const double turn = lf_signedTurn(v.heading_rad, aircraft.standHeading_rad);
+    if (std::fabs(turn) > kStandSnapHeading_rad) return;
     v.lat_deg = aircraft.standLat_deg;
     v.lon_deg = aircraft.standLon_deg;
-    v.heading_rad = lf_settledHeading_rad(v.heading_rad, aircraft.standHeading_rad);
+    v.heading_rad = lf_wrapHeading(v.heading_rad + std::clamp(turn, -kMaxTurnPerTick_rad, kMaxTurnPerTick_rad));
     v.speed_mps = 0.0;
 }
 
 // An arrival creeping onto its stand steers onto the stand's lead-in line (through its centre,
 // along its heading), as a pilot follows the stand's guidance, so that it stops on the centre
 // with the stand's heading: it closes on the line at an angle that its tightest turn can still
-// take out before the centre, so that the nose is along the line when it stops there. Following
-// the motion's creep, straight from where the records stopped while its nose turned, the demo's
-// arrivals stood 3-8 m off their stands' centres and 2-4 degrees askew. The way in, from where
-// the vehicle is; none leaving the stand.
-std::optional<double> lf_leadInAim_rad(const SimAircraft& aircraft) {
+// take out before the centre, so that the nose is along the line when it stops there, and it
+// stops at the centre's mark however its target moves (snapped onto the stand, the motion's pose
+// jumped the last metre, which read as speed and drove the vehicle a metre past). Following the
+// motion's creep, straight from where the records stopped while its nose turned, the demo's
+// arrivals stood 3-8 m off their stands' centres and 2-4 degrees askew. None leaving the stand.
+struct LeadIn {
+    double aim_rad;
+    bool atTheStopMark;
+};
+
+std::optional<LeadIn> lf_leadIn(const SimAircraft& aircraft) {
     const bool arriving = aircraft.phase == PhaseToStand || (aircraft.phase == PhaseAtStand && !aircraft.motion.departing);
     if (!arriving || aircraft.standId == 0 || lf_pushedBack(aircraft)) return std::nullopt;
     const GroundVehicle& v = aircraft.vehicle;
@@ -288,7 +310,8 @@ std::optional<double> lf_leadInAim_rad(const SimAircraft& aircraft) {
     const double right_m = -fromStand.north_m * std::sin(heading) + fromStand.east_m * std::cos(heading);
     const double closing_rad = std::atan(right_m / kLeadInLook_m);
     const double takenOutBefore_rad = std::max(short_m - kLeadInStraight_m, 0.0) / kTaxiTurnRadius_m;
-    return lf_wrapHeading(heading - std::clamp(closing_rad, -takenOutBefore_rad, takenOutBefore_rad));
+    return LeadIn{lf_wrapHeading(heading - std::clamp(closing_rad, -takenOutBefore_rad, takenOutBefore_rad)),
+                  short_m <= kLeadInStopMark_m && std::fabs(right_m) <= kLeadInStopBeside_m};
 }
 
 // Where the feed turns round on the spot (more than 120°: a tow, or a reversal no taxi makes)
@@ -424,7 +447,8 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const double lookAhead_m = std::clamp(1.2 * v.targetSpeed_mps, 3.0, 30.0);
     const double aimNorth = toTarget.north_m + lookAhead_m * std::cos(way);
     const double aimEast = toTarget.east_m + lookAhead_m * std::sin(way);
-    const double aim = lf_leadInAim_rad(aircraft).value_or(std::atan2(aimEast, aimNorth));
+    const std::optional<LeadIn> leadIn = lf_leadIn(aircraft);
+    const double aim = leadIn ? leadIn->aim_rad : std::atan2(aimEast, aimNorth);
 
     // A change between nose first and tail first waits for a stop.
     const bool reversing = v.speed_mps < 0.0 || (v.speed_mps == 0.0 && pushed);
@@ -440,7 +464,7 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const double courseError = lf_signedTurn(course, waitsForTarget ? way : aim);
 
     const double speed = std::fabs(v.speed_mps);
-    const double wanted = mustStop ? 0.0
+    const double wanted = mustStop || (leadIn && leadIn->atTheStopMark) ? 0.0
                                    : std::min(lf_wantedSpeed_mps(v, behind_m, courseError, waitsForTarget ? 0.0 : distance_m),
                                               lf_speedToStopAhead_mps(aircraft, course));
     const double change = std::clamp(wanted - speed, -lf_speedChangeLimit_mps(aircraft, speed, false, behind_m),

@@ -268,9 +268,28 @@ bool lf_taxiOnToTheStop(SimAircraft& aircraft) {
     return true;
 }
 
+// A taxi whose records fell silent goes on for some seconds and is then held where it got to
+// (lf_prolongTrack). A record that moves on, coming while the aircraft is still slowing to that
+// hold, ends it: the aircraft taxis on from where it is, on the next tick, as if the record had
+// come a moment sooner. Held, a departure taxiing at 9 kt whose record 37 s later rolled down
+// the runway came 0.5 s after the hold was planned (an answer of the service 1.5 s late): it
+// stopped, stood 16 s, lined up and rolled 290 m behind its records.
+void lf_endTaxiHoldInSilence(SimAircraft& aircraft, const TrackSample& n) {
+    auto& samples = aircraft.samples;
+    if (!aircraft.onGround || aircraft.phase != PhaseTaxi || aircraft.curveCounter <= 0 || n.stationary ||
+        aircraft.motion.takeOffRoll || aircraft.motion.landingRoll || samples.size() != 1)
+        return;
+    TrackSample& hold = samples.front();
+    if (!hold.stationary || hold.reportedSpeed_kt <= 0.0 || hold.dueTick <= lf_currentTick()) return;
+    hold.stationary = false;
+    hold.groundSpeed_kt = hold.reportedSpeed_kt;
+    hold.dueTick = lf_currentTick() + 1;
+}
+
 // Step 7: N joins the queue.
 void lf_append(SimAircraft& aircraft, TrackSample n) {
     auto& samples = aircraft.samples;
+    lf_endTaxiHoldInSilence(aircraft, n);
     const TrackSample& m = samples.back();
     if (!n.airborne && !m.stationary && !m.airborne) {
         // A stop (N stationary) reported while the way to it is still queued (the feed runs

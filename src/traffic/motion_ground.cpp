@@ -21,7 +21,7 @@
 #include "traffic/parking_state.h"
 #include "traffic/motion_math.h"
 #include "traffic/motion_steps.h"
-#include "traffic/make_place.h"
+#include "traffic/parked_make_place.h"
 #include "traffic/removal_rules.h"
 #include "traffic/traffic_state.h"
 

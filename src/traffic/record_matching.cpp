@@ -6,6 +6,7 @@
 #include "airports/park_airport.h"
 #include "catalogue/aircraft_types.h"
 #include "catalogue/dbase.h"
+#include "core/geo.h"
 #include "core/parameter_catalogue.h"
 #include "traffic/motion.h"
 #include "traffic/traffic_state.h"
@@ -23,6 +24,17 @@ double lf_secondsFor(double dist_nm, double speed_kt) {
     return speed_kt == 0.0 ? kMaxSkip_s : 3600.0 * dist_nm / speed_kt;
 }
 
+// A record that stops an aircraft taxiing at pace away from its last sample (beyond half the
+// skip's way) tells the stop, however near in time. Skipped as a standing record for 15 s, a
+// taxi's stop records were all left out while the motion taxied on past the stop at 15 kt, some
+// 70 m beyond it when the records ran out. One that slowed to a few knots before its stop keeps
+// the skip: its standing records scatter about the stop by some 10 m.
+bool lf_stopsAwayFromTheLastSample(const feed::LiveTrafficRecord& record, const TrackSample& last) {
+    constexpr double kTaxiPace_kt = 10.0;
+    return record.groundSpeed_kt == 0.0 && last.groundSpeed_kt >= kTaxiPace_kt &&
+           core::gf_distanceNm({record.lat_deg, record.lon_deg}, last.position()) > kTaxiSkip_nm / 2.0;
+}
+
 // Records too close in time to the last one, or with a speed that cannot follow from it.
 bool lf_isRedundant(const feed::LiveTrafficRecord& record, const SimAircraft& aircraft) {
     const double t = record.recordTime_s;
@@ -38,7 +50,7 @@ bool lf_isRedundant(const feed::LiveTrafficRecord& record, const SimAircraft& ai
         const double trackChange = std::fabs(record.track_deg - s.track_deg);
         if (record.airborne && v > 120.0 && trackChange <= 1.0 && t - t0 <= lf_secondsFor(kCruiseSkip_nm, v))
             return true;
-        if (!record.airborne && v <= 30.0 && trackChange <= 2.0 &&
+        if (!record.airborne && v <= 30.0 && trackChange <= 2.0 && !lf_stopsAwayFromTheLastSample(record, s) &&
             t - t0 <= std::min(lf_secondsFor(kTaxiSkip_nm, v), kMaxSkip_s))
             return true;
     }

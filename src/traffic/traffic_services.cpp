@@ -101,6 +101,7 @@ void gf_resetTrafficState() {
         g_trafficDrainCounter = 0;
         g_trafficBufferFast = false;
         g_handedBatches.clear();
+        g_feedClock = {};
     }
     lf_deleteCallsignObjectIdFile();
     if (core::g_mainWindow.parkingBusy.exchange(false)) core::g_mainWindow.invalidateBand(std::nullopt);

@@ -18,6 +18,7 @@ std::int64_t g_trafficDrainCounter = 0;
 bool g_trafficBufferFast = false;
 bool g_trafficBuffering = false;
 std::vector<std::vector<feed::LiveTrafficRecord>> g_handedBatches;
+FeedClock g_feedClock;
 
 std::vector<std::uint32_t> g_createHexIds;
 std::deque<simlink::CreateRequest> g_liveCreateQueue;

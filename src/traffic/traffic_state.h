@@ -24,6 +24,7 @@
 #include "simlink/sim_events.h"
 #include "simlink/sim_queues.h"
 #include "simlink/user_aircraft.h"
+#include "traffic/feed_clock.h"
 #include "traffic/parked_aircraft.h"
 #include "traffic/sim_aircraft.h"
 
@@ -46,6 +47,7 @@ extern bool g_trafficBufferFast;               // more than 150 pending: two per
 extern bool g_trafficBuffering;                // a delay-0 batch may enter
 // Batches with a positive delay, due ticks stamped, waiting for the next tick.
 extern std::vector<std::vector<feed::LiveTrafficRecord>> g_handedBatches;
+extern FeedClock g_feedClock;  // the hand-over's: when the batches' records are due
 
 // --- under g_trafficMutex
 extern std::vector<std::uint32_t> g_createHexIds;  // a stack: last in, first out

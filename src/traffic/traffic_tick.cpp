@@ -14,7 +14,7 @@
 #include "traffic/feed_handover.h"
 #include "traffic/ground_vehicle.h"
 #include "traffic/live_lifecycle.h"
-#include "traffic/make_place.h"
+#include "traffic/parked_make_place.h"
 #include "traffic/motion.h"
 #include "traffic/parking_tick.h"
 #include "traffic/sim_event_handling.h"

@@ -156,7 +156,6 @@ protected:
 // still breaks, so that the case runs again, and must pass, once its fault is mended.
 const char* openFaultOf(const Outage& outage) {
     static const std::map<std::pair<int, int>, const char*> kOpen = {
-        {{55, 25}, "KLM1607 off its track for 4 s"},
     };
     const auto open = kOpen.find({outage.from_s, outage.length_s});
     return open == kOpen.end() ? nullptr : open->second;

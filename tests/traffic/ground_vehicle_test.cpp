@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "ground_measures.h"
 #include "motion_scenario.h"
+#include "traffic/ground_vehicle.h"
 
 namespace traffictest {
 namespace {
@@ -116,6 +118,88 @@ TEST_F(GroundAsAnAirliner, ATaxiThroughAnOutageChangesSpeedAsAnAirliner) {
     EXPECT_LE(m.maxNoseOff_deg, 10.0) << m.text();
     EXPECT_GE(m.minTurnRadius_m, 15.0) << m.text();
 }
+
+// Stops the motion runs into at speed, each kept on the reported track (within 25 m, a turn
+// round within its loop of the reversal), as the checker holds it:
+// - a taxi at 15 kt that stops within a record (the feed's last records stand): its stop
+//   records came within 15 s of its last moving one and were all skipped, and it taxied on
+//   70 m past the stop;
+// - a taxi at 15 kt whose records, after an outage, stand at the corner of a runway and then
+//   roll down it: the vehicle overran the corner by 19 m and swung 25 m off the runway;
+// - a taxi at 12 kt whose records reverse inside an outage: the motion crept 2 m in 28 s from
+//   the last record before it, the vehicle overran that by 12 m and began its turn round there,
+//   56 m beyond where the records reverse.
+// Standing still on its stand within half a metre and a degree, the vehicle settles there; its
+// nose turns onto the stand's heading no faster than a tick's turn. It swung round at once:
+// an arrival that stood 1° off the stand's heading turned 0.9° within a frame.
+TEST(GroundVehicleOnStand, SettlesItsNoseOntoTheStandAtATicksTurn) {
+    traffic::TrackSample stand;
+    stand.lat_deg = kFieldLat;
+    stand.lon_deg = kFieldLon;
+    stand.stationary = true;
+    traffic::SimAircraft aircraft(stand, core::InjectedAircraft{}, kStart_s);
+    aircraft.objectId = 7;
+    aircraft.onGround = true;
+    aircraft.setPhase(traffic::PhaseAtStand);
+    aircraft.heading_rad = 90.0 * core::kRadiansPerDegree;
+    aircraft.standId = 1;
+    aircraft.standLat_deg = kFieldLat;
+    aircraft.standLon_deg = kFieldLon;
+    aircraft.standHeading_rad = aircraft.heading_rad;
+    traffic::GroundVehicle& v = aircraft.vehicle;
+    v.active = true;
+    v.objectId = aircraft.objectId;
+    v.lat_deg = kFieldLat - 0.3 / (60.0 * core::kMetresPerNm);  // 0.3 m short
+    v.lon_deg = kFieldLon;
+    v.heading_rad = 90.9 * core::kRadiansPerDegree;
+    v.targetLat_deg = aircraft.lat_deg;
+    v.targetLon_deg = aircraft.lon_deg;
+    double heading_deg = 90.9;
+    for (int tick = 0; tick < 50; ++tick) {
+        traffic::lf_driveGroundVehicle(aircraft);
+        const double sent_deg = traffic::lf_sentPose(aircraft).heading_rad / core::kRadiansPerDegree;
+        EXPECT_LE(std::fabs(sent_deg - heading_deg), 0.26) << "tick " << tick;
+        heading_deg = sent_deg;
+    }
+    EXPECT_NEAR(heading_deg, 90.0, 1e-6);
+    const traffic::SentPose at = traffic::lf_sentPose(aircraft);
+    EXPECT_NEAR(at.lat_deg, kFieldLat, 1e-9);
+}
+
+struct StopAhead {
+    const char* name;
+    std::vector<Stretch> stretches;
+    double outageFrom_s;  // the records strictly between are never served
+    double outageTo_s;
+    int seconds;
+};
+
+class StopsAhead : public GroundAsAnAirliner, public ::testing::WithParamInterface<StopAhead> {};
+
+TEST_P(StopsAhead, AStopTheMotionRunsIntoAtSpeedKeepsItOnItsTrack) {
+    const StopAhead& c = GetParam();
+    ScriptedFlight flight;
+    flight.start = lf_taxiStart(0x484a10, "KLM1710", c.stretches.front().courseFrom_deg, c.stretches.front().speedFrom_kt);
+    flight.recordEvery_s = 2.0;
+    flight.stretches = c.stretches;
+    checker = testsupport::TrajectoryChecker([](double, double) { return kFieldElevation_ft; }, gf_scenarioLimits());
+    runTracks({lf_without(flight.records(), c.outageFrom_s, c.outageTo_s)}, c.seconds);
+    takeAllOut();
+    const std::vector<testsupport::ObjectHistory> histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_FALSE(histories.empty());
+    EXPECT_GT(histories.front().points.size(), 1000u);
+    EXPECT_EQ(summary(checker.check(histories)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Taxis, StopsAhead,
+    ::testing::Values(
+        StopAhead{"StopsWithinARecord", {{30.0, 283.0, 283.0, 15.0, 15.0}, {10.0, 283.0, 283.0, 0.0, 0.0}}, 0.0, 0.0, 80},
+        StopAhead{"StandsAtARunwaysCornerAfterAnOutageThenRolls",
+                  {{60.0, 328.0, 328.0, 15.0, 15.0}, {30.0, 238.0, 238.0, 0.0, 112.0}}, 34.0, 60.0, 125},
+        StopAhead{"ReversesInsideAnOutage", {{42.0, 90.0, 90.0, 12.0, 12.0}, {60.0, 270.0, 270.0, 12.0, 12.0}}, 28.0, 56.0,
+                  110}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace traffictest

@@ -1,6 +1,9 @@
 // The hand-over from the feed: due ticks, the delay-0 buffer and its drain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
+
 #include "traffic/feed_handover.h"
 #include "traffic_fixture.h"
 
@@ -53,6 +56,59 @@ TEST(DueTicks, ARecordWithoutUsableTimeNeitherPoisonsTheBatchNorOverflows) {
         {"tick near the top", {100.0, 200.0}, 2147483000, 30, {2147476000, 2147483647}},
     };
     for (const Case& c : cases) EXPECT_EQ(dueTicks(c.times, c.tick, c.delay_s), c.expected) << c.name;
+}
+
+// The service's answers come every 2 s, some late (a slow service, a busy machine). A late
+// answer's records are due when the feed's times say, on the clock of the answers that came on
+// time: stamped by the tick they were handed at, a steady turn's records were due 1.5 s apart
+// from their times and the aircraft chased them, 130 m ahead and behind. Late answers move the
+// clock later by 1 % of the time between answers (3.5 s: 4 ticks), so that a lasting lateness is
+// taken up slowly; an answer more than 5 s later starts it again (the service's time base changed).
+class FeedClockHandOver : public TrafficTest {
+protected:
+    static constexpr double kEpoch_s = 1.7e9;
+
+    // The due tick of a batch of one record of the time (after kEpoch_s; 0: none usable) handed
+    // at the tick with the regular delay.
+    std::int32_t dueOfBatch(std::int32_t atTick, double time_s) {
+        tickTo(atTick);
+        hand({gf_record({.time_s = time_s > 0.0 ? kEpoch_s + time_s : 0.0})}, 30);
+        std::lock_guard lock(traffic::g_trafficBufferMutex);
+        return traffic::g_handedBatches.empty() ? -1 : traffic::g_handedBatches.back().front().dueTick;
+    }
+};
+
+TEST_F(FeedClockHandOver, ALateAnswersRecordsAreDueWhenTheFeedsTimesSay) {
+    struct Batch {
+        std::int32_t tick;
+        double time_s;
+        std::int32_t due;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Batch> batches;
+    };
+    const std::vector<Case> cases = {
+        {"on time, then 1.5 s late, then on time", {{1000, 100.0, 4000}, {1350, 102.0, 4204}, {1400, 104.0, 4400}}},
+        {"more than 5 s late: the clock starts again", {{1000, 100.0, 4000}, {1800, 102.0, 4800}, {1950, 103.5, 4950}}},
+        {"an earlier answer sets the clock", {{1000, 100.0, 4000}, {1100, 102.0, 4100}, {1450, 104.0, 4304}}},
+        {"a record without a usable time leaves the clock", {{1000, 100.0, 4000}, {1200, 0.0, 4200}, {1350, 102.0, 4204}}},
+    };
+    for (const Case& c : cases) {
+        traffic::gf_resetTrafficState();
+        for (const Batch& b : c.batches) EXPECT_EQ(dueOfBatch(b.tick, b.time_s), b.due) << c.name << ", batch at tick " << b.tick;
+    }
+}
+
+// Answers that all come 1 s later than the first, one every 2 s: the clock creeps 2 ticks an
+// answer toward them, and from the 50th on their records are due by the tick they were handed at.
+TEST_F(FeedClockHandOver, ALastingLatenessIsTakenUpSlowly) {
+    EXPECT_EQ(dueOfBatch(1100, 101.0), 4100);
+    for (int k = 1; k <= 60; ++k) {
+        const std::int32_t handed = 1000 + 200 * k + 100;
+        const std::int32_t expected = handed + 3000 - std::max(0, 100 - 2 * k);
+        EXPECT_EQ(dueOfBatch(handed, 100.0 + 2.0 * k), expected) << "answer " << k;
+    }
 }
 
 TEST_F(TrafficTest, TheFiveBufferedSnapshotsAreDueSixSecondsApart) {

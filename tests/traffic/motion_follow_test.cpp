@@ -585,6 +585,28 @@ TEST_F(MotionFollow, OneOutlierRecordDoesNotSteer) {
     EXPECT_EQ(summary(violations()), "");
 }
 
+// A steady turn at 225 kt whose records the service hands unevenly, 10 s of answers on time,
+// then 10 s of answers 1.5 s late: the aircraft flies on round the turn at the feed's pace, as
+// the feed's aircraft did, whenever its records came. Its records due as late as their answer
+// came, it chased them between 200 and 248 kt, up to 130 m ahead of and behind the feed.
+TEST_F(MotionFollow, ATurnHandedUnevenlyKeepsTheFeedsPace) {
+    RecordSpec start{.hexId = 0x4A0012, .callsign = "KLM1016", .lat_deg = kFieldLat - 0.1, .lon_deg = kFieldLon - 0.1,
+                     .alt_ft = 5000.0, .speed_kt = 225.0, .track_deg = 90.0, .airborne = true};
+    const auto records =
+        flightFrom(start, {{20, 90, 90, 225, 225, 0, true}, {120, 90, 330, 225, 225, 0, true}}).records();
+    const FeedTrack truth(records);
+    handLate_ticks = gf_unevenHandLate_ticks;
+    Follower follower;
+    follower.from_s = 20.0;  // the turn, its records handed on time and late by turns
+    follower.to_s = 130.0;
+    follower.slowFrom_s = 20.0;
+    const Follower f = follow(records, 160, truth, follower);
+    EXPECT_LE(f.maxDistance_m, 40.0);
+    EXPECT_LE(f.maxSlowSpeed_kt, 235.0) << "racing after its records";
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+}
+
 // The pitch of the air step: an airliner climbs out at 2,500 ft/min and 160 kt some 15° nose
 // up and flies a 3° approach (about 750 ft/min) 2° to 3° nose up; a climb is not halved,
 // a descent is (negative pitch is nose up).

@@ -48,10 +48,6 @@ TEST_P(MotionProfiles, FollowTheFeedWithoutBreakingARule) {
 // departure waiting at the runway crept about at 1 kt after its scattered standing records; a
 // taxi set off crabbing toward its first record, 16 m to the side within the scatter.
 TEST_P(MotionProfiles, FollowTheFeedHandedUnevenly) {
-    // Open fault: after the service's buffered first answer, handed late, the approach runs 2.5 s
-    // ahead of its records and touches down 37 m off the feed's path (limit 30 m on the ground).
-    if (GetParam().profile.name == "HandedOverOnShortFinal" && GetParam().noiseDraw == 2)
-        GTEST_SKIP() << "open fault: the approach handed over late runs 2.5 s ahead of its records";
     handLate_ticks = gf_unevenHandLate_ticks;
     const ProfileRun run = runProfile(GetParam().profile);
     ASSERT_FALSE(run.histories.empty());

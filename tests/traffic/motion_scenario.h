@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -232,14 +233,19 @@ protected:
         }
     }
 
-    // The due time of each record of the batch, as the traffic manager stamps it: one tick of
-    // the harness is one frame of 10 ms.
+    // The due time of each record of the batch, as the traffic manager stamps it (on its feed's
+    // clock as it stands before the batch): one tick of the harness is one frame of 10 ms.
     void noteDueTimes(const std::vector<std::vector<feed::LiveTrafficRecord>>& tracks,
                       const std::vector<std::pair<std::size_t, std::size_t>>& handed,
                       std::vector<feed::LiveTrafficRecord> batch,
                       std::map<std::string, std::vector<testsupport::ReportedPoint>>& reported, int delay_s) {
         const std::int32_t tickNow = traffic::g_trafficTickCount.load();
-        traffic::lf_stampDueTicks(batch, tickNow, delay_s);
+        traffic::FeedClock clock;
+        {
+            std::lock_guard lock(traffic::g_trafficBufferMutex);
+            clock = traffic::g_feedClock;
+        }
+        traffic::lf_stampOnFeedClock(batch, tickNow, delay_s, clock);
         const std::int64_t simNow_us = link.sim->simTime_us();
         std::set<std::string> changed;
         for (std::size_t k = 0; k < batch.size(); ++k) {

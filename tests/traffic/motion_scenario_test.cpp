@@ -188,7 +188,23 @@ struct StandOffset {
     double endsWithin_m;  // of the stand's centre
 };
 
-class StandArrival : public MotionScenario, public ::testing::WithParamInterface<StandOffset> {};
+class StandArrival : public MotionScenario, public ::testing::WithParamInterface<StandOffset> {
+protected:
+    // How far the aircraft moved after it first stood for a second near its stand (within 10 m).
+    static double metresMovedAfterItStood(const std::vector<testsupport::TrajectoryPoint>& points, const core::Position& stand) {
+        auto metres = [](const testsupport::TrajectoryPoint& a, const testsupport::TrajectoryPoint& b) {
+            return core::gf_distanceNm({a.lat_deg, a.lon_deg}, {b.lat_deg, b.lon_deg}) * core::kMetresPerNm;
+        };
+        for (std::size_t i = 0; i + 100 < points.size(); ++i) {
+            if (core::gf_distanceNm({points[i].lat_deg, points[i].lon_deg}, stand) * core::kMetresPerNm > 10.0) continue;
+            if (metres(points[i], points[i + 100]) > 0.01) continue;
+            double moved_m = 0.0;
+            for (std::size_t j = i + 1; j < points.size(); ++j) moved_m += metres(points[j - 1], points[j]);
+            return moved_m;
+        }
+        return 0.0;
+    }
+};
 
 TEST_P(StandArrival, EndsOnTheStandsCentreAndHeading) {
     const StandOffset& c = GetParam();
@@ -219,6 +235,7 @@ TEST_P(StandArrival, EndsOnTheStandsCentreAndHeading) {
     EXPECT_LT(core::gf_distanceNm({shown.lat_deg, shown.lon_deg}, stand) * core::kMetresPerNm, c.endsWithin_m);
     EXPECT_NEAR(core::gf_angleDifference(shown.heading_rad, c.heading_deg * core::kRadiansPerDegree) * core::kDegreesPerRadian,
                 0.0, 1.0);
+    EXPECT_LT(metresMovedAfterItStood(histories[0].points, stand), 0.6) << "it drives on from where it stood";
     takeAllOut();
     EXPECT_EQ(summary(violations()), "");
 }

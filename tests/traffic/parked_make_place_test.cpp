@@ -10,7 +10,7 @@
 
 #include "motion_scenario.h"
 #include "removal_fixture.h"
-#include "traffic/make_place.h"
+#include "traffic/parked_make_place.h"
 #include "traffic/parked_aircraft.h"
 
 namespace traffictest {

@@ -1,4 +1,4 @@
-#include "traffic/make_place.h"
+#include "traffic/parked_make_place.h"
 
 #include <algorithm>
 #include <cmath>
