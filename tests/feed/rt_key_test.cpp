@@ -70,7 +70,9 @@ TEST(ReadRtKeyFile, KeyOrAClearError) {
         if (c.content) writeFile(file, *c.content);
         std::string key;
         const auto error = userError([&] { key = feed::lf_readRtKeyFile(file); });
-        if (error) EXPECT_EQ(error->find("0F1E2D3C"), std::string::npos) << "the key in the error: " << *error;
+        if (error) {
+            EXPECT_EQ(error->find("0F1E2D3C"), std::string::npos) << "the key in the error: " << *error;
+        }
         if (c.problem.empty()) {
             EXPECT_FALSE(error) << *error;
             EXPECT_EQ(key, c.key);
