@@ -75,12 +75,8 @@ double lf_wayLength_m(const std::vector<core::Position>& way) {
     return length_nm * core::kMetresPerNm;
 }
 
-// The vehicle's way on its brakes at its speed, and what it runs while the removal takes: the
-// least it runs on when its target stops.
-double lf_overrun_m(const GroundVehicle& v) {
-    const double speed = std::fabs(v.speed_mps);
-    return speed * speed / (2.0 * kOverrunBrake_mps2) + speed * kRemovalTakes_s;
-}
+// The vehicle's way on its brakes at its speed: the least it runs on when its target stops.
+double lf_brakingWay_m(const GroundVehicle& v) { return v.speed_mps * v.speed_mps / (2.0 * kOverrunBrake_mps2); }
 
 // The end of the overrun past the queued way's end, on along its last leg (the vehicle's nose
 // when no sample lies ahead).
@@ -135,11 +131,13 @@ void lf_makePlaceForOverrun(SimAircraft& aircraft, std::int32_t tick) {
     const GroundVehicle& v = aircraft.vehicle;
     if (!v.active || std::fabs(v.speed_mps) < kMovingAbove_mps || !lf_taxiesIn(aircraft) || g_parkedAircraft.empty())
         return;
-    const double overrun_m = lf_overrun_m(v);
     const std::vector<core::Position> way = lf_queuedWay(aircraft, tick);
     const double queued_m = lf_wayLength_m(way);
-    if (overrun_m <= queued_m) return;
-    const core::Position end = lf_overrunEnd(aircraft, way, overrun_m - queued_m);
+    const double braking_m = lf_brakingWay_m(v);
+    if (braking_m <= queued_m) return;  // it can stop within its records: it brakes for their end
+    // Past their end, and on while the removal takes.
+    const double beyond_m = braking_m - queued_m + std::fabs(v.speed_mps) * kRemovalTakes_s;
+    const core::Position end = lf_overrunEnd(aircraft, way, beyond_m);
     for (ParkedAircraft& parked : g_parkedAircraft)
         if (parked.state != StateRemoving && parked.standId != 0 &&
             lf_legPassesNear(way.back(), end, lf_standOf(parked), lf_placeLimit_nm(aircraft, parked)))
