@@ -62,8 +62,7 @@ constexpr double kStandSnapHeading_rad = 1.0 * core::kRadiansPerDegree;
 // nose along the line over the last metres.
 constexpr double kLeadInLook_m = 8.0;
 constexpr double kLeadInStraight_m = 1.5;
-// It stops at the centre's mark, when it is this near the line.
-constexpr double kLeadInStopMark_m = 0.2;
+// It brakes to stop at the centre's mark when it is this near the line.
 constexpr double kLeadInStopBeside_m = 6.0;
 constexpr double kTurnWithTargetWithin_m = 15.0;
 constexpr double kCaughtUp_m = 1.0;
@@ -297,7 +296,7 @@ void lf_settleOnStand(SimAircraft& aircraft) {
 // arrivals stood 3-8 m off their stands' centres and 2-4 degrees askew. None leaving the stand.
 struct LeadIn {
     double aim_rad;
-    bool atTheStopMark;
+    double toTheStopMark_m;  // along the line; none (negative) when not near the line
 };
 
 std::optional<LeadIn> lf_leadIn(const SimAircraft& aircraft) {
@@ -311,7 +310,14 @@ std::optional<LeadIn> lf_leadIn(const SimAircraft& aircraft) {
     const double closing_rad = std::atan(right_m / kLeadInLook_m);
     const double takenOutBefore_rad = std::max(short_m - kLeadInStraight_m, 0.0) / kTaxiTurnRadius_m;
     return LeadIn{lf_wrapHeading(heading - std::clamp(closing_rad, -takenOutBefore_rad, takenOutBefore_rad)),
-                  short_m <= kLeadInStopMark_m && std::fabs(right_m) <= kLeadInStopBeside_m};
+                  std::fabs(right_m) <= kLeadInStopBeside_m ? std::max(short_m, 0.0) : -1.0};
+}
+
+// On its stand's line the vehicle brakes on its own rate to stop at the centre's mark: an arrival
+// that came in at a taxi's pace ran 1.5-2.5 m past it. Elsewhere: no limit.
+double lf_speedToStopAtTheMark_mps(const std::optional<LeadIn>& leadIn) {
+    if (!leadIn || leadIn->toTheStopMark_m < 0.0) return 1e9;
+    return std::sqrt(2.0 * kPlannedBrake_mps2 * leadIn->toTheStopMark_m);
 }
 
 // Where the feed turns round on the spot (more than 120°: a tow, or a reversal no taxi makes)
@@ -464,9 +470,9 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const double courseError = lf_signedTurn(course, waitsForTarget ? way : aim);
 
     const double speed = std::fabs(v.speed_mps);
-    const double wanted = mustStop || (leadIn && leadIn->atTheStopMark) ? 0.0
-                                   : std::min(lf_wantedSpeed_mps(v, behind_m, courseError, waitsForTarget ? 0.0 : distance_m),
-                                              lf_speedToStopAhead_mps(aircraft, course));
+    const double wanted = mustStop ? 0.0
+                                   : std::min({lf_wantedSpeed_mps(v, behind_m, courseError, waitsForTarget ? 0.0 : distance_m),
+                                               lf_speedToStopAhead_mps(aircraft, course), lf_speedToStopAtTheMark_mps(leadIn)});
     const double change = std::clamp(wanted - speed, -lf_speedChangeLimit_mps(aircraft, speed, false, behind_m),
                                      lf_speedChangeLimit_mps(aircraft, speed, true, behind_m));
     const double newSpeed = std::max(0.0, speed + change);

@@ -186,6 +186,7 @@ struct StandOffset {
     double north_m;
     double heading_deg;
     double endsWithin_m;  // of the stand's centre
+    bool brakesLate = false;  // taxis in at 12 kt and stops within 3 s, as the demo's arrivals do
 };
 
 class StandArrival : public MotionScenario, public ::testing::WithParamInterface<StandOffset> {
@@ -218,6 +219,12 @@ TEST_P(StandArrival, EndsOnTheStandsCentreAndHeading) {
                         {6, 0, 0, 8, 4, 0, false},
                         {6, 0, 0, 4, 0, 0, false},
                         {60, 0, 0, 0, 0, 0, false}};
+    if (c.brakesLate)
+        flight.stretches = {{30, 90, 90, 15, 15, 0, false},
+                            {12, 90, 0, 12, 12, 0, false},
+                            {4, 0, 0, 12, 12, 0, false},
+                            {3, 0, 0, 12, 0, 0, false},
+                            {60, 0, 0, 0, 0, 0, false}};
     const auto records = flight.records();
     const core::Position stop{records.back().lat_deg, records.back().lon_deg};
     constexpr double kFeetPerMetre = core::kFeetPerNm / core::kMetresPerNm;
@@ -248,7 +255,9 @@ INSTANTIATE_TEST_SUITE_P(Offsets, StandArrival,
                                            StandOffset{"TwoMetresBeside", 2.0, 0.0, 0.0, 2.0},
                                            StandOffset{"ThreeMetresShortAndTwoBeside", 2.0, -3.0, 0.0, 2.0},
                                            StandOffset{"SixMetresBeside", 6.0, 0.0, 0.0, 6.0},
-                                           StandOffset{"FourMetresBesideAndAskew", -4.0, 3.0, 15.0, 5.5}),
+                                           StandOffset{"FourMetresBesideAndAskew", -4.0, 3.0, 15.0, 5.5},
+                                           StandOffset{"BrakingLateWhereTheRecordsStop", 0.0, 0.0, 0.0, 1.0, true},
+                                           StandOffset{"BrakingLateTwoMetresBeside", 2.0, 0.0, 0.0, 2.0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Towed from one stand to another at 5 kt: pulled out forward, around a corner, and parked.
