@@ -21,6 +21,7 @@
 #include "traffic/parking_state.h"
 #include "traffic/motion_math.h"
 #include "traffic/motion_steps.h"
+#include "traffic/parked_make_place.h"
 #include "traffic/removal_rules.h"
 #include "traffic/traffic_state.h"
 
@@ -653,6 +654,7 @@ void lf_groundDriver(SimAircraft& aircraft, std::int32_t tick) {
                 core::gf_initialBearing(aircraft.oldest().position(), aircraft.samples[1].position()) + core::kPi);
     } else if (aircraft.phase == PhaseTaxi || aircraft.phase == PhaseToStand) {
         lf_planTaxiTurn(aircraft, tick);
+        lf_makePlaceAlongRecords(aircraft);
         lf_assignArrivalStand(aircraft, tick);
         if (aircraft.phase == PhaseToStand && aircraft.samples.size() > 1 &&
             aircraft.samples[1].position() == core::Position{aircraft.standLat_deg, aircraft.standLon_deg})

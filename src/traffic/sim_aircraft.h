@@ -146,6 +146,8 @@ struct MotionState {
     std::uint32_t departMoves = 0;
     // Where the last stand search took place (once per stop position).
     core::Position lastStandSearch{1000.0, 1000.0};
+    // The latest record when static parked aircraft in the way of the records last made place.
+    core::Position lastPlaceMade{1000.0, 1000.0};
     bool moving = false;  // the first update repeats the creation position
     double topSpeedSinceStand_kt = 0.0;  // tells a tow from a taxi
     FeedSmoothing feedSmoothing;

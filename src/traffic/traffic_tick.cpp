@@ -14,6 +14,7 @@
 #include "traffic/feed_handover.h"
 #include "traffic/ground_vehicle.h"
 #include "traffic/live_lifecycle.h"
+#include "traffic/parked_make_place.h"
 #include "traffic/motion.h"
 #include "traffic/parking_tick.h"
 #include "traffic/sim_event_handling.h"
@@ -106,6 +107,7 @@ void lf_updateAllAi(std::int32_t tick) {
                     else
                         lf_turnWhileStanding(aircraft);
                     lf_driveGroundVehicle(aircraft);
+                    lf_makePlaceForOverrun(aircraft, tick);
                     lf_appendPosition(aircraft, tick);
                 }
             }

@@ -22,6 +22,7 @@
 
 #include "motion_scenario.h"
 #include "standin_records.h"
+#include "catalogue/aircraft_types.h"
 #include "traffic/parked_aircraft.h"
 
 namespace traffictest {
@@ -75,6 +76,7 @@ protected:
             traffic::ParkedAircraft& parked = traffic::g_parkedAircraft.emplace_back();
             parked.callsign = asKlm(ac.callsign) + "*";
             parked.model = "B738";
+            parked.size = catalogue::gf_wingspanOf(parked.model);
             parked.state = traffic::StateInSim;
             parked.objectId = link.sim->addForeignAircraft(kParkedTitle, parked.callsign, stand.latitude, stand.longitude,
                                                            kFieldElevation_ft + kParkedCg_ft);
@@ -154,11 +156,6 @@ protected:
 // still breaks, so that the case runs again, and must pass, once its fault is mended.
 const char* openFaultOf(const Outage& outage) {
     static const std::map<std::pair<int, int>, const char*> kOpen = {
-        {{50, 25}, "KLM1366 passes the parked KLM1155* at 20.6 m on its way to E11: it makes no place in time"},
-        {{55, 20}, "KLM1366 passes the parked KLM1155* at 20.6 m on its way to E11: it makes no place in time"},
-        {{55, 25}, "KLM1366 passes the parked KLM1155* at 11.1 m on its way to E11: it makes no place in time"},
-        {{60, 20}, "KLM1366 passes the parked KLM1155* at 11.1 m on its way to E11: it makes no place in time"},
-        {{60, 25}, "KLM1366 passes the parked KLM1155* at 10.2 m on its way to E11: it makes no place in time"},
     };
     const auto open = kOpen.find({outage.from_s, outage.length_s});
     return open == kOpen.end() ? nullptr : open->second;
