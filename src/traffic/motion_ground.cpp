@@ -396,6 +396,17 @@ bool lf_alignWithHeading(SimAircraft& aircraft, std::int32_t tick) {
     return true;
 }
 
+// The pace a taxi turn is timed at: the corner record's speed, at least a crawl. A corner onto
+// the runway before the take-off roll is timed at the speed the records report on the way to it:
+// its record caught a departure all but stopped (1 kt) between a taxi at 15 kt and its roll,
+// and timed at a crawl the turn took 15 s where the records took 4; the roll began 10 s behind
+// them, which no airliner's gain takes up before the lift-off.
+double lf_cornerPace_kt(const SimAircraft& aircraft, double cornerSpeed_kt) {
+    const auto& samples = aircraft.samples;
+    if (!aircraft.motion.takeOffRoll) return cornerSpeed_kt;
+    return std::max(cornerSpeed_kt, samples[0].groundSpeed_kt);
+}
+
 // A taxi turn: long legs first go straight to where the turn begins; there the curve starts.
 void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
     auto& samples = aircraft.samples;
@@ -457,7 +468,8 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
     if (!core::gf_curvePointAt(plan.curve, end, endHeading, 1.0)) return;
     // The curve ends on the next leg; the corner sample moves there, due when the curve is done.
     const std::int32_t evenTicks = std::max(
-        {static_cast<std::int32_t>(plan.length_nm / speed_kt * kTicksPerHour), toCorner, kMinLegTicks});
+        {static_cast<std::int32_t>(plan.length_nm / lf_cornerPace_kt(aircraft, speed_kt) * kTicksPerHour), toCorner,
+         kMinLegTicks});
     lf_startCurve(aircraft, plan.curve, evenTicks);
     const std::int32_t ticks =
         lf_brakeIntoCurve(aircraft.motion, lf_curveLength_m(plan.curve), evenTicks).value_or(evenTicks);

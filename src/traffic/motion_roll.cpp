@@ -37,6 +37,8 @@ constexpr std::size_t kRollGapRecords = 5;   // records averaged for the gap: th
 constexpr std::size_t kTurnOffLookAhead = 2;  // records (4 s) ahead
 constexpr double kTurnOff_rad = 8.0 * core::kRadiansPerDegree;
 constexpr double kTurnOff_m = 15.0;
+constexpr double kRollCreatedHere_m = 1.0;
+constexpr double kRollKnotsPerMps = 3600.0 / core::kMetresPerNm;
 constexpr double kRollMetresPerDegLat = 60.0 * core::kMetresPerNm;
 constexpr double kRollMetresPerKnotSecond = core::kMetresPerNm / 3600.0;
 
@@ -423,6 +425,24 @@ bool lf_turnsOffSoon(const SimAircraft& aircraft) {
     return false;
 }
 
+// Created on its roll (first seen rolling, or created again there), the aircraft rolls on at
+// the speed of the record it was created at, as its records do. Taken as standing, a departure
+// created at 39 kt set off from 0 kt at 3.6 kt/s while the vehicle that drives it on the ground
+// set off at the record's speed and braked to 10 kt to stay with it: 80 m behind its records.
+void lf_rollOnFromCreation(SimAircraft& aircraft) {
+    MotionState& motion = aircraft.motion;
+    const TrackSample& created = aircraft.samples[0];
+    // Standing where the record put it while the vehicle driving it set off at the record's speed.
+    const bool createdHere =
+        core::gf_distanceNm(aircraft.position(), created.position()) * core::kMetresPerNm <= kRollCreatedHere_m &&
+        std::fabs(aircraft.vehicle.speed_mps) * kRollKnotsPerMps >= kRollWalkingPace_kt;
+    if (!createdHere || motion.pace_nm > 0.0 || created.airborne || created.stationary ||
+        created.groundSpeed_kt < kRollWalkingPace_kt)
+        return;
+    motion.pace_nm = created.groundSpeed_kt / kTicksPerHour;
+    motion.targetHeading_rad = aircraft.heading_rad;
+}
+
 }  // namespace
 
 bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
@@ -431,6 +451,7 @@ bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
     if (!aircraft.onGround || samples.size() < 2 || samples[1].stationary || !lf_rollUnderWay(aircraft)) return false;
     lf_fitRunway(aircraft);
     if (!motion.runwayPoint) return false;
+    lf_rollOnFromCreation(aircraft);
     const RunwayPlace place = lf_runwayPlace(aircraft);
     const bool standing = motion.pace_nm <= 0.0 || lf_rollsOffFromWalkingPace(motion.pace_nm * kTicksPerHour, place) ||
                           lf_acrossTheCentreLine(place);

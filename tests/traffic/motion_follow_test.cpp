@@ -709,5 +709,38 @@ TEST_F(ServedFlights, AnArrivalFirstSeenOnItsLandingRollRollsOutAsOne) {
     EXPECT_EQ(brokenRulesFlying("first_seen_rolling_out.csv", lf_onTheField(0x4A00F5, "KLM976", 0.0)), "");
 }
 
+// A departure taxiing at 15 kt whose records turn onto the runway at 1 kt and roll on gaining
+// 3.75 kt/s evenly to the lift-off at 160 kt; the service's outage leaves no records for 22 s in
+// the climb-out, so that the queue runs dry soon after the lift-off. Seen from its taxi (the
+// program starting with it in view: the service's first answer), or first seen on its roll at
+// 24 kt (the program held it back, created on the roll in the demo): it rolls once with its
+// records within an airliner's gains, lifts off with them, climbs on along its course across
+// the outage and meets its records when they come back. Seen from its taxi, it crept round the
+// corner onto the runway at 5 kt for 15 s and lifted off 760 m behind its records; created on
+// the roll, it set off from 0 kt while the vehicle driving it set off at the record's speed and
+// braked to stay with it (in the demo: 180-350 m behind, created again four times, each time
+// setting off fast and braking).
+class ServedTakeOff : public ServedFlights, public ::testing::WithParamInterface<double> {};
+
+TEST_P(ServedTakeOff, ATakeOffRollGainingEvenlyRollsOnceWithItsRecordsAndClimbsOutAcrossAnOutage) {
+    auto records = lf_servedRecords("take_off_roll_outage.csv", lf_onTheField(0x4A00F6, "KLM977", 0.0));
+    const double firstSeen_kt = GetParam();
+    records.erase(records.begin(), std::find_if(records.begin(), records.end(), [&](const feed::LiveTrafficRecord& r) {
+                      return r.groundSpeed_kt >= firstSeen_kt;
+                  }));
+    checker = lf_airlinerChecker();
+    handEvery_s = 2;
+    bufferedStart = firstSeen_kt <= 0.0;
+    checkFeedDueTimes = true;
+    runTracks({records}, 140);
+    takeAllOut();
+    EXPECT_EQ(summary(violations()), "");
+    EXPECT_EQ(testsupport::gf_objectHistories(*link.sim).size(), 1u) << "created again";
+    EXPECT_EQ(logText().find("jumped"), std::string::npos) << logText();
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstSeen, ServedTakeOff, ::testing::Values(0.0, 20.0),
+                         [](const auto& info) { return info.param > 0.0 ? std::string("Rolling") : std::string("Taxiing"); });
+
 }  // namespace
 }  // namespace traffictest
