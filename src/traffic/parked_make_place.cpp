@@ -6,6 +6,7 @@
 
 #include "core/geo.h"
 #include "core/log.h"
+#include "core/parameter_catalogue.h"
 #include "core/week_slot.h"
 #include "traffic/live_lifecycle.h"
 #include "traffic/motion_math.h"

@@ -742,5 +742,33 @@ TEST_P(ServedTakeOff, ATakeOffRollGainingEvenlyRollsOnceWithItsRecordsAndClimbsO
 INSTANTIATE_TEST_SUITE_P(FirstSeen, ServedTakeOff, ::testing::Values(0.0, 20.0),
                          [](const auto& info) { return info.param > 0.0 ? std::string("Rolling") : std::string("Taxiing"); });
 
+// The same departure with an outage in its roll: its last record on the runway at 69 kt, the
+// next 22 s later as it lifts off. It rolls on, gaining as an airliner does, and lifts off at a
+// speed an airliner flies. In the demo a departure whose roll the outage cut lifted off at 25 kt:
+// the rotation check, made as each record falls due, lifts off as soon as the next record is
+// airborne; held until the aircraft is fast enough, it lifts off only at that record, late, and
+// the climb-out then gains 8 kt/s to catch up (the outage sweep's 20 s outage at 20 s).
+TEST_F(ServedFlights, ATakeOffRollCutByAnOutageLiftsOffAtAnAirlinersSpeed) {
+    GTEST_SKIP() << "open fault: the roll lifts off at 69 kt when the next record, 22 s on, is airborne";
+    auto records = lf_servedRecords("take_off_roll_outage.csv", lf_onTheField(0x4A00F7, "KLM978", 0.0));
+    std::erase_if(records, [](const feed::LiveTrafficRecord& r) { return !r.airborne && r.groundSpeed_kt > 70.0; });
+    checker = lf_airlinerChecker();
+    handEvery_s = 2;
+    bufferedStart = true;
+    runTracks({records}, 140);
+    takeAllOut();
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1u);
+    double liftOff_kt = -1.0;
+    for (std::size_t i = 1; i < histories[0].points.size(); ++i) {
+        if (!checker.onGround(histories[0], histories[0].points[i - 1]) || checker.onGround(histories[0], histories[0].points[i]))
+            continue;
+        liftOff_kt = histories[0].points[i].airspeed_kt;
+        break;
+    }
+    EXPECT_GE(liftOff_kt, 120.0);
+    EXPECT_EQ(summary(violations()), "");
+}
+
 }  // namespace
 }  // namespace traffictest
