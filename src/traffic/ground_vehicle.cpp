@@ -392,6 +392,24 @@ std::optional<double> lf_reversalAhead_m(const SimAircraft& aircraft) {
 // that its loop is centred on it: the loop then strays no farther than its radius from the
 // reported way (begun at the point, its far side lay 45 m beyond it). A record of the way back
 // only comes when the vehicle is nearer: it begins at once, as near as it can be centred.
+// The distance before the records' reversal at which the turn round begins, its loop centred
+// on the reversal.
+double lf_turnRoundBeginsBefore_m() { return 2.0 * kTurnRoundRadius_m * std::sin(kTurnRoundAway_rad); }
+
+// Where the records ahead reverse on the spot, the vehicle slows on its own rate to the turn
+// round's pace by the point where its loop must begin: arriving at 12 kt, too fast to begin it,
+// it began the loop only past the reversal, and the loop's far side lay 52 m beyond it.
+double lf_speedForTurnRoundAhead_mps(const SimAircraft& aircraft) {
+    const std::uint32_t phase = aircraft.phase;
+    if (aircraft.vehicle.turnRoundStage != 0 || phase == PhasePushBack || phase == PhasePushedBack || phase == PhaseAtStand)
+        return 1e9;
+    if (aircraft.motion.linesUp || aircraft.motion.takeOffRoll) return 1e9;
+    const std::optional<double> ahead_m = lf_reversalAhead_m(aircraft);
+    if (!ahead_m) return 1e9;
+    const double toTheLoop_m = std::max(*ahead_m - lf_turnRoundBeginsBefore_m(), 0.0);
+    return std::sqrt(kTurningSpeed_mps * kTurningSpeed_mps + 2.0 * kPlannedBrake_mps2 * toTheLoop_m);
+}
+
 bool lf_startsTurningRoundAhead(SimAircraft& aircraft) {
     GroundVehicle& v = aircraft.vehicle;
     const std::uint32_t phase = aircraft.phase;
@@ -399,8 +417,7 @@ bool lf_startsTurningRoundAhead(SimAircraft& aircraft) {
     if (aircraft.motion.linesUp || aircraft.motion.takeOffRoll) return false;
     if (v.speed_mps < kStoppedBelow_mps || v.speed_mps > kTurningSpeed_mps) return false;
     const std::optional<double> ahead_m = lf_reversalAhead_m(aircraft);
-    const double loopCentreAhead_m = 2.0 * kTurnRoundRadius_m * std::sin(kTurnRoundAway_rad);
-    if (!ahead_m || *ahead_m > loopCentreAhead_m) return false;
+    if (!ahead_m || *ahead_m > lf_turnRoundBeginsBefore_m()) return false;
 
     v.turnRoundStage = 1;
     v.turnRoundSide = 1.0;
@@ -496,7 +513,7 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const double wanted = mustStop ? 0.0
                                    : std::min({lf_wantedSpeed_mps(v, behind_m, courseError, waitsForTarget ? 0.0 : distance_m),
                                                lf_speedToStopAhead_mps(aircraft, course), lf_speedForSlowerAhead_mps(aircraft, course),
-                                               lf_speedToStopAtTheMark_mps(leadIn)});
+                                               lf_speedForTurnRoundAhead_mps(aircraft), lf_speedToStopAtTheMark_mps(leadIn)});
     const double change = std::clamp(wanted - speed, -lf_speedChangeLimit_mps(aircraft, speed, false, behind_m),
                                      lf_speedChangeLimit_mps(aircraft, speed, true, behind_m));
     const double newSpeed = std::max(0.0, speed + change);

@@ -701,6 +701,25 @@ TEST_F(ServedFlights, ATaxiCreatedJustBeforeItsRecordsReverseRunsOneWay) {
     EXPECT_EQ(brokenRulesFlying("taxi_reversal.csv", lf_onTheField(0x4A00F4, "KLM975", 0.0)), "");
 }
 
+// A taxi whose records reverse on the spot at 12 kt: it slows to turn round by where its loop
+// must begin, so that the loop stays about the reversal. Arriving at 12 kt, too fast to begin
+// it, it looped only past the reversal, 52 m beyond it and 25 m off the reported track.
+TEST_F(ServedFlights, ATaxiReversingAt12ktTurnsRoundAboutTheReversal) {
+    const auto records = lf_servedRecords("taxi_reversal_12kt.csv", lf_onTheField(0x4A00F8, "KLM979", 0.0));
+    EXPECT_EQ(brokenRulesFlying("taxi_reversal_12kt.csv", lf_onTheField(0x4A00F8, "KLM979", 0.0)), "");
+    // The records run west, reverse, and run east: how far west of the reversal the loop reached.
+    const double reversal_deg = std::min_element(records.begin(), records.end(), [](const auto& a, const auto& b) {
+                                    return a.lon_deg < b.lon_deg;
+                                })->lon_deg;
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1u);
+    const double loop_deg = std::min_element(histories[0].points.begin(), histories[0].points.end(), [](const auto& a, const auto& b) {
+                                return a.lon_deg < b.lon_deg;
+                            })->lon_deg;
+    const double beyond_m = (reversal_deg - loop_deg) * 60.0 * core::kMetresPerNm * std::cos(kFieldLat * core::kRadiansPerDegree);
+    EXPECT_LT(beyond_m, 30.0) << "the loop's far side beyond the reversal";
+}
+
 // An arrival first seen on its landing roll, its first records 6 s apart (the service's trail of
 // it), then every 2 s: it rolls out along the runway at the feed's speed, braking as an airliner
 // does. Taken for a taxi, it ran each record's leg at one speed and braked from 85 to 58 kt
