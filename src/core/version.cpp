@@ -69,11 +69,14 @@ private:
     bool repeated_ = false;
 };
 
-// A member must be there and be a whole number from 0 that fits 32 bits (1 and 1.0 alike).
+// A member must be there and be a whole number written with digits only that fits 32 bits.
+// The JSON reader takes 1e2 for 100 and 1.0, 1E0 and 10e-1 for 1: a release document
+// {"major":1e2,...} was version 100.2.3, fetched as such and stored, and no real release was
+// newer after it. The reader keeps a number of digits only as an unsigned integer.
 std::optional<int> lf_versionMember(const nlohmann::json& json, const char* key) {
-    const std::optional<std::int32_t> value = gf_jsonInt32(json, key);
-    if (!value || *value < 0) return std::nullopt;
-    return *value;
+    const auto member = json.find(key);
+    if (member == json.end() || !member->is_number_unsigned()) return std::nullopt;
+    return gf_jsonInt32(json, key);
 }
 
 std::optional<Version> lf_readJsonObject(std::string_view text) {

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "core/log.h"
+#include "core/visible_text.h"
 #include "platform/net/http_client.h"
 #include "updates/server_paths.h"
 #include "updates/update_host.h"
@@ -22,16 +23,13 @@ platform::HttpClient lf_client(const platform::HttpTimeouts& timeouts) {
     return client;
 }
 
-// The document's first line as the log shows it: cut at 80 characters, control characters as '?'.
+// The document's first line as the log shows it, as it was read (without a byte order mark
+// and the carriage return of a CR LF), with what a reader cannot see in it written out: a
+// no-break space before 1.2.3 showed as " 1.2.3", which looked like a version.
 std::string lf_firstLineForLog(std::string_view document) {
-    constexpr std::size_t kShown = 80;
-    std::string_view line = document.substr(0, document.find('\n'));
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::string shown(line.substr(0, kShown));
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    if (line.size() > kShown) shown += "...";
-    return shown;
+    std::string line = gf_firstLineOfDocument(document);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return core::gf_visibleText(line);
 }
 
 }  // namespace
@@ -68,8 +66,8 @@ core::Version gf_downloadLines(const std::string& url) {
         // version: an older archive was unpacked over a newer one and no real update came again.
         core::g_logger.logErrorf(
             "version document \"{}\" refused: its first line \"{}\" is no version (three whole numbers from 0 to "
-            "{} with dots between, or a JSON object giving \"major\", \"minor\" and \"patch\" as such numbers, "
-            "each once); nothing downloaded",
+            "{}, written with digits only, with dots between, or a JSON object giving \"major\", \"minor\" and "
+            "\"patch\" as such numbers, each once); nothing downloaded",
             url, lf_firstLineForLog(result.body), std::numeric_limits<std::int32_t>::max());
         return {};
     }

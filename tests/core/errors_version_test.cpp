@@ -39,7 +39,6 @@ TEST(Version, ReadsOnlyATextThatIsAVersionInWhole) {
         {R"({"major":9,"minor":1,"patch":0})", Version{9, 1, 0}},
         {"{\"major\": 9, \"minor\": 1, \"patch\": 0}\r\n", Version{9, 1, 0}},
         {R"({"major":9,"minor":2,"patch":0,"date":"2024-06-01"})", Version{9, 2, 0}},
-        {R"({"major":9.0,"minor":1,"patch":6})", Version{9, 1, 6}},
         {R"({"patch":3,"minor":2,"major":1})", Version{1, 2, 3}},
         // Text with digits in it.
         {"2147483648", std::nullopt},
@@ -77,6 +76,14 @@ TEST(Version, ReadsOnlyATextThatIsAVersionInWhole) {
         {R"({"major":2,"minor":3,"patch":-9223372036854775808})", std::nullopt},
         {R"({"major":1e40,"minor":1,"patch":6})", std::nullopt},
         {R"({"major":9.5,"minor":1,"patch":6})", std::nullopt},
+        // A whole number is written with digits only: these were 100.2.3, 1.2.3 and 9.1.6.
+        {R"({"major":1e2,"minor":2,"patch":3})", std::nullopt},
+        {R"({"major":1.0,"minor":2,"patch":3})", std::nullopt},
+        {R"({"major":1E0,"minor":2,"patch":3})", std::nullopt},
+        {R"({"major":10e-1,"minor":2,"patch":3})", std::nullopt},
+        {R"({"major":1,"minor":2,"patch":3e0})", std::nullopt},
+        {R"({"major":9.0,"minor":1,"patch":6})", std::nullopt},
+        {R"({"major":-0,"minor":2,"patch":3})", std::nullopt},
         {R"({"major":1,"minor":-1,"patch":0})", std::nullopt},
         {R"({broken} 9.4.1)", std::nullopt},
         {R"({"major":1,"minor":2,"patch":3} 9.4.1)", std::nullopt},

@@ -89,6 +89,9 @@ TEST_P(DataFileUpdate, VersionDecisions) {
         {"server older, missing", "1.1.0", "1.2.0", false, true, "1.1.0"},
         {"equal, missing", "1.2.0", "1.2.0", false, true, "1.2.0"},
         {"JSON version document", R"({"major":1,"minor":4,"patch":0})", "1.3.9", true, true, "1.4.0"},
+        // Saved by an editor that puts a byte order mark first: refused, and 1.3.0 never came.
+        {"byte order mark", "\xEF\xBB\xBF" "1.3.0", "1.2.0", true, true, "1.3.0"},
+        {"byte order mark, JSON", "\xEF\xBB\xBF" R"({"major":1,"minor":3,"patch":0})", "1.2.0", true, true, "1.3.0"},
         // A stored version that is no version is none: it passed for 2026.12.14 and kept 1.2.0 out.
         {"stored no version", "1.2.0", "2026-12-14 build 7", true, true, "1.2.0"},
     };
@@ -175,6 +178,36 @@ TEST_P(DataFileUpdate, AVersionDocumentThatIsNoVersionChangesNoFile) {
         EXPECT_TRUE(statusLines.empty());
         EXPECT_THAT(log().substr(logged),
                     HasSubstr(fmt::format("===> version document \"{}{}\" refused", baseUrl, file().versionPath)));
+    }
+}
+
+// The refusal quotes the first line as it was read, with what a reader cannot see written out:
+// a no-break space showed as a blank (" 1.2.3", which looks like a version), a tab as '?', and
+// a byte order mark, which is read as such, was quoted as part of the line ("1.2.3").
+TEST_P(DataFileUpdate, TheRefusalShowsWhatAReaderCannotSee) {
+    struct Case {
+        std::string document;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"\xC2\xA0" "1.2.3\r\n", "\\u00A01.2.3"},
+        {"\xEF\xBB\xBF" "1.2.3\xE2\x80\x8B\n", "1.2.3\\u200B"},
+        {"1.2.3\t4\n", "1.2.3\\u00094"},
+        {"\xEF\xBB\xBF" "{\"major\":1e2,\"minor\":2,\"patch\":3}\r\n", R"({"major":1e2,"minor":2,"patch":3})"},
+        {"1.2.\xFF" "3", "1.2.\\xFF3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        install("old\n", "1.1.0");
+        server.setFile(file().versionPath, c.document);
+        const std::size_t logged = log().size();
+        file().update();
+        EXPECT_THAT(log().substr(logged),
+                    HasSubstr(fmt::format("===> version document \"{}{}\" refused: its first line \"{}\" is no version "
+                                          "(three whole numbers from 0 to 2147483647, written with digits only,",
+                                          baseUrl, file().versionPath, c.shown)));
+        EXPECT_EQ(testsupport::readFile(installed()), "old\n");
+        EXPECT_EQ(file().version->value(), "1.1.0");
     }
 }
 

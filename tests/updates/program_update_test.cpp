@@ -63,6 +63,19 @@ TEST_F(ProgramUpdate, NewerReleaseLeavesTheInstallerAndStopsWithCode99) {
                                             installer().string())));
 }
 
+// A release document saved with a byte order mark was refused: the new release was never offered.
+TEST_F(ProgramUpdate, AReleaseDocumentWithAByteOrderMarkIsRead) {
+    for (const char* release : {"\xEF\xBB\xBF" "9.0.2\r\n", "\xEF\xBB\xBF" R"({"major":9,"minor":0,"patch":2})"}) {
+        SCOPED_TRACE(release);
+        server.setFile("downloads/release/version.json", release);
+        server.clearRequests();
+        EXPECT_THROW(updates::gf_offerProgramUpdate(installFolder()), nwk::UserErrorException);
+        EXPECT_THAT(server.requests(), ElementsAre("downloads/release/version.json", kSetup902));
+        EXPECT_EQ(testsupport::readFile(installer()), sampleProgram());
+        fs::remove(installer());
+    }
+}
+
 TEST_F(ProgramUpdate, SameOrOlderReleaseDoesNothing) {
     for (const char* release : {"9.0.1", "9.0.0", "8.99.99"}) {
         SCOPED_TRACE(release);

@@ -19,7 +19,9 @@ namespace updatetest {
 
 // Version documents that are no version, though each holds digits a lax reader took for one:
 // 214748.6.8, 12345.7.9, 2026.12.14, the date of a JSON document cut short, 1.4.0 from
-// 1e400, and the last of a repeated key's values (1.0.0: the archive's base version; 2.1.0).
+// 1e400, and the last of a repeated key's values (1.0.0: the archive's base version; 2.1.0);
+// numbers not written with digits only (100.2.3 from 1e2, 1.2.3 from 1.0, 1E0 and 10e-1); a
+// version behind a no-break space, which looks like a blank and is none.
 inline const std::vector<std::string> kNoVersionDocuments = {
     "2147483648\n",
     "123456789\n",
@@ -28,6 +30,12 @@ inline const std::vector<std::string> kNoVersionDocuments = {
     R"({"major":1e400,"minor":1,"patch":0})",
     R"({"major":1,"minor":1,"patch":0,"minor":0})",
     R"({"major":1,"major":2,"minor":1,"patch":0})",
+    "{\"major\":1e2,\"minor\":2,\"patch\":3}\n",
+    R"({"major":1.0,"minor":2,"patch":3})",
+    R"({"major":1E0,"minor":2,"patch":3})",
+    "{\"major\":10e-1,\"minor\":2,\"patch\":3}\r\n",
+    "\xC2\xA0" "1.2.3\n",
+    "\xEF\xBB\xBF" "\xC2\xA0" "1.2.3\r\n",
 };
 
 struct StatusLine {
