@@ -2,16 +2,20 @@
 // stands of the demo's Schiphol parking file, with the demo's aircraft database loaded (an
 // option's registration is looked up in it). A file the reader does not read whole leaves
 // the stands as they were. A file read whole is then saved as the save does, its hand-made
-// parts (comments, unknown elements) carried over: the file so saved keeps all of them at the
-// next save. Seeds: learned_file.seeds and seeds/learned_file/.
+// parts (comments, processing instructions, a document type, the declaration, unknown
+// elements) carried over: the file so saved keeps all of them at the next save, and is written
+// in the encoding, with the byte order mark and the line ends, that it was read in.
+// Seeds: learned_file.seeds and seeds/learned_file/.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include <pugixml.hpp>
 
+#include "airports/learned_file_layout.h"
 #include "airports/learned_hand_edits.h"
 #include "airports/learned_merge.h"
 #include "airports/park_airport.h"
@@ -47,9 +51,21 @@ std::size_t lf_countComments(const pugi::xml_node& node) {
     return count;
 }
 
+// The saved document's bytes read again: in the layout of the file it was read from.
+void lf_checkLayout(const pugi::xml_document& saved, const airports::LearnedFileLayout& layout) {
+    const std::string bytes = airports::gf_learnedFileBytes(saved, layout);
+    pugi::xml_document again;
+    const pugi::xml_parse_result read = again.load_buffer(bytes.data(), bytes.size(), airports::kLearnedFileParseFlags);
+    if (!read) std::abort();
+    const airports::LearnedFileLayout found = airports::gf_learnedFileLayout(bytes, read.encoding);
+    if (found.encoding != layout.encoding || found.byteOrderMark != layout.byteOrderMark || found.crLf != layout.crLf)
+        std::abort();
+}
+
 // The stands saved twice, as the save writes them: the hand-made parts carried into the first
 // file all have their place in the second.
-void lf_saveTwice(const pugi::xml_document& asRead, const airports::StandList& stands) {
+void lf_saveTwice(const pugi::xml_document& asRead, const airports::StandList& stands,
+                  const airports::LearnedFileLayout& layout) {
     airports::AirportParkingFile file;
     file.icao = "EHAM";
     file.publisher = "stock";
@@ -60,6 +76,7 @@ void lf_saveTwice(const pugi::xml_document& asRead, const airports::StandList& s
     (void)airports::gf_carryOverHandEdits(asRead, first);
     if (!airports::gf_carryOverHandEdits(first, second).empty()) std::abort();
     if (lf_countComments(second) != lf_countComments(first)) std::abort();
+    lf_checkLayout(second, layout);
 }
 
 }  // namespace
@@ -83,13 +100,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Loaded from memory: a file that does not parse is only kept aside by the reader of the
     // file, and the file system would cost most of each run.
     pugi::xml_document document;
-    if (!document.load_buffer(data, size, airports::kLearnedFileParseFlags)) return 0;
+    const pugi::xml_parse_result read = document.load_buffer(data, size, airports::kLearnedFileParseFlags);
+    if (!read) return 0;
     airports::StandList stands;
     stands.assign(std::vector<airports::Stand>(g_parkingStands.begin(), g_parkingStands.end()));
     bool handmade = false;
     const bool whole = airports::gf_readLearnedDocument(document, "EHAM.xml", stands, handmade);
     // Not read whole: the stands stay as the parking file has them (and the file is never saved over).
     if (!whole && (handmade || !lf_sameIds(stands, g_parkingStands))) std::abort();
-    if (whole) lf_saveTwice(document, stands);
+    if (whole)
+        lf_saveTwice(document, stands,
+                     airports::gf_learnedFileLayout(fuzzsupport::asText(data, size), read.encoding));
     return 0;
 }

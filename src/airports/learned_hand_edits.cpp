@@ -84,6 +84,14 @@ std::string lf_describe(const pugi::xml_node& node) {
             return fmt::format("comment <!--{}-->", lf_shortened(node.value()));
         case pugi::node_element:
             return fmt::format("element <{}>", node.name());
+        case pugi::node_pi:
+            return fmt::format("processing instruction <?{} {}?>", node.name(), lf_shortened(node.value()));
+        case pugi::node_doctype:
+            return fmt::format("document type <!DOCTYPE {}>", lf_shortened(node.value()));
+        case pugi::node_declaration:
+            return "XML declaration";
+        case pugi::node_cdata:
+            return fmt::format("character data <![CDATA[{}]]>", lf_shortened(node.value()));
         default:
             return fmt::format("text \"{}\"", lf_shortened(node.value()));
     }

@@ -25,8 +25,6 @@ namespace airports {
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr std::int32_t kDefaultParkingPercentage = 30;
 
 void lf_logSetting(std::string_view key, const std::string& value) {
     core::g_logger.logIndented(fmt::format("{:24}: {}", key, value));
@@ -121,13 +119,29 @@ bool lf_sameUse(const StandOption& a, const StandOption& b) {
            a.type == b.type && (a.hours & b.hours).any();
 }
 
+bool lf_hasCallsigns(const StandOption& option) { return !option.callsign.empty() || !option.coupleCallsign.empty(); }
+
+// Whether the use on the stand can hold the callsigns of the learned use: it has none, the
+// learned use brings none, or the same callsign with no other couple callsign. A use learned as
+// TRA9999 is another flight than the parking file's TRA1070 of the same aircraft at the same
+// hours: folded into it, TRA9999 was gone at the next save.
+bool lf_holdsCallsignsOf(const StandOption& known, const StandOption& learned) {
+    if (!lf_hasCallsigns(learned) || !lf_hasCallsigns(known)) return true;
+    return known.callsign == learned.callsign &&
+           (learned.coupleCallsign.empty() || known.coupleCallsign.empty() ||
+            known.coupleCallsign == learned.coupleCallsign);
+}
+
 // A learned use that overlaps the same use already on the stand (a parking file's option an
 // archive update added over hours the program had learned, say PH-BVF on day 3 at half hours
-// 24-29 against learned 28-33) is one use: it takes the learned half hours too, and counts as
-// learned, so that the save writes it. Skipped instead, the learned half hours the other
-// option lacks (30-33) were lost at the next save, since a parking file's options are not saved.
+// 24-29 against learned 28-33) is one use: it takes the learned half hours and the callsigns it
+// lacks, and counts as learned, so that the save writes it. Skipped instead, the learned half
+// hours the other option lacks (30-33) were lost at the next save, since a parking file's
+// options are not saved.
 void lf_foldIntoSameUse(StandOption& known, const StandOption& learned) {
     known.hours |= learned.hours;
+    if (known.callsign.empty()) known.callsign = learned.callsign;
+    if (known.coupleCallsign.empty()) known.coupleCallsign = learned.coupleCallsign;
     known.open = true;
 }
 
@@ -155,7 +169,7 @@ bool lf_addManualStand(const std::string& id, const pugi::xml_node& parkpos, con
     std::uint32_t number = 1;
     for (const pugi::xml_node opt : parkpos.children("opt")) options.push_back(lf_readLearnedOption(opt, number++));
     Stand& stand = stands.emplace_back(id, std::move(options), latitude, longitude,
-                                       core::gf_xmlAttributeAsDouble(parkpos, "heading") * kRadiansPerDegree, radius_m,
+                                       core::gf_xmlAttributeAsDouble(parkpos, "heading") * core::kRadiansPerDegree, radius_m,
                                        core::gf_xmlAttributeAsBool(parkpos, "cargo"),
                                        core::gf_xmlAttributeAsBool(parkpos, "ramp"),
                                        core::gf_xmlAttributeAsBool(parkpos, "heli"));
@@ -215,7 +229,9 @@ bool lf_learnStandChanges(std::string_view id, const pugi::xml_node& parkpos, St
     for (const pugi::xml_node opt : parkpos.children("opt")) {
         StandOption option = lf_readLearnedOption(opt, next);
         const auto known = std::find_if(stand.options.begin(), stand.options.end(),
-                                        [&](const StandOption& o) { return lf_sameUse(o, option); });
+                                        [&](const StandOption& o) {
+                                            return lf_sameUse(o, option) && lf_holdsCallsignsOf(o, option);
+                                        });
         if (known != stand.options.end()) {
             lf_foldIntoSameUse(*known, option);
             continue;

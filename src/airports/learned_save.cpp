@@ -1,11 +1,16 @@
 #include "airports/learned_save.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <pugixml.hpp>
 
+#include "airports/learned_file_layout.h"
 #include "airports/learned_hand_edits.h"
 #include "airports/park_airport.h"
 #include "airports/parking_file.h"
@@ -65,19 +70,33 @@ std::filesystem::path lf_learnedPath() {
     return twin;
 }
 
-// What the user added by hand to the file as it lies on disk (comments, elements and
-// attributes the program does not know) goes into the new document in its place. What has no place there is named in
-// the log and on the status line before the file is written over. False when the file is there
-// but cannot be read: writing over it would lose all of it.
-bool lf_keepHandEdits(pugi::xml_document& written, const std::filesystem::path& path) {
-    if (!std::filesystem::exists(path)) return true;
+// The file's bytes; nullopt when it cannot be read.
+std::optional<std::string> lf_fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+// What the user added by hand to the file as it lies on disk (comments, processing
+// instructions, a document type, the XML declaration as written, elements and attributes the
+// program does not know) goes into the new document in its place, and the file's encoding,
+// byte order mark and line ends into the layout it is written in. What has no place there is
+// named in the log and on the status line before the file is written over. nullopt when the file
+// is there but cannot be read: writing over it would lose all of it.
+std::optional<LearnedFileLayout> lf_keepHandEdits(pugi::xml_document& written, const std::filesystem::path& path) {
+    if (!std::filesystem::exists(path)) return LearnedFileLayout{};
+    const std::optional<std::string> bytes = lf_fileBytes(path);
     pugi::xml_document asRead;
-    if (!asRead.load_file(path.c_str(), kLearnedFileParseFlags)) {
+    pugi::xml_parse_result read;
+    if (bytes) read = asRead.load_buffer(bytes->data(), bytes->size(), kLearnedFileParseFlags);
+    if (!bytes || !read) {
         core::g_mainWindow.setStatusLine(
             fmt::format("{} learned data of {} not saved: \"{}\" could not be read again and is kept as it is",
                         core::gf_nowText(), g_parkAirportCode, path.string()),
             true);
-        return false;
+        return std::nullopt;
     }
     const std::vector<std::string> notKept = gf_carryOverHandEdits(asRead, written);
     if (!notKept.empty()) {
@@ -87,16 +106,17 @@ bool lf_keepHandEdits(pugi::xml_document& written, const std::filesystem::path& 
                         fmt::join(notKept, ", ")),
             true);
     }
-    return true;
+    return gf_learnedFileLayout(*bytes, read.encoding);
 }
 
 bool lf_write(const AirportParkingFile& file, const std::filesystem::path& path) {
     try {
         pugi::xml_document document;
         if (!gf_buildApfDocument(file, true, document)) return false;
-        if (!lf_keepHandEdits(document, path)) return false;
+        const std::optional<LearnedFileLayout> layout = lf_keepHandEdits(document, path);
+        if (!layout) return false;
         std::filesystem::create_directories(path.parent_path());
-        return core::gf_saveXmlDocumentWhole(document, path);
+        return core::gf_saveFileWhole(gf_learnedFileBytes(document, *layout), path);
     } catch (const std::exception& e) {
         core::g_logger.logErrorf("saving \"{}\": {}", path.string(), e.what());
         return false;

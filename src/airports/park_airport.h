@@ -9,6 +9,9 @@
 
 namespace airports {
 
+// The parking percentage of a park airport whose files do not set one.
+inline constexpr std::int32_t kDefaultParkingPercentage = 30;
+
 extern std::string g_parkAirportCode;       // empty: no park airport
 extern std::string g_parkAirportName;
 extern std::string g_parkAirportPublisher;

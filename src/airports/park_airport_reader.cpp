@@ -4,6 +4,7 @@
 
 #include "airports/fake_stand_options.h"
 #include "airports/learned_merge.h"
+#include "airports/park_airport.h"
 #include "airports/park_airport_services.h"
 #include "airports/park_airports.h"
 #include "airports/parking_file_reader.h"
@@ -23,7 +24,6 @@ namespace airports {
 
 namespace {
 
-constexpr std::int32_t kDefaultParkingPercentage = 30;
 
 void lf_repaint() { core::g_mainWindow.invalidateBand(std::nullopt); }
 

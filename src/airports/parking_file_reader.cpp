@@ -9,6 +9,7 @@
 #include "airports/parking_lookup.h"
 #include "catalogue/dbase.h"
 #include "core/errors.h"
+#include "core/geo.h"
 #include "core/log.h"
 #include "core/parameters_xml.h"
 #include "core/text_split.h"
@@ -17,7 +18,6 @@ namespace airports {
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 pugi::xml_attribute lf_paramValue(const pugi::xml_document& document, std::string_view name, bool& found) {
     const pugi::xml_node node = core::gf_findParameterNode(document, name);
@@ -103,7 +103,7 @@ void lf_readParkPositions(const pugi::xml_document& document, StandList& stands)
         options.shrink_to_fit();
 
         stands.emplace_back(std::move(id), std::move(options), latitude, longitude,
-                            core::gf_xmlAttributeAsDouble(parkpos, "heading") * kRadiansPerDegree, radius_m,
+                            core::gf_xmlAttributeAsDouble(parkpos, "heading") * core::kRadiansPerDegree, radius_m,
                             core::gf_xmlAttributeAsBool(parkpos, "cargo"), core::gf_xmlAttributeAsBool(parkpos, "ramp"),
                             core::gf_xmlAttributeAsBool(parkpos, "heli"));
     }

@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include "airports/park_airports.h"
 #include "airports/parking_file.h"
 #include "catalogue/dbase.h"
 #include "core/file_utils.h"
@@ -47,6 +48,15 @@ void lf_writeChangeSet(pugi::xml_node parkpos, const Stand& stand) {
         lf_setBoolAttribute(parkpos, "cargo_change", true);
         lf_setBoolAttribute(parkpos, "cargo", stand.cargo);
     }
+}
+
+// The range the user set. While AUTO_RANGE is on, LATERAL_RANGE holds the range computed from
+// the aircraft's situation (8 nm on the ground) and the user's own is kept aside; written as it
+// stood, the next visit took the 8 for the range to go back to, and a user who had set 40
+// found 8 when AUTO_RANGE went off.
+std::int32_t lf_userLateralRange() {
+    if (!core::AUTO_RANGE.value()) return core::LATERAL_RANGE.value();
+    return core::LATERAL_RANGE.clamp(g_savedLateralRange.load());
 }
 
 }  // namespace
@@ -115,7 +125,7 @@ bool lf_writeApfParameters(pugi::xml_document& document, const AirportParkingFil
              gf_appendParameterNode(parameters, "creator", file.creator);
     }
     if (!dump) return ok;
-    ok = ok && gf_appendIntParameterNode(parameters, core::LATERAL_RANGE.name, core::LATERAL_RANGE.value()) &&
+    ok = ok && gf_appendIntParameterNode(parameters, core::LATERAL_RANGE.name, lf_userLateralRange()) &&
          gf_appendBoolParameterNode(parameters, core::AUTO_RANGE.name, core::AUTO_RANGE.value()) &&
          gf_appendBoolParameterNode(parameters, core::WEEK.name, core::WEEK.value()) &&
          gf_appendBoolParameterNode(parameters, core::PARK_FAKE.name, core::PARK_FAKE.value()) &&

@@ -37,7 +37,7 @@ constexpr double kMaxHelipadSize_m = 400.0;
 constexpr std::int32_t kMinElevation_ft = -20;
 constexpr std::int32_t kMaxElevation_ft = 10000;
 constexpr double kDegToRad = 0.017453292519943295;
-constexpr std::array<std::string_view, 6> kLetters = {"a", "b", "c", "d", "e", "f"};
+constexpr std::array<std::string_view, 6> kStandNameLetters = {"a", "b", "c", "d", "e", "f"};
 
 char identCharacter(std::uint32_t digit) {
     if (digit == 0) return ' ';
@@ -180,7 +180,7 @@ private:
             airport_.lettered = true;
             lettered = true;
             unique.clear();
-            for (std::string_view letter : kLetters) {
+            for (std::string_view letter : kStandNameLetters) {
                 std::string candidate = name + std::string(letter);
                 if (namesUsed_.insert(candidate).second) {
                     unique = std::move(candidate);

@@ -59,14 +59,10 @@ void gf_readLines(std::istream& in, std::list<std::string>& lines) {
     in.clear();
 }
 
-bool gf_saveXmlDocumentWhole(const pugi::xml_document& document, const std::filesystem::path& file) {
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    if (!document.save_file(temp.c_str())) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        return false;
-    }
+namespace {
+
+// The temporary file renamed over the target; removed when the rename fails.
+bool lf_replaceByTemporary(const std::filesystem::path& temp, const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::rename(temp, file, ec);
     if (ec) {
@@ -74,6 +70,39 @@ bool gf_saveXmlDocumentWhole(const pugi::xml_document& document, const std::file
         return false;
     }
     return true;
+}
+
+std::filesystem::path lf_temporaryBeside(const std::filesystem::path& file) {
+    std::filesystem::path temp = file;
+    temp += ".tmp";
+    return temp;
+}
+
+}  // namespace
+
+bool gf_saveXmlDocumentWhole(const pugi::xml_document& document, const std::filesystem::path& file) {
+    const std::filesystem::path temp = lf_temporaryBeside(file);
+    if (!document.save_file(temp.c_str())) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        return false;
+    }
+    return lf_replaceByTemporary(temp, file);
+}
+
+bool gf_saveFileWhole(std::string_view bytes, const std::filesystem::path& file) {
+    const std::filesystem::path temp = lf_temporaryBeside(file);
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (out.fail()) {
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            return false;
+        }
+    }
+    return lf_replaceByTemporary(temp, file);
 }
 
 void gf_saveXmlDocument(const pugi::xml_document& document, const std::filesystem::path& file) {

@@ -6,6 +6,7 @@
 #include <istream>
 #include <list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pugi {
@@ -30,6 +31,8 @@ void gf_readLines(std::istream& in, std::list<std::string>& lines);
 // Writes the document to a temporary file beside the target and renames it over the target,
 // so a failed or interrupted save leaves the old file whole. False when either step fails.
 bool gf_saveXmlDocumentWhole(const pugi::xml_document& document, const std::filesystem::path& file);
+// The same for bytes made beforehand.
+bool gf_saveFileWhole(std::string_view bytes, const std::filesystem::path& file);
 
 // Saves whole (as above) with the XML library's default format; logs "\"{}\" saved" or
 // "could not save to \"{}\"".
