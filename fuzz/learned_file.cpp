@@ -51,15 +51,16 @@ std::size_t lf_countComments(const pugi::xml_node& node) {
     return count;
 }
 
-// The saved document's bytes read again: in the layout of the file it was read from.
+// The saved document's bytes read again keep the mark and the line ends of the file it was read
+// from, and written in the layout found in them they are the same bytes: the next save keeps it.
 void lf_checkLayout(const pugi::xml_document& saved, const airports::LearnedFileLayout& layout) {
     const std::string bytes = airports::gf_learnedFileBytes(saved, layout);
     pugi::xml_document again;
     const pugi::xml_parse_result read = again.load_buffer(bytes.data(), bytes.size(), airports::kLearnedFileParseFlags);
     if (!read) std::abort();
     const airports::LearnedFileLayout found = airports::gf_learnedFileLayout(bytes, read.encoding);
-    if (found.encoding != layout.encoding || found.byteOrderMark != layout.byteOrderMark || found.crLf != layout.crLf)
-        std::abort();
+    if (found.byteOrderMark != layout.byteOrderMark || found.crLf != layout.crLf) std::abort();
+    if (airports::gf_learnedFileBytes(saved, found) != bytes) std::abort();
 }
 
 // The stands saved twice, as the save writes them: the hand-made parts carried into the first

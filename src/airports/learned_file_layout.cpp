@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace airports {
 
@@ -98,6 +99,21 @@ public:
     std::string text;
 };
 
+std::string lf_saved(const pugi::xml_document& document, unsigned flags, pugi::xml_encoding encoding) {
+    StringWriter writer;
+    document.save(writer, "\t", flags, encoding);
+    return std::move(writer.text);
+}
+
+// The encoding a reader finds in the bytes: a mark, the byte pattern of "<?", or the declaration
+// when it comes first. A file read as UTF-8 whose declaration, found after other bytes, names
+// ISO-8859-1 is written with the declaration first, and is read as Latin-1 from then on: it is
+// written in Latin-1 then, so that its characters read back as they were.
+pugi::xml_encoding lf_encodingReadFrom(std::string_view bytes) {
+    pugi::xml_document probe;
+    return probe.load_buffer(bytes.data(), bytes.size(), pugi::parse_minimal).encoding;
+}
+
 }  // namespace
 
 LearnedFileLayout gf_learnedFileLayout(std::string_view bytes, pugi::xml_encoding encoding) {
@@ -109,11 +125,14 @@ LearnedFileLayout gf_learnedFileLayout(std::string_view bytes, pugi::xml_encodin
 }
 
 std::string gf_learnedFileBytes(const pugi::xml_document& document, const LearnedFileLayout& layout) {
-    StringWriter writer;
     const unsigned flags = pugi::format_default | (layout.byteOrderMark ? pugi::format_write_bom : 0u);
-    const pugi::xml_encoding encoding = lf_writtenEncoding(layout.encoding);
-    document.save(writer, "\t", flags, encoding);
-    return layout.crLf ? lf_withCrLf(writer.text, lf_codeUnits(encoding)) : writer.text;
+    pugi::xml_encoding encoding = lf_writtenEncoding(layout.encoding);
+    std::string bytes = lf_saved(document, flags, encoding);
+    if (const pugi::xml_encoding readAs = lf_encodingReadFrom(bytes); readAs != encoding) {
+        encoding = readAs;
+        bytes = lf_saved(document, flags, encoding);
+    }
+    return layout.crLf ? lf_withCrLf(bytes, lf_codeUnits(encoding)) : bytes;
 }
 
 }  // namespace airports

@@ -25,7 +25,6 @@ namespace airports {
 
 namespace {
 
-
 void lf_logSetting(std::string_view key, const std::string& value) {
     core::g_logger.logIndented(fmt::format("{:24}: {}", key, value));
 }

@@ -24,7 +24,6 @@ namespace airports {
 
 namespace {
 
-
 void lf_repaint() { core::g_mainWindow.invalidateBand(std::nullopt); }
 
 // Without a learned file the parking percentage is the default (or the user's custom one).

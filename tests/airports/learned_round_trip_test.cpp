@@ -169,7 +169,9 @@ TEST_F(ParkAirportLoading, TheUsersOwnRangeIsKeptAcrossVisitsWithTheAutomaticRan
         for (int visit = 1; visit <= 2; ++visit) {
             SCOPED_TRACE(visit);
             ASSERT_EQ(load(), "");
-            if (c.autoRange) EXPECT_EQ(airports::g_savedLateralRange.load(), 40);
+            if (c.autoRange) {
+                EXPECT_EQ(airports::g_savedLateralRange.load(), 40);
+            }
             core::LATERAL_RANGE.setValue(8);  // the range as the aircraft's situation gives it, or as typed
             airports::g_parkAirportUpdateCount = 1;
             airports::gf_stopParkAirport();
