@@ -115,7 +115,7 @@ TEST(ParkMapMadePlace, TheParkedAircraftMadePlaceAndTheStandIsTheArrivals) {
 
         std::vector<parkmap::ArrivedLine> arrived{{"E10", "KLM1366"}};  // another stand's line tells nothing here
         if (c.parkedOnE11) arrived.push_back({"E11", "KLM1366"});
-        const parkmap::StandCounts counts = parkmap::gf_assignStandUse(stands, aircraft, log, arrived);
+        const parkmap::StandCounts counts = parkmap::gf_assignStandUse(stands, aircraft, {log, arrived});
         EXPECT_EQ(stands[1].use, c.e11);
         EXPECT_EQ(stands[1].holder, c.e11 == parkmap::Stand::Free ? "" : "KLM1366");
         EXPECT_TRUE(aircraft[1].madePlace);

@@ -14,8 +14,10 @@
 //   sim tracks:    "object\t12\tKLM1234\t8.000\t1", then "time\tlat\tlon\talt\tpitch\tbank\theading"
 //   log:           the run's Log.txt, whose "makes place for" lines tell which static parked
 //                  aircraft left for which arrival (without it, only an arrival that holds the
-//                  stand at the end tells), and whose "arrived at stand" lines which arrivals
-//                  the program parked (without it, those on their stand's centre)
+//                  stand at the end tells), whose "arrived at stand" lines which arrivals
+//                  the program parked (without it, those on their stand's centre), and whose
+//                  parking band, logged as the exit takes the traffic out, that the aircraft
+//                  there at the end are those the exit's removals took out
 // The last line printed gives the counts of the window's parking band, as the map found them.
 #include <cairo.h>
 
@@ -26,9 +28,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +39,7 @@
 #include "airports/parking_file_reader.h"
 #include "airports/parking_lookup.h"
 #include "label_layout.h"
+#include "run_files.h"
 #include "stand_use.h"
 
 namespace {
@@ -48,13 +49,6 @@ using parkmap::kMetresPerDegree;
 using parkmap::Stand;
 
 constexpr double kMetresPerNm = 1852.0;
-
-struct Track {
-    unsigned long objectId = 0;
-    std::string tail;
-    std::vector<double> times_s;
-    std::vector<std::pair<double, double>> points;  // lat, lon
-};
 
 // The stands as the program has them: the parking file, then its learned twin (a handmade
 // twin replaces the stands; else its manual stands are added and its corrections applied).
@@ -80,72 +74,6 @@ std::vector<Stand> readStands(const std::filesystem::path& file, std::string& ai
     return stands;
 }
 
-std::vector<Aircraft> readObjects(const std::string& file) {
-    std::vector<Aircraft> aircraft;
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);  // the count
-    while (std::getline(in, line))
-        if (auto a = parkmap::gf_parseObjectLine(line)) aircraft.push_back(*a);
-    return aircraft;
-}
-
-// The lines of Log.txt the map reads: which static parked aircraft made place for which
-// arrival, and which arrivals the program parked.
-struct LogLines {
-    std::vector<parkmap::MadePlaceLine> madePlace;
-    std::vector<parkmap::ArrivedLine> arrived;
-};
-
-LogLines readLogLines(const std::string& file) {
-    LogLines lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        if (auto made = parkmap::gf_parseMadePlaceLine(line)) lines.madePlace.push_back(*made);
-        if (auto arrived = parkmap::gf_parseArrivedLine(line)) lines.arrived.push_back(*arrived);
-    }
-    return lines;
-}
-
-std::vector<Track> readTracks(const std::string& file) {
-    std::vector<Track> tracks;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string first;
-        std::getline(fields, first, '\t');
-        if (first == "object") {
-            std::string id, tail;
-            std::getline(fields, id, '\t');
-            std::getline(fields, tail, '\t');
-            tracks.push_back({std::stoul(id), tail, {}, {}});
-            continue;
-        }
-        if (tracks.empty()) continue;
-        double time_us = 0.0, lat = 0.0, lon = 0.0;
-        if (std::sscanf(line.c_str(), "%lf\t%lf\t%lf", &time_us, &lat, &lon) == 3) {
-            tracks.back().times_s.push_back(time_us / 1e6);
-            tracks.back().points.emplace_back(lat, lon);
-        }
-    }
-    return tracks;
-}
-
-// An aircraft is where its track ends (finer than the report's four decimals).
-void applyTracks(std::vector<Aircraft>& aircraft, const std::vector<Track>& tracks) {
-    std::map<unsigned long, const Track*> byId;
-    for (const Track& t : tracks) byId[t.objectId] = &t;
-    for (Aircraft& a : aircraft) {
-        const auto found = byId.find(a.objectId);
-        if (found == byId.end() || found->second->points.empty()) continue;
-        const Track& t = *found->second;
-        a.lat = t.points.back().first, a.lon = t.points.back().second;
-        a.standing = parkmap::gf_stoodStillAtTheEnd(t.times_s, t.points);
-        a.creeping = parkmap::gf_creptAtTheEnd(t.times_s, t.points);
-    }
-}
-
 // One line of a stand's label.
 struct LabelLine {
     std::string text;
@@ -157,7 +85,11 @@ constexpr double kMadePlaceRgb[3] = {0.8, 0.55, 1.0};
 
 std::vector<LabelLine> labelLines(const Stand& s) {
     std::vector<LabelLine> lines{{s.id, 0.85, 0.85, 0.85}};
-    if (s.use == Stand::Live) lines.push_back({s.holder, 0.45, 0.95, 0.5});
+    if (s.use == Stand::Live && parkmap::gf_heldFromOutside(s))
+        lines.push_back(
+            {fmt::format("{} stands {:.0f} m from its centre", s.holder, s.holderFromCentre_m), 1.0, 0.9, 0.3});
+    else if (s.use == Stand::Live)
+        lines.push_back({s.holder, 0.45, 0.95, 0.5});
     if (s.use == Stand::Arriving) lines.push_back({s.holder + " arriving", 0.45, 0.95, 0.5});
     if (s.use == Stand::Parked) lines.push_back({s.holder, 1.0, 0.7, 0.35});
     for (const parkmap::MadePlace& m : s.madePlaceBy)
@@ -182,15 +114,20 @@ int main(int argc, char** argv) {
         std::cerr << "park-map: " << argv[1] << ": " << e.what() << "\n";
         return 1;
     }
-    const std::vector<Track> tracks = readTracks(argv[3]);
     if (stands.empty()) {
         std::cerr << "park-map: no stands in " << argv[1] << "\n";
         return 1;
     }
-    std::vector<Aircraft> aircraft = readObjects(argv[2]);
-    applyTracks(aircraft, tracks);
-    const LogLines log = argc == 6 ? readLogLines(argv[5]) : LogLines{};
-    const parkmap::StandCounts counts = parkmap::gf_assignStandUse(stands, aircraft, log.madePlace, log.arrived);
+    std::ifstream objectReport(argv[2]), trackLog(argv[3]);
+    const std::vector<parkmap::Track> tracks = parkmap::gf_readTrackLog(trackLog);
+    std::vector<Aircraft> aircraft = parkmap::gf_readObjectReport(objectReport);
+    parkmap::gf_placeOnTracks(aircraft, tracks);
+    parkmap::RunLog log;
+    if (argc == 6) {
+        std::ifstream logFile(argv[5]);
+        log = parkmap::gf_readRunLog(logFile);
+    }
+    const parkmap::StandCounts counts = parkmap::gf_assignStandUse(stands, aircraft, log);
     // The stands' box with a margin; metres east and north of its south-west corner.
     double south = 90, north = -90, west = 180, east = -180;
     for (const Stand& s : stands) {
@@ -208,7 +145,7 @@ int main(int argc, char** argv) {
     const auto y = [&](double lat) { return height_px - ((lat - south) * kMetresPerDegree + margin_m) * scale; };
     const auto radius = [&](const Stand& s) { return std::max(s.radius_m * scale, 3.0); };
 
-    constexpr int kLegend_px = 110;
+    constexpr int kLegend_px = 130;
     const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_px, height_px + kLegend_px), cairo_surface_destroy);
     const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()), cairo_destroy);
@@ -221,7 +158,7 @@ int main(int argc, char** argv) {
     cairo_rectangle(cr, 0, 0, width_px, height_px);
     cairo_clip(cr);
     cairo_set_line_width(cr, 1.5);
-    for (const Track& t : tracks) {
+    for (const parkmap::Track& t : tracks) {
         if (t.points.empty() || (!t.tail.empty() && t.tail.back() == '*')) continue;
         cairo_set_source_rgba(cr, 0.45, 0.75, 1.0, 0.8);
         cairo_move_to(cr, x(t.points.front().second), y(t.points.front().first));
@@ -252,7 +189,7 @@ int main(int argc, char** argv) {
     // The static parked aircraft: a dark mark; one that made place for a live arrival: a violet
     // ring; one removed before the end for another reason: a grey ring.
     for (const Aircraft& a : aircraft) {
-        if (!a.parked()) continue;
+        if (!a.parked() || a.cameAfterTheEnd) continue;
         cairo_new_path(cr);
         cairo_arc(cr, x(a.lon), y(a.lat), 3.0, 0, 2 * M_PI);
         if (a.removedEarly)
@@ -330,10 +267,19 @@ int main(int argc, char** argv) {
 
     // Legend: the counts of the window's parking band, in its words; then the key, each entry
     // in the colour it stands for.
+    std::string heldFromOutside;
+    for (const Stand& s : stands)
+        if (s.use == Stand::Live && parkmap::gf_heldFromOutside(s))
+            heldFromOutside += fmt::format("{}{} {:.0f} m from {}'s centre", heldFromOutside.empty() ? "" : ", ",
+                                           s.holder, s.holderFromCentre_m, s.id);
     const std::string counts_text = fmt::format(
-        "{}: # stands {}, parked static {}, parked live {} ({} where a static parked aircraft made place){}",
+        "{}: # stands {}, parked static {}, parked live {} ({} where a static parked aircraft made place){}{}",
         airport.empty() ? "park airport" : airport, stands.size(), counts.parked, counts.live, counts.madePlace,
-        counts.arriving > 0 ? fmt::format(", {} live arriving onto its stand", counts.arriving) : "");
+        counts.arriving > 0 ? fmt::format(", {} live arriving onto its stand", counts.arriving) : "",
+        counts.liveBeyondTheCircle > 0
+            ? fmt::format(", {} parked live outside its stand's circle: {}", counts.liveBeyondTheCircle,
+                          heldFromOutside)
+            : "");
     struct KeyEntry {
         std::string text;
         double r, g, b;
@@ -342,6 +288,9 @@ int main(int argc, char** argv) {
         {{"orange: held by a static parked aircraft", 1.0, 0.7, 0.35},
          {"green: held by a live aircraft (\"arriving\": creeping onto it as the run ended)", 0.45, 0.95, 0.5},
          {"live tracks in blue", 0.45, 0.75, 1.0}},
+        {{"yellow \"m from its centre\": a live arrival parked there (Log.txt: \"arrived at stand\") standing outside "
+          "the stand's circle",
+          1.0, 0.9, 0.3}},
         {{"violet: a static parked aircraft that made place for a live arrival (Log.txt: \"makes place for\")",
           kMadePlaceRgb[0], kMadePlaceRgb[1], kMadePlaceRgb[2]},
          {"grey \"removed at\": taken away during the run for another reason (Log.txt names the rule)", 0.7, 0.7, 0.7}},
@@ -362,7 +311,7 @@ int main(int argc, char** argv) {
         std::string text = "no room beside their stands:";
         for (const std::string& u : unplaced) text += "  " + u;
         cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_move_to(cr, 12, height_px + 94);
+        cairo_move_to(cr, 12, height_px + 54 + 20 * static_cast<double>(key.size()));
         cairo_show_text(cr, text.c_str());
     }
     cairo_surface_flush(surface.get());

@@ -2,16 +2,19 @@
 // Who holds each stand of the park airport at the end of a demo run, from the simulated
 // simulator's object report: an aircraft belongs to the stand nearest to where it was last,
 // within the stand's radius; it holds that stand when it was still in the simulator at the end
-// of the run (the exit removes them all at once) and stood still there. A live arrival still
-// creeping onto the stand when the run ended, or stopped on it before the program parked it there,
-// holds it too (the stand is its own: "arriving"), though the window counts it among the parked
-// live aircraft only once the program has parked it (Log.txt: "arrived at stand"). A live
-// departure that happened to pass a static parked aircraft's stand when the run ended holds
-// nothing: the parked aircraft holds the stand. A static parked aircraft (tail number ending in
-// "*") made place for an arrival when Log.txt says so ("E11 : EZY1155* makes place for
-// KLM1366 ...") or when it left a stand that a live aircraft holds at the end; one that left
-// before the end for no arrival was removed for another reason (the stand limit, say: Log.txt
-// names the rule), and the map tells when.
+// of the run (the exit removes them all at once; what comes after is not of the run, see
+// gf_runEnd) and stood still there. A live arrival that the program parked on its stand
+// (Log.txt: "arrived at stand") and that stands still outside every stand's circle holds that
+// stand, and the map tells how far from its centre it stands. A live arrival still creeping onto
+// the stand when the run ended, or stopped on it before the program parked it there, holds it
+// too (the stand is its own: "arriving"), though the window counts it among the parked live
+// aircraft only once the program has parked it (Log.txt: "arrived at stand"). A live departure
+// that happened to pass a static parked aircraft's stand when the run ended holds nothing: the
+// parked aircraft holds the stand. A static parked aircraft (tail number ending in "*") made
+// place for an arrival when Log.txt says so ("E11 : EZY1155* makes place for KLM1366 ...") or
+// when it left a stand that a live aircraft holds at the end; one that left before the end for
+// no arrival was removed for another reason (the stand limit, say: Log.txt names the rule), and
+// the map tells when.
 //
 // The counts are those of the window's parking band: the stands, the stands held by static
 // parked aircraft ("parked static") and those held by live aircraft ("parked live").
@@ -56,6 +59,7 @@ struct Stand {
     enum Use { Free, Live, Parked, Arriving } use = Free;
     bool madePlace = false;  // a static parked aircraft left it for a live arrival
     std::string holder;                   // the tail number of the aircraft that holds it
+    double holderFromCentre_m = 0.0;      // where the holder stands at the end
     std::vector<MadePlace> madePlaceBy;   // the static parked aircraft that left it for an arrival
     // The static parked aircraft that left it before the end for no arrival here: tail, time (s).
     std::vector<std::pair<std::string, double>> removedTails;
@@ -70,6 +74,7 @@ struct Aircraft {
     bool creeping = false;  // moved at a creep over the end of its track (an arrival onto its stand)
     bool madePlace = false;
     bool removedEarly = false;  // a static parked aircraft that left before the end, for no arrival at its stand
+    bool cameAfterTheEnd = false;  // created during the exit, after its removals: not of the run's airport
     unsigned long objectId = 0;
     bool parked() const { return !tail.empty() && tail.back() == '*'; }
 };
@@ -79,6 +84,8 @@ struct StandCounts {
     int live = 0;
     int madePlace = 0;
     int arriving = 0;  // held by a live arrival still creeping onto it: not yet "parked live"
+    // Held by a live arrival the program parked there (Log.txt) that stands outside its circle.
+    int liveBeyondTheCircle = 0;
 };
 
 // "  12 KLM1234* created at 52.3081,4.7624 ... last at 52.3081,4.7624 ... removed at 95.2 s: title"
@@ -150,6 +157,47 @@ inline std::optional<MadePlaceLine> gf_parseMadePlaceLine(const std::string& lin
     return made;
 }
 
+// Log.txt's "E11     : TRA5312  push back 21:59:30" or "... pull out ...": the aircraft left the
+// stand; none for any other line.
+struct LeftStandLine {
+    std::string stand;
+    std::string callsign;
+};
+
+inline std::optional<LeftStandLine> gf_parseLeftStandLine(const std::string& line) {
+    for (const char* says : {" push back", " pull out"})
+        if (const auto read = detail::lf_standLine(line, says)) return LeftStandLine{read->stand, read->aircraft};
+    return std::nullopt;
+}
+
+// Log.txt's "Parking at EHAM: # stands 39, parked live 1, parked static 15": the window's parking
+// band, logged as the program takes its traffic out of the simulator at its exit.
+inline bool gf_isExitParkingBandLine(const std::string& line) {
+    return line.starts_with("Parking at ") && line.find(": # stands ") != std::string::npos;
+}
+
+// What the map takes from the run's Log.txt.
+struct RunLog {
+    std::vector<MadePlaceLine> madePlace;
+    std::vector<ArrivedLine> arrived;  // each arrival's last stand, when it has not left it since
+    bool trafficTakenOut = false;      // the exit's parking band is logged
+};
+
+// One line of Log.txt, in the order of the file: an arrival that pushes back or pulls out of its
+// stand has left it, and one towed on arrives again at another.
+inline void gf_readLogLine(RunLog& log, const std::string& line) {
+    if (auto made = gf_parseMadePlaceLine(line)) log.madePlace.push_back(*made);
+    const auto forgetArrival = [&](const std::string& callsign) {
+        std::erase_if(log.arrived, [&](const ArrivedLine& a) { return a.callsign == callsign; });
+    };
+    if (auto arrived = gf_parseArrivedLine(line)) {
+        forgetArrival(arrived->callsign);
+        log.arrived.push_back(*arrived);
+    }
+    if (auto left = gf_parseLeftStandLine(line)) forgetArrival(left->callsign);
+    if (gf_isExitParkingBandLine(line)) log.trafficTakenOut = true;
+}
+
 inline double gf_metresBetween(double lat1, double lon1, double lat2, double lon2) {
     const double x = (lon2 - lon1) * std::cos(lat1 * 3.141592653589793 / 180.0) * kMetresPerDegree;
     const double y = (lat2 - lat1) * kMetresPerDegree;
@@ -183,17 +231,54 @@ inline bool gf_creptAtTheEnd(const std::vector<double>& times_s, const std::vect
     return true;
 }
 
-// The run's end: the last removal (the exit's), or never when something is still there.
-inline double gf_runEnd_s(const std::vector<Aircraft>& aircraft) {
-    double end_s = 0.0;
-    for (const Aircraft& a : aircraft) end_s = std::max(end_s, a.removedAt_s);
-    return end_s;
+// The run's end: when the aircraft there at the end were last seen.
+struct RunEnd {
+    double at_s = std::numeric_limits<double>::infinity();
+    bool byTheExit = false;  // at_s is the instant of the exit's removals
+};
+
+// The report gives removal times to a tenth of a second.
+inline constexpr double kSameInstant_s = 0.05;
+
+// The instant at which the most aircraft were removed together, the latest of equals; none
+// (infinity) when none was removed. The exit removes every aircraft the program has in the
+// simulator at once; during the run they leave one at a time, and after the exit's removals
+// come only those created meanwhile.
+inline double gf_exitRemovalsAt_s(const std::vector<Aircraft>& aircraft) {
+    double at_s = std::numeric_limits<double>::infinity();
+    std::size_t most = 0;
+    for (const Aircraft& a : aircraft) {
+        if (std::isinf(a.removedAt_s)) continue;
+        const auto sameInstant = [&](const Aircraft& b) {
+            return std::fabs(b.removedAt_s - a.removedAt_s) <= kSameInstant_s;
+        };
+        const auto together = static_cast<std::size_t>(std::count_if(aircraft.begin(), aircraft.end(), sameInstant));
+        if (together > most || (together == most && a.removedAt_s > at_s)) most = together, at_s = a.removedAt_s;
+    }
+    return at_s;
 }
 
-// Removed by the exit (within a second of the last removal) or never: there at the end.
-inline bool gf_thereAtTheEnd(const Aircraft& a, double end_s) {
+// The run's end. When Log.txt says the program took its traffic out of the simulator at its exit
+// (trafficTakenOut), the instant of the exit's removals (gf_exitRemovalsAt_s); else the last
+// removal, or never when something is still there.
+inline RunEnd gf_runEnd(const std::vector<Aircraft>& aircraft, bool trafficTakenOut = false) {
+    if (trafficTakenOut) return {gf_exitRemovalsAt_s(aircraft), true};
+    double end_s = 0.0;
+    for (const Aircraft& a : aircraft) end_s = std::max(end_s, a.removedAt_s);
+    return {end_s, false};
+}
+
+// Whether the aircraft was there at the end. When the exit took the traffic out: those its
+// removals took out; one removed later, or still there, came into the simulator during the exit,
+// unknown to the program and to its window. After an outage the service's aircraft come back in a burst, and one
+// whose creation was on its way when the exit began is removed only once the simulator reports it,
+// seconds later, or never: taken for the end, its removal made every aircraft the exit removed
+// "removed at 104 s", and the map counted no stand held. Without the exit: removed within a
+// second of the end, or never.
+inline bool gf_thereAtTheEnd(const Aircraft& a, const RunEnd& end) {
+    if (end.byTheExit && !std::isinf(end.at_s)) return std::fabs(a.removedAt_s - end.at_s) <= kSameInstant_s;
     constexpr double kExitRemovals_s = 1.0;
-    return std::isinf(a.removedAt_s) || a.removedAt_s >= end_s - kExitRemovals_s;
+    return std::isinf(a.removedAt_s) || a.removedAt_s >= end.at_s - kExitRemovals_s;
 }
 
 namespace detail {
@@ -211,12 +296,12 @@ inline bool lf_parkedLive(const Stand& s, const Aircraft& a, const std::vector<A
 
 // The aircraft that holds the stand at the end: of those there at the end, the nearest that
 // stood still; else the nearest live one creeping onto it (an arrival not yet parked).
-inline const Aircraft* lf_holderOf(const Stand& s, const std::vector<Aircraft*>& atStand, double end_s) {
+inline const Aircraft* lf_holderOf(const Stand& s, const std::vector<Aircraft*>& atStand, const RunEnd& end) {
     const Aircraft* holder = nullptr;
     double holder_m = std::numeric_limits<double>::infinity();
     for (const bool standing : {true, false}) {
         for (const Aircraft* a : atStand) {
-            if (!gf_thereAtTheEnd(*a, end_s) || (standing ? !a->standing : a->parked() || !a->creeping)) continue;
+            if (!gf_thereAtTheEnd(*a, end) || (standing ? !a->standing : a->parked() || !a->creeping)) continue;
             const double d = gf_metresBetween(s.lat, s.lon, a->lat, a->lon);
             if (d < holder_m) holder = a, holder_m = d;
         }
@@ -233,37 +318,76 @@ inline std::string lf_arrivalLogged(const std::vector<MadePlaceLine>& lines, con
     return {};
 }
 
+// A circle smaller than 5 m still holds an aircraft standing on it.
+inline double lf_reach_m(const Stand& s) { return std::max(s.radius_m, 5.0); }
+
+// The stand a live aircraft standing still outside every stand's circle at the end belongs to
+// because Log.txt says the program parked it there (its last "arrived at stand", not left since):
+// the program holds it parked there and the window counts it, wherever its ground vehicle
+// stopped. After an outage an arrival the program parked on E11 stood still 52 m beyond the
+// stand's centre: the map counted no live aircraft parked, the window one. None for any other.
+inline std::optional<std::size_t> lf_loggedStand(const std::vector<Stand>& stands, const Aircraft& a,
+                                                 const std::vector<ArrivedLine>& arrivedLines) {
+    if (a.parked() || !a.standing) return std::nullopt;
+    for (auto line = arrivedLines.rbegin(); line != arrivedLines.rend(); ++line) {
+        if (line->callsign != a.tail) continue;
+        for (std::size_t i = 0; i < stands.size(); ++i)
+            if (stands[i].id == line->stand) return i;
+    }
+    return std::nullopt;
+}
+
+// The stand whose circle holds the aircraft's last position, the nearest of those; none.
+inline std::optional<std::size_t> lf_standUnder(const std::vector<Stand>& stands, const Aircraft& a) {
+    std::optional<std::size_t> nearest;
+    double nearest_m = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < stands.size(); ++i) {
+        const double d = gf_metresBetween(stands[i].lat, stands[i].lon, a.lat, a.lon);
+        if (d <= lf_reach_m(stands[i]) && d < nearest_m) nearest = i, nearest_m = d;
+    }
+    return nearest;
+}
+
 }  // namespace detail
 
-// Sets each stand's use and the made-place marks of stands and aircraft; madePlaceLines and
-// arrivedLines: the "makes place for" and "arrived at stand" lines of the run's Log.txt.
+// The stand's holder stands outside its circle: a live arrival the program parked there (Log.txt)
+// whose ground vehicle stopped elsewhere.
+inline bool gf_heldFromOutside(const Stand& s) {
+    return s.use != Stand::Free && s.holderFromCentre_m > detail::lf_reach_m(s);
+}
+
+// Removed during the run, before its end (not by the exit, nor after it).
+inline bool gf_removedBeforeTheEnd(const Aircraft& a, const RunEnd& end) {
+    return !gf_thereAtTheEnd(a, end) && a.removedAt_s < end.at_s;
+}
+
+// Sets each stand's use and the made-place marks of stands and aircraft, with what the run's
+// Log.txt tells (its "makes place for" and "arrived at stand" lines, and whether the exit took
+// the traffic out).
 inline StandCounts gf_assignStandUse(std::vector<Stand>& stands, std::vector<Aircraft>& aircraft,
-                                     const std::vector<MadePlaceLine>& madePlaceLines = {},
-                                     const std::vector<ArrivedLine>& arrivedLines = {}) {
+                                     const RunLog& log = {}) {
     StandCounts counts;
-    const double end_s = gf_runEnd_s(aircraft);
-    // Each aircraft belongs to the nearest stand whose circle holds its last position.
+    const RunEnd end = gf_runEnd(aircraft, log.trafficTakenOut);
+    // Each aircraft belongs to the stand under it, or else to the stand the program parked it on.
     std::vector<std::vector<Aircraft*>> at(stands.size());
     for (Aircraft& a : aircraft) {
-        std::size_t nearest = stands.size();
-        double nearest_m = std::numeric_limits<double>::infinity();
-        for (std::size_t i = 0; i < stands.size(); ++i) {
-            const double d = gf_metresBetween(stands[i].lat, stands[i].lon, a.lat, a.lon);
-            if (d <= std::max(stands[i].radius_m, 5.0) && d < nearest_m) nearest = i, nearest_m = d;
-        }
-        if (nearest < stands.size()) at[nearest].push_back(&a);
+        auto stand = detail::lf_standUnder(stands, a);
+        if (!stand) stand = detail::lf_loggedStand(stands, a, log.arrived);
+        if (stand) at[*stand].push_back(&a);
+        a.cameAfterTheEnd = !gf_thereAtTheEnd(a, end) && !gf_removedBeforeTheEnd(a, end);
     }
     for (std::size_t i = 0; i < stands.size(); ++i) {
         Stand& s = stands[i];
-        if (const Aircraft* holder = detail::lf_holderOf(s, at[i], end_s)) {
-            s.use = holder->parked()                                                  ? Stand::Parked
-                    : holder->standing && detail::lf_parkedLive(s, *holder, arrivedLines) ? Stand::Live
-                                                                                   : Stand::Arriving;
+        if (const Aircraft* holder = detail::lf_holderOf(s, at[i], end)) {
+            s.use = holder->parked()                                                        ? Stand::Parked
+                    : holder->standing && detail::lf_parkedLive(s, *holder, log.arrived) ? Stand::Live
+                                                                                         : Stand::Arriving;
             s.holder = holder->tail;
+            s.holderFromCentre_m = gf_metresBetween(s.lat, s.lon, holder->lat, holder->lon);
         }
         for (Aircraft* a : at[i]) {
-            if (!a->parked() || gf_thereAtTheEnd(*a, end_s)) continue;
-            std::string arrival = detail::lf_arrivalLogged(madePlaceLines, s, *a);
+            if (!a->parked() || !gf_removedBeforeTheEnd(*a, end)) continue;
+            std::string arrival = detail::lf_arrivalLogged(log.madePlace, s, *a);
             if (arrival.empty() && (s.use == Stand::Live || s.use == Stand::Arriving)) arrival = s.holder;
             if (!arrival.empty()) {
                 a->madePlace = s.madePlace = true;
@@ -277,6 +401,7 @@ inline StandCounts gf_assignStandUse(std::vector<Stand>& stands, std::vector<Air
         counts.live += s.use == Stand::Live;
         counts.arriving += s.use == Stand::Arriving;
         counts.madePlace += s.madePlace;
+        counts.liveBeyondTheCircle += s.use == Stand::Live && gf_heldFromOutside(s);
     }
     return counts;
 }
