@@ -40,6 +40,10 @@ function(vurn_tests name)
   vurn_runtime_path(fixtures "${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
   vurn_runtime_path(binaries "${PROJECT_BINARY_DIR}")
   target_compile_definitions(${name}_tests PRIVATE VURN_FIXTURES="${fixtures}" VURN_BINARY_DIR="${binaries}")
+  # The tests' own files compile in half the time or less unoptimised (gcc's -Og is quicker still
+  # than its -O0, and keeps the code fair): little of what they run is theirs. The program's code,
+  # the test support (the trajectory checker) and the stand-ins stay as the build optimises them.
+  target_compile_options(${name}_tests PRIVATE $<IF:$<CXX_COMPILER_ID:GNU>,-Og,-O0>)
   # A test may take minutes under the sanitizers or Wine on two cores (the demo's whole scenario: about
   # 2 min under ThreadSanitizer); a hang still fails.
   gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)

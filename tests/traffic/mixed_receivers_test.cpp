@@ -47,25 +47,17 @@ struct AirMotion {
     double largestHeadingOff_deg = 0.0;     // against the true course
 };
 
-struct Drawn {
-    MotionProfile profile;
-    std::uint32_t draw = 0;
-};
-
-void PrintTo(const Drawn& d, std::ostream* out) { *out << d.profile.name << " draw " << d.draw; }
-
-std::vector<Drawn> mixedReceiverProfiles() {
-    std::vector<Drawn> out;
-    for (const std::uint32_t draw : {0u, 1u, 2u})
-        for (MotionProfile& p : gf_motionProfiles(draw))
-            if (p.name.rfind("MixedReceivers", 0) == 0) out.push_back({std::move(p), draw});
+std::vector<ProfileHandle> mixedReceiverProfiles() {
+    std::vector<ProfileHandle> out;
+    for (ProfileHandle& handle : gf_motionProfileHandles({0, 1, 2}))
+        if (handle.name.rfind("MixedReceivers", 0) == 0) out.push_back(std::move(handle));
     return out;
 }
 
-class MixedReceivers : public ProfileScenario, public ::testing::WithParamInterface<Drawn> {
+class MixedReceivers : public ProfileScenario, public ::testing::WithParamInterface<ProfileHandle> {
 protected:
     AirMotion flyAndMeasure() {
-        const MotionProfile& profile = GetParam().profile;
+        const MotionProfile& profile = GetParam().profile();
         const ProfileRun run = runProfile(profile);
         AirMotion m;
         ReversalCount pitch;
@@ -134,7 +126,7 @@ TEST_P(MixedReceivers, HeadingFollowsTheTrueCourseNotTheOddTrackAngle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, MixedReceivers, ::testing::ValuesIn(mixedReceiverProfiles()),
-                         [](const auto& info) { return info.param.profile.name + "_Draw" + std::to_string(info.param.draw); });
+                         [](const auto& info) { return info.param.name + "_Draw" + std::to_string(info.param.noiseDraw); });
 
 }  // namespace
 }  // namespace traffictest

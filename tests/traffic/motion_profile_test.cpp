@@ -18,24 +18,10 @@
 namespace traffictest {
 namespace {
 
-struct DrawnProfile {
-    MotionProfile profile;
-    std::uint32_t noiseDraw = 0;
-};
-
-void PrintTo(const DrawnProfile& p, std::ostream* out) { *out << p.profile.name << " draw " << p.noiseDraw; }
-
-std::vector<DrawnProfile> profilesOfDraws(std::initializer_list<std::uint32_t> draws) {
-    std::vector<DrawnProfile> out;
-    for (const std::uint32_t draw : draws)
-        for (MotionProfile& p : gf_motionProfiles(draw)) out.push_back({std::move(p), draw});
-    return out;
-}
-
-class MotionProfiles : public ProfileScenario, public ::testing::WithParamInterface<DrawnProfile> {};
+class MotionProfiles : public ProfileScenario, public ::testing::WithParamInterface<ProfileHandle> {};
 
 TEST_P(MotionProfiles, FollowTheFeedWithoutBreakingARule) {
-    const ProfileRun run = runProfile(GetParam().profile);
+    const ProfileRun run = runProfile(GetParam().profile());
     ASSERT_FALSE(run.histories.empty());
     ASSERT_FALSE(run.dueTrack.empty());
     EXPECT_EQ(summary(run.report.broken), "");
@@ -49,15 +35,13 @@ TEST_P(MotionProfiles, FollowTheFeedWithoutBreakingARule) {
 // taxi set off crabbing toward its first record, 16 m to the side within the scatter.
 TEST_P(MotionProfiles, FollowTheFeedHandedUnevenly) {
     handLate_ticks = gf_unevenHandLate_ticks;
-    const ProfileRun run = runProfile(GetParam().profile);
+    const ProfileRun run = runProfile(GetParam().profile());
     ASSERT_FALSE(run.histories.empty());
     EXPECT_EQ(summary(run.report.broken), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, MotionProfiles, ::testing::ValuesIn(profilesOfDraws({0, 1, 2})),
-                         [](const auto& info) {
-                             return info.param.profile.name + "_Draw" + std::to_string(info.param.noiseDraw);
-                         });
+INSTANTIATE_TEST_SUITE_P(Profiles, MotionProfiles, ::testing::ValuesIn(gf_motionProfileHandles({0, 1, 2})),
+                         [](const auto& info) { return info.param.name + "_Draw" + std::to_string(info.param.noiseDraw); });
 
 }  // namespace
 }  // namespace traffictest

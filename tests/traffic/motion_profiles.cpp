@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 
@@ -684,6 +686,24 @@ const std::vector<MotionProfile>& gf_motionProfiles() {
     return profiles;
 }
 
-std::vector<MotionProfile> gf_motionProfiles(std::uint32_t noiseDraw) { return makeProfiles(noiseDraw); }
+const std::vector<MotionProfile>& gf_motionProfiles(std::uint32_t noiseDraw) {
+    if (noiseDraw == 0) return gf_motionProfiles();
+    static std::mutex mutex;
+    static std::map<std::uint32_t, std::vector<MotionProfile>> draws;
+    const std::lock_guard lock(mutex);
+    auto found = draws.find(noiseDraw);
+    if (found == draws.end()) found = draws.emplace(noiseDraw, makeProfiles(noiseDraw)).first;
+    return found->second;
+}
+
+const MotionProfile& ProfileHandle::profile() const { return gf_motionProfiles(noiseDraw).at(index); }
+
+std::vector<ProfileHandle> gf_motionProfileHandles(std::initializer_list<std::uint32_t> noiseDraws) {
+    const std::vector<MotionProfile>& named = gf_motionProfiles();
+    std::vector<ProfileHandle> out;
+    for (const std::uint32_t draw : noiseDraws)
+        for (std::size_t i = 0; i < named.size(); ++i) out.push_back({named[i].name, draw, i});
+    return out;
+}
 
 }  // namespace traffictest

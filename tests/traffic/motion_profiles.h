@@ -9,7 +9,9 @@
 // feed (positions within 10 m, vertical rates within 50 ft/min, altitudes in 25 ft steps),
 // seeded so that every run sees the same records. No recorded data: every number below is
 // public knowledge of how these aircraft are flown.
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -79,8 +81,24 @@ struct MotionProfile {
 // The whole set, in a fixed order.
 const std::vector<MotionProfile>& gf_motionProfiles();
 // The same flights with another draw of the feed's noise (0 is the set above): a motion that
-// follows one draw and not another follows the noise, not the flight.
-std::vector<MotionProfile> gf_motionProfiles(std::uint32_t noiseDraw);
+// follows one draw and not another follows the noise, not the flight. Written once per draw.
+const std::vector<MotionProfile>& gf_motionProfiles(std::uint32_t noiseDraw);
+
+// A profile of one draw, named without its records: a test's parameter. Every test program
+// registers its parameters when it starts, and each test runs in a program of its own, so
+// records written at registration were written again for every test (0.2-0.3 s each, most of
+// the traffic tests' time); a handle's records are written when its test first asks for them.
+struct ProfileHandle {
+    std::string name;
+    std::uint32_t noiseDraw = 0;
+    std::size_t index = 0;  // in gf_motionProfiles(noiseDraw)
+    const MotionProfile& profile() const;
+};
+// The handles of every profile of the draws given, draw by draw; the names are the set's (each
+// draw has the same flights).
+std::vector<ProfileHandle> gf_motionProfileHandles(std::initializer_list<std::uint32_t> noiseDraws);
+// GoogleTest names a handle by its profile and draw.
+inline void PrintTo(const ProfileHandle& handle, std::ostream* out) { *out << handle.name << " draw " << handle.noiseDraw; }
 
 // GoogleTest names a profile by its name, not its bytes.
 inline void PrintTo(const MotionProfile& profile, std::ostream* out) { *out << profile.name; }

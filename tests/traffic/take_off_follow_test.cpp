@@ -27,12 +27,16 @@ const MotionProfile& profileNamed(const std::string& name) {
 }
 
 // The departures, and the touch-and-go's take-off half.
-std::vector<MotionProfile> departureProfiles() {
-    std::vector<MotionProfile> out;
+std::vector<ProfileHandle> departureProfiles() {
+    const std::vector<ProfileHandle> all = gf_motionProfileHandles({0});
+    std::vector<ProfileHandle> out;
     for (const char* name : {"LineUpAndWaitTakeOff", "RollingTakeOff", "ClimbOutTurningRight120", "ClimbOutTurningLeft95",
                              "ClimbOutTurningLeft180", "DepartureFirstRecordsSinking", "ClimbAheadOfTheFeedBelow2050ft",
-                             "Outlier300m", "TouchAndGo"})
-        out.push_back(profileNamed(name));
+                             "Outlier300m", "TouchAndGo"}) {
+        const auto found = std::find_if(all.begin(), all.end(), [&](const ProfileHandle& h) { return h.name == name; });
+        if (found == all.end()) throw std::runtime_error(std::string("no motion profile ") + name);
+        out.push_back(*found);
+    }
     return out;
 }
 
@@ -80,13 +84,13 @@ protected:
     }
 };
 
-class DepartureFollow : public TakeOffFollow, public ::testing::WithParamInterface<MotionProfile> {};
+class DepartureFollow : public TakeOffFollow, public ::testing::WithParamInterface<ProfileHandle> {};
 
 // Followed record by record, the roll jumped by 8 kt/s, fell 300-500 m behind its records and
 // lifted off up to 39 s late; an aircraft created at the runway facing the scatter of its
 // standing records turned where it stood while they rolled away; a slow line-up turn swung its
 // nose 30° off the way it moved.
-TEST_P(DepartureFollow, RollsWithTheFeedAndLiftsOffWhenItDoes) { expectFollowsTheDeparture(GetParam()); }
+TEST_P(DepartureFollow, RollsWithTheFeedAndLiftsOffWhenItDoes) { expectFollowsTheDeparture(GetParam().profile()); }
 
 INSTANTIATE_TEST_SUITE_P(Departures, DepartureFollow, ::testing::ValuesIn(departureProfiles()),
                          [](const auto& info) { return info.param.name; });

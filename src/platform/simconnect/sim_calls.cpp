@@ -260,12 +260,12 @@ HRESULT SimulatedSimulator::addToDefinition(HANDLE handle, DWORD defineId, const
     std::lock_guard lock(mutex_);
     Connection* connection = beginCall(handle, "AddToDataDefinition", defineId, datumName ? datumName : "");
     if (!connection) return E_FAIL;
-    const std::string name = upper(datumName);
-    if (!gf_isKnownDatum(name)) {
+    std::optional<Datum> datum = gf_makeDatum(upper(datumName), lower(unitName), type);
+    if (!datum) {
         queueException(*connection, SIMCONNECT_EXCEPTION_NAME_UNRECOGNIZED, 2);
         return S_OK;
     }
-    connection->definitions[defineId].push_back({name, lower(unitName), type});
+    connection->definitions[defineId].push_back(std::move(*datum));
     return S_OK;
 }
 

@@ -17,11 +17,17 @@ using Value = std::variant<double, std::int64_t, std::string>;
 // The unit a variable is kept in, so that a request in another unit can be converted.
 enum class NativeUnit { None, Degrees, Radians, Feet };
 
-struct Variable {
+}  // namespace
+
+struct SimVariable {
     NativeUnit unit;
     std::function<Value(const SimObjectState&, const DatumContext&)> read;
     std::function<void(SimObjectState&, double)> write;  // empty: read-only
 };
+
+namespace {
+
+using Variable = SimVariable;
 
 constexpr double kFeetPerMetre = 3.280839895013123;
 
@@ -110,7 +116,11 @@ T readRaw(std::span<const std::byte> bytes) {
 
 }  // namespace
 
-bool gf_isKnownDatum(const std::string& upperName) { return variables().contains(upperName); }
+std::optional<Datum> gf_makeDatum(const std::string& upperName, const std::string& lowerUnit, SIMCONNECT_DATATYPE type) {
+    const auto it = variables().find(upperName);
+    if (it == variables().end()) return std::nullopt;
+    return Datum{upperName, lowerUnit, type, &it->second, unitFactor(it->second.unit, lowerUnit)};
+}
 
 std::optional<std::size_t> gf_datumSize(SIMCONNECT_DATATYPE type) {
     switch (type) {
@@ -138,9 +148,8 @@ std::size_t gf_definitionSize(const std::vector<Datum>& definition) {
 
 void gf_appendDatum(std::vector<std::byte>& out, const Datum& datum, const SimObjectState& object,
                     const DatumContext& context) {
-    const auto it = variables().find(datum.name);
-    const Value value = it == variables().end() ? Value{0.0} : it->second.read(object, context);
-    const double factor = it == variables().end() ? 1.0 : unitFactor(it->second.unit, datum.unit);
+    const Value value = datum.variable ? datum.variable->read(object, context) : Value{0.0};
+    const double factor = datum.factor;
     switch (datum.type) {
         case SIMCONNECT_DATATYPE_FLOAT64: appendRaw(out, asDouble(value) * factor); return;
         case SIMCONNECT_DATATYPE_FLOAT32: appendRaw(out, static_cast<float>(asDouble(value) * factor)); return;
@@ -166,8 +175,7 @@ void gf_appendDatum(std::vector<std::byte>& out, const Datum& datum, const SimOb
 }
 
 void gf_applyDatum(SimObjectState& object, const Datum& datum, std::span<const std::byte> bytes) {
-    const auto it = variables().find(datum.name);
-    if (it == variables().end() || !it->second.write) return;
+    if (!datum.variable || !datum.variable->write) return;
     double value = 0;
     switch (datum.type) {
         case SIMCONNECT_DATATYPE_FLOAT64: value = readRaw<double>(bytes); break;
@@ -176,7 +184,7 @@ void gf_applyDatum(SimObjectState& object, const Datum& datum, std::span<const s
         case SIMCONNECT_DATATYPE_INT32: value = readRaw<std::int32_t>(bytes); break;
         default: return;
     }
-    it->second.write(object, value / unitFactor(it->second.unit, datum.unit));
+    datum.variable->write(object, value / datum.factor);
 }
 
 bool gf_isOnGround(const SimObjectState& object, double groundElevation_ft) {

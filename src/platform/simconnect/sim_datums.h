@@ -11,19 +11,29 @@
 
 namespace platform {
 
+// A simulation variable the simulated simulator knows (sim_datums.cpp).
+struct SimVariable;
+
 struct Datum {
     std::string name;  // upper case
     std::string unit;  // lower case, empty when none
     SIMCONNECT_DATATYPE type = SIMCONNECT_DATATYPE_FLOAT64;
+    // Found once when the datum is defined (gf_makeDatum): the variable and the factor from its
+    // unit to the datum's. Looked up by name for every datum of every update, it cost a tenth of
+    // the time of a scenario's run.
+    const SimVariable* variable = nullptr;
+    double factor = 1.0;
 };
+
+// The datum of a known variable's name (upper case) in a unit (lower case, empty when none);
+// nullopt when the simulator knows no variable of that name.
+std::optional<Datum> gf_makeDatum(const std::string& upperName, const std::string& lowerUnit, SIMCONNECT_DATATYPE type);
 
 // What a datum needs from the world beside the object itself.
 struct DatumContext {
     double groundElevation_ft = 0;
     ZuluTime zulu;
 };
-
-bool gf_isKnownDatum(const std::string& upperName);
 
 // Bytes of a datum type; nullopt for the variable-length string.
 std::optional<std::size_t> gf_datumSize(SIMCONNECT_DATATYPE type);
