@@ -292,6 +292,14 @@ double lf_speedForSlowerAhead_mps(const SimAircraft& aircraft, double course_rad
     return limit;
 }
 
+// Behind a live aircraft ahead on the ground the vehicle slows on its own rate to hold where its
+// room ends (ground_separation.h): the demo's TRA1691 taxied through KLM449 standing where both
+// of their records ended.
+double lf_speedToHoldBehind_mps(const GroundVehicle& v) {
+    if (v.roomAhead_m >= 1e8) return 1e9;
+    return std::sqrt(2.0 * kPlannedBrake_mps2 * std::max(v.roomAhead_m, 0.0));
+}
+
 // Standing still within the snap of its stand's centre and heading, the vehicle is put on the
 // centre, and its nose turns onto the stand's heading no faster than a tick's turn, over the
 // next ticks: swung round at once, a vehicle that stood 1° off the stand's heading turned 0.9°
@@ -513,7 +521,8 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const double wanted = mustStop ? 0.0
                                    : std::min({lf_wantedSpeed_mps(v, behind_m, courseError, waitsForTarget ? 0.0 : distance_m),
                                                lf_speedToStopAhead_mps(aircraft, course), lf_speedForSlowerAhead_mps(aircraft, course),
-                                               lf_speedForTurnRoundAhead_mps(aircraft), lf_speedToStopAtTheMark_mps(leadIn)});
+                                               lf_speedForTurnRoundAhead_mps(aircraft), lf_speedToStopAtTheMark_mps(leadIn),
+                                               lf_speedToHoldBehind_mps(v)});
     const double change = std::clamp(wanted - speed, -lf_speedChangeLimit_mps(aircraft, speed, false, behind_m),
                                      lf_speedChangeLimit_mps(aircraft, speed, true, behind_m));
     const double newSpeed = std::max(0.0, speed + change);
