@@ -82,6 +82,17 @@ constexpr std::size_t kReversalLookAhead = 6;
 constexpr double kReversalWayAtLeast_m = 2.0;
 constexpr double kReversalOffTheWayWithin_m = 5.0;
 constexpr double kStoppedBelow_mps = 0.3 * kMpsPerKt;
+// Records this slow about a turn round creep: the aircraft turns round at their pace, no faster
+// than this and no slower than the floor (a taxi that creeps still moves).
+constexpr double kCreepAtMost_mps = 5.0 * kMpsPerKt;
+constexpr double kCreepTurnRoundFloor_mps = 3.0 * kMpsPerKt;
+constexpr double kCreepTurnRoundBeginsWithin_m = 8.0;
+constexpr double kCreepCatchUp_mps = 2.0 * kMpsPerKt;
+// Joining the records' way after such a turn round: aiming this far ahead per metre aside (an
+// angle of some 22°), at most so far, until it is this near the way.
+constexpr double kJoinLookAheadPerMetreAside = 2.5;
+constexpr double kJoinLookAheadAtMost_m = 80.0;
+constexpr double kJoinedWithin_m = 3.0;
 // Handed back, the offset fades out at 1 m/s, within two to fifteen seconds.
 constexpr double kFadeTicksPerMetre = 100.0;
 constexpr std::int32_t kFadeTicksMin = 200;
@@ -194,10 +205,19 @@ double lf_targetWay_rad(const SimAircraft& aircraft, const Offset& moved, bool p
     return aircraft.heading_rad + (pushed ? core::kPi : 0.0);
 }
 
+// Landed and still faster than a taxi, an airliner brakes or rolls on, and never speeds up again:
+// a vehicle that lagged its target on a landing roll caught up by speeding up from 48 to 53 kt
+// in the turn off the runway (a real arrival's went from 79 to 85 kt). It falls back a few metres
+// instead, and closes the gap as the records slow.
+bool lf_brakingOnItsLandingRoll(const SimAircraft& aircraft, double speed_mps) {
+    return aircraft.motion.landed && !aircraft.motion.takeOffRoll && std::fabs(speed_mps) >= kRollAbove_mps;
+}
+
 // The rates of speed an airliner has: a taxi gains 1-3 kt/s and slows up to 3 kt/s, a take-off
 // roll gains 3-5 kt/s, a landing roll brakes up to some 7 kt/s.
 double lf_speedChangeLimit_mps(const SimAircraft& aircraft, double speed_mps, bool gaining, double behind_m) {
     const bool roll = std::fabs(speed_mps) >= kRollAbove_mps;
+    if (gaining && lf_brakingOnItsLandingRoll(aircraft, speed_mps)) return 0.0;
     if (!gaining) {
         if (roll) return kRollBrake_mps2 * kTick_s;
         return (aircraft.motion.landingRoll ? kSlowRollBrake_mps2 : kTaxiBrake_mps2) * kTick_s;
@@ -209,7 +229,8 @@ double lf_speedChangeLimit_mps(const SimAircraft& aircraft, double speed_mps, bo
 // The speed the vehicle aims at: the target's, more when it lags behind, at a walking pace
 // while its nose still has far to turn, and no more than lets it stop where a stopping target
 // stops.
-double lf_wantedSpeed_mps(const GroundVehicle& v, double behind_m, double courseError_rad, double distance_m) {
+double lf_wantedSpeed_mps(const GroundVehicle& v, double behind_m, double courseError_rad, double distance_m,
+                          double turningSpeed_mps) {
     const double target = v.targetSpeed_mps;
     const double catchUp = std::min(kCatchUpMax_mps + kCatchUpShare * target, kCatchUpPerMetre_ps * std::fabs(behind_m));
     double wanted = behind_m >= 0.0 ? target + catchUp : std::max(0.0, target - catchUp);
@@ -218,7 +239,7 @@ double lf_wantedSpeed_mps(const GroundVehicle& v, double behind_m, double course
     if (std::fabs(courseError_rad) <= kTurnFirstAbove_rad) return wanted;
     const bool targetStands = target < kStoppedBelow_mps;
     if (behind_m < 0.0 && (distance_m < kTurnRoundBeyond_m || targetStands)) return wanted;
-    return distance_m > kSetOffToTurnBeyond_m ? kTurningSpeed_mps : std::min(wanted, kTurningSpeed_mps);
+    return distance_m > kSetOffToTurnBeyond_m ? turningSpeed_mps : std::min(wanted, turningSpeed_mps);
 }
 
 // The vehicle moves by its speed along its nose (tail first backwards).
@@ -351,6 +372,60 @@ double lf_speedToStopAtTheMark_mps(const std::optional<LeadIn>& leadIn) {
     return std::sqrt(2.0 * kPlannedBrake_mps2 * leadIn->toTheStopMark_m);
 }
 
+// The pace of the records about a turn round (the leg the motion is on) when they creep (none
+// when one of them is faster than a creep): the turn round is driven at it.
+std::optional<double> lf_recordsCreepPace_mps(const SimAircraft& aircraft) {
+    double pace = 0.0;
+    const std::size_t n = std::min<std::size_t>(aircraft.samples.size(), 2);
+    for (std::size_t i = 0; i < n; ++i) pace = std::max(pace, aircraft.samples[i].reportedSpeed_kt * kMpsPerKt);
+    if (pace > kCreepAtMost_mps) return std::nullopt;
+    return std::max(pace, kCreepTurnRoundFloor_mps);
+}
+
+// The speed at which the vehicle turns toward a target far off its nose: its tightest turn's, but
+// the records' pace where they creep. Where a real arrival's records crept at 4.3 kt or less, the
+// vehicle swung round toward its target at 10 kt.
+double lf_turningSpeed_mps(const SimAircraft& aircraft) {
+    const std::optional<double> creep = lf_recordsCreepPace_mps(aircraft);
+    return creep ? std::min(*creep, kTurningSpeed_mps) : kTurningSpeed_mps;
+}
+
+// While the records creep the vehicle gains no faster than a little above their pace, however far
+// behind them it is (it may still be faster, from before they slowed): after turning round where
+// a real arrival's records crept at 4.3 kt or less, it caught up at 11 kt.
+double lf_gainWhileTheRecordsCreep_mps(const SimAircraft& aircraft, double speed_mps) {
+    const std::optional<double> creep = lf_recordsCreepPace_mps(aircraft);
+    if (!creep) return 1e9;
+    return std::max(*creep + kCreepCatchUp_mps, speed_mps);
+}
+
+// Where the records creep round, the turn round is one turn toward the side they turn to, no
+// larger than the turn they make, at their pace. A real arrival stopped and turned round at
+// 4.3 kt or less; the loop for a reversal on the spot (60° away, 300° round, 60° back, at 10 kt)
+// tied knots of 690° of heading at 17°/s, up to 32 m off its records. True when begun.
+bool lf_beginsCreepingTurnRound(SimAircraft& aircraft, double signedTurn_rad) {
+    if (!lf_recordsCreepPace_mps(aircraft)) return false;
+    GroundVehicle& v = aircraft.vehicle;
+    v.turnRoundStage = 3;  // the last stage alone: the turn back onto the way
+    v.turnRoundSide = signedTurn_rad >= 0.0 ? 1.0 : -1.0;
+    v.turnRoundLeft_rad = std::fabs(signedTurn_rad);
+    v.turnRoundPace_mps = std::max(aircraft.oldest().reportedSpeed_kt * kMpsPerKt, kCreepTurnRoundFloor_mps);
+    return true;
+}
+
+// The side the queued records lie on beyond the vehicle's nose, where they turn round ahead: to
+// the right positive. The records of a turn round creep round to one side of the way they came.
+double lf_sideOfRecordsAhead(const SimAircraft& aircraft) {
+    const GroundVehicle& v = aircraft.vehicle;
+    double side = 0.0;
+    const std::size_t n = std::min(aircraft.samples.size(), kReversalLookAhead);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Offset to = lf_offset(v.lat_deg, v.lon_deg, aircraft.samples[i].lat_deg, aircraft.samples[i].lon_deg);
+        side += -to.north_m * std::sin(v.heading_rad) + to.east_m * std::cos(v.heading_rad);
+    }
+    return side;
+}
+
 // Where the feed turns round on the spot (more than 120°: a tow, or a reversal no taxi makes)
 // the motion turns it where it stands; the vehicle drives round instead, on a turn that stays
 // within its smallest turn's radius of the way it came: 60° away to one side, 300° round the
@@ -367,9 +442,11 @@ bool lf_startsTurningRound(SimAircraft& aircraft, double distance_m) {
     if (!targetStands || std::fabs(turn) <= kTurnRound_rad || distance_m > kTurnWithTargetWithin_m ||
         v.speed_mps < 0.0 || v.speed_mps > kTurningSpeed_mps)
         return false;
+    if (lf_beginsCreepingTurnRound(aircraft, turn)) return true;
     v.turnRoundStage = 1;
     v.turnRoundSide = turn > 0.0 ? -1.0 : 1.0;  // away first, then round toward the motion's turn
     v.turnRoundLeft_rad = kTurnRoundAway_rad;
+    v.turnRoundPace_mps = kTurningSpeed_mps;
     return true;
 }
 
@@ -425,11 +502,19 @@ bool lf_startsTurningRoundAhead(SimAircraft& aircraft) {
     if (aircraft.motion.linesUp || aircraft.motion.takeOffRoll) return false;
     if (v.speed_mps < kStoppedBelow_mps || v.speed_mps > kTurningSpeed_mps) return false;
     const std::optional<double> ahead_m = lf_reversalAhead_m(aircraft);
-    if (!ahead_m || *ahead_m > lf_turnRoundBeginsBefore_m()) return false;
+    if (!ahead_m) return false;
+    if (lf_recordsCreepPace_mps(aircraft)) {
+        // Creeping round: the turn begins where its far side comes about the records' turn,
+        // toward the side they turn to.
+        if (*ahead_m > kCreepTurnRoundBeginsWithin_m) return false;
+        return lf_beginsCreepingTurnRound(aircraft, (lf_sideOfRecordsAhead(aircraft) >= 0.0 ? 1.0 : -1.0) * core::kPi);
+    }
+    if (*ahead_m > lf_turnRoundBeginsBefore_m()) return false;
 
     v.turnRoundStage = 1;
     v.turnRoundSide = 1.0;
     v.turnRoundLeft_rad = kTurnRoundAway_rad;
+    v.turnRoundPace_mps = kTurningSpeed_mps;
     return true;
 }
 
@@ -437,8 +522,9 @@ bool lf_startsTurningRoundAhead(SimAircraft& aircraft) {
 void lf_driveTurnRound(SimAircraft& aircraft) {
     GroundVehicle& v = aircraft.vehicle;
     const double speed = std::fabs(v.speed_mps);
-    const double gain = lf_speedChangeLimit_mps(aircraft, speed, kTurningSpeed_mps > speed, 0.0);
-    v.speed_mps = std::clamp(kTurningSpeed_mps, speed - gain, speed + gain);
+    const double pace = v.turnRoundPace_mps > 0.0 ? v.turnRoundPace_mps : kTurningSpeed_mps;
+    const double gain = lf_speedChangeLimit_mps(aircraft, speed, pace > speed, 0.0);
+    v.speed_mps = std::clamp(pace, speed - gain, speed + gain);
     const double turn =
         std::min({v.speed_mps * kTick_s / kTurnRoundRadius_m, kMaxTurnPerTick_rad, v.turnRoundLeft_rad});
     const double side = v.turnRoundStage == 2 ? -v.turnRoundSide : v.turnRoundSide;
@@ -448,7 +534,25 @@ void lf_driveTurnRound(SimAircraft& aircraft) {
     ++v.turnRoundStage;
     if (v.turnRoundStage == 2) v.turnRoundLeft_rad = core::kTwoPi - kTurnRoundAway_rad;
     else if (v.turnRoundStage == 3) v.turnRoundLeft_rad = kTurnRoundAway_rad;
-    else v.turnRoundStage = 0;
+    else {
+        v.turnRoundStage = 0;
+        v.joiningTheWay = v.turnRoundPace_mps < kTurningSpeed_mps;
+    }
+}
+
+// How far ahead on the target's way the vehicle aims: a little more than a second of its way; and
+// after a turn round where the records crept, while it joins their way from the side it ended on
+// (its turn is wider than theirs), far enough ahead that it closes on that way at a shallow angle.
+// Aiming near, it swung round 80° toward the way and back at up to 15 kt.
+double lf_lookAhead_m(GroundVehicle& v, const Offset& toTarget, double way_rad) {
+    const double near_m = std::clamp(1.2 * v.targetSpeed_mps, 3.0, 30.0);
+    if (!v.joiningTheWay) return near_m;
+    const double aside_m = std::fabs(-toTarget.north_m * std::sin(way_rad) + toTarget.east_m * std::cos(way_rad));
+    if (aside_m < kJoinedWithin_m || std::fabs(v.speed_mps) >= kRollAbove_mps) {
+        v.joiningTheWay = false;
+        return near_m;
+    }
+    return std::clamp(kJoinLookAheadPerMetreAside * aside_m, near_m, kJoinLookAheadAtMost_m);
 }
 
 }  // namespace
@@ -498,7 +602,7 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const bool pushed = lf_pushedBack(aircraft);
     // Aim at a point ahead of the target on its way, so that the vehicle settles onto its line.
     const double way = lf_targetWay_rad(aircraft, moved, pushed);
-    const double lookAhead_m = std::clamp(1.2 * v.targetSpeed_mps, 3.0, 30.0);
+    const double lookAhead_m = lf_lookAhead_m(v, toTarget, way);
     const double aimNorth = toTarget.north_m + lookAhead_m * std::cos(way);
     const double aimEast = toTarget.east_m + lookAhead_m * std::sin(way);
     const std::optional<LeadIn> leadIn = lf_leadIn(aircraft);
@@ -519,10 +623,11 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
 
     const double speed = std::fabs(v.speed_mps);
     const double wanted = mustStop ? 0.0
-                                   : std::min({lf_wantedSpeed_mps(v, behind_m, courseError, waitsForTarget ? 0.0 : distance_m),
+                                   : std::min({lf_wantedSpeed_mps(v, behind_m, courseError, waitsForTarget ? 0.0 : distance_m,
+                                                                  lf_turningSpeed_mps(aircraft)),
                                                lf_speedToStopAhead_mps(aircraft, course), lf_speedForSlowerAhead_mps(aircraft, course),
                                                lf_speedForTurnRoundAhead_mps(aircraft), lf_speedToStopAtTheMark_mps(leadIn),
-                                               lf_speedToHoldBehind_mps(v)});
+                                               lf_speedToHoldBehind_mps(v), lf_gainWhileTheRecordsCreep_mps(aircraft, speed)});
     const double change = std::clamp(wanted - speed, -lf_speedChangeLimit_mps(aircraft, speed, false, behind_m),
                                      lf_speedChangeLimit_mps(aircraft, speed, true, behind_m));
     const double newSpeed = std::max(0.0, speed + change);
