@@ -28,6 +28,8 @@ constexpr double kTakeOffGain_mps2 = 5.0 * kMpsPerKt;
 // A roll behind the feed's (which gains and brakes as the records say) gains up to this.
 constexpr double kTakeOffCatchUpGain_mps2 = 7.5 * kMpsPerKt;
 constexpr double kRollBehind_m = 20.0;
+// Landed, a vehicle no farther than this behind its target does not gain (it lags a little).
+constexpr double kLandingRollLagAtMost_m = 50.0;
 constexpr double kTaxiBrake_mps2 = 3.0 * kMpsPerKt;
 constexpr double kSlowRollBrake_mps2 = 3.8 * kMpsPerKt;
 constexpr double kRollBrake_mps2 = 7.0 * kMpsPerKt;
@@ -189,16 +191,19 @@ double lf_targetWay_rad(const SimAircraft& aircraft, const Offset& moved, bool p
 // Landed and still faster than a taxi, an airliner brakes or rolls on, and never speeds up again:
 // a vehicle that lagged its target on a landing roll caught up by speeding up from 48 to 53 kt
 // in the turn off the runway (a real arrival's went from 79 to 85 kt). It falls back a few metres
-// instead, and closes the gap as the records slow.
-bool lf_brakingOnItsLandingRoll(const SimAircraft& aircraft, double speed_mps) {
-    return aircraft.motion.landed && !aircraft.motion.takeOffRoll && std::fabs(speed_mps) >= kRollAbove_mps;
+// instead, and closes the gap as the records slow. A motion that runs away from it (one that
+// rolls faster again after it slowed, an open fault of the rolls) it still follows: held, it was
+// left 300 m behind and put on its target.
+bool lf_brakingOnItsLandingRoll(const SimAircraft& aircraft, double speed_mps, double behind_m) {
+    return aircraft.motion.landed && !aircraft.motion.takeOffRoll && std::fabs(speed_mps) >= kRollAbove_mps &&
+           behind_m < kLandingRollLagAtMost_m;
 }
 
 // The rates of speed an airliner has: a taxi gains 1-3 kt/s and slows up to 3 kt/s, a take-off
 // roll gains 3-5 kt/s, a landing roll brakes up to some 7 kt/s.
 double lf_speedChangeLimit_mps(const SimAircraft& aircraft, double speed_mps, bool gaining, double behind_m) {
     const bool roll = std::fabs(speed_mps) >= kRollAbove_mps;
-    if (gaining && lf_brakingOnItsLandingRoll(aircraft, speed_mps)) return 0.0;
+    if (gaining && lf_brakingOnItsLandingRoll(aircraft, speed_mps, behind_m)) return 0.0;
     if (!gaining) {
         if (roll) return kRollBrake_mps2 * kTick_s;
         return (aircraft.motion.landingRoll ? kSlowRollBrake_mps2 : kTaxiBrake_mps2) * kTick_s;

@@ -328,4 +328,3 @@ TEST_F(LandingRoll, NeverSpeedsUpAgainAboveATaxi) {
 
 }  // namespace
 }  // namespace traffictest
-
