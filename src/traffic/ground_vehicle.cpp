@@ -6,19 +6,20 @@
 #include <optional>
 
 #include "core/geo.h"
+#include "traffic/ground_turn_round.h"
 #include "traffic/motion_math.h"
 
 namespace traffic {
 
 namespace {
 
-constexpr double kTick_s = 0.01;
-constexpr double kMpsPerKt = core::kMetresPerNm / 3600.0;
-constexpr double kMetresPerDegree = 60.0 * core::kMetresPerNm;
+constexpr double kTick_s = vehicle::kTick_s;
+constexpr double kMpsPerKt = vehicle::kMpsPerKt;
+constexpr double kMetresPerDegree = vehicle::kMetresPerDegree;
 // The smallest turn at the main gear taxiing, and under a tug pushing back.
 constexpr double kTaxiTurnRadius_m = 20.0;
 constexpr double kPushTurnRadius_m = 16.0;
-constexpr double kMaxTurnPerTick_rad = 0.2 * core::kRadiansPerDegree;
+constexpr double kMaxTurnPerTick_rad = vehicle::kMaxTurnPerTick_rad;
 // Above this a ground roll is no taxi: a take-off roll gains and a landing roll brakes faster.
 constexpr double kRollAbove_mps = 40.0 * kMpsPerKt;
 constexpr double kTaxiGain_mps2 = 2.5 * kMpsPerKt;
@@ -27,12 +28,14 @@ constexpr double kTakeOffGain_mps2 = 5.0 * kMpsPerKt;
 // A roll behind the feed's (which gains and brakes as the records say) gains up to this.
 constexpr double kTakeOffCatchUpGain_mps2 = 7.5 * kMpsPerKt;
 constexpr double kRollBehind_m = 20.0;
+// Landed, a vehicle no farther than this behind its target does not gain (it lags a little).
+constexpr double kLandingRollLagAtMost_m = 50.0;
 constexpr double kTaxiBrake_mps2 = 3.0 * kMpsPerKt;
 constexpr double kSlowRollBrake_mps2 = 3.8 * kMpsPerKt;
 constexpr double kRollBrake_mps2 = 7.0 * kMpsPerKt;
 // The braking the vehicle plans with toward a slower target: below what it may brake, so that
 // the last metres are reached on its own rate.
-constexpr double kPlannedBrake_mps2 = 2.2 * kMpsPerKt;
+constexpr double kPlannedBrake_mps2 = vehicle::kPlannedBrake_mps2;
 // Catching up: a metre behind adds this to the speed, up to a limit.
 constexpr double kCatchUpPerMetre_ps = 0.4;
 constexpr double kCatchUpMax_mps = 12.0 * kMpsPerKt;
@@ -41,7 +44,6 @@ constexpr double kCatchUpShare = 0.3;
 // (faster, the turn rate's limit would widen it); standing, it sets off to turn toward a target
 // that is not within a few metres.
 constexpr double kTurnFirstAbove_rad = 45.0 * core::kRadiansPerDegree;
-constexpr double kTurningSpeed_mps = 10.0 * kMpsPerKt;
 constexpr double kSetOffToTurnBeyond_m = 8.0;
 // A target behind the nose nearer than this is waited for (it slowed faster than the vehicle
 // could, or stopped short): a loop to get behind it again is no taxi. Farther, the feed turned
@@ -64,7 +66,6 @@ constexpr double kLeadInLook_m = 8.0;
 constexpr double kLeadInStraight_m = 1.5;
 // It brakes to stop at the centre's mark when it is this near the line.
 constexpr double kLeadInStopBeside_m = 6.0;
-constexpr double kTurnWithTargetWithin_m = 15.0;
 constexpr double kCaughtUp_m = 1.0;
 constexpr double kCaughtUpSpeed_mps = 1.0 * kMpsPerKt;
 // The queued samples looked through for a stop ahead, and how far ahead it may lie.
@@ -72,16 +73,14 @@ constexpr std::size_t kStopLookAhead = 4;
 constexpr double kStopAheadWithin_m = 300.0;
 // A leg the motion runs slower than this is a crawl: no taxi's pace (the taxi sets off faster).
 constexpr double kCrawlBelow_mps = 2.0 * kMpsPerKt;
-constexpr double kTurnRound_rad = 120.0 * core::kRadiansPerDegree;
-constexpr double kTurnRoundAway_rad = 60.0 * core::kRadiansPerDegree;
+// A target that sets off this fast while the vehicle turns round is followed at once (a roll).
 constexpr double kTurnRoundLeftBehind_mps = 25.0 * kMpsPerKt;
-// The turn round's radius: an airliner turns round on a pad or an apron on some 15-20 m at its
-// main gear. The queued records are looked through this far for a reversal ahead.
-constexpr double kTurnRoundRadius_m = 17.0;
-constexpr std::size_t kReversalLookAhead = 6;
-constexpr double kReversalWayAtLeast_m = 2.0;
-constexpr double kReversalOffTheWayWithin_m = 5.0;
-constexpr double kStoppedBelow_mps = 0.3 * kMpsPerKt;
+// Joining the records' way after such a turn round: aiming this far ahead per metre aside (an
+// angle of some 22°), at most so far, until it is this near the way.
+constexpr double kJoinLookAheadPerMetreAside = 2.5;
+constexpr double kJoinLookAheadAtMost_m = 80.0;
+constexpr double kJoinedWithin_m = 3.0;
+constexpr double kStoppedBelow_mps = vehicle::kStoppedBelow_mps;
 // Handed back, the offset fades out at 1 m/s, within two to fifteen seconds.
 constexpr double kFadeTicksPerMetre = 100.0;
 constexpr std::int32_t kFadeTicksMin = 200;
@@ -89,18 +88,13 @@ constexpr std::int32_t kFadeTicksMax = 1500;
 // After the lift-off the heading sent merges from the vehicle's into the motion's over this.
 constexpr std::int32_t kAirHeadingMergeTicks = 300;
 
-struct Offset {
-    double north_m;
-    double east_m;
-};
+using Offset = vehicle::Offset;
 
 Offset lf_offset(double fromLat_deg, double fromLon_deg, double toLat_deg, double toLon_deg) {
-    const double lonScale = std::cos(fromLat_deg * core::kRadiansPerDegree);
-    return {(toLat_deg - fromLat_deg) * kMetresPerDegree,
-            std::remainder(toLon_deg - fromLon_deg, 360.0) * kMetresPerDegree * lonScale};
+    return vehicle::lf_offset(fromLat_deg, fromLon_deg, toLat_deg, toLon_deg);
 }
 
-double lf_signedTurn(double from_rad, double to_rad) { return std::remainder(to_rad - from_rad, core::kTwoPi); }
+double lf_signedTurn(double from_rad, double to_rad) { return vehicle::lf_signedTurn(from_rad, to_rad); }
 
 bool lf_pushedBack(const SimAircraft& aircraft) {
     return aircraft.phase == PhasePushBack || aircraft.motion.signedGroundSpeed_kt < 0.0;
@@ -194,10 +188,22 @@ double lf_targetWay_rad(const SimAircraft& aircraft, const Offset& moved, bool p
     return aircraft.heading_rad + (pushed ? core::kPi : 0.0);
 }
 
+// Landed and still faster than a taxi, an airliner brakes or rolls on, and never speeds up again:
+// a vehicle that lagged its target on a landing roll caught up by speeding up from 48 to 53 kt
+// in the turn off the runway (a real arrival's went from 79 to 85 kt). It falls back a few metres
+// instead, and closes the gap as the records slow. A motion that runs away from it (one that
+// rolls faster again after it slowed, an open fault of the rolls) it still follows: held, it was
+// left 300 m behind and put on its target.
+bool lf_brakingOnItsLandingRoll(const SimAircraft& aircraft, double speed_mps, double behind_m) {
+    return aircraft.motion.landed && !aircraft.motion.takeOffRoll && std::fabs(speed_mps) >= kRollAbove_mps &&
+           behind_m < kLandingRollLagAtMost_m;
+}
+
 // The rates of speed an airliner has: a taxi gains 1-3 kt/s and slows up to 3 kt/s, a take-off
 // roll gains 3-5 kt/s, a landing roll brakes up to some 7 kt/s.
 double lf_speedChangeLimit_mps(const SimAircraft& aircraft, double speed_mps, bool gaining, double behind_m) {
     const bool roll = std::fabs(speed_mps) >= kRollAbove_mps;
+    if (gaining && lf_brakingOnItsLandingRoll(aircraft, speed_mps, behind_m)) return 0.0;
     if (!gaining) {
         if (roll) return kRollBrake_mps2 * kTick_s;
         return (aircraft.motion.landingRoll ? kSlowRollBrake_mps2 : kTaxiBrake_mps2) * kTick_s;
@@ -209,7 +215,8 @@ double lf_speedChangeLimit_mps(const SimAircraft& aircraft, double speed_mps, bo
 // The speed the vehicle aims at: the target's, more when it lags behind, at a walking pace
 // while its nose still has far to turn, and no more than lets it stop where a stopping target
 // stops.
-double lf_wantedSpeed_mps(const GroundVehicle& v, double behind_m, double courseError_rad, double distance_m) {
+double lf_wantedSpeed_mps(const GroundVehicle& v, double behind_m, double courseError_rad, double distance_m,
+                          double turningSpeed_mps) {
     const double target = v.targetSpeed_mps;
     const double catchUp = std::min(kCatchUpMax_mps + kCatchUpShare * target, kCatchUpPerMetre_ps * std::fabs(behind_m));
     double wanted = behind_m >= 0.0 ? target + catchUp : std::max(0.0, target - catchUp);
@@ -218,7 +225,7 @@ double lf_wantedSpeed_mps(const GroundVehicle& v, double behind_m, double course
     if (std::fabs(courseError_rad) <= kTurnFirstAbove_rad) return wanted;
     const bool targetStands = target < kStoppedBelow_mps;
     if (behind_m < 0.0 && (distance_m < kTurnRoundBeyond_m || targetStands)) return wanted;
-    return distance_m > kSetOffToTurnBeyond_m ? kTurningSpeed_mps : std::min(wanted, kTurningSpeed_mps);
+    return distance_m > kSetOffToTurnBeyond_m ? turningSpeed_mps : std::min(wanted, turningSpeed_mps);
 }
 
 // The vehicle moves by its speed along its nose (tail first backwards).
@@ -292,6 +299,14 @@ double lf_speedForSlowerAhead_mps(const SimAircraft& aircraft, double course_rad
     return limit;
 }
 
+// Behind a live aircraft ahead on the ground the vehicle slows on its own rate to hold where its
+// room ends (ground_separation.h): the demo's TRA1691 taxied through KLM449 standing where both
+// of their records ended.
+double lf_speedToHoldBehind_mps(const GroundVehicle& v) {
+    if (v.roomAhead_m >= 1e8) return 1e9;
+    return std::sqrt(2.0 * kPlannedBrake_mps2 * std::max(v.roomAhead_m, 0.0));
+}
+
 // Standing still within the snap of its stand's centre and heading, the vehicle is put on the
 // centre, and its nose turns onto the stand's heading no faster than a tick's turn, over the
 // next ticks: swung round at once, a vehicle that stood 1° off the stand's heading turned 0.9°
@@ -343,104 +358,19 @@ double lf_speedToStopAtTheMark_mps(const std::optional<LeadIn>& leadIn) {
     return std::sqrt(2.0 * kPlannedBrake_mps2 * leadIn->toTheStopMark_m);
 }
 
-// Where the feed turns round on the spot (more than 120°: a tow, or a reversal no taxi makes)
-// the motion turns it where it stands; the vehicle drives round instead, on a turn that stays
-// within its smallest turn's radius of the way it came: 60° away to one side, 300° round the
-// other way (a circle centred on that way), 60° back onto it, heading back along it. Turned on
-// the spot, it pivoted; driven round on one tight turn, it swung 40 m off the feed's way.
-bool lf_startsTurningRound(SimAircraft& aircraft, double distance_m) {
-    GroundVehicle& v = aircraft.vehicle;
-    const std::uint32_t phase = aircraft.phase;
-    if (v.turnRoundStage != 0 || phase == PhasePushBack || phase == PhasePushedBack || phase == PhaseAtStand) return false;
-    // Lining up on the runway is a turn onto it, not back the way it came: driven as any turn.
-    if (aircraft.motion.linesUp || aircraft.motion.takeOffRoll) return false;
-    const bool targetStands = aircraft.motion.holdTicks > 0 || v.targetSpeed_mps < kStoppedBelow_mps;
-    const double turn = lf_signedTurn(v.heading_rad, aircraft.motion.targetHeading_rad);
-    if (!targetStands || std::fabs(turn) <= kTurnRound_rad || distance_m > kTurnWithTargetWithin_m ||
-        v.speed_mps < 0.0 || v.speed_mps > kTurningSpeed_mps)
-        return false;
-    v.turnRoundStage = 1;
-    v.turnRoundSide = turn > 0.0 ? -1.0 : 1.0;  // away first, then round toward the motion's turn
-    v.turnRoundLeft_rad = kTurnRoundAway_rad;
-    return true;
-}
-
-// How far ahead along the vehicle's nose the queued records turn back the way they came (the
-// record where the way on from it reverses), if they do: where the feed reverses on the spot.
-std::optional<double> lf_reversalAhead_m(const SimAircraft& aircraft) {
-    const GroundVehicle& v = aircraft.vehicle;
-    const std::size_t n = std::min(aircraft.samples.size(), kReversalLookAhead);
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const TrackSample& at = aircraft.samples[i];
-        const Offset toAt = lf_offset(v.lat_deg, v.lon_deg, at.lat_deg, at.lon_deg);
-        const double ahead_m = toAt.north_m * std::cos(v.heading_rad) + toAt.east_m * std::sin(v.heading_rad);
-        const double aside_m = -toAt.north_m * std::sin(v.heading_rad) + toAt.east_m * std::cos(v.heading_rad);
-        if (ahead_m < 0.0 || std::fabs(aside_m) > kReversalOffTheWayWithin_m) return std::nullopt;
-        // The first real move on from this record tells its way (repeated positions tell none).
-        for (std::size_t j = i + 1; j < n; ++j) {
-            const Offset on = lf_offset(at.lat_deg, at.lon_deg, aircraft.samples[j].lat_deg, aircraft.samples[j].lon_deg);
-            if (std::hypot(on.north_m, on.east_m) < kReversalWayAtLeast_m) continue;
-            const double way = std::atan2(on.east_m, on.north_m);
-            if (std::fabs(lf_signedTurn(v.heading_rad, way)) > kTurnRound_rad) return ahead_m;
-            break;
-        }
+// How far ahead on the target's way the vehicle aims: a little more than a second of its way; and
+// after a turn round where the records crept, while it joins their way from the side it ended on
+// (its turn is wider than theirs), far enough ahead that it closes on that way at a shallow angle.
+// Aiming near, it swung round 80° toward the way and back at up to 15 kt.
+double lf_lookAhead_m(GroundVehicle& v, const Offset& toTarget, double way_rad) {
+    const double near_m = std::clamp(1.2 * v.targetSpeed_mps, 3.0, 30.0);
+    if (!v.joiningTheWay) return near_m;
+    const double aside_m = std::fabs(-toTarget.north_m * std::sin(way_rad) + toTarget.east_m * std::cos(way_rad));
+    if (aside_m < kJoinedWithin_m || std::fabs(v.speed_mps) >= kRollAbove_mps) {
+        v.joiningTheWay = false;
+        return near_m;
     }
-    return std::nullopt;
-}
-
-// Where the records ahead reverse on the spot, the turn round begins so far before that point
-// that its loop is centred on it: the loop then strays no farther than its radius from the
-// reported way (begun at the point, its far side lay 45 m beyond it). A record of the way back
-// only comes when the vehicle is nearer: it begins at once, as near as it can be centred.
-// The distance before the records' reversal at which the turn round begins, its loop centred
-// on the reversal.
-double lf_turnRoundBeginsBefore_m() { return 2.0 * kTurnRoundRadius_m * std::sin(kTurnRoundAway_rad); }
-
-// Where the records ahead reverse on the spot, the vehicle slows on its own rate to the turn
-// round's pace by the point where its loop must begin: arriving at 12 kt, too fast to begin it,
-// it began the loop only past the reversal, and the loop's far side lay 52 m beyond it.
-double lf_speedForTurnRoundAhead_mps(const SimAircraft& aircraft) {
-    const std::uint32_t phase = aircraft.phase;
-    if (aircraft.vehicle.turnRoundStage != 0 || phase == PhasePushBack || phase == PhasePushedBack || phase == PhaseAtStand)
-        return 1e9;
-    if (aircraft.motion.linesUp || aircraft.motion.takeOffRoll) return 1e9;
-    const std::optional<double> ahead_m = lf_reversalAhead_m(aircraft);
-    if (!ahead_m) return 1e9;
-    const double toTheLoop_m = std::max(*ahead_m - lf_turnRoundBeginsBefore_m(), 0.0);
-    return std::sqrt(kTurningSpeed_mps * kTurningSpeed_mps + 2.0 * kPlannedBrake_mps2 * toTheLoop_m);
-}
-
-bool lf_startsTurningRoundAhead(SimAircraft& aircraft) {
-    GroundVehicle& v = aircraft.vehicle;
-    const std::uint32_t phase = aircraft.phase;
-    if (v.turnRoundStage != 0 || phase == PhasePushBack || phase == PhasePushedBack || phase == PhaseAtStand) return false;
-    if (aircraft.motion.linesUp || aircraft.motion.takeOffRoll) return false;
-    if (v.speed_mps < kStoppedBelow_mps || v.speed_mps > kTurningSpeed_mps) return false;
-    const std::optional<double> ahead_m = lf_reversalAhead_m(aircraft);
-    if (!ahead_m || *ahead_m > lf_turnRoundBeginsBefore_m()) return false;
-
-    v.turnRoundStage = 1;
-    v.turnRoundSide = 1.0;
-    v.turnRoundLeft_rad = kTurnRoundAway_rad;
-    return true;
-}
-
-// One tick of the turn round: at the turning speed, on the smallest turn, stage by stage.
-void lf_driveTurnRound(SimAircraft& aircraft) {
-    GroundVehicle& v = aircraft.vehicle;
-    const double speed = std::fabs(v.speed_mps);
-    const double gain = lf_speedChangeLimit_mps(aircraft, speed, kTurningSpeed_mps > speed, 0.0);
-    v.speed_mps = std::clamp(kTurningSpeed_mps, speed - gain, speed + gain);
-    const double turn =
-        std::min({v.speed_mps * kTick_s / kTurnRoundRadius_m, kMaxTurnPerTick_rad, v.turnRoundLeft_rad});
-    const double side = v.turnRoundStage == 2 ? -v.turnRoundSide : v.turnRoundSide;
-    v.heading_rad = lf_wrapHeading(v.heading_rad + side * turn);
-    v.turnRoundLeft_rad -= turn;
-    if (v.turnRoundLeft_rad > 0.0) return;
-    ++v.turnRoundStage;
-    if (v.turnRoundStage == 2) v.turnRoundLeft_rad = core::kTwoPi - kTurnRoundAway_rad;
-    else if (v.turnRoundStage == 3) v.turnRoundLeft_rad = kTurnRoundAway_rad;
-    else v.turnRoundStage = 0;
+    return std::clamp(kJoinLookAheadPerMetreAside * aside_m, near_m, kJoinLookAheadAtMost_m);
 }
 
 }  // namespace
@@ -483,14 +413,16 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     if (v.turnRoundStage != 0 && (v.targetSpeed_mps > kTurnRoundLeftBehind_mps || aircraft.motion.takeOffRoll))
         v.turnRoundStage = 0;
     if (v.turnRoundStage != 0 || lf_startsTurningRoundAhead(aircraft) || lf_startsTurningRound(aircraft, distance_m)) {
-        lf_driveTurnRound(aircraft);
+        const double speed = std::fabs(v.speed_mps);
+        lf_driveTurnRound(aircraft, {lf_speedChangeLimit_mps(aircraft, speed, true, 0.0),
+                                     lf_speedChangeLimit_mps(aircraft, speed, false, 0.0)});
         lf_moveAlongTheNose(v);
         return;
     }
     const bool pushed = lf_pushedBack(aircraft);
     // Aim at a point ahead of the target on its way, so that the vehicle settles onto its line.
     const double way = lf_targetWay_rad(aircraft, moved, pushed);
-    const double lookAhead_m = std::clamp(1.2 * v.targetSpeed_mps, 3.0, 30.0);
+    const double lookAhead_m = lf_lookAhead_m(v, toTarget, way);
     const double aimNorth = toTarget.north_m + lookAhead_m * std::cos(way);
     const double aimEast = toTarget.east_m + lookAhead_m * std::sin(way);
     const std::optional<LeadIn> leadIn = lf_leadIn(aircraft);
@@ -511,9 +443,11 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
 
     const double speed = std::fabs(v.speed_mps);
     const double wanted = mustStop ? 0.0
-                                   : std::min({lf_wantedSpeed_mps(v, behind_m, courseError, waitsForTarget ? 0.0 : distance_m),
+                                   : std::min({lf_wantedSpeed_mps(v, behind_m, courseError, waitsForTarget ? 0.0 : distance_m,
+                                                                  lf_turningSpeed_mps(aircraft)),
                                                lf_speedToStopAhead_mps(aircraft, course), lf_speedForSlowerAhead_mps(aircraft, course),
-                                               lf_speedForTurnRoundAhead_mps(aircraft), lf_speedToStopAtTheMark_mps(leadIn)});
+                                               lf_speedForTurnRoundAhead_mps(aircraft), lf_speedToStopAtTheMark_mps(leadIn),
+                                               lf_speedToHoldBehind_mps(v), lf_gainWhileTheRecordsCreep_mps(aircraft, speed)});
     const double change = std::clamp(wanted - speed, -lf_speedChangeLimit_mps(aircraft, speed, false, behind_m),
                                      lf_speedChangeLimit_mps(aircraft, speed, true, behind_m));
     const double newSpeed = std::max(0.0, speed + change);

@@ -168,6 +168,8 @@ struct GroundVehicle {
     std::int32_t turnRoundStage = 0;
     double turnRoundSide = 1.0;
     double turnRoundLeft_rad = 0.0;
+    double turnRoundPace_mps = 0.0;  // the pace of the turn round (0: the turning speed)
+    bool joiningTheWay = false;  // after a turn round where the records crept: closing on their way
     // The target's position a tick ago and its speed, smoothed over a few tenths of a second.
     double targetLat_deg = 0.0;
     double targetLon_deg = 0.0;
@@ -183,6 +185,9 @@ struct GroundVehicle {
     std::int32_t airTicks = 0;
     double liftOffHeadingOffset_rad = 0.0;
     bool liftedOffARoll = false;  // a take-off roll's lift-off (the heading sent is the motion's)
+    // How far it may go along its nose before it holds behind a live aircraft ahead on the ground
+    // (ground_separation.h); very large when none is in its way.
+    double roomAhead_m = 1e9;
 };
 
 struct SimAircraft : core::InjectedAircraft {

@@ -12,6 +12,7 @@
 #include "simlink/sim_queues.h"
 #include "simlink/user_aircraft.h"
 #include "traffic/feed_handover.h"
+#include "traffic/ground_separation.h"
 #include "traffic/ground_vehicle.h"
 #include "traffic/live_lifecycle.h"
 #include "traffic/parked_make_place.h"
@@ -91,6 +92,7 @@ void lf_requestAircraftInRange() {
 
 void lf_updateAllAi(std::int32_t tick) {
     bool anyErase = false;
+    lf_noteRoomAhead(g_liveAircraft);
     for (SimAircraft& aircraft : g_liveAircraft) {
         if (aircraft.state == StateInSim) {
             if (aircraft.samples.empty()) {

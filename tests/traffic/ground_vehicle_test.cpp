@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "ground_measures.h"
 #include "motion_scenario.h"
+#include "profile_scenario.h"
 #include "traffic/ground_vehicle.h"
 
 namespace traffictest {
@@ -200,6 +203,128 @@ INSTANTIATE_TEST_SUITE_P(
         StopAhead{"ReversesInsideAnOutage", {{42.0, 90.0, 90.0, 12.0, 12.0}, {60.0, 270.0, 270.0, 12.0, 12.0}}, 28.0, 56.0,
                   110}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A taxi whose records creep about a turn round (2-4 kt, positions within 5 m, as a real arrival's
+// that stopped and turned round at 4.3 kt or less): the aircraft turns round no more than the
+// records do, at their pace, near their way. The program held 10 kt and tied knots: right to
+// 125°, left round to 55°, right round through 350° and back, 546° of heading, 43 m off the
+// records' way. The records turn on a curve, or reverse on the spot.
+struct CreepingTurnRound {
+    const char* name;
+    std::vector<Stretch> stretches;
+    double creepFrom_s;  // the records creep from and until these times of the feed
+    double creepTo_s;
+    double offAtMost_m;  // an airliner's smallest turn round is 34 m across
+};
+
+void PrintTo(const CreepingTurnRound& c, std::ostream* out) { *out << c.name; }
+
+class CreepingTurnRounds : public GroundAsAnAirliner, public ::testing::WithParamInterface<CreepingTurnRound> {};
+
+// The way the records of a flight give, as a line through their positions.
+double lf_metresOffTheRecords(const std::vector<feed::LiveTrafficRecord>& records, double lat_deg, double lon_deg) {
+    double best = 1e9;
+    const double northPerDegree = 60.0 * core::kMetresPerNm;
+    const double eastPerDegree = northPerDegree * std::cos(lat_deg * core::kRadiansPerDegree);
+    for (std::size_t k = 1; k < records.size(); ++k) {
+        const double ax = (records[k - 1].lon_deg - lon_deg) * eastPerDegree;
+        const double ay = (records[k - 1].lat_deg - lat_deg) * northPerDegree;
+        const double dx = (records[k].lon_deg - lon_deg) * eastPerDegree - ax;
+        const double dy = (records[k].lat_deg - lat_deg) * northPerDegree - ay;
+        const double length2 = dx * dx + dy * dy;
+        const double t = length2 > 0.0 ? std::clamp(-(ax * dx + ay * dy) / length2, 0.0, 1.0) : 0.0;
+        best = std::min(best, std::hypot(ax + t * dx, ay + t * dy));
+    }
+    return best;
+}
+
+TEST_P(CreepingTurnRounds, TurnsRoundNoMoreThanTheRecordsAtTheirPace) {
+    const CreepingTurnRound& c = GetParam();
+    ScriptedFlight flight;
+    flight.start = lf_taxiStart(0x484a20, "KLM1720", c.stretches.front().courseFrom_deg, c.stretches.front().speedFrom_kt);
+    flight.recordEvery_s = 2.0;
+    flight.stretches = c.stretches;
+    std::vector<feed::LiveTrafficRecord> records = flight.records();
+    // The feed's positions within 5 m, the same on every platform (mt19937 is specified to the bit).
+    std::mt19937 scatter(12345);
+    const auto uniform = [&scatter](double high) { return high * (static_cast<double>(scatter()) / 4294967296.0); };
+    for (feed::LiveTrafficRecord& r : records) {
+        const double bearing_rad = uniform(core::kTwoPi);
+        const double distance_m = uniform(5.0);
+        const core::Position p = core::gf_destinationPoint({r.lat_deg, r.lon_deg}, bearing_rad, distance_m / 0.3048);
+        r.lat_deg = p.lat_deg;
+        r.lon_deg = p.lon_deg;
+    }
+    taxi(records, 180);
+    const std::vector<testsupport::ObjectHistory> histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1U);
+    const auto& p = histories.front().points;
+    double turned_deg = 0.0;
+    double creepSpeed_kt = 0.0;
+    double creepSpeedAt_s = 0.0;
+    double off_m = 0.0;
+    for (std::size_t i = 50; i < p.size(); i += 50) {
+        turned_deg += std::fabs(std::remainder(p[i].heading_rad - p[i - 50].heading_rad, core::kTwoPi)) / core::kRadiansPerDegree;
+        const double s = static_cast<double>(p[i].time_us) / 1e6 - kFeedDelay_s;  // the feed's time shown
+        const double kt = core::gf_distanceNm({p[i - 50].lat_deg, p[i - 50].lon_deg}, {p[i].lat_deg, p[i].lon_deg}) /
+                          (static_cast<double>(p[i].time_us - p[i - 50].time_us) / 3.6e9);
+        if (s > c.creepFrom_s && s < c.creepTo_s && kt > creepSpeed_kt) {
+            creepSpeed_kt = kt;
+            creepSpeedAt_s = s;
+        }
+        off_m = std::max(off_m, lf_metresOffTheRecords(records, p[i].lat_deg, p[i].lon_deg));
+    }
+    const std::string text = "turned " + std::to_string(turned_deg) + "°, creeping at up to " +
+                             std::to_string(creepSpeed_kt) + " kt (" + std::to_string(creepSpeedAt_s) + " s), " +
+                             std::to_string(off_m) + " m off the records";
+    std::printf("  %s\n", text.c_str());
+    EXPECT_LE(turned_deg, 180.0 + 120.0) << text;
+    EXPECT_LE(creepSpeed_kt, 6.5) << text;
+    EXPECT_LE(off_m, c.offAtMost_m) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Taxis, CreepingTurnRounds,
+    ::testing::Values(
+        CreepingTurnRound{"RoundOnACurve",
+                          {{30, 97, 97, 15, 15}, {8, 97, 97, 15, 3}, {40, 97, 97, 3, 2}, {15, 97, 277, 2, 3},
+                           {40, 277, 277, 3, 4}, {8, 277, 277, 4, 15}, {20, 277, 277, 15, 15}, {6, 277, 277, 15, 0},
+                           {20, 277, 277, 0, 0}},
+                          45.0, 128.0, 25.0},
+        CreepingTurnRound{"ReversingOnTheSpot",
+                          {{30, 97, 97, 15, 15}, {8, 97, 97, 15, 3}, {20, 97, 97, 3, 2}, {4, 97, 97, 2, 0},
+                           {0.5, 97, 277, 0, 0}, {20, 277, 277, 2, 4}, {8, 277, 277, 4, 15}, {20, 277, 277, 15, 15},
+                           {6, 277, 277, 15, 0}, {20, 277, 277, 0, 0}},
+                          45.0, 80.0, 34.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Landed and braking, an airliner never speeds up again until it is down to a taxi: lagging its
+// target by 11 m on a fast runway exit, the vehicle caught up by going from 48 to 53 kt in the
+// turn off the runway (a real arrival's from 79 to 85 kt).
+class LandingRoll : public ProfileScenario {};
+
+TEST_F(LandingRoll, NeverSpeedsUpAgainAboveATaxi) {
+    const auto& profiles = gf_motionProfiles();
+    const auto exit = std::find_if(profiles.begin(), profiles.end(), [](const MotionProfile& p) { return p.name == "FastRunwayExit"; });
+    ASSERT_NE(exit, profiles.end());
+    const ProfileRun run = runProfile(*exit);
+    ASSERT_EQ(run.histories.size(), 1U);
+    const auto& p = run.histories.front().points;
+    double slowest_kt = 1e9;
+    double regained_kt = 0.0;
+    bool rolling = false;
+    for (std::size_t i = 50; i < p.size(); ++i) {
+        const double kt = core::gf_distanceNm({p[i - 50].lat_deg, p[i - 50].lon_deg}, {p[i].lat_deg, p[i].lon_deg}) /
+                          (static_cast<double>(p[i].time_us - p[i - 50].time_us) / 3.6e9);
+        rolling = rolling || p[i].alt_ft < exit->groundElevation_ft(p[i].lat_deg, p[i].lon_deg) + 15.0;
+        if (!rolling) continue;
+        if (kt < 40.0) break;
+        slowest_kt = std::min(slowest_kt, kt);
+        regained_kt = std::max(regained_kt, kt - slowest_kt);
+    }
+    EXPECT_LT(slowest_kt, 50.0);
+    EXPECT_LE(regained_kt, 1.0);
+}
 
 }  // namespace
 }  // namespace traffictest

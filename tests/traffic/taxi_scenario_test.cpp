@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,43 @@ TEST_F(MotionScenario, ATaxiWhoseFeedJumpsIsCreatedAgainWhereTheFeedNowHasIt) {
     testsupport::TrajectoryChecker taxiChecker([](double, double) { return kFieldElevation_ft; }, taxiLimits);
     EXPECT_EQ(summary(taxiChecker.check(histories)), "");
     EXPECT_EQ(summary(testsupport::gf_lifeCycleViolations(*link.sim, true)), "");
+}
+
+// Two taxis whose records end on one spot, the second coming up a minute after the first
+// stopped there (the demo's TRA1691 taxied through KLM449 standing where both of their tracks
+// ended, and stopped 6.6 m beyond it): the second holds behind the first, their centres never
+// nearer than half their two wingspans, and stands close behind it, not short of it.
+TEST_F(MotionScenario, ATaxiHoldsBehindALiveAircraftStandingInItsWay) {
+    std::vector<ScriptedFlight> flights(2);
+    const std::vector<std::string> callsigns{"KLM449", "KLM1691"};
+    for (std::size_t i = 0; i < flights.size(); ++i) {
+        flights[i].start = {.hexId = 0x484130 + static_cast<std::uint32_t>(i), .callsign = callsigns[i],
+                            .lat_deg = kFieldLat, .lon_deg = kFieldLon, .alt_ft = kFieldElevation_ft, .speed_kt = 15.0,
+                            .track_deg = 90.0, .airborne = false, .origin = "EDXX", .destination = "EGLL"};
+        flights[i].recordEvery_s = 2.0;
+        flights[i].startAfter_s = 60.0 * static_cast<double>(i);
+        flights[i].stretches = {{40, 90, 90, 15, 15, 0, false}, {8, 90, 90, 15, 0, 0, false},
+                                {100.0 - flights[i].startAfter_s, 90, 90, 0, 0, 0, false}};
+    }
+    handEvery_s = 2.0;
+    run(flights, 150 + kFeedDelay_s);
+    takeAllOut();
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 2U);
+    std::map<std::int64_t, core::Position> first;
+    for (const auto& p : histories[0].points) first[p.time_us] = {p.lat_deg, p.lon_deg};
+    const double halfSpans_m = 35.8;
+    double nearest_m = 1e9;
+    double last_m = 0.0;
+    for (const auto& p : histories[1].points) {
+        const auto at = first.find(p.time_us);
+        if (at == first.end()) continue;
+        last_m = core::gf_distanceNm(at->second, {p.lat_deg, p.lon_deg}) * core::kMetresPerNm;
+        nearest_m = std::min(nearest_m, last_m);
+    }
+    EXPECT_GE(nearest_m, halfSpans_m);
+    EXPECT_LT(last_m, 3.0 * halfSpans_m);
+    EXPECT_EQ(summary(checker.check(histories)), "");
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ AircraftState arrival(const ScenarioAirport& ap, const ScenarioAircraft& ac, dou
     if (!ac.stand.empty()) return arrivalToStand(ap, ac, t);
     const Point airport = runwayPoint(ap);
     const double rwy = ap.runwayHeading_deg;
-    constexpr double kApproach_s = 288.0, kRollout_s = 60.0, kTaxi_s = 180.0;
+    constexpr double kApproach_s = 288.0, kRollout_s = 60.0, kTaxi_s = 180.0, kCommonLine_s = 144.0;
     AircraftState s;
     s.track_deg = rwy;
     if (t < kApproach_s) {
@@ -136,9 +136,15 @@ AircraftState arrival(const ScenarioAirport& ap, const ScenarioAircraft& ac, dou
     }
     const Point runwayExit = offset(airport, rwy, 75.0 * kRollout_s / 3600.0);
     t -= kRollout_s;
-    const double taxiTrack = wrap360(rwy + 45.0);
-    const double taxied_nm = 15.0 * std::min(t, kTaxi_s) / 3600.0;
-    const Point p = offset(runwayExit, taxiTrack, taxied_nm);
+    // The common taxi line, then a spur of its own onto the spot where it parks: arrivals that
+    // all parked at the line's end stood on one spot, and the next one taxied through the one
+    // standing there.
+    const double lineTrack = wrap360(rwy + 45.0);
+    const bool onTheSpur = t >= kCommonLine_s;
+    const Point spurStart = offset(runwayExit, lineTrack, 15.0 * kCommonLine_s / 3600.0);
+    const double taxiTrack = onTheSpur ? wrap360(lineTrack + ac.parkTurn_deg) : lineTrack;
+    const Point p = onTheSpur ? offset(spurStart, taxiTrack, 15.0 * (std::min(t, kTaxi_s) - kCommonLine_s) / 3600.0)
+                              : offset(runwayExit, lineTrack, 15.0 * t / 3600.0);
     const bool taxiing = t < kTaxi_s;
     return {p.lat_deg, p.lon_deg, ap.elevation_ft, taxiing ? 15.0 : 0.0, taxiTrack, 0.0, 0.0, 0.0, true};
 }
@@ -148,13 +154,22 @@ AircraftState arrival(const ScenarioAirport& ap, const ScenarioAircraft& ac, dou
 AircraftState departure(const ScenarioAirport& ap, const ScenarioAircraft& ac, double t) {
     const Point airport = runwayPoint(ap);
     const double rwy = ap.runwayHeading_deg;
-    constexpr double kParked_s = 120.0, kTaxi_s = 180.0, kRoll_s = 40.0;
-    const Point stand = offset(airport, rwy - 90.0, 0.75);
-    if (t < kParked_s) return {stand.lat_deg, stand.lon_deg, ap.elevation_ft, 0.0, wrap360(rwy + 90.0), 0.0, 0.0, 0.0, true};
+    constexpr double kParked_s = 120.0, kTaxi_s = 180.0, kRoll_s = 40.0, kSpur_s = 36.0;
+    // Parked on a spot of its own, a spur from it onto the common taxi line to the runway: the
+    // departures all parked on one spot, each on the one before.
+    const double lineTrack = wrap360(rwy + 90.0);
+    const double spurTrack = wrap360(lineTrack + ac.parkTurn_deg);
+    const Point lineStart = offset(airport, rwy - 90.0, 0.75 * (kTaxi_s - kSpur_s) / kTaxi_s);
+    const Point stand = offset(lineStart, spurTrack + 180.0, 0.75 * kSpur_s / kTaxi_s);
+    if (t < kParked_s) return {stand.lat_deg, stand.lon_deg, ap.elevation_ft, 0.0, spurTrack, 0.0, 0.0, 0.0, true};
     t -= kParked_s;
+    if (t < kSpur_s) {
+        const Point p = offset(stand, spurTrack, 0.75 * t / kTaxi_s);
+        return {p.lat_deg, p.lon_deg, ap.elevation_ft, 15.0, spurTrack, 0.0, 0.0, 0.0, true};
+    }
     if (t < kTaxi_s) {
-        const Point p = offset(stand, rwy + 90.0, 0.75 * t / kTaxi_s);
-        return {p.lat_deg, p.lon_deg, ap.elevation_ft, 15.0, wrap360(rwy + 90.0), 0.0, 0.0, 0.0, true};
+        const Point p = offset(lineStart, lineTrack, 0.75 * (t - kSpur_s) / kTaxi_s);
+        return {p.lat_deg, p.lon_deg, ap.elevation_ft, 15.0, lineTrack, 0.0, 0.0, 0.0, true};
     }
     t -= kTaxi_s;
     if (t < kRoll_s) {
@@ -173,7 +188,6 @@ AircraftState departure(const ScenarioAirport& ap, const ScenarioAircraft& ac, d
     const Point p = offset(liftOff, rwy, flown_nm);
     const double alt = std::min(ap.elevation_ft + 2500.0 * t / 60.0, 15000.0);
     const double vs = alt < 15000.0 ? 2500.0 : 0.0;
-    (void)ac;
     return {p.lat_deg, p.lon_deg, std::max(alt, ap.elevation_ft + 50.0), gs, rwy, vs, gs + 5.0, 0.0, false};
 }
 
@@ -254,6 +268,7 @@ Scenario gf_parseScenario(const nlohmann::json& json) {
         ac.speed_kt = number(j, "speed_kt");
         ac.exitBearing_deg = number(j, "exit_bearing");
         ac.exitDistance_nm = number(j, "exit_distance_nm");
+        ac.parkTurn_deg = number(j, "park_turn");
         ac.taxi_kt = number(j, "taxi_kt", ac.taxi_kt);
         if (ac.taxi_kt <= 0.0) throw std::runtime_error("aircraft " + ac.hexId + " with a taxi speed of 0");
         for (const auto& turn : j.value("route", nlohmann::json::array())) {

@@ -45,6 +45,10 @@ struct ScenarioAircraft {
     double distance_nm = 0.0;     // overflight: start distance; parked/taxi/arrival's stand: offset distance
     double track_deg = 0.0;       // overflight track; parked/arrival's stand: heading
     double exitBearing_deg = 0.0;  // arrival to a stand: where it leaves the runway, from the airport
+    // Arrival without a stand: the turn off the arrivals' common taxi line onto the spot where it
+    // parks (0: it parks at the line's end); departure: the turn from the spur of its spot onto
+    // the departures' common line (0: its spot lies on the line). Each flight its own spot.
+    double parkTurn_deg = 0.0;
     double exitDistance_nm = 0.0;
     // Arrival to a stand: the taxiway's turns between its runway exit and the point behind its
     // stand (bearing and distance from the airport), so that it keeps clear of the other stands,
