@@ -24,7 +24,6 @@ double speed_kt(const TrajectoryPoint& a, const TrajectoryPoint& b) {
 constexpr double kGroundGapSlackAbove_s = 10.0;
 constexpr double kGroundGapSlackShare = 0.25;
 
-std::int64_t microseconds(double s) { return static_cast<std::int64_t>(std::llround(s * 1e6)); }
 
 // The first record due after the time.
 std::vector<ReportedPoint>::const_iterator dueAfter(const std::vector<ReportedPoint>& track, std::int64_t time_us) {
@@ -96,26 +95,20 @@ std::optional<double> gf_distanceToFeedPath_m(const std::vector<ReportedPoint>& 
 }
 
 std::vector<ReportedPoint> TrajectoryChecker::dueTrack(const std::string& atcId) const {
-    std::vector<ReportedPoint> track;
-    const auto it = reported_.find(atcId);
-    if (it == reported_.end()) return track;
-    for (const ReportedPoint& r : it->second)
-        if (r.due_us >= 0) track.push_back(r);
-    std::stable_sort(track.begin(), track.end(),
-                     [](const ReportedPoint& a, const ReportedPoint& b) { return a.due_us < b.due_us; });
-    return track;
+    const Feed* feed = feedOf(atcId);
+    return feed == nullptr ? std::vector<ReportedPoint>{} : feed->due;
 }
 
 // The speed over a second against the second before: a jump from a standstill to take-off
 // speed, or a stop from 150 kt within moments, is no airliner's.
-void TrajectoryChecker::checkAcceleration(const ObjectHistory& history, std::vector<Violation>& out) const {
+void TrajectoryChecker::checkAcceleration(const Shown& history, std::vector<Violation>& out) const {
     const auto& points = history.points;
-    const std::int64_t window_us = microseconds(limits_.accelerationWindow_s);
-    for (std::size_t i = 2; i < points.size(); ++i) {
-        const std::size_t a = pointBefore(points, i, window_us);
+    const std::vector<std::size_t> before = pointsBefore(points, microseconds(limits_.accelerationWindow_s));
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const std::size_t a = before[i];
         if (a == i) continue;
-        const std::size_t b = pointBefore(points, a, window_us);
-        if (b == a || b < 1) continue;  // the creation may lie off the ground's height, not off the way
+        const std::size_t b = before[a];
+        if (b == a || b == 0) continue;
         const double before_s = motionSeconds(points[b], points[a], limits_.tick_s);
         const double now_s = motionSeconds(points[a], points[i], limits_.tick_s);
         if (before_s <= 0.0 || now_s <= 0.0) continue;
@@ -130,12 +123,12 @@ void TrajectoryChecker::checkAcceleration(const ObjectHistory& history, std::vec
 }
 
 // A take-off or landing roll points its nose down the runway: no sliding sideways at speed.
-void TrajectoryChecker::checkRollHeading(const ObjectHistory& history, std::vector<Violation>& out) const {
+void TrajectoryChecker::checkRollHeading(const Shown& history, std::vector<Violation>& out) const {
     const auto& points = history.points;
-    const std::int64_t window_us = microseconds(limits_.window_s);
-    for (std::size_t i = 2; i < points.size(); ++i) {
-        const std::size_t a = pointBefore(points, i, window_us);
-        if (a == i || a < 1) continue;
+    const std::vector<std::size_t> secondBefore = pointsBefore(points, microseconds(limits_.window_s));
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const std::size_t a = secondBefore[i];
+        if (a == i || a == 0) continue;
         if (!onGround(history, points[a]) || !onGround(history, points[i])) continue;
         const double moving_kt = speed_kt(points[a], points[i]);
         if (moving_kt <= limits_.rollHeadingSpeed_kt) continue;
@@ -152,14 +145,14 @@ void TrajectoryChecker::checkRollHeading(const ObjectHistory& history, std::vect
 
 // In the air the aircraft flies at about the feed's speed: neither held at the lowest speed of
 // an approach nor slowing to a taxi after lift-off.
-void TrajectoryChecker::checkSpeedBand(const ObjectHistory& history, std::vector<Violation>& out) const {
-    const std::vector<ReportedPoint> track = dueTrack(history.atcId);
-    if (track.empty()) return;
+void TrajectoryChecker::checkSpeedBand(const Shown& history, std::vector<Violation>& out) const {
+    if (history.feed == nullptr || history.feed->due.empty()) return;
+    const std::vector<ReportedPoint>& track = history.feed->due;
     const auto& points = history.points;
-    const std::int64_t window_us = microseconds(limits_.speedBand_s);
-    for (std::size_t i = 2; i < points.size(); ++i) {
-        const std::size_t a = pointBefore(points, i, window_us);
-        if (a == i || a < 1) continue;
+    const std::vector<std::size_t> before = pointsBefore(points, microseconds(limits_.speedBand_s));
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const std::size_t a = before[i];
+        if (a == i || a == 0) continue;
         if (onGround(history, points[a]) || onGround(history, points[i])) continue;
         const auto feed = gf_feedPositionAt(track, (points[a].time_us + points[i].time_us) / 2);
         if (!feed || !feed->airborne) continue;
@@ -174,10 +167,10 @@ void TrajectoryChecker::checkSpeedBand(const ObjectHistory& history, std::vector
 
 // Near the feed's path at the time it was due there: no kilometres off in the air, no lagging
 // a taxi by a dozen seconds on the ground.
-void TrajectoryChecker::checkFeedPosition(const ObjectHistory& history, std::vector<Violation>& out) const {
-    const std::vector<ReportedPoint> track = dueTrack(history.atcId);
-    if (track.empty()) return;
-    for (std::size_t i = 1; i < history.points.size(); ++i) {
+void TrajectoryChecker::checkFeedPosition(const Shown& history, std::vector<Violation>& out) const {
+    if (history.feed == nullptr || history.feed->due.empty()) return;
+    const std::vector<ReportedPoint>& track = history.feed->due;
+    for (std::size_t i = 0; i < history.points.size(); ++i) {
         const TrajectoryPoint& p = history.points[i];
         const auto off_m = gf_distanceToFeedPath_m(track, p, feedTimeSlackAt_s(track, p.time_us, limits_.feedTimeSlack_s));
         if (!off_m) continue;
@@ -196,11 +189,11 @@ void TrajectoryChecker::checkFeedPosition(const ObjectHistory& history, std::vec
 
 // Once the records have shown the aircraft on the ground for a few seconds, and as long as
 // they still do, it is on the ground: a landing touches down, a taxi does not hover.
-void TrajectoryChecker::checkOnGround(const ObjectHistory& history, std::vector<Violation>& out) const {
-    const std::vector<ReportedPoint> track = dueTrack(history.atcId);
-    if (track.empty()) return;
+void TrajectoryChecker::checkOnGround(const Shown& history, std::vector<Violation>& out) const {
+    if (history.feed == nullptr || history.feed->due.empty()) return;
+    const std::vector<ReportedPoint>& track = history.feed->due;
     const std::int64_t grace_us = microseconds(limits_.groundAfter_s);
-    for (std::size_t i = 1; i < history.points.size(); ++i) {
+    for (std::size_t i = 0; i < history.points.size(); ++i) {
         const TrajectoryPoint& p = history.points[i];
         const auto next = dueAfter(track, p.time_us);
         if (next == track.begin()) continue;
