@@ -44,29 +44,47 @@ std::optional<double> distanceToCornerWay_m(double px, double py, double ax, dou
     return std::min(distanceToSegment_m(px, py, ax, ay, cx, cy), distanceToSegment_m(px, py, cx, cy, bx, by));
 }
 
-double distanceToPolyline_m(const TrajectoryPoint& point, const std::vector<ReportedPoint>& track) {
+// The distance from the point (px, py in the flat metres of its latitude) to the records' leg
+// from record i to the next (the last record alone for the last), with the corner way across a
+// cut on the ground.
+double distanceToLeg_m(double px, double py, const Flat& flat, const std::vector<ReportedPoint>& track, std::size_t i) {
+    const ReportedPoint& a = track[i];
+    const ReportedPoint& b = track[i + 1 < track.size() ? i + 1 : i];
+    const double ax = flat.east(a.lon_deg), ay = flat.north(a.lat_deg);
+    const double bx = flat.east(b.lon_deg), by = flat.north(b.lat_deg);
+    double best = distanceToSegment_m(px, py, ax, ay, bx, by);
+    if (!cutOnTheGround(a, b, std::hypot(bx - ax, by - ay))) return best;
+    // The ways the positions went into the cut and out of it, where there are records to tell.
+    const auto course_rad = [&](std::size_t from, std::size_t to, double track_deg) {
+        if (from == to || to >= track.size()) return track_deg * core::kRadiansPerDegree;
+        return std::atan2(flat.east(track[to].lon_deg) - flat.east(track[from].lon_deg),
+                          flat.north(track[to].lat_deg) - flat.north(track[from].lat_deg));
+    };
+    const double into = course_rad(i > 0 ? i - 1 : i, i, a.track_deg);
+    const double outOf = course_rad(i + 1, i + 2, b.track_deg);
+    if (const auto corner_m = distanceToCornerWay_m(px, py, ax, ay, into, bx, by, outOf)) best = std::min(best, *corner_m);
+    return best;
+}
+
+// The distance to the records' path, and the leg it is nearest to.
+struct TrackDistance {
+    double distance_m;
+    std::size_t leg;
+};
+
+// Within `limit_m` of the leg `hint` (the one the position before was nearest to: an aircraft
+// following its track stays near one leg for many positions) the point is near enough, and the
+// other legs need no look; else every leg is measured.
+TrackDistance distanceToPolyline_m(const TrajectoryPoint& point, const std::vector<ReportedPoint>& track,
+                                   std::size_t hint, double limit_m) {
     const Flat flat{std::cos(point.lat_deg * core::kRadiansPerDegree)};
     const double px = flat.east(point.lon_deg);
     const double py = flat.north(point.lat_deg);
-    double best = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < track.size(); ++i) {
-        const ReportedPoint& a = track[i];
-        const ReportedPoint& b = track[i + 1 < track.size() ? i + 1 : i];
-        const double ax = flat.east(a.lon_deg), ay = flat.north(a.lat_deg);
-        const double bx = flat.east(b.lon_deg), by = flat.north(b.lat_deg);
-        best = std::min(best, distanceToSegment_m(px, py, ax, ay, bx, by));
-        if (!cutOnTheGround(a, b, std::hypot(bx - ax, by - ay))) continue;
-        // The ways the positions went into the cut and out of it, where there are records to tell.
-        const auto course_rad = [&](std::size_t from, std::size_t to, double track_deg) {
-            if (from == to || to >= track.size()) return track_deg * core::kRadiansPerDegree;
-            return std::atan2(flat.east(track[to].lon_deg) - flat.east(track[from].lon_deg),
-                              flat.north(track[to].lat_deg) - flat.north(track[from].lat_deg));
-        };
-        const double into = course_rad(i > 0 ? i - 1 : i, i, a.track_deg);
-        const double outOf = course_rad(i + 1, i + 2, b.track_deg);
-        if (const auto corner_m = distanceToCornerWay_m(px, py, ax, ay, into, bx, by, outOf))
-            best = std::min(best, *corner_m);
-    }
+    if (hint < track.size())
+        if (const double near_m = distanceToLeg_m(px, py, flat, track, hint); near_m <= limit_m) return {near_m, hint};
+    TrackDistance best{std::numeric_limits<double>::infinity(), 0};
+    for (std::size_t i = 0; i < track.size(); ++i)
+        if (const double d_m = distanceToLeg_m(px, py, flat, track, i); d_m < best.distance_m) best = {d_m, i};
     return best;
 }
 
@@ -242,9 +260,18 @@ TrajectoryChecker::Shown TrajectoryChecker::shown(const ObjectHistory& recorded)
     history.ground.reserve(history.points.size());
     for (const TrajectoryPoint& p : history.points)
         history.ground.push_back(onGround(static_cast<const ObjectHistory&>(history), p) ? 1 : 0);
+    history.secondBefore = pointsBefore(history.points, microseconds(limits_.window_s));
+    const auto& points = history.points;
+    history.step_m.assign(points.size(), 0.0);
+    history.secondChord_m.assign(points.size(), 0.0);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        history.step_m[i] = horizontal_m(points[i - 1], points[i]);
+        history.secondChord_m[i] = horizontal_m(points[history.secondBefore[i]], points[i]);
+    }
     history.speeds = speedsFor(history.atcId);
     history.feed = feedOf(history.atcId);
     history.snap = standSnap(history);
+    history.groundSample_kt = groundSampleSpeeds(history);
     return history;
 }
 
@@ -283,7 +310,7 @@ void TrajectoryChecker::checkSteps(const Shown& history, CheckReport& out) const
         const double dt_s = std::max(seconds(b.time_us - a.time_us), limits_.tick_s);
         const bool ground = onGround(history, a) && onGround(history, b);
         const double limit_kt = ground ? speeds.ground_kt : speeds.air_kt;
-        const double moved_m = horizontal_m(a, b);
+        const double moved_m = history.step_m[i];
         const double turn_rad = angleBetween(a.heading_rad, b.heading_rad);
         const auto allowedMove_m = [&](double s) {
             return limit_kt * kMetresPerKt_s * s * limits_.speedFactor + limits_.speedMargin_m;
@@ -381,11 +408,15 @@ void TrajectoryChecker::checkWindows(const Shown& history, std::vector<Violation
 void TrajectoryChecker::checkTrack(const Shown& history, std::vector<Violation>& out) const {
     if (history.feed == nullptr || history.feed->track.empty()) return;
     const std::vector<ReportedPoint>& track = history.feed->track;
+    std::size_t nearLeg = track.size();
     for (std::size_t i = 0; i < history.points.size(); ++i) {
         const TrajectoryPoint& p = history.points[i];
         const bool ground = onGround(history, p);
         const double limit_m = ground ? limits_.groundCrossTrack_m : limits_.airCrossTrack_nm * core::kMetresPerNm;
-        double off_m = std::min(distanceToPolyline_m(p, track), distanceToSilentEnd_m(p, track.back(), limits_.silentTrack_s));
+        const TrackDistance toTrack = distanceToPolyline_m(p, track, nearLeg, limit_m);
+        nearLeg = toTrack.leg;
+        if (toTrack.distance_m <= limit_m) continue;
+        double off_m = std::min(toTrack.distance_m, distanceToSilentEnd_m(p, track.back(), limits_.silentTrack_s));
         if (ground && off_m > limit_m)
             off_m = std::min(off_m, limit_m + distanceBeyondTurnRound_m(p, track, history.feed->reversals,
                                                                         limits_.turnRoundReach_m));
@@ -396,7 +427,7 @@ void TrajectoryChecker::checkTrack(const Shown& history, std::vector<Violation>&
 
 void TrajectoryChecker::checkBankSide(const Shown& history, std::vector<Violation>& out) const {
     const auto& points = history.points;
-    const std::vector<std::size_t> secondBefore = pointsBefore(points, static_cast<std::int64_t>(limits_.window_s * 1e6));
+    const std::vector<std::size_t>& secondBefore = history.secondBefore;
     bool reported = false;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const TrajectoryPoint& p = points[i];

@@ -318,6 +318,10 @@ private:
     // worked out once.
     struct Shown : ObjectHistory {
         std::vector<char> ground;  // per point: on the ground
+        std::vector<std::size_t> secondBefore;  // per point: the last point a window (a second) before it
+        std::vector<double> step_m;             // per point: the way from the point before (0 for the first)
+        std::vector<double> secondChord_m;      // per point: the way from the point a second before
+        std::vector<double> groundSample_kt;    // per point: the ground speed sample (kNoSpeed where none)
         PhaseSpeeds speeds{};
         std::size_t snap = 0;  // the stand snap's index; the point count when there is none
         const Feed* feed = nullptr;
@@ -348,6 +352,9 @@ private:
     // The index of the one stand snap the speed rule allows (a short jump onto the stand that
     // may set its heading too); the point count when there is none.
     std::size_t standSnap(const Shown& history) const;
+    // The ground speed over a quarter of a second up to each point, where the sample lies on the
+    // ground and spans neither the creation nor the stand snap; kNoSpeed elsewhere.
+    std::vector<double> groundSampleSpeeds(const Shown& history) const;
     void checkSpeedBand(const Shown& history, std::vector<Violation>& out) const;
     void checkFeedPosition(const Shown& history, std::vector<Violation>& out) const;
     void checkOnGround(const Shown& history, std::vector<Violation>& out) const;

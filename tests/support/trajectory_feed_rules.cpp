@@ -104,6 +104,9 @@ std::vector<ReportedPoint> TrajectoryChecker::dueTrack(const std::string& atcId)
 void TrajectoryChecker::checkAcceleration(const Shown& history, std::vector<Violation>& out) const {
     const auto& points = history.points;
     const std::vector<std::size_t> before = pointsBefore(points, microseconds(limits_.accelerationWindow_s));
+    // The way over each window, measured once: a window's way is the next one's way before.
+    std::vector<double> chord_m(points.size(), 0.0);
+    for (std::size_t i = 1; i < points.size(); ++i) chord_m[i] = horizontal_m(points[before[i]], points[i]);
     for (std::size_t i = 1; i < points.size(); ++i) {
         const std::size_t a = before[i];
         if (a == i) continue;
@@ -112,8 +115,8 @@ void TrajectoryChecker::checkAcceleration(const Shown& history, std::vector<Viol
         const double before_s = motionSeconds(points[b], points[a], limits_.tick_s);
         const double now_s = motionSeconds(points[a], points[i], limits_.tick_s);
         if (before_s <= 0.0 || now_s <= 0.0) continue;
-        const double before_kt = horizontal_m(points[b], points[a]) / before_s / kMetresPerKt_s;
-        const double now_kt = horizontal_m(points[a], points[i]) / now_s / kMetresPerKt_s;
+        const double before_kt = chord_m[a] / before_s / kMetresPerKt_s;
+        const double now_kt = chord_m[i] / now_s / kMetresPerKt_s;
         const double span_s = (before_s + now_s) / 2.0;
         const double rate_ktps = (now_kt - before_kt) / span_s;
         if (std::fabs(rate_ktps) > limits_.acceleration_ktps)
@@ -125,12 +128,13 @@ void TrajectoryChecker::checkAcceleration(const Shown& history, std::vector<Viol
 // A take-off or landing roll points its nose down the runway: no sliding sideways at speed.
 void TrajectoryChecker::checkRollHeading(const Shown& history, std::vector<Violation>& out) const {
     const auto& points = history.points;
-    const std::vector<std::size_t> secondBefore = pointsBefore(points, microseconds(limits_.window_s));
+    const std::vector<std::size_t>& secondBefore = history.secondBefore;
     for (std::size_t i = 1; i < points.size(); ++i) {
         const std::size_t a = secondBefore[i];
         if (a == i || a == 0) continue;
         if (!onGround(history, points[a]) || !onGround(history, points[i])) continue;
-        const double moving_kt = speed_kt(points[a], points[i]);
+        const double dt_s = seconds(points[i].time_us - points[a].time_us);
+        const double moving_kt = dt_s > 0.0 ? history.secondChord_m[i] / dt_s / kMetresPerKt_s : 0.0;
         if (moving_kt <= limits_.rollHeadingSpeed_kt) continue;
         const double midHeading =
             points[a].heading_rad + signedTurn_rad(points[a].heading_rad, points[i].heading_rad) / 2.0;

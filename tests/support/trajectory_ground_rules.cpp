@@ -31,11 +31,26 @@ std::size_t TrajectoryChecker::standSnap(const Shown& history) const {
         const TrajectoryPoint& b = points[i];
         if (i == history.firstUpdate || !onGround(history, a) || !onGround(history, b)) continue;
         const double dt_s = std::max(seconds(b.time_us - a.time_us), limits_.tick_s);
-        const double moved_m = horizontal_m(a, b);
+        const double moved_m = history.step_m[i];
         const double allowed_m = speeds.ground_kt * kMetresPerKt_s * dt_s * limits_.speedFactor + limits_.speedMargin_m;
         if (moved_m > allowed_m && moved_m <= limits_.snap_m) return i;
     }
     return points.size();
+}
+
+// Measured once for the ground speed change and the take-off speed change rules.
+std::vector<double> TrajectoryChecker::groundSampleSpeeds(const Shown& history) const {
+    const auto& points = history.points;
+    const std::vector<std::size_t> sampleStart = pointsBefore(points, microseconds(limits_.speedSample_s));
+    std::vector<double> speed_kt(points.size(), kNoSpeed);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const std::size_t s = sampleStart[i];
+        if (s == i || s == 0 || spansSnap(history.snap, s, i)) continue;
+        if (!onGround(history, points[s]) || !onGround(history, points[i])) continue;
+        const double dt_s = motionSeconds(points[s], points[i], limits_.tick_s);
+        if (dt_s > 0.0) speed_kt[i] = horizontal_m(points[s], points[i]) / dt_s / kMetresPerKt_s;
+    }
+    return speed_kt;
 }
 
 // The ground speed over a quarter of a second against the same a second before: an airliner
@@ -45,16 +60,7 @@ std::size_t TrajectoryChecker::standSnap(const Shown& history) const {
 void TrajectoryChecker::checkGroundSpeedChange(const Shown& history, std::vector<Violation>& out) const {
     const auto& points = history.points;
     if (points.size() < 3) return;
-    const std::size_t snap = history.snap;
-    const std::vector<std::size_t> sampleStart = pointsBefore(points, microseconds(limits_.speedSample_s));
-    std::vector<double> speed_kt(points.size(), kNoSpeed);
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        const std::size_t s = sampleStart[i];
-        if (s == i || s == 0 || spansSnap(snap, s, i)) continue;
-        if (!onGround(history, points[s]) || !onGround(history, points[i])) continue;
-        const double dt_s = motionSeconds(points[s], points[i], limits_.tick_s);
-        if (dt_s > 0.0) speed_kt[i] = horizontal_m(points[s], points[i]) / dt_s / kMetresPerKt_s;
-    }
+    const std::vector<double>& speed_kt = history.groundSample_kt;
     // A runway roll: faster than any taxi within rollWithin_s before or after.
     const std::int64_t rollWithin_us = microseconds(limits_.rollWithin_s);
     std::vector<bool> nearRoll(points.size(), false);
@@ -68,7 +74,7 @@ void TrajectoryChecker::checkGroundSpeedChange(const Shown& history, std::vector
         if (speed_kt[i] > limits_.rollHeadingSpeed_kt) nextRoll_us = points[i].time_us;
         nearRoll[i] = nearRoll[i] || nextRoll_us - points[i].time_us <= rollWithin_us;
     }
-    const std::vector<std::size_t> secondBefore = pointsBefore(points, microseconds(limits_.window_s));
+    const std::vector<std::size_t>& secondBefore = history.secondBefore;
     for (std::size_t i = 1; i < points.size(); ++i) {
         const std::size_t a = secondBefore[i];
         if (a == i || speed_kt[i] == kNoSpeed || speed_kt[a] == kNoSpeed) continue;
@@ -86,14 +92,14 @@ void TrajectoryChecker::checkGroundSpeedChange(const Shown& history, std::vector
 void TrajectoryChecker::checkNose(const Shown& history, std::vector<Violation>& out) const {
     const auto& points = history.points;
     const std::size_t snap = history.snap;
-    const std::vector<std::size_t> secondBefore = pointsBefore(points, microseconds(limits_.window_s));
+    const std::vector<std::size_t>& secondBefore = history.secondBefore;
     for (std::size_t i = 1; i < points.size(); ++i) {
         const std::size_t a = secondBefore[i];
         if (a == i || a == 0 || spansSnap(snap, a, i)) continue;
         if (!onGround(history, points[a]) || !onGround(history, points[i])) continue;
         const double dt_s = motionSeconds(points[a], points[i], limits_.tick_s);
         if (dt_s <= 0.0) continue;
-        const double moving_kt = horizontal_m(points[a], points[i]) / dt_s / kMetresPerKt_s;
+        const double moving_kt = history.secondChord_m[i] / dt_s / kMetresPerKt_s;
         if (moving_kt <= limits_.noseSpeed_kt) continue;
         const double midHeading =
             points[a].heading_rad + signedTurn_rad(points[a].heading_rad, points[i].heading_rad) / 2.0;
@@ -116,8 +122,8 @@ void TrajectoryChecker::checkTurnRadius(const Shown& history, std::vector<Violat
     // The way moved from the creation on, step by step (a stop and a move back count).
     std::vector<double> way_m(points.size(), 0.0);
     for (std::size_t i = 1; i < points.size(); ++i)
-        way_m[i] = way_m[i - 1] + horizontal_m(points[i - 1], points[i]);
-    const std::vector<std::size_t> secondBefore = pointsBefore(points, microseconds(limits_.window_s));
+        way_m[i] = way_m[i - 1] + history.step_m[i];
+    const std::vector<std::size_t>& secondBefore = history.secondBefore;
     for (std::size_t i = 1; i < points.size(); ++i) {
         const std::size_t a = secondBefore[i];
         if (a == i || a == 0 || spansSnap(snap, a, i)) continue;
@@ -127,7 +133,7 @@ void TrajectoryChecker::checkTurnRadius(const Shown& history, std::vector<Violat
         const double allowed_rad = moved_m / limits_.turnRadius_m + limits_.turnRadiusSlack_rad;
         if (turned_rad <= allowed_rad) continue;
         // Pushed back tail first, a tug may swing the aircraft round tighter.
-        const double chord_m = horizontal_m(points[a], points[i]);
+        const double chord_m = history.secondChord_m[i];
         const double dt_s = motionSeconds(points[a], points[i], limits_.tick_s);
         if (chord_m > 0.1 && dt_s > 0.0) {
             const double midHeading =
@@ -182,7 +188,7 @@ void TrajectoryChecker::checkApproachDescent(const Shown& history, std::vector<V
     if (history.feed == nullptr || history.feed->track.size() < 2) return;
     const std::vector<ReportedPoint>& track = history.feed->track;
     const auto& points = history.points;
-    const std::vector<std::size_t> secondBefore = pointsBefore(points, microseconds(limits_.window_s));
+    const std::vector<std::size_t>& secondBefore = history.secondBefore;
     for (std::size_t i = 1; i < points.size(); ++i) {
         const std::size_t a = secondBefore[i];
         if (a == i || a == 0) continue;

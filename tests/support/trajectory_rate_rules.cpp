@@ -58,7 +58,7 @@ std::optional<double> recordsLiftOffNear_kt(const std::vector<ReportedPoint>& tr
 // rolled to 21.9° of bank within a second, a creation's nose-up pose was put level in a frame.
 void TrajectoryChecker::checkAttitudeRates(const Shown& history, std::vector<Violation>& out) const {
     const auto& points = history.points;
-    const std::vector<std::size_t> secondBefore = pointsBefore(points, microseconds(limits_.window_s));
+    const std::vector<std::size_t>& secondBefore = history.secondBefore;
     for (std::size_t i = 1; i < points.size(); ++i) {
         const std::size_t a = secondBefore[i];
         if (a == i) continue;
@@ -83,7 +83,7 @@ void TrajectoryChecker::checkAirSpeedChange(const Shown& history, std::vector<Vi
     const auto& points = history.points;
     const std::vector<double> speed_kt =
         sampleSpeeds_kt(points, history.ground, true, history.snap, limits_.airSpeedSample_s, limits_.tick_s);
-    const std::vector<std::size_t> secondBefore = pointsBefore(points, microseconds(limits_.window_s));
+    const std::vector<std::size_t>& secondBefore = history.secondBefore;
     for (std::size_t i = 1; i < points.size(); ++i) {
         const std::size_t a = secondBefore[i];
         if (a == i || speed_kt[i] == kNoSpeed || speed_kt[a] == kNoSpeed) continue;
@@ -104,9 +104,8 @@ void TrajectoryChecker::checkTakeOffSpeedChange(const Shown& history, std::vecto
         if (history.ground[i] == 0) liftOffAhead = true;
         else takeOffRun[i] = liftOffAhead ? 1 : 0;
     }
-    const std::vector<double> speed_kt =
-        sampleSpeeds_kt(points, history.ground, false, history.snap, limits_.speedSample_s, limits_.tick_s);
-    const std::vector<std::size_t> secondBefore = pointsBefore(points, microseconds(limits_.window_s));
+    const std::vector<double>& speed_kt = history.groundSample_kt;
+    const std::vector<std::size_t>& secondBefore = history.secondBefore;
     for (std::size_t i = 1; i < points.size(); ++i) {
         const std::size_t a = secondBefore[i];
         if (a == i || takeOffRun[i] == 0 || takeOffRun[a] == 0) continue;
@@ -127,7 +126,7 @@ void TrajectoryChecker::checkLiftOffSpeed(const Shown& history, std::vector<Viol
     constexpr double kAirlinerRecords_kt = 100.0;
     constexpr double kRecordsNear_m = 5000.0;
     const auto& points = history.points;
-    const std::vector<std::size_t> secondBefore = pointsBefore(points, microseconds(limits_.window_s));
+    const std::vector<std::size_t>& secondBefore = history.secondBefore;
     for (std::size_t i = 1; i < points.size(); ++i) {
         if (history.ground[i] != 0 || history.ground[i - 1] == 0) continue;
         double limit_kt = limits_.airlinerLiftOff_kt;
