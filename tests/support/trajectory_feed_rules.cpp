@@ -75,22 +75,24 @@ std::optional<double> gf_distanceToFeedPath_m(const std::vector<ReportedPoint>& 
         return std::nullopt;
     const std::int64_t from_us = std::max(point.time_us - microseconds(slack_s), dueTrack.front().due_us);
     const std::int64_t to_us = std::min(point.time_us + microseconds(slack_s), dueTrack.back().due_us);
-    // The feed's path over the window: where it was at its start, its records, where it was at its end.
-    std::vector<ReportedPoint> path;
+    // The feed's path over the window: where it was at its start, its records, where it was at its
+    // end; walked leg by leg.
     const auto at = [&](std::int64_t t) {
         const auto next = dueAfter(dueTrack, t);
         return next == dueTrack.end() ? dueTrack.back() : between(*(next - 1), *next, t);
     };
-    path.push_back(at(from_us));
-    for (auto it = dueAfter(dueTrack, from_us); it != dueTrack.end() && it->due_us < to_us; ++it) path.push_back(*it);
-    path.push_back(at(to_us));
     const Flat flat{std::cos(point.lat_deg * core::kRadiansPerDegree)};
     const double px = flat.east(point.lon_deg);
     const double py = flat.north(point.lat_deg);
     double best = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i + 1 < path.size(); ++i)
-        best = std::min(best, distanceToSegment_m(px, py, flat.east(path[i].lon_deg), flat.north(path[i].lat_deg),
-                                                  flat.east(path[i + 1].lon_deg), flat.north(path[i + 1].lat_deg)));
+    ReportedPoint from = at(from_us);
+    const auto legTo = [&](const ReportedPoint& to) {
+        best = std::min(best, distanceToSegment_m(px, py, flat.east(from.lon_deg), flat.north(from.lat_deg),
+                                                  flat.east(to.lon_deg), flat.north(to.lat_deg)));
+        from = to;
+    };
+    for (auto it = dueAfter(dueTrack, from_us); it != dueTrack.end() && it->due_us < to_us; ++it) legTo(*it);
+    legTo(at(to_us));
     return best;
 }
 

@@ -146,13 +146,19 @@ bool gf_globMatches(std::string_view pattern, std::string_view text) {
 
 namespace {
 
-const OpenFault* lf_listedFor(const std::string& test, const Violation& v) {
-    for (const OpenFault& fault : gf_openFaults()) {
-        if (fault.atCreation && !v.atCreation) continue;
-        if (fault.rule != "*" && fault.rule != v.rule) continue;
-        for (const std::string_view tests : fault.tests)
-            if (gf_globMatches(tests, test)) return &fault;
-    }
+// The faults listed for the test.
+std::vector<const OpenFault*> lf_listedFor(const std::string& test) {
+    std::vector<const OpenFault*> listed;
+    for (const OpenFault& fault : gf_openFaults())
+        if (std::any_of(fault.tests.begin(), fault.tests.end(),
+                        [&](std::string_view tests) { return gf_globMatches(tests, test); }))
+            listed.push_back(&fault);
+    return listed;
+}
+
+const OpenFault* lf_breaking(const std::vector<const OpenFault*>& listed, const Violation& v) {
+    for (const OpenFault* fault : listed)
+        if ((!fault->atCreation || v.atCreation) && (fault->rule == "*" || fault->rule == v.rule)) return fault;
     return nullptr;
 }
 
@@ -170,10 +176,12 @@ void gf_setOpenFaultsApart(CheckReport& report) {
     if (const char* off = std::getenv("VURN_OPEN_FAULTS"); off != nullptr && std::string_view(off) == "off") return;
     const std::string test = std::string(info->test_suite_name()) + "." + info->name();
     if (lf_checkersOwnTest(test)) return;
+    const std::vector<const OpenFault*> listed = lf_listedFor(test);
+    if (listed.empty()) return;
     std::map<const OpenFault*, std::map<std::string, std::size_t>> found;  // positions by rule
     std::vector<Violation> kept;
     for (Violation& v : report.broken) {
-        if (const OpenFault* fault = lf_listedFor(test, v)) {
+        if (const OpenFault* fault = lf_breaking(listed, v)) {
             ++found[fault][v.rule];
             report.openFaults.push_back(std::move(v));
         } else {
