@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -178,22 +179,32 @@ void gf_setOpenFaultsApart(CheckReport& report) {
     if (lf_checkersOwnTest(test)) return;
     const std::vector<const OpenFault*> listed = lf_listedFor(test);
     if (listed.empty()) return;
-    std::map<const OpenFault*, std::map<std::string, std::size_t>> found;  // positions by rule
+    // By fault and rule: how many positions, and the first of them.
+    struct Found {
+        std::size_t positions = 0;
+        const Violation* first = nullptr;
+    };
+    std::map<const OpenFault*, std::map<std::string, Found>> found;
     std::vector<Violation> kept;
+    const std::size_t before = report.openFaults.size();
     for (Violation& v : report.broken) {
-        if (const OpenFault* fault = lf_breaking(listed, v)) {
-            ++found[fault][v.rule];
-            report.openFaults.push_back(std::move(v));
-        } else {
-            kept.push_back(std::move(v));
-        }
+        if (lf_breaking(listed, v) != nullptr) report.openFaults.push_back(std::move(v));
+        else kept.push_back(std::move(v));
     }
     report.broken = std::move(kept);
+    for (std::size_t i = before; i < report.openFaults.size(); ++i) {
+        const Violation& v = report.openFaults[i];
+        Found& f = found[lf_breaking(listed, v)][v.rule];
+        ++f.positions;
+        if (f.first == nullptr || v.time_us < f.first->time_us) f.first = &v;
+    }
     for (const auto& [fault, rules] : found) {
         std::string text;
-        for (const auto& [rule, count] : rules) text += (text.empty() ? "" : ", ") + rule + " " + std::to_string(count);
-        std::printf("open fault set apart (trajectory_open_faults.cpp): %.*s (%s positions)\n",
-                    static_cast<int>(fault->fault.size()), fault->fault.data(), text.c_str());
+        for (const auto& [rule, f] : rules)
+            text += fmt::format("{}{} {} positions from {:.2f} s ({})", text.empty() ? "" : ", ", rule, f.positions,
+                                static_cast<double>(f.first->time_us) * 1e-6, f.first->atcId);
+        std::printf("open fault set apart (trajectory_open_faults.cpp): %.*s: %s\n", static_cast<int>(fault->fault.size()),
+                    fault->fault.data(), text.c_str());
     }
 }
 
