@@ -85,7 +85,13 @@
 //              down), the vertical speed over a second lies within 1,000 ft/min of the
 //              records' vertical rate there: a hand-over on short final dived at -2,600 ft/min
 //              where the feed said a steady -800
-// The rates of an airliner (all judged from the creation pose on, as every rule is):
+// Every rule judges the aircraft from its creation pose on: the simulator shows that pose until
+// the first update, some 2 s later (gf_shownHistory holds it frame by frame), and shows no
+// aircraft below its ground (a creation below it stands on it). A window of time never starts at
+// the creation itself, but at a held frame after it: a first update that repeats the creation
+// position, as the program's does, is no stand. Broken rules whose window reaches back before the
+// first update are marked as at the creation (Violation::atCreation).
+// The rates of an airliner:
 // 23 pitch rate  the pitch changes within any second by at most 4°, a rotation included: an
 //              airliner rotates at 2-3°/s and pitches more slowly still in flight; climb-outs
 //              pitched at 5.5-9.1°/s
@@ -107,7 +113,7 @@
 //              circle: an airliner's turn round loops some 420-480° with the turns into it where
 //              its records turn 180°; a creeping arrival turning round once was looped through
 //              about 690° of heading
-// With the other aircraft and their wingspans (gf_liveGroundPasses of tools/trajectory-check):
+// With the other aircraft and their wingspans (gf_liveGroundPassViolations of tools/trajectory-check):
 // 29 ground pass  no two live aircraft that move on the ground come nearer to each other than half
 //              the sum of their wingspans (as 21 for a parked one): two arrivals were sent to one
 //              point, and one drove through the other
