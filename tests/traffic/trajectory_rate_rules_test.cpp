@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/trajectory_checker.h"
+#include "support/trajectory_open_faults.h"
 #include "trajectory_flight.h"
 
 namespace {
@@ -168,6 +169,31 @@ TEST(TrajectoryCreation, TheShownHistoryHoldsTheCreationPoseFrameByFrame) {
     EXPECT_EQ(shown.points[200].time_us, 2'000'000);
     EXPECT_EQ(shown.points[200].lat_deg, shown.points[0].lat_deg);
     EXPECT_EQ(shown.points[201].time_us, 2'010'000);
+}
+
+}  // namespace
+
+namespace {
+
+// A broken rule whose window reaches back before the first update is marked as at the creation
+// (the open faults' list names the creation's faults by it); one later is not.
+TEST(TrajectoryCreation, BrokenRulesAtTheCreationAreMarkedSo) {
+    Flight f(kGround_ft, 90);
+    f.fly(15, 8).accelerate(15, 30, 0.5).fly(30, 3);  // 15 kt within half a second, 8 s on
+    const auto violations = checker().check(heldAtCreation(f.history, 2.1));
+    ASSERT_EQ(rulesOf(violations), std::vector<std::string>{"ground speed change"});
+    EXPECT_TRUE(violations.front().atCreation);
+    EXPECT_FALSE(violations.back().atCreation);
+    EXPECT_GT(violations.back().time_us, 10'000'000);
+}
+
+TEST(OpenFaults, NameTheirTestsByTheFullNameWithStars) {
+    using testsupport::gf_globMatches;
+    EXPECT_TRUE(gf_globMatches("Outages/DemoOutageSweep.*", "Outages/DemoOutageSweep.EveryAircraft/From20sFor20s"));
+    EXPECT_TRUE(gf_globMatches("Profiles/MotionProfiles.*/GoAround_Draw*", "Profiles/MotionProfiles.Follow/GoAround_Draw2"));
+    EXPECT_FALSE(gf_globMatches("Profiles/MotionProfiles.*/GoAround_Draw*", "Profiles/MotionProfiles.Follow/TouchAndGo_Draw2"));
+    EXPECT_FALSE(gf_globMatches("MotionFollow.Climb", "MotionFollow.ClimbOutTurnsWithTheFeed"));
+    EXPECT_TRUE(gf_globMatches("*", ""));
 }
 
 }  // namespace
