@@ -9,6 +9,7 @@
 
 #include "core/geo.h"
 #include "support/trajectory_geometry.h"
+#include "support/trajectory_open_faults.h"
 
 namespace testsupport {
 
@@ -43,29 +44,47 @@ std::optional<double> distanceToCornerWay_m(double px, double py, double ax, dou
     return std::min(distanceToSegment_m(px, py, ax, ay, cx, cy), distanceToSegment_m(px, py, cx, cy, bx, by));
 }
 
-double distanceToPolyline_m(const TrajectoryPoint& point, const std::vector<ReportedPoint>& track) {
+// The distance from the point (px, py in the flat metres of its latitude) to the records' leg
+// from record i to the next (the last record alone for the last), with the corner way across a
+// cut on the ground.
+double distanceToLeg_m(double px, double py, const Flat& flat, const std::vector<ReportedPoint>& track, std::size_t i) {
+    const ReportedPoint& a = track[i];
+    const ReportedPoint& b = track[i + 1 < track.size() ? i + 1 : i];
+    const double ax = flat.east(a.lon_deg), ay = flat.north(a.lat_deg);
+    const double bx = flat.east(b.lon_deg), by = flat.north(b.lat_deg);
+    double best = distanceToSegment_m(px, py, ax, ay, bx, by);
+    if (!cutOnTheGround(a, b, std::hypot(bx - ax, by - ay))) return best;
+    // The ways the positions went into the cut and out of it, where there are records to tell.
+    const auto course_rad = [&](std::size_t from, std::size_t to, double track_deg) {
+        if (from == to || to >= track.size()) return track_deg * core::kRadiansPerDegree;
+        return std::atan2(flat.east(track[to].lon_deg) - flat.east(track[from].lon_deg),
+                          flat.north(track[to].lat_deg) - flat.north(track[from].lat_deg));
+    };
+    const double into = course_rad(i > 0 ? i - 1 : i, i, a.track_deg);
+    const double outOf = course_rad(i + 1, i + 2, b.track_deg);
+    if (const auto corner_m = distanceToCornerWay_m(px, py, ax, ay, into, bx, by, outOf)) best = std::min(best, *corner_m);
+    return best;
+}
+
+// The distance to the records' path, and the leg it is nearest to.
+struct TrackDistance {
+    double distance_m;
+    std::size_t leg;
+};
+
+// Within `limit_m` of the leg `hint` (the one the position before was nearest to: an aircraft
+// following its track stays near one leg for many positions) the point is near enough, and the
+// other legs need no look; else every leg is measured.
+TrackDistance distanceToPolyline_m(const TrajectoryPoint& point, const std::vector<ReportedPoint>& track,
+                                   std::size_t hint, double limit_m) {
     const Flat flat{std::cos(point.lat_deg * core::kRadiansPerDegree)};
     const double px = flat.east(point.lon_deg);
     const double py = flat.north(point.lat_deg);
-    double best = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < track.size(); ++i) {
-        const ReportedPoint& a = track[i];
-        const ReportedPoint& b = track[i + 1 < track.size() ? i + 1 : i];
-        const double ax = flat.east(a.lon_deg), ay = flat.north(a.lat_deg);
-        const double bx = flat.east(b.lon_deg), by = flat.north(b.lat_deg);
-        best = std::min(best, distanceToSegment_m(px, py, ax, ay, bx, by));
-        if (!cutOnTheGround(a, b, std::hypot(bx - ax, by - ay))) continue;
-        // The ways the positions went into the cut and out of it, where there are records to tell.
-        const auto course_rad = [&](std::size_t from, std::size_t to, double track_deg) {
-            if (from == to || to >= track.size()) return track_deg * core::kRadiansPerDegree;
-            return std::atan2(flat.east(track[to].lon_deg) - flat.east(track[from].lon_deg),
-                              flat.north(track[to].lat_deg) - flat.north(track[from].lat_deg));
-        };
-        const double into = course_rad(i > 0 ? i - 1 : i, i, a.track_deg);
-        const double outOf = course_rad(i + 1, i + 2, b.track_deg);
-        if (const auto corner_m = distanceToCornerWay_m(px, py, ax, ay, into, bx, by, outOf))
-            best = std::min(best, *corner_m);
-    }
+    if (hint < track.size())
+        if (const double near_m = distanceToLeg_m(px, py, flat, track, hint); near_m <= limit_m) return {near_m, hint};
+    TrackDistance best{std::numeric_limits<double>::infinity(), 0};
+    for (std::size_t i = 0; i < track.size(); ++i)
+        if (const double d_m = distanceToLeg_m(px, py, flat, track, i); d_m < best.distance_m) best = {d_m, i};
     return best;
 }
 
@@ -118,11 +137,13 @@ std::optional<ReportedPoint> cornerAcrossGroundGap(const ReportedPoint& a, const
 // from the way into it), an airliner drives round on a loop of its 15-20 m turning radius,
 // which reaches some 2.7 radii beyond where it began to turn: the distance beyond that reach
 // from the point of the reversal counts as off its track. No real taxi pivots where it stands.
-double distanceBeyondTurnRound_m(const TrajectoryPoint& point, const std::vector<ReportedPoint>& track,
-                                 double reach_m) {
+// The records where the ground records reverse so, found once for a track.
+std::vector<std::size_t> reversalsOnTheSpot(const std::vector<ReportedPoint>& track) {
     constexpr double kDistinct_m = 2.0;
     constexpr double kReversal_rad = 120.0 * core::kRadiansPerDegree;
-    const Flat flat{std::cos(point.lat_deg * core::kRadiansPerDegree)};
+    std::vector<std::size_t> found;
+    if (track.empty()) return found;
+    const Flat flat{std::cos(track.front().lat_deg * core::kRadiansPerDegree)};
     const auto x = [&](std::size_t i) { return flat.east(track[i].lon_deg); };
     const auto y = [&](std::size_t i) { return flat.north(track[i].lat_deg); };
     // The way from record `from` to the first record a few metres off it, stepping by `step`.
@@ -136,18 +157,38 @@ double distanceBeyondTurnRound_m(const TrajectoryPoint& point, const std::vector
         }
         return std::nullopt;
     };
-    double best = std::numeric_limits<double>::infinity();
     for (std::size_t i = 1; i + 1 < track.size(); ++i) {
         if (track[i].airborne) continue;
         const auto back = way_rad(i, -1);
         const auto on = way_rad(i, +1);
         if (!back || !on) continue;
         const double into = *back + core::kPi;
-        if (std::fabs(std::remainder(*on - into, 2.0 * core::kPi)) <= kReversal_rad) continue;
-        const double from_m = std::hypot(flat.east(point.lon_deg) - x(i), flat.north(point.lat_deg) - y(i));
+        if (std::fabs(std::remainder(*on - into, 2.0 * core::kPi)) > kReversal_rad) found.push_back(i);
+    }
+    return found;
+}
+
+double distanceBeyondTurnRound_m(const TrajectoryPoint& point, const std::vector<ReportedPoint>& track,
+                                 const std::vector<std::size_t>& reversals, double reach_m) {
+    const Flat flat{std::cos(point.lat_deg * core::kRadiansPerDegree)};
+    double best = std::numeric_limits<double>::infinity();
+    for (const std::size_t i : reversals) {
+        const double from_m = std::hypot(flat.east(point.lon_deg) - flat.east(track[i].lon_deg),
+                                         flat.north(point.lat_deg) - flat.north(track[i].lat_deg));
         best = std::min(best, std::max(0.0, from_m - reach_m));
     }
     return best;
+}
+
+// The frames of the simulator between a creation and its first update: at the pace of the
+// updates after it, a 30th of a second without them.
+std::int64_t framePace_us(const ObjectHistory& recorded) {
+    constexpr std::int64_t kDefault_us = 33'333;
+    constexpr std::int64_t kShortest_us = 5'000;
+    constexpr std::int64_t kLongest_us = 100'000;
+    const auto& points = recorded.points;
+    if (points.size() < 3) return kDefault_us;
+    return std::clamp<std::int64_t>(points[2].time_us - points[1].time_us, kShortest_us, kLongest_us);
 }
 
 }  // namespace
@@ -155,22 +196,50 @@ double distanceBeyondTurnRound_m(const TrajectoryPoint& point, const std::vector
 TrajectoryChecker::TrajectoryChecker(TerrainFt terrain, TrajectoryLimits limits)
     : terrain_(std::move(terrain)), limits_(limits) {}
 
+ObjectHistory gf_shownHistory(const ObjectHistory& recorded) {
+    ObjectHistory shown = recorded;
+    shown.firstUpdate = std::min<std::size_t>(1, recorded.points.size());
+    if (recorded.points.size() < 2) return shown;
+    const std::int64_t frame_us = framePace_us(recorded);
+    const TrajectoryPoint& creation = recorded.points[0];
+    const std::int64_t firstUpdate_us = recorded.points[1].time_us;
+    std::vector<TrajectoryPoint> held;
+    for (std::int64_t t = creation.time_us + frame_us; t < firstUpdate_us - frame_us / 2; t += frame_us) {
+        TrajectoryPoint frame = creation;
+        frame.time_us = t;
+        held.push_back(frame);
+    }
+    shown.points.insert(shown.points.begin() + 1, held.begin(), held.end());
+    shown.firstUpdate = 1 + held.size();
+    return shown;
+}
+
 void TrajectoryChecker::setReportedTrack(const std::string& atcId, std::vector<ReportedPoint> track) {
-    std::vector<ReportedPoint> withCorners;
+    Feed feed;
     for (std::size_t i = 0; i < track.size(); ++i) {
         if (i > 0)
-            if (const auto corner = cornerAcrossGroundGap(track[i - 1], track[i])) withCorners.push_back(*corner);
-        withCorners.push_back(track[i]);
+            if (const auto corner = cornerAcrossGroundGap(track[i - 1], track[i])) feed.track.push_back(*corner);
+        feed.track.push_back(track[i]);
     }
-    reported_[atcId] = std::move(withCorners);
+    for (const ReportedPoint& r : feed.track)
+        if (r.due_us >= 0) feed.due.push_back(r);
+    std::stable_sort(feed.due.begin(), feed.due.end(),
+                     [](const ReportedPoint& a, const ReportedPoint& b) { return a.due_us < b.due_us; });
+    feed.reversals = reversalsOnTheSpot(feed.track);
+    reported_[atcId] = std::move(feed);
+}
+
+const TrajectoryChecker::Feed* TrajectoryChecker::feedOf(const std::string& atcId) const {
+    const auto it = reported_.find(atcId);
+    return it == reported_.end() ? nullptr : &it->second;
 }
 
 TrajectoryChecker::PhaseSpeeds TrajectoryChecker::speedsFor(const std::string& atcId) const {
-    const auto it = reported_.find(atcId);
-    if (it == reported_.end()) return {limits_.rollSpeed_kt, limits_.airSpeed_kt};
+    const Feed* feed = feedOf(atcId);
+    if (feed == nullptr) return {limits_.rollSpeed_kt, limits_.airSpeed_kt};
     double ground_kt = 0.0;
     double air_kt = 0.0;
-    for (const ReportedPoint& point : it->second)
+    for (const ReportedPoint& point : feed->track)
         (point.airborne ? air_kt : ground_kt) = std::max(point.airborne ? air_kt : ground_kt, point.groundSpeed_kt);
     // A departure reported only on the ground still rolls up to its lift-off speed.
     if (air_kt > 0.0) ground_kt = std::max(ground_kt, std::min(air_kt, limits_.rollSpeed_kt));
@@ -179,38 +248,69 @@ TrajectoryChecker::PhaseSpeeds TrajectoryChecker::speedsFor(const std::string& a
             air_kt > 0.0 ? air_kt * limits_.reportedSpeedFactor : limits_.airSpeed_kt};
 }
 
+TrajectoryChecker::Shown TrajectoryChecker::shown(const ObjectHistory& recorded) const {
+    Shown history;
+    static_cast<ObjectHistory&>(history) = gf_shownHistory(recorded);
+    // A simulator shows no aircraft below its ground: a live aircraft is created with the altitude
+    // its records give, 0 ft on the ground, and stands on the ground until its first update.
+    for (std::size_t i = 0; i < history.firstUpdate && i < history.points.size(); ++i) {
+        TrajectoryPoint& p = history.points[i];
+        p.alt_ft = std::max(p.alt_ft, terrain_(p.lat_deg, p.lon_deg) + history.staticCg_ft);
+    }
+    history.ground.reserve(history.points.size());
+    for (const TrajectoryPoint& p : history.points)
+        history.ground.push_back(onGround(static_cast<const ObjectHistory&>(history), p) ? 1 : 0);
+    history.secondBefore = pointsBefore(history.points, microseconds(limits_.window_s));
+    const auto& points = history.points;
+    history.step_m.assign(points.size(), 0.0);
+    history.secondChord_m.assign(points.size(), 0.0);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        history.step_m[i] = horizontal_m(points[i - 1], points[i]);
+        history.secondChord_m[i] = horizontal_m(points[history.secondBefore[i]], points[i]);
+    }
+    history.speeds = speedsFor(history.atcId);
+    history.feed = feedOf(history.atcId);
+    history.snap = standSnap(history);
+    history.groundSample_kt = groundSampleSpeeds(history);
+    return history;
+}
+
 bool TrajectoryChecker::onGround(const ObjectHistory& history, const TrajectoryPoint& point) const {
     return point.alt_ft - terrain_(point.lat_deg, point.lon_deg) - history.staticCg_ft <= limits_.groundTolerance_ft;
 }
 
-void TrajectoryChecker::checkCreation(const ObjectHistory& history, std::vector<Violation>& out) const {
-    if (history.points.size() < 2) return;
+void TrajectoryChecker::checkCreation(const Shown& history, std::vector<Violation>& out) const {
+    const auto& points = history.points;
+    const std::size_t first = history.firstUpdate;
+    if (first >= points.size()) return;
     // The first update may carry the aircraft's first ticks of motion: at cruise speed that is
     // about 2 m a tick, no teleport. A simulator whose frames come slower than the program's
     // ticks (30 frames to 100 ticks a second) receives the first update three ticks in, as it
     // receives every later one: the ticks between the first two updates tell how many.
-    const PhaseSpeeds speeds = speedsFor(history.atcId);
-    const bool ground = onGround(history, history.points[0]) && onGround(history, history.points[1]);
-    const double oneTick_m =
-        (ground ? speeds.ground_kt : speeds.air_kt) * kMetresPerKt_s * limits_.tick_s * limits_.speedFactor;
-    const auto& points = history.points;
-    const std::int64_t frameTicks =
-        points.size() > 2 && points[1].tick >= 0 && points[2].tick > points[1].tick ? points[2].tick - points[1].tick : 1;
-    const double jump_m = horizontal_m(history.points[0], history.points[1]);
+    const bool ground = onGround(history, points[0]) && onGround(history, points[first]);
+    const double oneTick_m = (ground ? history.speeds.ground_kt : history.speeds.air_kt) * kMetresPerKt_s *
+                             limits_.tick_s * limits_.speedFactor;
+    const std::int64_t frameTicks = first + 1 < points.size() && points[first].tick >= 0 &&
+                                            points[first + 1].tick > points[first].tick
+                                        ? points[first + 1].tick - points[first].tick
+                                        : 1;
+    const double jump_m = horizontal_m(points[0], points[first]);
     if (jump_m > 1.0 + static_cast<double>(frameTicks) * oneTick_m)
-        add(out, history, history.points[1], "creation", fmt::format("first update {:.1f} m from the creation", jump_m));
+        add(out, history, points[first], "creation", fmt::format("first update {:.1f} m from the creation", jump_m));
 }
 
-void TrajectoryChecker::checkSteps(const ObjectHistory& history, CheckReport& out) const {
-    const PhaseSpeeds speeds = speedsFor(history.atcId);
+void TrajectoryChecker::checkSteps(const Shown& history, CheckReport& out) const {
+    const PhaseSpeeds speeds = history.speeds;
     int snaps = 0;
-    for (std::size_t i = 2; i < history.points.size(); ++i) {
+    // The step onto the first update is the creation rule's (1) as far as its way goes; its turn
+    // is this one's.
+    for (std::size_t i = 1; i < history.points.size(); ++i) {
         const TrajectoryPoint& a = history.points[i - 1];
         const TrajectoryPoint& b = history.points[i];
         const double dt_s = std::max(seconds(b.time_us - a.time_us), limits_.tick_s);
         const bool ground = onGround(history, a) && onGround(history, b);
         const double limit_kt = ground ? speeds.ground_kt : speeds.air_kt;
-        const double moved_m = horizontal_m(a, b);
+        const double moved_m = history.step_m[i];
         const double turn_rad = angleBetween(a.heading_rad, b.heading_rad);
         const auto allowedMove_m = [&](double s) {
             return limit_kt * kMetresPerKt_s * s * limits_.speedFactor + limits_.speedMargin_m;
@@ -218,7 +318,7 @@ void TrajectoryChecker::checkSteps(const ObjectHistory& history, CheckReport& ou
         const auto allowedTurn_rad = [&](double s) {
             return limits_.turnStep_rad * (s / limits_.tick_s) + limits_.turnEpsilon_rad;
         };
-        bool tooFar = moved_m > allowedMove_m(dt_s);
+        bool tooFar = moved_m > allowedMove_m(dt_s) && i != history.firstUpdate;
         if (tooFar && ground && moved_m <= limits_.snap_m && snaps == 0) {
             ++snaps;
             continue;  // the stand snap may also set the stand's heading
@@ -247,11 +347,10 @@ void TrajectoryChecker::checkSteps(const ObjectHistory& history, CheckReport& ou
     }
 }
 
-void TrajectoryChecker::checkAttitudeAndHeight(const ObjectHistory& history, std::vector<Violation>& out) const {
-    // The creation point of an aircraft created in the air carries the feed's altitude, which
-    // the first on-ground answer corrects; its updates are checked from the first one on.
-    const std::size_t first = history.createdOnGround ? 0 : 1;
-    for (std::size_t i = first; i < history.points.size(); ++i) {
+void TrajectoryChecker::checkAttitudeAndHeight(const Shown& history, std::vector<Violation>& out) const {
+    // From the creation on: the simulator shows an aircraft created in the air where it was
+    // created until its first update (one was created 165 ft over a runway it was then put on).
+    for (std::size_t i = 0; i < history.points.size(); ++i) {
         const TrajectoryPoint& p = history.points[i];
         const double floor_ft = terrain_(p.lat_deg, p.lon_deg) + history.staticCg_ft - limits_.groundTolerance_ft;
         if (p.alt_ft < floor_ft)
@@ -266,7 +365,7 @@ void TrajectoryChecker::checkAttitudeAndHeight(const ObjectHistory& history, std
 }
 
 // Rates over windows of about a second: vertical speed, touchdown, lift-off, ground heading.
-void TrajectoryChecker::checkWindows(const ObjectHistory& history, std::vector<Violation>& out) const {
+void TrajectoryChecker::checkWindows(const Shown& history, std::vector<Violation>& out) const {
     const auto& points = history.points;
     const std::int64_t window_us = static_cast<std::int64_t>(limits_.window_s * 1e6);
     std::size_t start = 1;
@@ -306,31 +405,35 @@ void TrajectoryChecker::checkWindows(const ObjectHistory& history, std::vector<V
     }
 }
 
-void TrajectoryChecker::checkTrack(const ObjectHistory& history, std::vector<Violation>& out) const {
-    const auto it = reported_.find(history.atcId);
-    if (it == reported_.end() || it->second.empty()) return;
-    for (std::size_t i = 1; i < history.points.size(); ++i) {
+void TrajectoryChecker::checkTrack(const Shown& history, std::vector<Violation>& out) const {
+    if (history.feed == nullptr || history.feed->track.empty()) return;
+    const std::vector<ReportedPoint>& track = history.feed->track;
+    std::size_t nearLeg = track.size();
+    for (std::size_t i = 0; i < history.points.size(); ++i) {
         const TrajectoryPoint& p = history.points[i];
         const bool ground = onGround(history, p);
         const double limit_m = ground ? limits_.groundCrossTrack_m : limits_.airCrossTrack_nm * core::kMetresPerNm;
-        double off_m = std::min(distanceToPolyline_m(p, it->second),
-                                distanceToSilentEnd_m(p, it->second.back(), limits_.silentTrack_s));
+        const TrackDistance toTrack = distanceToPolyline_m(p, track, nearLeg, limit_m);
+        nearLeg = toTrack.leg;
+        if (toTrack.distance_m <= limit_m) continue;
+        double off_m = std::min(toTrack.distance_m, distanceToSilentEnd_m(p, track.back(), limits_.silentTrack_s));
         if (ground && off_m > limit_m)
-            off_m = std::min(off_m, limit_m + distanceBeyondTurnRound_m(p, it->second, limits_.turnRoundReach_m));
+            off_m = std::min(off_m, limit_m + distanceBeyondTurnRound_m(p, track, history.feed->reversals,
+                                                                        limits_.turnRoundReach_m));
         if (off_m > limit_m)
             add(out, history, p, "track", fmt::format("{:.1f} m off the reported track (limit {:.1f} m)", off_m, limit_m));
     }
 }
 
-void TrajectoryChecker::checkBankSide(const ObjectHistory& history, std::vector<Violation>& out) const {
+void TrajectoryChecker::checkBankSide(const Shown& history, std::vector<Violation>& out) const {
     const auto& points = history.points;
-    const auto window_us = static_cast<std::int64_t>(limits_.window_s * 1e6);
+    const std::vector<std::size_t>& secondBefore = history.secondBefore;
     bool reported = false;
-    for (std::size_t i = 1; i < points.size(); ++i) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
         const TrajectoryPoint& p = points[i];
         bool wrong = false;
-        const std::size_t a = pointBefore(points, i, window_us);
-        const std::size_t b = a == i ? i : pointBefore(points, a, window_us);
+        const std::size_t a = secondBefore[i];
+        const std::size_t b = a == i ? i : secondBefore[a];
         if (b != a && b >= 1 && !onGround(history, p) && !onGround(history, points[b])) {
             const double recent = signedTurn_rad(points[a].heading_rad, p.heading_rad) / seconds(p.time_us - points[a].time_us);
             const double before =
@@ -351,7 +454,7 @@ void TrajectoryChecker::checkBankSide(const ObjectHistory& history, std::vector<
     }
 }
 
-void TrajectoryChecker::checkRocking(const ObjectHistory& history, std::vector<Violation>& out) const {
+void TrajectoryChecker::checkRocking(const Shown& history, std::vector<Violation>& out) const {
     const auto& points = history.points;
     const auto window_us = static_cast<std::int64_t>(limits_.rockWindow_s * 1e6);
     for (const bool pitch : {true, false}) {
@@ -359,7 +462,7 @@ void TrajectoryChecker::checkRocking(const ObjectHistory& history, std::vector<V
         SwingReversals reversals(limits_.rockSwing_rad, window_us);
         bool reported = false;
         bool airborne = false;
-        for (std::size_t i = 1; i < points.size(); ++i) {
+        for (std::size_t i = 0; i < points.size(); ++i) {
             const TrajectoryPoint& p = points[i];
             const double v = pitch ? p.pitch_rad : p.bank_rad;
             if (onGround(history, p)) {
@@ -381,15 +484,16 @@ void TrajectoryChecker::checkRocking(const ObjectHistory& history, std::vector<V
     }
 }
 
-void TrajectoryChecker::checkSentSpeeds(const ObjectHistory& history, std::vector<Violation>& out) const {
+void TrajectoryChecker::checkSentSpeeds(const Shown& history, std::vector<Violation>& out) const {
     if (!history.speedsRecorded) return;
     const auto& points = history.points;
     const auto settle_us = static_cast<std::int64_t>(limits_.groundVerticalSpeed_s * 1e6);
     bool slowReported = false;
     bool sinkReported = false;
     std::int64_t sinkingSince_us = -1;
-    // The creation carries no speeds (airspeed 0 by design): the updates do.
-    for (std::size_t i = 1; i < points.size(); ++i) {
+    // The creation carries no speeds (airspeed 0 by design), nor the frames it is held in: the
+    // updates do.
+    for (std::size_t i = history.firstUpdate; i < points.size(); ++i) {
         const TrajectoryPoint& p = points[i];
         const bool ground = onGround(history, p);
         const bool slow = !ground && p.airspeed_kt <= 0.0;
@@ -412,17 +516,18 @@ void TrajectoryChecker::checkSentSpeeds(const ObjectHistory& history, std::vecto
 
 // The vertical speed over two seconds against the two seconds before, in the air. The climb
 // is measured over the program's ticks, as the vertical speed rule's is.
-void TrajectoryChecker::checkClimbChange(const ObjectHistory& history, std::vector<Violation>& out) const {
+void TrajectoryChecker::checkClimbChange(const Shown& history, std::vector<Violation>& out) const {
     const auto& points = history.points;
-    const auto window_us = static_cast<std::int64_t>(limits_.climbChangeWindow_s * 1e6);
+    const std::vector<std::size_t> before =
+        pointsBefore(points, static_cast<std::int64_t>(limits_.climbChangeWindow_s * 1e6));
     const auto rate_fpm = [&](const TrajectoryPoint& a, const TrajectoryPoint& b) {
         return (b.alt_ft - a.alt_ft) / motionSeconds(a, b, limits_.tick_s) * 60.0;
     };
-    for (std::size_t i = 2; i < points.size(); ++i) {
-        const std::size_t a = pointBefore(points, i, window_us);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const std::size_t a = before[i];
         if (a == i) continue;
-        const std::size_t b = pointBefore(points, a, window_us);
-        if (b == a || b < 1) continue;
+        const std::size_t b = before[a];
+        if (b == a || b == 0) continue;
         if (onGround(history, points[b]) || onGround(history, points[a]) || onGround(history, points[i])) continue;
         const double change_fpm = rate_fpm(points[a], points[i]) - rate_fpm(points[b], points[a]);
         const double limit_fpm = limits_.climbChange_fpmps * limits_.climbChangeWindow_s;
@@ -433,8 +538,28 @@ void TrajectoryChecker::checkClimbChange(const ObjectHistory& history, std::vect
     }
 }
 
-CheckReport TrajectoryChecker::report(const ObjectHistory& history) const {
+// The broken rules at the creation's seam: where the times a rule compares reach back before the
+// first update (the acceleration's two windows of 5 s, the speed band's 2 s, a window of a second).
+void TrajectoryChecker::markCreationSeam(const Shown& history, std::vector<Violation>& broken) const {
+    if (history.firstUpdate >= history.points.size()) return;
+    const auto reach_s = [&](const std::string& rule) {
+        if (rule == "acceleration") return 2.0 * limits_.accelerationWindow_s;
+        if (rule == "climb change") return 2.0 * limits_.climbChangeWindow_s;
+        if (rule == "speed band") return limits_.speedBand_s;
+        if (rule == "air speed change") return limits_.airSpeedSample_s + limits_.window_s;
+        if (rule == "ground speed change" || rule == "take-off speed change")
+            return limits_.speedSample_s + limits_.window_s;
+        return limits_.window_s;
+    };
+    const std::int64_t firstUpdate_us = history.points[history.firstUpdate].time_us;
+    for (Violation& v : broken)
+        if (v.objectId == history.objectId && v.time_us <= firstUpdate_us + microseconds(reach_s(v.rule)))
+            v.atCreation = true;
+}
+
+CheckReport TrajectoryChecker::report(const ObjectHistory& recorded) const {
     CheckReport out;
+    const Shown history = shown(recorded);
     checkCreation(history, out.broken);
     checkSteps(history, out);
     checkAttitudeAndHeight(history, out.broken);
@@ -457,6 +582,15 @@ CheckReport TrajectoryChecker::report(const ObjectHistory& history) const {
     checkSpeedBand(history, out.broken);
     checkFeedPosition(history, out.broken);
     checkOnGround(history, out.broken);
+    if (limits_.envelopeRules) {
+        checkAttitudeRates(history, out.broken);
+        checkAirSpeedChange(history, out.broken);
+        checkTakeOffSpeedChange(history, out.broken);
+        checkLiftOffSpeed(history, out.broken);
+    }
+    checkTurnRound(history, out.broken);
+    markCreationSeam(history, out.broken);
+    gf_setOpenFaultsApart(out);
     return out;
 }
 
@@ -466,6 +600,7 @@ CheckReport TrajectoryChecker::report(const std::vector<ObjectHistory>& historie
         CheckReport found = report(history);
         out.broken.insert(out.broken.end(), found.broken.begin(), found.broken.end());
         out.catchUps.insert(out.catchUps.end(), found.catchUps.begin(), found.catchUps.end());
+        out.openFaults.insert(out.openFaults.end(), found.openFaults.begin(), found.openFaults.end());
     }
     return out;
 }

@@ -85,6 +85,41 @@
 //              down), the vertical speed over a second lies within 1,000 ft/min of the
 //              records' vertical rate there: a hand-over on short final dived at -2,600 ft/min
 //              where the feed said a steady -800
+// Every rule judges the aircraft from its creation pose on: the simulator shows that pose until
+// the first update, some 2 s later (gf_shownHistory holds it frame by frame), and shows no
+// aircraft below its ground (a creation below it stands on it). A window of time never starts at
+// the creation itself, but at a held frame after it: a first update that repeats the creation
+// position, as the program's does, is no stand. Broken rules whose window reaches back before the
+// first update are marked as at the creation (Violation::atCreation).
+// The rates of an airliner:
+// 23 pitch rate  the pitch changes within any second by at most 4°, a rotation included: an
+//              airliner rotates at 2-3°/s and pitches more slowly still in flight; climb-outs
+//              pitched at 5.5-9.1°/s
+// 24 roll rate   the bank changes within any second by at most 7°: an airliner rolls into a
+//              turn at 3-5°/s; one rolled from 0 to 21.9° within a second
+// 25 air speed change  in the air the speed over a second changes from the second before by at
+//              most 4 kt: an airliner gains or loses 1-3 kt/s; after a lift-off one gained 13 kt
+//              within a second, a climb-out stepped 16 kt down where two legs met
+// 26 take-off speed change  on a take-off roll (the ground run a lift-off ends) the speed
+//              changes within any second by at most 5 kt: an airliner's roll gains 3-5 kt/s;
+//              rolls catching up gained 7-7.7 kt/s
+// 27 lift-off speed  an airliner lifts off at 120 kt at least, and, where the records show their
+//              own lift-off, at three quarters of the first airborne record's speed at least
+//              (both only where the records lift off at an airliner's speed: a helicopter or a
+//              glider has its own); a roll cut by an outage lifted off at 69-107 kt
+// With the feed's records (the served tracks):
+// 28 turn round  on the ground the heading turns within any 60 s (either way summed) by at most
+//              what the records near its way (100 m) turn between each other, plus one whole
+//              circle: an airliner's turn round loops some 420-480° with the turns into it where
+//              its records turn 180°; a creeping arrival turning round once was looped through
+//              about 690° of heading
+// With the other aircraft and their wingspans (gf_liveGroundPassViolations of tools/trajectory-check):
+// 29 ground pass  no two live aircraft that move on the ground come nearer to each other than half
+//              the sum of their wingspans (as 21 for a parked one): two arrivals were sent to one
+//              point, and one drove through the other
+// Counted apart, not a broken rule (gf_recreations):
+// 30 created again  an aircraft removed and created again within 30 s under its tail number: a
+//              pilot sees it vanish; the demo's summary names each with the reason its log gives
 // Every broken rule is listed with the position it broke at; consecutive positions of one
 // object that break one rule form one stretch (gf_brokenStretches): one incident, one count.
 #include <cstdint>
@@ -118,7 +153,15 @@ struct ObjectHistory {
     bool createdOnGround = false;  // created with the on-ground flag: its altitude is real
     bool speedsRecorded = false;    // the points carry the vertical speed and airspeed sent
     std::vector<TrajectoryPoint> points;
+    // The index of the first update: the points before it are the creation and the frames the
+    // simulator showed the creation pose in until then (gf_shownHistory).
+    std::size_t firstUpdate = 1;
 };
+
+// The history as the simulator showed it: the creation pose held, frame by frame, until the
+// first update (a creation waits for its first update some 2 s; the track records only the
+// positions sent). The frames come at the pace of the updates after the first one.
+ObjectHistory gf_shownHistory(const ObjectHistory& recorded);
 
 // One position the feed reported for an aircraft.
 struct ReportedPoint {
@@ -197,6 +240,18 @@ struct TrajectoryLimits {
     double airFeedDistance_m = 300.0;
     double feedTimeSlack_s = 2.0;
     double groundAfter_s = 5.0;  // how soon the aircraft is down once the records show it down
+    // The rates of an airliner (23-27).
+    bool envelopeRules = true;
+    double pitchRate_rad = 4.0 * 0.017453292519943295;  // within any second
+    double rollRate_rad = 7.0 * 0.017453292519943295;
+    double airSpeedChange_kt = 4.0;                     // within any second
+    double airSpeedSample_s = 1.0;                      // the speed it compares
+    double takeOffSpeedChange_kt = 5.0;
+    double airlinerLiftOff_kt = 120.0;
+    double recordsLiftOffShare = 0.75;
+    double turnRoundWindow_s = 60.0;
+    double turnRoundMargin_rad = 360.0 * 0.017453292519943295;
+    double turnRoundNear_m = 100.0;
 };
 
 struct Violation {
@@ -209,6 +264,8 @@ struct Violation {
     // A catch-up: the simulator time of the step and the program's ticks it carried.
     std::int64_t step_us = 0;
     std::int64_t ticks = 0;
+    // Broken at a creation's seam: from the creation to a second after its first update.
+    bool atCreation = false;
 };
 
 // Consecutive positions of one object breaking one rule: one incident.
@@ -229,6 +286,9 @@ using TerrainFt = std::function<double(double lat_deg, double lon_deg)>;
 struct CheckReport {
     std::vector<Violation> broken;
     std::vector<Violation> catchUps;
+    // Under a test, the broken rules of the open faults it is known to break
+    // (trajectory_open_faults.h): set apart, not counted as broken.
+    std::vector<Violation> openFaults;
 };
 
 class TrajectoryChecker {
@@ -254,34 +314,80 @@ private:
         double ground_kt;
         double air_kt;
     };
+    // The records of one aircraft, with what the rules ask of them worked out once.
+    struct Feed {
+        std::vector<ReportedPoint> track;  // as given, with the corners across ground gaps
+        std::vector<ReportedPoint> due;    // those with a due time, oldest due first
+        std::vector<std::size_t> reversals;  // the ground records where the way reverses on the spot
+    };
+    // A history as the simulator showed it (gf_shownHistory), with what every rule asks of it
+    // worked out once.
+    struct Shown : ObjectHistory {
+        std::vector<char> ground;  // per point: on the ground
+        std::vector<std::size_t> secondBefore;  // per point: the last point a window (a second) before it
+        std::vector<double> step_m;             // per point: the way from the point before (0 for the first)
+        std::vector<double> secondChord_m;      // per point: the way from the point a second before
+        std::vector<double> groundSample_kt;    // per point: the ground speed sample (kNoSpeed where none)
+        PhaseSpeeds speeds{};
+        std::size_t snap = 0;  // the stand snap's index; the point count when there is none
+        const Feed* feed = nullptr;
+    };
+    Shown shown(const ObjectHistory& recorded) const;
     PhaseSpeeds speedsFor(const std::string& atcId) const;
+    const Feed* feedOf(const std::string& atcId) const;
+    // Whether a position of the shown history is on the ground, as worked out for it.
+    bool onGround(const Shown& history, const TrajectoryPoint& point) const {
+        return history.ground[static_cast<std::size_t>(&point - history.points.data())] != 0;
+    }
 
-    void checkCreation(const ObjectHistory& history, std::vector<Violation>& out) const;
-    void checkSteps(const ObjectHistory& history, CheckReport& out) const;
-    void checkAttitudeAndHeight(const ObjectHistory& history, std::vector<Violation>& out) const;
-    void checkWindows(const ObjectHistory& history, std::vector<Violation>& out) const;
-    void checkTrack(const ObjectHistory& history, std::vector<Violation>& out) const;
-    void checkBankSide(const ObjectHistory& history, std::vector<Violation>& out) const;
-    void checkRocking(const ObjectHistory& history, std::vector<Violation>& out) const;
-    void checkSentSpeeds(const ObjectHistory& history, std::vector<Violation>& out) const;
-    void checkAcceleration(const ObjectHistory& history, std::vector<Violation>& out) const;
-    void checkRollHeading(const ObjectHistory& history, std::vector<Violation>& out) const;
-    void checkClimbChange(const ObjectHistory& history, std::vector<Violation>& out) const;
-    void checkGroundSpeedChange(const ObjectHistory& history, std::vector<Violation>& out) const;
-    void checkNose(const ObjectHistory& history, std::vector<Violation>& out) const;
-    void checkTurnRadius(const ObjectHistory& history, std::vector<Violation>& out) const;
-    void checkApproachDescent(const ObjectHistory& history, std::vector<Violation>& out) const;
+    void checkCreation(const Shown& history, std::vector<Violation>& out) const;
+    void checkSteps(const Shown& history, CheckReport& out) const;
+    void checkAttitudeAndHeight(const Shown& history, std::vector<Violation>& out) const;
+    void checkWindows(const Shown& history, std::vector<Violation>& out) const;
+    void checkTrack(const Shown& history, std::vector<Violation>& out) const;
+    void checkBankSide(const Shown& history, std::vector<Violation>& out) const;
+    void checkRocking(const Shown& history, std::vector<Violation>& out) const;
+    void checkSentSpeeds(const Shown& history, std::vector<Violation>& out) const;
+    void checkAcceleration(const Shown& history, std::vector<Violation>& out) const;
+    void checkRollHeading(const Shown& history, std::vector<Violation>& out) const;
+    void checkClimbChange(const Shown& history, std::vector<Violation>& out) const;
+    void checkGroundSpeedChange(const Shown& history, std::vector<Violation>& out) const;
+    void checkNose(const Shown& history, std::vector<Violation>& out) const;
+    void checkTurnRadius(const Shown& history, std::vector<Violation>& out) const;
+    void checkApproachDescent(const Shown& history, std::vector<Violation>& out) const;
     // The index of the one stand snap the speed rule allows (a short jump onto the stand that
     // may set its heading too); the point count when there is none.
-    std::size_t standSnap(const ObjectHistory& history) const;
-    void checkSpeedBand(const ObjectHistory& history, std::vector<Violation>& out) const;
-    void checkFeedPosition(const ObjectHistory& history, std::vector<Violation>& out) const;
-    void checkOnGround(const ObjectHistory& history, std::vector<Violation>& out) const;
+    std::size_t standSnap(const Shown& history) const;
+    // The ground speed over a quarter of a second up to each point, where the sample lies on the
+    // ground and spans neither the creation nor the stand snap; kNoSpeed elsewhere.
+    std::vector<double> groundSampleSpeeds(const Shown& history) const;
+    void checkSpeedBand(const Shown& history, std::vector<Violation>& out) const;
+    void checkFeedPosition(const Shown& history, std::vector<Violation>& out) const;
+    void checkOnGround(const Shown& history, std::vector<Violation>& out) const;
+    void checkAttitudeRates(const Shown& history, std::vector<Violation>& out) const;
+    void checkAirSpeedChange(const Shown& history, std::vector<Violation>& out) const;
+    void checkTakeOffSpeedChange(const Shown& history, std::vector<Violation>& out) const;
+    void checkLiftOffSpeed(const Shown& history, std::vector<Violation>& out) const;
+    void checkTurnRound(const Shown& history, std::vector<Violation>& out) const;
+    void markCreationSeam(const Shown& history, std::vector<Violation>& broken) const;
 
     TerrainFt terrain_;
     TrajectoryLimits limits_;
-    std::map<std::string, std::vector<ReportedPoint>> reported_;
+    std::map<std::string, Feed> reported_;
 };
+
+// An aircraft removed and created again under its tail number soon after (rule 30): a pilot
+// sees it vanish and appear again.
+struct Recreation {
+    std::string atcId;
+    std::uint32_t removedObject = 0;
+    std::uint32_t createdObject = 0;
+    std::int64_t removed_us = 0;  // its last position
+    std::int64_t created_us = 0;
+    double moved_m = 0.0;  // from its last position to where it was created again
+};
+// Every one created again within `within_s` of its last position, by time.
+std::vector<Recreation> gf_recreations(const std::vector<ObjectHistory>& histories, double within_s = 30.0);
 
 // "object 1001 (DLH4AB) at 12.340 s: speed: ..." one a line; empty for none.
 std::string gf_violationText(const std::vector<Violation>& violations);

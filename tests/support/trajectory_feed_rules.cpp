@@ -24,7 +24,6 @@ double speed_kt(const TrajectoryPoint& a, const TrajectoryPoint& b) {
 constexpr double kGroundGapSlackAbove_s = 10.0;
 constexpr double kGroundGapSlackShare = 0.25;
 
-std::int64_t microseconds(double s) { return static_cast<std::int64_t>(std::llround(s * 1e6)); }
 
 // The first record due after the time.
 std::vector<ReportedPoint>::const_iterator dueAfter(const std::vector<ReportedPoint>& track, std::int64_t time_us) {
@@ -76,51 +75,50 @@ std::optional<double> gf_distanceToFeedPath_m(const std::vector<ReportedPoint>& 
         return std::nullopt;
     const std::int64_t from_us = std::max(point.time_us - microseconds(slack_s), dueTrack.front().due_us);
     const std::int64_t to_us = std::min(point.time_us + microseconds(slack_s), dueTrack.back().due_us);
-    // The feed's path over the window: where it was at its start, its records, where it was at its end.
-    std::vector<ReportedPoint> path;
+    // The feed's path over the window: where it was at its start, its records, where it was at its
+    // end; walked leg by leg.
     const auto at = [&](std::int64_t t) {
         const auto next = dueAfter(dueTrack, t);
         return next == dueTrack.end() ? dueTrack.back() : between(*(next - 1), *next, t);
     };
-    path.push_back(at(from_us));
-    for (auto it = dueAfter(dueTrack, from_us); it != dueTrack.end() && it->due_us < to_us; ++it) path.push_back(*it);
-    path.push_back(at(to_us));
     const Flat flat{std::cos(point.lat_deg * core::kRadiansPerDegree)};
     const double px = flat.east(point.lon_deg);
     const double py = flat.north(point.lat_deg);
     double best = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i + 1 < path.size(); ++i)
-        best = std::min(best, distanceToSegment_m(px, py, flat.east(path[i].lon_deg), flat.north(path[i].lat_deg),
-                                                  flat.east(path[i + 1].lon_deg), flat.north(path[i + 1].lat_deg)));
+    ReportedPoint from = at(from_us);
+    const auto legTo = [&](const ReportedPoint& to) {
+        best = std::min(best, distanceToSegment_m(px, py, flat.east(from.lon_deg), flat.north(from.lat_deg),
+                                                  flat.east(to.lon_deg), flat.north(to.lat_deg)));
+        from = to;
+    };
+    for (auto it = dueAfter(dueTrack, from_us); it != dueTrack.end() && it->due_us < to_us; ++it) legTo(*it);
+    legTo(at(to_us));
     return best;
 }
 
 std::vector<ReportedPoint> TrajectoryChecker::dueTrack(const std::string& atcId) const {
-    std::vector<ReportedPoint> track;
-    const auto it = reported_.find(atcId);
-    if (it == reported_.end()) return track;
-    for (const ReportedPoint& r : it->second)
-        if (r.due_us >= 0) track.push_back(r);
-    std::stable_sort(track.begin(), track.end(),
-                     [](const ReportedPoint& a, const ReportedPoint& b) { return a.due_us < b.due_us; });
-    return track;
+    const Feed* feed = feedOf(atcId);
+    return feed == nullptr ? std::vector<ReportedPoint>{} : feed->due;
 }
 
 // The speed over a second against the second before: a jump from a standstill to take-off
 // speed, or a stop from 150 kt within moments, is no airliner's.
-void TrajectoryChecker::checkAcceleration(const ObjectHistory& history, std::vector<Violation>& out) const {
+void TrajectoryChecker::checkAcceleration(const Shown& history, std::vector<Violation>& out) const {
     const auto& points = history.points;
-    const std::int64_t window_us = microseconds(limits_.accelerationWindow_s);
-    for (std::size_t i = 2; i < points.size(); ++i) {
-        const std::size_t a = pointBefore(points, i, window_us);
+    const std::vector<std::size_t> before = pointsBefore(points, microseconds(limits_.accelerationWindow_s));
+    // The way over each window, measured once: a window's way is the next one's way before.
+    std::vector<double> chord_m(points.size(), 0.0);
+    for (std::size_t i = 1; i < points.size(); ++i) chord_m[i] = horizontal_m(points[before[i]], points[i]);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const std::size_t a = before[i];
         if (a == i) continue;
-        const std::size_t b = pointBefore(points, a, window_us);
-        if (b == a || b < 1) continue;  // the creation may lie off the ground's height, not off the way
+        const std::size_t b = before[a];
+        if (b == a || b == 0) continue;
         const double before_s = motionSeconds(points[b], points[a], limits_.tick_s);
         const double now_s = motionSeconds(points[a], points[i], limits_.tick_s);
         if (before_s <= 0.0 || now_s <= 0.0) continue;
-        const double before_kt = horizontal_m(points[b], points[a]) / before_s / kMetresPerKt_s;
-        const double now_kt = horizontal_m(points[a], points[i]) / now_s / kMetresPerKt_s;
+        const double before_kt = chord_m[a] / before_s / kMetresPerKt_s;
+        const double now_kt = chord_m[i] / now_s / kMetresPerKt_s;
         const double span_s = (before_s + now_s) / 2.0;
         const double rate_ktps = (now_kt - before_kt) / span_s;
         if (std::fabs(rate_ktps) > limits_.acceleration_ktps)
@@ -130,14 +128,15 @@ void TrajectoryChecker::checkAcceleration(const ObjectHistory& history, std::vec
 }
 
 // A take-off or landing roll points its nose down the runway: no sliding sideways at speed.
-void TrajectoryChecker::checkRollHeading(const ObjectHistory& history, std::vector<Violation>& out) const {
+void TrajectoryChecker::checkRollHeading(const Shown& history, std::vector<Violation>& out) const {
     const auto& points = history.points;
-    const std::int64_t window_us = microseconds(limits_.window_s);
-    for (std::size_t i = 2; i < points.size(); ++i) {
-        const std::size_t a = pointBefore(points, i, window_us);
-        if (a == i || a < 1) continue;
+    const std::vector<std::size_t>& secondBefore = history.secondBefore;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const std::size_t a = secondBefore[i];
+        if (a == i || a == 0) continue;
         if (!onGround(history, points[a]) || !onGround(history, points[i])) continue;
-        const double moving_kt = speed_kt(points[a], points[i]);
+        const double dt_s = seconds(points[i].time_us - points[a].time_us);
+        const double moving_kt = dt_s > 0.0 ? history.secondChord_m[i] / dt_s / kMetresPerKt_s : 0.0;
         if (moving_kt <= limits_.rollHeadingSpeed_kt) continue;
         const double midHeading =
             points[a].heading_rad + signedTurn_rad(points[a].heading_rad, points[i].heading_rad) / 2.0;
@@ -152,14 +151,14 @@ void TrajectoryChecker::checkRollHeading(const ObjectHistory& history, std::vect
 
 // In the air the aircraft flies at about the feed's speed: neither held at the lowest speed of
 // an approach nor slowing to a taxi after lift-off.
-void TrajectoryChecker::checkSpeedBand(const ObjectHistory& history, std::vector<Violation>& out) const {
-    const std::vector<ReportedPoint> track = dueTrack(history.atcId);
-    if (track.empty()) return;
+void TrajectoryChecker::checkSpeedBand(const Shown& history, std::vector<Violation>& out) const {
+    if (history.feed == nullptr || history.feed->due.empty()) return;
+    const std::vector<ReportedPoint>& track = history.feed->due;
     const auto& points = history.points;
-    const std::int64_t window_us = microseconds(limits_.speedBand_s);
-    for (std::size_t i = 2; i < points.size(); ++i) {
-        const std::size_t a = pointBefore(points, i, window_us);
-        if (a == i || a < 1) continue;
+    const std::vector<std::size_t> before = pointsBefore(points, microseconds(limits_.speedBand_s));
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const std::size_t a = before[i];
+        if (a == i || a == 0) continue;
         if (onGround(history, points[a]) || onGround(history, points[i])) continue;
         const auto feed = gf_feedPositionAt(track, (points[a].time_us + points[i].time_us) / 2);
         if (!feed || !feed->airborne) continue;
@@ -174,10 +173,10 @@ void TrajectoryChecker::checkSpeedBand(const ObjectHistory& history, std::vector
 
 // Near the feed's path at the time it was due there: no kilometres off in the air, no lagging
 // a taxi by a dozen seconds on the ground.
-void TrajectoryChecker::checkFeedPosition(const ObjectHistory& history, std::vector<Violation>& out) const {
-    const std::vector<ReportedPoint> track = dueTrack(history.atcId);
-    if (track.empty()) return;
-    for (std::size_t i = 1; i < history.points.size(); ++i) {
+void TrajectoryChecker::checkFeedPosition(const Shown& history, std::vector<Violation>& out) const {
+    if (history.feed == nullptr || history.feed->due.empty()) return;
+    const std::vector<ReportedPoint>& track = history.feed->due;
+    for (std::size_t i = 0; i < history.points.size(); ++i) {
         const TrajectoryPoint& p = history.points[i];
         const auto off_m = gf_distanceToFeedPath_m(track, p, feedTimeSlackAt_s(track, p.time_us, limits_.feedTimeSlack_s));
         if (!off_m) continue;
@@ -196,11 +195,11 @@ void TrajectoryChecker::checkFeedPosition(const ObjectHistory& history, std::vec
 
 // Once the records have shown the aircraft on the ground for a few seconds, and as long as
 // they still do, it is on the ground: a landing touches down, a taxi does not hover.
-void TrajectoryChecker::checkOnGround(const ObjectHistory& history, std::vector<Violation>& out) const {
-    const std::vector<ReportedPoint> track = dueTrack(history.atcId);
-    if (track.empty()) return;
+void TrajectoryChecker::checkOnGround(const Shown& history, std::vector<Violation>& out) const {
+    if (history.feed == nullptr || history.feed->due.empty()) return;
+    const std::vector<ReportedPoint>& track = history.feed->due;
     const std::int64_t grace_us = microseconds(limits_.groundAfter_s);
-    for (std::size_t i = 1; i < history.points.size(); ++i) {
+    for (std::size_t i = 0; i < history.points.size(); ++i) {
         const TrajectoryPoint& p = history.points[i];
         const auto next = dueAfter(track, p.time_us);
         if (next == track.begin()) continue;

@@ -18,6 +18,10 @@ inline constexpr double kMetresPerDegreeLat = 60.0 * 1852.0;
 inline constexpr double kDeg = core::kDegreesPerRadian;
 
 inline double seconds(std::int64_t us) { return static_cast<double>(us) * 1e-6; }
+inline std::int64_t microseconds(double s) { return static_cast<std::int64_t>(std::llround(s * 1e6)); }
+
+// A speed where there is none to measure (a sample that leaves the ground or the air).
+inline constexpr double kNoSpeed = -1.0;
 
 inline double horizontal_m(const TrajectoryPoint& a, const TrajectoryPoint& b) {
     return core::gf_distanceNm({a.lat_deg, a.lon_deg}, {b.lat_deg, b.lon_deg}) * core::kMetresPerNm;
@@ -69,6 +73,18 @@ inline std::size_t pointBefore(const std::vector<TrajectoryPoint>& points, std::
     std::size_t j = i;
     while (j > 0 && points[i].time_us - points[j].time_us < span_us) --j;
     return points[i].time_us - points[j].time_us >= span_us ? j : i;
+}
+
+// For each point the index of the last point at least span_us before it, or its own index when
+// there is none (as pointBefore, in one pass over positions in time order).
+inline std::vector<std::size_t> pointsBefore(const std::vector<TrajectoryPoint>& points, std::int64_t span_us) {
+    std::vector<std::size_t> before(points.size());
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        while (j + 1 < i && points[i].time_us - points[j + 1].time_us >= span_us) ++j;
+        before[i] = j < i && points[i].time_us - points[j].time_us >= span_us ? j : i;
+    }
+    return before;
 }
 
 // The reversals of an attitude angle after swings of at least swing_rad, within the last

@@ -16,59 +16,51 @@ using namespace trajectory;
 
 namespace {
 
-std::int64_t microseconds(double s) { return static_cast<std::int64_t>(std::llround(s * 1e6)); }
-
-// For each point the index of the last point at least span_us before it, or its own index when
-// there is none (as pointBefore, in one pass).
-std::vector<std::size_t> pointsBefore(const std::vector<TrajectoryPoint>& points, std::int64_t span_us) {
-    std::vector<std::size_t> before(points.size());
-    std::size_t j = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        while (j + 1 < i && points[i].time_us - points[j + 1].time_us >= span_us) ++j;
-        before[i] = j < i && points[i].time_us - points[j].time_us >= span_us ? j : i;
-    }
-    return before;
-}
 
 // Whether the one allowed stand snap lies within the steps from point a to point b.
 bool spansSnap(std::size_t snap, std::size_t a, std::size_t b) { return snap > a && snap <= b; }
 
-constexpr double kNoSpeed = -1.0;
 
 }  // namespace
 
-std::size_t TrajectoryChecker::standSnap(const ObjectHistory& history) const {
-    const PhaseSpeeds speeds = speedsFor(history.atcId);
+std::size_t TrajectoryChecker::standSnap(const Shown& history) const {
+    const PhaseSpeeds speeds = history.speeds;
     const auto& points = history.points;
     for (std::size_t i = 2; i < points.size(); ++i) {
         const TrajectoryPoint& a = points[i - 1];
         const TrajectoryPoint& b = points[i];
-        if (!onGround(history, a) || !onGround(history, b)) continue;
+        if (i == history.firstUpdate || !onGround(history, a) || !onGround(history, b)) continue;
         const double dt_s = std::max(seconds(b.time_us - a.time_us), limits_.tick_s);
-        const double moved_m = horizontal_m(a, b);
+        const double moved_m = history.step_m[i];
         const double allowed_m = speeds.ground_kt * kMetresPerKt_s * dt_s * limits_.speedFactor + limits_.speedMargin_m;
         if (moved_m > allowed_m && moved_m <= limits_.snap_m) return i;
     }
     return points.size();
 }
 
-// The ground speed over a quarter of a second against the same a second before: an airliner
-// taxis up to speed over seconds and brakes as gently; a take-off roll and a landing roll's
-// braking are quicker, but not instant. A taxi after an outage went from 0 to 25 kt within one
-// frame, an arrival stopped dead from 10.6 kt in 0.8 s.
-void TrajectoryChecker::checkGroundSpeedChange(const ObjectHistory& history, std::vector<Violation>& out) const {
+// Measured once for the ground speed change and the take-off speed change rules.
+std::vector<double> TrajectoryChecker::groundSampleSpeeds(const Shown& history) const {
     const auto& points = history.points;
-    if (points.size() < 3) return;
-    const std::size_t snap = standSnap(history);
     const std::vector<std::size_t> sampleStart = pointsBefore(points, microseconds(limits_.speedSample_s));
     std::vector<double> speed_kt(points.size(), kNoSpeed);
-    for (std::size_t i = 2; i < points.size(); ++i) {
+    for (std::size_t i = 1; i < points.size(); ++i) {
         const std::size_t s = sampleStart[i];
-        if (s == i || s < 1 || spansSnap(snap, s, i)) continue;
+        if (s == i || s == 0 || spansSnap(history.snap, s, i)) continue;
         if (!onGround(history, points[s]) || !onGround(history, points[i])) continue;
         const double dt_s = motionSeconds(points[s], points[i], limits_.tick_s);
         if (dt_s > 0.0) speed_kt[i] = horizontal_m(points[s], points[i]) / dt_s / kMetresPerKt_s;
     }
+    return speed_kt;
+}
+
+// The ground speed over a quarter of a second against the same a second before: an airliner
+// taxis up to speed over seconds and brakes as gently; a take-off roll and a landing roll's
+// braking are quicker, but not instant. A taxi after an outage went from 0 to 25 kt within one
+// frame, an arrival stopped dead from 10.6 kt in 0.8 s.
+void TrajectoryChecker::checkGroundSpeedChange(const Shown& history, std::vector<Violation>& out) const {
+    const auto& points = history.points;
+    if (points.size() < 3) return;
+    const std::vector<double>& speed_kt = history.groundSample_kt;
     // A runway roll: faster than any taxi within rollWithin_s before or after.
     const std::int64_t rollWithin_us = microseconds(limits_.rollWithin_s);
     std::vector<bool> nearRoll(points.size(), false);
@@ -82,8 +74,8 @@ void TrajectoryChecker::checkGroundSpeedChange(const ObjectHistory& history, std
         if (speed_kt[i] > limits_.rollHeadingSpeed_kt) nextRoll_us = points[i].time_us;
         nearRoll[i] = nearRoll[i] || nextRoll_us - points[i].time_us <= rollWithin_us;
     }
-    const std::vector<std::size_t> secondBefore = pointsBefore(points, microseconds(limits_.window_s));
-    for (std::size_t i = 2; i < points.size(); ++i) {
+    const std::vector<std::size_t>& secondBefore = history.secondBefore;
+    for (std::size_t i = 1; i < points.size(); ++i) {
         const std::size_t a = secondBefore[i];
         if (a == i || speed_kt[i] == kNoSpeed || speed_kt[a] == kNoSpeed) continue;
         const double limit_kt = nearRoll[i] || nearRoll[a] ? limits_.rollSpeedChange_kt : limits_.taxiSpeedChange_kt;
@@ -97,17 +89,17 @@ void TrajectoryChecker::checkGroundSpeedChange(const ObjectHistory& history, std
 
 // Over a second on the ground the aircraft moves along its nose (or, pushed back, its tail):
 // after a stop, a taxi swung its nose 70° while it slid on in a straight line.
-void TrajectoryChecker::checkNose(const ObjectHistory& history, std::vector<Violation>& out) const {
+void TrajectoryChecker::checkNose(const Shown& history, std::vector<Violation>& out) const {
     const auto& points = history.points;
-    const std::size_t snap = standSnap(history);
-    const std::vector<std::size_t> secondBefore = pointsBefore(points, microseconds(limits_.window_s));
-    for (std::size_t i = 2; i < points.size(); ++i) {
+    const std::size_t snap = history.snap;
+    const std::vector<std::size_t>& secondBefore = history.secondBefore;
+    for (std::size_t i = 1; i < points.size(); ++i) {
         const std::size_t a = secondBefore[i];
-        if (a == i || a < 1 || spansSnap(snap, a, i)) continue;
+        if (a == i || a == 0 || spansSnap(snap, a, i)) continue;
         if (!onGround(history, points[a]) || !onGround(history, points[i])) continue;
         const double dt_s = motionSeconds(points[a], points[i], limits_.tick_s);
         if (dt_s <= 0.0) continue;
-        const double moving_kt = horizontal_m(points[a], points[i]) / dt_s / kMetresPerKt_s;
+        const double moving_kt = history.secondChord_m[i] / dt_s / kMetresPerKt_s;
         if (moving_kt <= limits_.noseSpeed_kt) continue;
         const double midHeading =
             points[a].heading_rad + signedTurn_rad(points[a].heading_rad, points[i].heading_rad) / 2.0;
@@ -123,25 +115,25 @@ void TrajectoryChecker::checkNose(const ObjectHistory& history, std::vector<Viol
 
 // The heading turns only as far as the way moved allows on the tightest turn an airliner
 // taxis: a stopped departure pivoted on the spot from 16° to 93° at 7°/s.
-void TrajectoryChecker::checkTurnRadius(const ObjectHistory& history, std::vector<Violation>& out) const {
+void TrajectoryChecker::checkTurnRadius(const Shown& history, std::vector<Violation>& out) const {
     const auto& points = history.points;
     if (points.size() < 3) return;
-    const std::size_t snap = standSnap(history);
-    // The way moved from the first update on, step by step (a stop and a move back count).
+    const std::size_t snap = history.snap;
+    // The way moved from the creation on, step by step (a stop and a move back count).
     std::vector<double> way_m(points.size(), 0.0);
-    for (std::size_t i = 2; i < points.size(); ++i)
-        way_m[i] = way_m[i - 1] + horizontal_m(points[i - 1], points[i]);
-    const std::vector<std::size_t> secondBefore = pointsBefore(points, microseconds(limits_.window_s));
-    for (std::size_t i = 2; i < points.size(); ++i) {
+    for (std::size_t i = 1; i < points.size(); ++i)
+        way_m[i] = way_m[i - 1] + history.step_m[i];
+    const std::vector<std::size_t>& secondBefore = history.secondBefore;
+    for (std::size_t i = 1; i < points.size(); ++i) {
         const std::size_t a = secondBefore[i];
-        if (a == i || a < 1 || spansSnap(snap, a, i)) continue;
+        if (a == i || a == 0 || spansSnap(snap, a, i)) continue;
         if (!onGround(history, points[a]) || !onGround(history, points[i])) continue;
         const double turned_rad = std::fabs(signedTurn_rad(points[a].heading_rad, points[i].heading_rad));
         const double moved_m = way_m[i] - way_m[a];
         const double allowed_rad = moved_m / limits_.turnRadius_m + limits_.turnRadiusSlack_rad;
         if (turned_rad <= allowed_rad) continue;
         // Pushed back tail first, a tug may swing the aircraft round tighter.
-        const double chord_m = horizontal_m(points[a], points[i]);
+        const double chord_m = history.secondChord_m[i];
         const double dt_s = motionSeconds(points[a], points[i], limits_.tick_s);
         if (chord_m > 0.1 && dt_s > 0.0) {
             const double midHeading =
@@ -192,19 +184,19 @@ std::optional<double> approachRateNear(const std::vector<ReportedPoint>& track, 
 // Low on an approach the aircraft descends as the records say: handed over on short final at
 // 700-800 ft, one dived at -2,600 ft/min to 90 ft and climbed back where the feed said a steady
 // -800 ft/min. Compared where the aircraft is, not when: the rule needs no due times.
-void TrajectoryChecker::checkApproachDescent(const ObjectHistory& history, std::vector<Violation>& out) const {
-    const auto it = reported_.find(history.atcId);
-    if (it == reported_.end() || it->second.size() < 2) return;
+void TrajectoryChecker::checkApproachDescent(const Shown& history, std::vector<Violation>& out) const {
+    if (history.feed == nullptr || history.feed->track.size() < 2) return;
+    const std::vector<ReportedPoint>& track = history.feed->track;
     const auto& points = history.points;
-    const std::vector<std::size_t> secondBefore = pointsBefore(points, microseconds(limits_.window_s));
-    for (std::size_t i = 2; i < points.size(); ++i) {
+    const std::vector<std::size_t>& secondBefore = history.secondBefore;
+    for (std::size_t i = 1; i < points.size(); ++i) {
         const std::size_t a = secondBefore[i];
-        if (a == i || a < 1) continue;
+        if (a == i || a == 0) continue;
         const TrajectoryPoint& p = points[i];
         if (onGround(history, p) || onGround(history, points[a])) continue;
         const double height_ft = p.alt_ft - terrain_(p.lat_deg, p.lon_deg) - history.staticCg_ft;
         if (height_ft >= limits_.approachHeight_ft) continue;
-        const auto feed_fpm = approachRateNear(it->second, p, limits_.approachNear_m, limits_.approachDescent_fpm);
+        const auto feed_fpm = approachRateNear(track, p, limits_.approachNear_m, limits_.approachDescent_fpm);
         if (!feed_fpm) continue;
         const double vs_fpm = (p.alt_ft - points[a].alt_ft) / motionSeconds(points[a], p, limits_.tick_s) * 60.0;
         if (std::fabs(vs_fpm - *feed_fpm) > limits_.approachRate_fpm)

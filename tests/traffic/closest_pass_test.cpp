@@ -209,3 +209,26 @@ TEST(ClosestPass, LowOverAParkedAircraftCountsHighOverItAndAfterItsRemovalDoNot)
 }
 
 }  // namespace
+
+// Rule 29: two live aircraft moving on the ground keep half their two wingspans apart. The taxi and
+// the arrival of the airport keep clear of each other; a 737 coming the other way along the
+// arrival's lane, 10 m beside it, meets it at about 20 s (limit 35.79 m) and is a broken rule once.
+TEST(LiveGroundPass, TwoLiveAircraftOnTheGroundKeepHalfTheirTwoWingspansApart) {
+    Airport airport;
+    EXPECT_TRUE(
+        trajectorycheck::gf_liveGroundPassViolations(airport.histories, airport.objects, airport.spans, kGround_ft).empty());
+    auto oncoming = lf_line(200, -50, 0, -50, 0.0, 20.0);
+    for (double t = 21.0; t <= 30.0; t += 1.0) oncoming.push_back(lf_at(0, -50, t));
+    airport.histories.push_back(lf_object(9, "KLM5", std::move(oncoming)));
+    airport.objects[9].title = "AIG B738 KLM";
+    const auto broken =
+        trajectorycheck::gf_liveGroundPassViolations(airport.histories, airport.objects, airport.spans, kGround_ft);
+    ASSERT_EQ(broken.size(), 1u);
+    EXPECT_EQ(broken[0].rule, "ground pass");
+    EXPECT_EQ(broken[0].atcId, "TRA2");
+    EXPECT_NE(broken[0].detail.find("from the live KLM5 (limit 35.8 m"), std::string::npos) << broken[0].detail;
+    // In the air over the lane, the same way is no ground pass.
+    airport.histories.back() = lf_object(9, "KLM5", lf_line(200, -50, 0, -50, 0.0, 20.0, 300.0));
+    EXPECT_TRUE(
+        trajectorycheck::gf_liveGroundPassViolations(airport.histories, airport.objects, airport.spans, kGround_ft).empty());
+}

@@ -28,6 +28,7 @@
 #include "support/sim_histories.h"
 #include "support/sim_link_harness.h"
 #include "support/trajectory_checker.h"
+#include "support/trajectory_open_faults.h"
 #include "traffic/feed_handover.h"
 #include "traffic/traffic_services.h"
 #include "traffic/traffic_state.h"
@@ -268,7 +269,28 @@ protected:
         found.insert(found.end(), motion.begin(), motion.end());
         const auto passes = closePasses();
         found.insert(found.end(), passes.begin(), passes.end());
+        const auto livePasses = liveGroundPasses();
+        found.insert(found.end(), livePasses.begin(), livePasses.end());
         return found;
+    }
+
+    // The passes of two live aircraft on the ground nearer than half their two wingspans, as the
+    // demo's check counts them (trajectory-check's rule 29), but the open faults listed for the test.
+    std::vector<testsupport::Violation> liveGroundPasses() {
+        std::istringstream report(platform::gf_simObjectReport(*link.sim));
+        testsupport::CheckReport passes;
+        passes.broken = trajectorycheck::gf_liveGroundPassViolations(
+            testsupport::gf_objectHistories(*link.sim), trajectorycheck::gf_readObjectReport(report), wingspans(),
+            kFieldElevation_ft);
+        testsupport::gf_setOpenFaultsApart(passes);
+        return passes.broken;
+    }
+
+    // The wingspans of the types the liveries here fly, in metres.
+    static trajectorycheck::Wingspans wingspans() {
+        trajectorycheck::Wingspans spans;
+        for (const auto& [type, halfSpan_nm] : catalogue::g_wingspans) spans[type] = 2.0 * halfSpan_nm * core::kMetresPerNm;
+        return spans;
     }
 
     // A static parked aircraft the test placed in the simulator: the closest pass counts it
@@ -298,9 +320,7 @@ protected:
             if (!object) object = link.sim->removedObject(parked.objectId);
             objects[parked.objectId] = {object ? object->title : std::string(), parked.removedAt_s};
         }
-        trajectorycheck::Wingspans spans;
-        for (const auto& [type, halfSpan_nm] : catalogue::g_wingspans) spans[type] = 2.0 * halfSpan_nm * core::kMetresPerNm;
-        return trajectorycheck::gf_closePassViolations(histories, objects, spans, kFieldElevation_ft);
+        return trajectorycheck::gf_closePassViolations(histories, objects, wingspans(), kFieldElevation_ft);
     }
 
     static constexpr double kParkedCg_ft = 8.0;  // of the parked aircraft the tests place

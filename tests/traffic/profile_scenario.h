@@ -65,8 +65,11 @@ private:
         for (const ProfileGroundArea& a : profile.ground)
             areas.push_back({a.lat_deg, a.lon_deg, a.radius_nm, a.elevation_ft});
         link.sim->setTerrain(platform::gf_tabledTerrain(areas, profile.defaultGround_ft));
+        // The rates of an airliner are no helicopter's or glider's.
+        testsupport::TrajectoryLimits limits;
+        limits.envelopeRules = profile.model != "EC35" && profile.model != "ASK21";
         checker = testsupport::TrajectoryChecker(
-            [&profile](double lat_deg, double lon_deg) { return profile.groundElevation_ft(lat_deg, lon_deg); });
+            [&profile](double lat_deg, double lon_deg) { return profile.groundElevation_ft(lat_deg, lon_deg); }, limits);
         airports::g_airports.clear();
         for (const ProfileAirport& a : profile.airports)
             airports::g_airports.push_back({a.code, "", a.lat_deg, a.lon_deg, static_cast<float>(a.elevation_ft)});

@@ -101,7 +101,7 @@ const std::vector<MotionCase>& motionCases() {
                  for (int i = 0; i < 5; ++i) f.jump(90, 20);  // 20 m a tick: about 3900 kt
              });
          },
-         {"speed"}},
+         {"speed", "air speed change"}},
         {"CatchUpTicksAreNoBrokenRule",
          [] {
              Flight f(5000, 90);
@@ -115,13 +115,12 @@ const std::vector<MotionCase>& motionCases() {
              f.stampTicks().fly(250, 5).burst(2500, 6).fly(250, 5);
              return f.history;
          },
-         {"speed"}},
+         {"speed", "air speed change"}},
         {"BankedIntoTheTurns",
          [] {
              return cruise([](Flight& f) {
-                 f.set([](TrajectoryPoint& p) { p.bank_rad = -15 * kRad; }).fly(250, 5, 3);
-                 f.set([](TrajectoryPoint& p) { p.bank_rad = 15 * kRad; }).fly(250, 5, -3);
-                 f.set([](TrajectoryPoint& p) { p.bank_rad = 0; });
+                 f.ease(0, -15, 250, 3).fly(250, 5, 3).ease(0, 0, 250, 3);
+                 f.ease(0, 15, 250, 3).fly(250, 5, -3).ease(0, 0, 250, 3);
              });
          },
          {}},
@@ -132,7 +131,7 @@ const std::vector<MotionCase>& motionCases() {
                  f.set([](TrajectoryPoint& p) { p.bank_rad = 0; });
              });
          },
-         {"bank"}},
+         {"bank", "roll rate"}},
         {"BankedAgainstALeftTurn",
          [] {
              return cruise([](Flight& f) {
@@ -140,7 +139,7 @@ const std::vector<MotionCase>& motionCases() {
                  f.set([](TrajectoryPoint& p) { p.bank_rad = 0; });
              });
          },
-         {"bank"}},
+         {"bank", "roll rate"}},
         {"PitchRockingOnASteadyClimb",
          [] {
              return cruise([](Flight& f) {
@@ -150,7 +149,7 @@ const std::vector<MotionCase>& motionCases() {
                  }
              });
          },
-         {"rocking"}},
+         {"rocking", "pitch rate"}},
         {"BankRockingOnAStraightLeg",
          [] {
              return cruise([](Flight& f) {
@@ -161,13 +160,13 @@ const std::vector<MotionCase>& motionCases() {
                  f.set([](TrajectoryPoint& p) { p.bank_rad = 0; });
              });
          },
-         {"rocking"}},
+         {"rocking", "roll rate"}},
         {"ClimbLevelClimbIsNoRocking",
          [] {
              return cruise([](Flight& f) {
-                 f.set([](TrajectoryPoint& p) { p.pitch_rad = -9 * kRad; }).fly(250, 5, 0, 2000);
-                 f.set([](TrajectoryPoint& p) { p.pitch_rad = -3 * kRad; }).fly(250, 5);
-                 f.set([](TrajectoryPoint& p) { p.pitch_rad = -9 * kRad; }).fly(250, 5, 0, 2000);
+                 f.ease(-9, 0, 250, 3, 0, 2000).fly(250, 5, 0, 2000);
+                 f.ease(-3, 0, 250, 2).fly(250, 5);
+                 f.ease(-9, 0, 250, 2, 0, 2000).fly(250, 5, 0, 2000);
              });
          },
          {}},
@@ -219,13 +218,13 @@ const std::vector<MotionCase>& motionCases() {
          {"turn"}},
         {"BankOnTheGround",
          [] { return taxi([](Flight& f) { f.set([](TrajectoryPoint& p) { p.bank_rad = 10 * kRad; }); }); },
-         {"attitude"}},
+         {"attitude", "roll rate"}},
         {"PitchBeyondThirtyDegrees",
          [] { return cruise([](Flight& f) { f.set([](TrajectoryPoint& p) { p.pitch_rad = -40 * kRad; }); }); },
-         {"attitude"}},
+         {"attitude", "pitch rate"}},
         {"BankBeyondThirtyFiveDegrees",
          [] { return cruise([](Flight& f) { f.set([](TrajectoryPoint& p) { p.bank_rad = 40 * kRad; }); }); },
-         {"attitude"}},
+         {"attitude", "roll rate"}},
         {"BelowTheTerrain",
          [] { return taxi([](Flight& f) { f.set([](TrajectoryPoint& p) { p.alt_ft = kTerrain_ft; }); }); },
          {"vertical"}},
@@ -541,9 +540,9 @@ TEST(TrajectoryCatchUp, JumpsThatTheirTicksAccountForAreReportedApart) {
     EXPECT_EQ(report.catchUps[0].rule, "catch-up");
     EXPECT_THAT(report.catchUps[0].detail, ::testing::HasSubstr("6 ticks"));
     EXPECT_THAT(report.catchUps[1].detail, ::testing::HasSubstr("4 ticks"));
-    // Without the ticks the same jumps are broken speed rules.
+    // Without the ticks the same jumps are broken speed rules, and surges of the speed in the air.
     for (TrajectoryPoint& p : f.history.points) p.tick = -1;
-    EXPECT_EQ(rulesOf(checker().check(f.history)), std::vector<std::string>{"speed"});
+    EXPECT_EQ(rulesOf(checker().check(f.history)), (std::vector<std::string>{"speed", "air speed change"}));
 }
 
 // A late tick does not excuse a step its ticks do not account for: six ticks at 2000 kt is a
@@ -553,7 +552,7 @@ TEST(TrajectoryCatchUp, AJumpBeyondWhatItsTicksAllowIsStillABrokenRule) {
     f.stampTicks().fly(250, 2).burst(2000, 6).fly(250, 1);
     const testsupport::CheckReport report = checker().report(f.history);
     EXPECT_TRUE(report.catchUps.empty()) << testsupport::gf_violationText(report.catchUps);
-    EXPECT_EQ(rulesOf(report.broken), std::vector<std::string>{"speed"});
+    EXPECT_EQ(rulesOf(report.broken), (std::vector<std::string>{"speed", "air speed change"}));
 }
 
 // The run's line counts the program's faults and, apart from them, the catch-up steps, saying

@@ -53,9 +53,14 @@ const std::vector<FeedCase>& feedCases() {
         {"StandstillToTakeOffSpeedAtOnce", [] { return Flight(kGround_ft, 90).fly(0, 6).fly(150, 6).history; }, {},
          {"acceleration", "ground speed change"}},
         // Where one record's leg meets the next, the speed steps: a step that the motion of two
-        // seconds smooths is no fault.
-        {"StepOfTwelveKnotsWhereLegsMeet", [] { return Flight(5000, 90).fly(140, 5).fly(128, 5).history; }, {}, {}},
-        {"StepOfSixtyKnots", [] { return Flight(5000, 90).fly(200, 6).fly(140, 6).history; }, {}, {"acceleration"}},
+        // seconds smooths is no fault of the acceleration rule; within a frame in the air it is
+        // one of the air speed change (a climb-out stepped 16 kt so), eased over 6 s it is none.
+        {"StepOfTwelveKnotsWhereLegsMeet", [] { return Flight(5000, 90).fly(140, 5).fly(128, 5).history; }, {},
+         {"air speed change"}},
+        {"TwelveKnotsEasedOverSixSeconds", [] { return Flight(5000, 90).fly(140, 5).accelerate(140, 128, 6).fly(128, 3).history; },
+         {}, {}},
+        {"StepOfSixtyKnots", [] { return Flight(5000, 90).fly(200, 6).fly(140, 6).history; }, {},
+         {"acceleration", "air speed change"}},
         {"BrakingAtFourKnotsPerSecond", [] { return Flight(kGround_ft, 90).fly(130, 2).accelerate(130, 20, 28).history; },
          {}, {}},
         {"BrakingAtTwelveKnotsPerSecond",

@@ -107,6 +107,20 @@ struct Flight {
         tick();
         return *this;
     }
+    // Flies on for the time while the pitch and the bank ease evenly to new values: an airliner's
+    // attitude changes over seconds, not within a frame.
+    Flight& ease(double pitch_deg, double bank_deg, double speed_kt, double seconds, double turn_degps = 0.0,
+                 double vs_fpm = 0.0) {
+        const int ticks = static_cast<int>(std::lround(seconds * 100));
+        const double pitch0 = now.pitch_rad, bank0 = now.bank_rad;
+        for (int i = 1; i <= ticks; ++i) {
+            const double f = static_cast<double>(i) / ticks;
+            now.pitch_rad = pitch0 + f * (pitch_deg * kRad - pitch0);
+            now.bank_rad = bank0 + f * (bank_deg * kRad - bank0);
+            fly(speed_kt, 0.01, turn_degps, vs_fpm);
+        }
+        return *this;
+    }
     Flight& set(const std::function<void(TrajectoryPoint&)>& change) {
         change(now);
         tick();

@@ -209,6 +209,91 @@ std::vector<testsupport::Violation> gf_closePassViolations(const std::vector<Obj
     return found;
 }
 
+namespace {
+
+constexpr double kOnGround_ft = 1.0;  // the checker's ground tolerance
+
+// A live aircraft's positions on the ground, and the box around them.
+struct GroundWay {
+    const ObjectHistory* history;
+    double span_m;
+    double south, north, west, east;
+    std::vector<char> ground;
+};
+
+std::optional<GroundWay> lf_groundWay(const ObjectHistory& h, double span_m, double ground_ft) {
+    GroundWay way{&h, span_m, 90.0, -90.0, 180.0, -180.0, {}};
+    bool any = false;
+    for (const TrajectoryPoint& p : h.points) {
+        const bool ground = p.alt_ft - h.staticCg_ft - ground_ft <= kOnGround_ft;
+        way.ground.push_back(ground ? 1 : 0);
+        if (!ground) continue;
+        any = true;
+        way.south = std::min(way.south, p.lat_deg);
+        way.north = std::max(way.north, p.lat_deg);
+        way.west = std::min(way.west, p.lon_deg);
+        way.east = std::max(way.east, p.lon_deg);
+    }
+    if (!any) return std::nullopt;
+    return way;
+}
+
+// Whether the two boxes lie within `limit_m` of each other (a pair that never meets is not walked).
+bool lf_boxesMeet(const GroundWay& a, const GroundWay& b, double limit_m) {
+    constexpr double kMetresPerDegree = 60.0 * 1852.0;
+    const double lat_deg = limit_m / kMetresPerDegree;
+    const double lon_deg = lat_deg / std::max(0.01, std::cos(a.north * 3.141592653589793 / 180.0));
+    return a.south - lat_deg <= b.north && b.south - lat_deg <= a.north && a.west - lon_deg <= b.east &&
+           b.west - lon_deg <= a.east;
+}
+
+}  // namespace
+
+std::vector<testsupport::Violation> gf_liveGroundPassViolations(const std::vector<ObjectHistory>& histories,
+                                                                const std::map<std::uint32_t, ReportedObject>& objects,
+                                                                const Wingspans& spans, double ground_ft) {
+    // As the simulator showed them: a creation's pose until its first update.
+    std::vector<ObjectHistory> shown;
+    for (const ObjectHistory& h : histories)
+        if (!h.points.empty() && !lf_neverMoved(h)) shown.push_back(testsupport::gf_shownHistory(h));
+    std::vector<GroundWay> ways;
+    for (const ObjectHistory& h : shown) {
+        const auto found = objects.find(h.objectId);
+        const double span_m = gf_wingspanOfTitle(spans, found == objects.end() ? std::string() : found->second.title);
+        if (auto way = lf_groundWay(h, span_m, ground_ft)) ways.push_back(std::move(*way));
+    }
+    std::vector<testsupport::Violation> found;
+    for (std::size_t i = 0; i < ways.size(); ++i)
+        for (std::size_t k = i + 1; k < ways.size(); ++k) {
+            const GroundWay& a = ways[i];
+            const GroundWay& b = ways[k];
+            const double limit_m = (a.span_m + b.span_m) / 2.0;
+            if (a.history->atcId == b.history->atcId || !lf_boxesMeet(a, b, limit_m)) continue;
+            const auto& bPoints = b.history->points;
+            std::size_t j = 0;
+            const TrajectoryPoint* nearest = nullptr;
+            double nearest_m = limit_m;
+            for (std::size_t n = 0; n < a.history->points.size(); ++n) {
+                const TrajectoryPoint& p = a.history->points[n];
+                if (a.ground[n] == 0 || p.time_us < bPoints.front().time_us || p.time_us > bPoints.back().time_us)
+                    continue;
+                while (j + 1 < bPoints.size() && bPoints[j + 1].time_us <= p.time_us) ++j;
+                if (b.ground[j] == 0) continue;
+                const double d_m = horizontal_m(p, bPoints[j]);
+                if (d_m < nearest_m) {
+                    nearest_m = d_m;
+                    nearest = &p;
+                }
+            }
+            if (nearest != nullptr)
+                testsupport::trajectory::add(found, *a.history, *nearest, "ground pass",
+                                             fmt::format("{:.1f} m from the live {} (limit {:.1f} m, half the two "
+                                                         "wingspans)",
+                                                         nearest_m, b.history->atcId, limit_m));
+        }
+    return found;
+}
+
 std::string gf_closestPassText(const std::optional<ClosestPass>& pass) {
     if (!pass) return "closest pass: no moving aircraft passed a parked one on the ground or low over it";
     return fmt::format("closest pass: {} passed {} at {:.1f} m at {:.1f} s ({} its limit of {:.1f} m, half the two "

@@ -62,6 +62,15 @@ std::vector<testsupport::Violation> gf_closePassViolations(const std::vector<tes
                                                            const std::map<std::uint32_t, ReportedObject>& objects,
                                                            const Wingspans& spans, double ground_ft);
 
+// No two live aircraft moving on the ground come nearer to each other than half the sum of their
+// wingspans (rule 29, "ground pass"): every such pair, once, at the first one's nearest position.
+// A live aircraft is one that moved (a parked one is rule 21's); both on the ground at the time,
+// the other where its last position before it put it (a creation's pose shows until its first
+// update).
+std::vector<testsupport::Violation> gf_liveGroundPassViolations(const std::vector<testsupport::ObjectHistory>& histories,
+                                                                const std::map<std::uint32_t, ReportedObject>& objects,
+                                                                const Wingspans& spans, double ground_ft);
+
 // "closest pass: KLM1 passed PH-BXA* at 61.2 m at 52.3 s (limit 35.8 m, half the two wingspans); none below its limit"
 std::string gf_closestPassText(const std::optional<ClosestPass>& pass);
 

@@ -1,4 +1,5 @@
-// trajectory-check <track log> [ground elevation ft] [--feed CSV] [--objects REPORT --wingspans DATABASE]: checks every aircraft of a
+// trajectory-check <track log> [ground elevation ft] [--feed CSV] [--objects REPORT --wingspans DATABASE]
+// [--log LOG]: checks every aircraft of a
 // simulated simulator's track log (track_log in SimScenario.txt) over flat ground at the
 // elevation (default 0). Prints one line per stretch of a broken rule (consecutive positions of
 // one aircraft breaking one rule: its first time, its length) and per catch-up jump, then a
@@ -22,7 +23,11 @@
 // --objects names the simulator's object report (object_report in SimScenario.txt: each object's
 // title and removal) and --wingspans the aircraft database's source with its wingspans: a line
 // then tells the closest pass between a moving aircraft and a parked one (closest_pass.h), and
-// each pass below its limit is a broken rule.
+// each pass below its limit is a broken rule; so is a pass of two live aircraft on the ground
+// nearer than half their two wingspans (29).
+//
+// --log names the program's log (Log.txt): the aircraft removed and created again within 30 s are
+// then counted (30), each with the log's line telling its removal.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -35,17 +40,18 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> positional;
-    std::string feedPath, objectsPath, wingspansPath;
+    std::string feedPath, objectsPath, wingspansPath, logPath;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--feed" && i + 1 < argc) feedPath = argv[++i];
         else if (argument == "--objects" && i + 1 < argc) objectsPath = argv[++i];
         else if (argument == "--wingspans" && i + 1 < argc) wingspansPath = argv[++i];
+        else if (argument == "--log" && i + 1 < argc) logPath = argv[++i];
         else positional.push_back(argument);
     }
     if (positional.empty() || positional.size() > 2 || objectsPath.empty() != wingspansPath.empty()) {
         std::cerr << "usage: trajectory-check <track log> [ground elevation ft] [--feed CSV] [--objects REPORT "
-                     "--wingspans DATABASE]\n";
+                     "--wingspans DATABASE] [--log LOG]\n";
         return 2;
     }
     std::ifstream log(positional[0]);
@@ -81,6 +87,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    std::ifstream programLog;
+    if (!logPath.empty()) {
+        programLog.open(logPath);
+        if (!programLog) {
+            std::cerr << "trajectory-check: cannot read " << logPath << '\n';
+            return 2;
+        }
+    }
     return trajectorycheck::gf_checkTrackLog(log, ground_ft, served ? &*served : nullptr, std::cout,
-                                             passes ? &*passes : nullptr);
+                                             passes ? &*passes : nullptr, logPath.empty() ? nullptr : &programLog);
 }

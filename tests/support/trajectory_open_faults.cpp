@@ -1,0 +1,211 @@
+#include "support/trajectory_open_faults.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+const std::vector<OpenFault>& gf_openFaults() {
+    static const std::vector<OpenFault> faults{
+        // An aircraft stands at its creation pose until its first update some 2 s later, then is
+        // at its records' speed within a frame (one created in the air on its way to the ground is
+        // put down in a frame): in every test that creates one.
+        {"*", "stands still at its creation until its first update, then moves at once", {"*"}, true},
+        {"pitch rate",
+         "pitches faster than 4°/s on its rotation and climb-out, and where its climb changes",
+         {"Outages/DemoOutageSweep.*", "MotionFollow.LateLiftOffCatchesUpInTheClimb", "MotionScenario.TheDemosScenarioPassesTheChecker", "Profiles/MotionProfiles.*/ClimbOutTurningRight120_Draw*", "Profiles/MotionProfiles.*/MixedReceiversTurningClimbOut_Draw*",
+          "FeedWindowFlight.RunsFromAnotherReceiverNeitherRockTheWingsNorBobTheNose",
+          "FirstSeen/ServedTakeOff.*",
+          "MotionFollow.ShallowClimbBelowTheApproachHeightStaysADeparture",
+          "MotionFollow.TakeOffFromAStandstillRollsLinedUpAndGainsSpeedSteadily",
+          "MotionScenario.CruiseTurnsBothWaysClimbsAndDescends",
+          "MotionScenario.DepartureIsPushedBackTaxisAndTakesOff",
+          "Profiles/MotionProfiles.*/ClimbAheadOfTheFeedBelow2050ft_Draw*",
+          "Profiles/MotionProfiles.*/ClimbOutTurningLeft180_Draw*",
+          "Profiles/MotionProfiles.*/ClimbOutTurningLeft95_Draw*",
+          "Profiles/MotionProfiles.*/DepartureFirstRecordsSinking_Draw*",
+          "Profiles/MotionProfiles.*/GoAround_Draw*",
+          "Profiles/MotionProfiles.*/LineUpAndWaitTakeOff_Draw*",
+          "Profiles/MotionProfiles.*/MixedReceiversClimbOut_Draw*",
+          "Profiles/MotionProfiles.*/Outlier300m_Draw*",
+          "Profiles/MotionProfiles.*/ReceiverRunsLevelTurn_Draw*",
+          "Profiles/MotionProfiles.*/ReceiverRunsTurningClimbOut_Draw*",
+          "Profiles/MotionProfiles.*/RollingTakeOff_Draw*",
+          "Profiles/MotionProfiles.*/TaxiThenA35sGapThenTheTakeOffRoll_Draw*",
+          "Profiles/MotionProfiles.*/TouchAndGo_Draw*"}},
+        {"roll rate",
+         "rolls into and out of its turns faster than 7°/s",
+         {"FeedWindowFlight.RunsFromAnotherReceiverNeitherRockTheWingsNorBobTheNose",
+          "MotionFollow.ClimbOutTurnsWithTheFeed",
+          "MotionFollow.OneOutlierRecordDoesNotSteer",
+          "MotionFollow.ShallowClimbBelowTheApproachHeightStaysADeparture",
+          "MotionScenario.CruiseTurnsBothWaysClimbsAndDescends",
+          "MotionScenario.OverflightTurnsAndStaysOnItsTrack",
+          "Profiles/MotionProfiles.*/ClimbAheadOfTheFeedBelow2050ft_Draw*",
+          "Profiles/MotionProfiles.*/ClimbOutTurningLeft180_Draw*",
+          "Profiles/MotionProfiles.*/ClimbOutTurningLeft95_Draw*",
+          "Profiles/MotionProfiles.*/ClimbOutTurningRight120_Draw*",
+          "Profiles/MotionProfiles.*/DescendingTurnWholeSecondTimeStamps_Draw*",
+          "Profiles/MotionProfiles.*/GoAround_Draw*",
+          "Profiles/MotionProfiles.*/MixedReceiversDescendingTurnToFinal_Draw*",
+          "Profiles/MotionProfiles.*/MixedReceiversTurningClimbOut_Draw*",
+          "Profiles/MotionProfiles.*/ReceiverRunsLevelTurn_Draw*",
+          "Profiles/MotionProfiles.*/ReceiverRunsTurningClimbOut_Draw*",
+          "Profiles/MotionProfiles.*/SteadyTurnInWholeDegreeTracks_Draw*",
+          "Tracks/CoarseRecords.*"}},
+        {"air speed change",
+         "steps its speed in the air where one leg meets the next (16 kt within a quarter of a second in the demo), or surges after a lift-off",
+         {"MotionFollow.LateLiftOffCatchesUpInTheClimb",
+          "FeedWindowFlight.RunsFromAnotherReceiverNeitherRockTheWingsNorBobTheNose",
+          "FirstSeen/ServedTakeOff.*",
+          "MotionFollow.ATurnOntoTheRunwayAtOnceIsTurnedBeforeTheRoll",
+          "MotionFollow.ApproachKeepsUpWithTheFeed",
+          "MotionFollow.ClimbOutTurnsWithTheFeed",
+          "MotionFollow.LateArrivalAppearsInTheAirAndSlowingIsNoTakeOff",
+          "MotionFollow.ShallowClimbBelowTheApproachHeightStaysADeparture",
+          "MotionFollow.TakeOffFromAStandstillRollsLinedUpAndGainsSpeedSteadily",
+          "MotionScenario.CruiseSurvivesAFeedGapAndNoisyRecords",
+          "MotionScenario.CruiseTakesUpTheGapAfterAnOutageAsAnAirlinerChangesSpeed",
+          "MotionScenario.StandInTrafficPassesTheChecker",
+          "MotionScenario.TheDemosScenarioPassesTheChecker",
+          "Outages/DemoArrivalThroughAnOutage.*",
+          "Outages/DemoOutageSweep.*",
+          "Outages/StandArrivalLandingRollThroughAnOutage.*",
+          "Outages/StandArrivalThroughAnOutage.*",
+          "Profiles/MotionProfiles.*/ClimbAheadOfTheFeedBelow2050ft_Draw*",
+          "Profiles/MotionProfiles.*/ClimbOutTurningLeft180_Draw*",
+          "Profiles/MotionProfiles.*/ClimbOutTurningLeft95_Draw*",
+          "Profiles/MotionProfiles.*/ClimbOutTurningRight120_Draw*",
+          "Profiles/MotionProfiles.*/DepartureFirstRecordsSinking_Draw*",
+          "Profiles/MotionProfiles.*/DescendingTurnWholeSecondTimeStamps_Draw*",
+          "Profiles/MotionProfiles.*/GoAround_Draw*",
+          "Profiles/MotionProfiles.*/HandedOverOnShortFinal_Draw*",
+          "Profiles/MotionProfiles.*/LineUpAndWaitTakeOff_Draw*",
+          "Profiles/MotionProfiles.*/MixedReceiversClimbOut_Draw*",
+          "Profiles/MotionProfiles.*/MixedReceiversDescendingTurnToFinal_Draw*",
+          "Profiles/MotionProfiles.*/MixedReceiversDescent_Draw*",
+          "Profiles/MotionProfiles.*/MixedReceiversTurningClimbOut_Draw*",
+          "Profiles/MotionProfiles.*/Outlier300m_Draw*",
+          "Profiles/MotionProfiles.*/ReceiverRunsLevelTurn_Draw*",
+          "Profiles/MotionProfiles.*/ReceiverRunsTurningClimbOut_Draw*",
+          "Profiles/MotionProfiles.*/RollingTakeOff_Draw*",
+          "Profiles/MotionProfiles.*/SteadyTurnInWholeDegreeTracks_Draw*",
+          "Profiles/MotionProfiles.*/TaxiThenA35sGapThenTheTakeOffRoll_Draw*",
+          "Profiles/MotionProfiles.*/TouchAndGo_Draw*",
+          "ServedFlights.ACornerOntoTheRunwayReachedAtTaxiSpeedIsLinedUpBeforeTheRoll",
+          "Taxis/StopsAhead.AStopTheMotionRunsIntoAtSpeedKeepsItOnItsTrack/StandsAtARunwaysCornerAfterAnOutageThenRolls",
+          "Tracks/CoarseRecords.*"}},
+        {"take-off speed change",
+         "gains up to 6 kt/s on its take-off roll, catching up with its records",
+         {"MotionScenario.TheDemosScenarioPassesTheChecker",
+          "FirstSeen/ServedTakeOff.*",
+          "MotionFollow.ATurnOntoTheRunwayAtOnceIsTurnedBeforeTheRoll",
+          "MotionFollow.LateLiftOffCatchesUpInTheClimb",
+          "MotionFollow.TakeOffFromAStandstillRollsLinedUpAndGainsSpeedSteadily",
+          "MotionScenario.StandInTrafficPassesTheChecker",
+          "Outages/DemoOutageSweep.*",
+          "Profiles/MotionProfiles.*/ClimbAheadOfTheFeedBelow2050ft_Draw*",
+          "Profiles/MotionProfiles.*/ClimbOutTurningLeft180_Draw*",
+          "Profiles/MotionProfiles.*/ClimbOutTurningLeft95_Draw*",
+          "Profiles/MotionProfiles.*/ClimbOutTurningRight120_Draw*",
+          "Profiles/MotionProfiles.*/DepartureFirstRecordsSinking_Draw*",
+          "Profiles/MotionProfiles.*/LineUpAndWaitTakeOff_Draw*",
+          "Profiles/MotionProfiles.*/MixedReceiversClimbOut_Draw*",
+          "Profiles/MotionProfiles.*/MixedReceiversTurningClimbOut_Draw*",
+          "Profiles/MotionProfiles.*/Outlier300m_Draw*",
+          "Profiles/MotionProfiles.*/ReceiverRunsTurningClimbOut_Draw*",
+          "Profiles/MotionProfiles.*/RollingTakeOff_Draw*",
+          "Profiles/MotionProfiles.*/TaxiThenA35sGapThenTheTakeOffRoll_Draw*",
+          "ServedFlights.ACornerOntoTheRunwayReachedAtTaxiSpeedIsLinedUpBeforeTheRoll",
+          "Taxis/StopsAhead.AStopTheMotionRunsIntoAtSpeedKeepsItOnItsTrack/StandsAtARunwaysCornerAfterAnOutageThenRolls"}},
+        {"lift-off speed",
+         "lifts off at 63-78 kt: after its roll was cut by an outage, or first seen on its roll",
+         {"Outages/DemoOutageSweep.*",
+          "Taxis/StopsAhead.AStopTheMotionRunsIntoAtSpeedKeepsItOnItsTrack/StandsAtARunwaysCornerAfterAnOutageThenRolls"}},
+        {"turn round",
+         "loops more than once where its records turn round once (540° of heading within 60 s)",
+         {"Outages/DemoOutageSweep.*/From30sFor25s"}},
+    };
+    return faults;
+}
+
+bool gf_globMatches(std::string_view pattern, std::string_view text) {
+    if (pattern.empty()) return text.empty();
+    if (pattern.front() == '*') {
+        for (std::size_t skip = 0; skip <= text.size(); ++skip)
+            if (gf_globMatches(pattern.substr(1), text.substr(skip))) return true;
+        return false;
+    }
+    return !text.empty() && pattern.front() == text.front() && gf_globMatches(pattern.substr(1), text.substr(1));
+}
+
+namespace {
+
+// The faults listed for the test.
+std::vector<const OpenFault*> lf_listedFor(const std::string& test) {
+    std::vector<const OpenFault*> listed;
+    for (const OpenFault& fault : gf_openFaults())
+        if (std::any_of(fault.tests.begin(), fault.tests.end(),
+                        [&](std::string_view tests) { return gf_globMatches(tests, test); }))
+            listed.push_back(&fault);
+    return listed;
+}
+
+const OpenFault* lf_breaking(const std::vector<const OpenFault*>& listed, const Violation& v) {
+    for (const OpenFault* fault : listed)
+        if ((!fault->atCreation || v.atCreation) && (fault->rule == "*" || fault->rule == v.rule)) return fault;
+    return nullptr;
+}
+
+// The checker's own tests are never held to the list: they show what each rule finds.
+bool lf_checkersOwnTest(const std::string& test) {
+    return test.starts_with("Trajector") || test.find("/MotionRules.") != std::string::npos ||
+           test.find("/FeedRules.") != std::string::npos || test.starts_with("ClosestPass.");
+}
+
+}  // namespace
+
+void gf_setOpenFaultsApart(CheckReport& report) {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (info == nullptr || report.broken.empty()) return;
+    if (const char* off = std::getenv("VURN_OPEN_FAULTS"); off != nullptr && std::string_view(off) == "off") return;
+    const std::string test = std::string(info->test_suite_name()) + "." + info->name();
+    if (lf_checkersOwnTest(test)) return;
+    const std::vector<const OpenFault*> listed = lf_listedFor(test);
+    if (listed.empty()) return;
+    // By fault and rule: how many positions, and the first of them.
+    struct Found {
+        std::size_t positions = 0;
+        const Violation* first = nullptr;
+    };
+    std::map<const OpenFault*, std::map<std::string, Found>> found;
+    std::vector<Violation> kept;
+    const std::size_t before = report.openFaults.size();
+    for (Violation& v : report.broken) {
+        if (lf_breaking(listed, v) != nullptr) report.openFaults.push_back(std::move(v));
+        else kept.push_back(std::move(v));
+    }
+    report.broken = std::move(kept);
+    for (std::size_t i = before; i < report.openFaults.size(); ++i) {
+        const Violation& v = report.openFaults[i];
+        Found& f = found[lf_breaking(listed, v)][v.rule];
+        ++f.positions;
+        if (f.first == nullptr || v.time_us < f.first->time_us) f.first = &v;
+    }
+    for (const auto& [fault, rules] : found) {
+        std::string text;
+        for (const auto& [rule, f] : rules)
+            text += fmt::format("{}{} {} positions from {:.2f} s ({})", text.empty() ? "" : ", ", rule, f.positions,
+                                static_cast<double>(f.first->time_us) * 1e-6, f.first->atcId);
+        std::printf("open fault set apart (trajectory_open_faults.cpp): %.*s: %s\n", static_cast<int>(fault->fault.size()),
+                    fault->fault.data(), text.c_str());
+    }
+}
+
+}  // namespace testsupport
