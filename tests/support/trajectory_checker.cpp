@@ -185,10 +185,12 @@ bool TrajectoryChecker::onGround(const ObjectHistory& history, const TrajectoryP
 
 void TrajectoryChecker::checkCreation(const ObjectHistory& history, std::vector<Violation>& out) const {
     if (history.points.size() < 2) return;
-    // The first update may carry the aircraft's first ticks of motion: at cruise speed that is
-    // about 2 m a tick, no teleport. A simulator whose frames come slower than the program's
-    // ticks (30 frames to 100 ticks a second) receives the first update three ticks in, as it
-    // receives every later one: the ticks between the first two updates tell how many.
+    // The first update carries the aircraft's motion since the simulator showed it: at cruise
+    // speed about 2 m a tick, no teleport. A simulator whose frames come slower than the
+    // program's ticks (30 frames to 100 ticks a second) receives the first update three ticks
+    // in, as it receives every later one: the ticks between the first two updates tell how many.
+    // The program learns of its creation a few frames late, and the aircraft has moved on from
+    // it meanwhile: the time since the creation counts as well.
     const PhaseSpeeds speeds = speedsFor(history.atcId);
     const bool ground = onGround(history, history.points[0]) && onGround(history, history.points[1]);
     const double oneTick_m =
@@ -196,8 +198,9 @@ void TrajectoryChecker::checkCreation(const ObjectHistory& history, std::vector<
     const auto& points = history.points;
     const std::int64_t frameTicks =
         points.size() > 2 && points[1].tick >= 0 && points[2].tick > points[1].tick ? points[2].tick - points[1].tick : 1;
+    const double sinceCreation_ticks = seconds(points[1].time_us - points[0].time_us) / limits_.tick_s;
     const double jump_m = horizontal_m(history.points[0], history.points[1]);
-    if (jump_m > 1.0 + static_cast<double>(frameTicks) * oneTick_m)
+    if (jump_m > 1.0 + std::max(static_cast<double>(frameTicks), sinceCreation_ticks) * oneTick_m)
         add(out, history, history.points[1], "creation", fmt::format("first update {:.1f} m from the creation", jump_m));
 }
 

@@ -93,11 +93,15 @@ TEST_F(SimEvents, ACreationForAnAddressNoLongerListedIsDropped) {
     EXPECT_EQ(traffic::g_trafficCounts.created.load(), 0u);
 }
 
-TEST_F(SimEvents, ACreatedAircraftIsToggledTwiceThenDeclaredInTheSimulatorWithItsLights) {
+// The aircraft is in the simulator, and moved, from the simulator's report on; its lights are
+// toggled at the 50th and 100th waiting tick and set up at the 200th. Declared in the simulator
+// only then, every aircraft stood 2 s where it appeared and then set off at once.
+TEST_F(SimEvents, ACreatedAircraftIsInTheSimulatorAtOnceToggledTwiceAndSetUpAfterTwoSeconds) {
     addLive(0x484001, "KLM1", traffic::StateCreateRequested);
     post({1001, 0x484001, 0, simlink::kLiveCreated, 0, 2500});
     drain();
     ASSERT_EQ(live(0x484001)->objectId, 1001u);
+    EXPECT_EQ(live(0x484001)->state, traffic::StateInSim);
     EXPECT_EQ(live(0x484001)->motion.heightAboveGround_ft, 2500);
     EXPECT_EQ(callsOf("RequestDataOnSimObject", simlink::kReqRestingAttitude, simlink::kDefRestingAttitude), 1) << "centre of gravity asked";
     ASSERT_EQ(traffic::g_lightEvents.size(), 1u);
@@ -108,7 +112,7 @@ TEST_F(SimEvents, ACreatedAircraftIsToggledTwiceThenDeclaredInTheSimulatorWithIt
         const int before = callsOf("TransmitClientEvent", 1001, simlink::kAllLightsToggle);
         drain();
         if (callsOf("TransmitClientEvent", 1001, simlink::kAllLightsToggle) > before) toggledAt.push_back(waited);
-        ASSERT_EQ(live(0x484001)->state, traffic::StateCreateRequested) << waited;
+        ASSERT_FALSE(queuedEvents(1001).contains(simlink::kNavLightsSet)) << waited;
     }
     EXPECT_EQ(toggledAt, (std::vector<int>{50, 100}));
     drain();
