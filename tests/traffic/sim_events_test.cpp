@@ -239,6 +239,22 @@ TEST_F(SimEvents, ATaxiingAircraftGetsTaxiLightsAndFlaps) {
     EXPECT_EQ(events.at(simlink::kGearSet), 1u);
 }
 
+// Moved from the report on, the aircraft may have begun its take-off roll by the time the
+// light event sets it up 2 s later: it is set up for the roll it is on (landing lights and strobes
+// on, flaps 1), not taxiing as it was created with its landing lights off.
+TEST_F(SimEvents, AnAircraftOnItsTakeOffRollWhenItIsSetUpGetsTheRollsLights) {
+    addLive(0x484001, "KLM1", traffic::StateCreateRequested, false);
+    post({1001, 0x484001, 0, simlink::kLiveCreated, 0, 8});
+    drain();
+    live(0x484001)->motion.takeOffRoll = true;  // begun meanwhile
+    drain(200);
+    const auto events = queuedEvents(1001);
+    EXPECT_EQ(events.at(simlink::kLandingLightsSet), 1u);
+    EXPECT_EQ(events.at(simlink::kStrobesSet), 1u);
+    EXPECT_EQ(events.at(simlink::kCabinLightsSet), 0u);
+    EXPECT_EQ(events.at(simlink::kFlapsSet), simlink::kFlapsValues[1]);
+}
+
 TEST_F(SimEvents, ALightEntryWhoseAircraftIsGoneIsDroppedAndNeverDeclaresAnother) {
     addLive(0x484001, "KLM1", traffic::StateCreateRequested);
     post({1001, 0x484001, 0, simlink::kLiveCreated, 0, 2500});
