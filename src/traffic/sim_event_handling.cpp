@@ -183,7 +183,6 @@ void lf_firstSetUp(SimAircraft& aircraft) {
 // in-range answer would find it. Moved from the report on at its record's altitude, an aircraft
 // stood in the ground of a field at 356 ft for 0.2 s, then rose to it within a frame.
 void lf_standWhereCreated(SimAircraft& aircraft, const simlink::SimEvent& event) {
-    aircraft.motion.simGroundKnown = true;
     if (!aircraft.onGround && event.v2 < kMinStaticCg_ft && aircraft.motion.takeOffCounter <= 1) {
         lf_landed(aircraft);
         // Its nose turns onto the way it goes as it lifts off, as on the ground: created along
@@ -191,6 +190,7 @@ void lf_standWhereCreated(SimAircraft& aircraft, const simlink::SimEvent& event)
         aircraft.motion.headingRate_rad = aircraft.angleStepDefault;
     }
     if (!aircraft.onGround) return;
+    aircraft.motion.simGroundKnown = true;
     aircraft.alt_ft = event.v1 + std::max(event.v2, 0.0);
     aircraft.motion.heightAboveGround_ft = std::max(event.v2, 0.0);
     if (event.v2 >= kMinStaticCg_ft && event.v2 <= kMaxStaticCg_ft) aircraft.motion.staticCgHeight_ft = event.v2;
