@@ -42,7 +42,7 @@ void lf_placeOnItsRecordsAt(SimAircraft& aircraft, std::int32_t creationTick) {
     if (samples.size() < 2) return;
     TrackSample& first = samples[0];
     const TrackSample& next = samples[1];
-    if (first.airborne || next.airborne || first.stationary || next.stationary || creationTick <= first.dueTick ||
+    if (first.airborne != next.airborne || first.stationary || next.stationary || creationTick <= first.dueTick ||
         next.dueTick <= first.dueTick)
         return;
     const double share = std::min(static_cast<double>(creationTick - first.dueTick) / (next.dueTick - first.dueTick),
@@ -52,6 +52,11 @@ void lf_placeOnItsRecordsAt(SimAircraft& aircraft, std::int32_t creationTick) {
     first.lon_deg = first.lon_deg + share * std::remainder(next.lon_deg - first.lon_deg, 360.0);
     first.groundSpeed_kt = along(first.groundSpeed_kt, next.groundSpeed_kt);
     first.recordTime_s = along(first.recordTime_s, next.recordTime_s);
+    if (first.airborne) {
+        first.alt_ft = along(first.alt_ft, next.alt_ft);
+        first.airspeed_kt = along(first.airspeed_kt, next.airspeed_kt);
+        aircraft.alt_ft = first.alt_ft;
+    }
     first.dueTick += static_cast<std::int32_t>(std::lround(share * (next.dueTick - first.dueTick)));
     first.recordPosition.reset();
     aircraft.lat_deg = first.lat_deg;

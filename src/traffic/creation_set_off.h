@@ -14,9 +14,11 @@ namespace traffic {
 // aircraft behind its records by the rest, which its motion then takes up.
 inline constexpr std::int32_t kMaxSetOffCatchUp = 300;
 
-// A taxi or a roll is created where its records put it when its creation goes out to the
-// simulator (the tick given): its first sample moves on along its first leg to there, due then,
-// with the speed and time the records give there.
+// A moving aircraft is created where its records put it when its creation goes out to the
+// simulator (the tick given), on the ground or in the air: its first sample moves on along its
+// first leg to there, due then, with the speed, altitude and time the records give there.
+// Created at its first record, due up to half a second before, it set off that much behind its
+// records (up to 40 m on an approach).
 void lf_placeOnItsRecordsAt(SimAircraft& aircraft, std::int32_t creationTick);
 
 // Reported by the simulator, the aircraft waits for the simulator's answer about its centre of
