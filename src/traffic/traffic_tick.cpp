@@ -65,6 +65,7 @@ void lf_releaseQueues(std::int32_t tick) {
     if (tick % kCreationEveryTicks != 0) return;
     if (!g_liveCreateQueue.empty()) {
         if (SimAircraft* aircraft = lf_liveByHexId(g_liveCreateQueue.front().id)) aircraft->creationTick = tick;
+        g_liveCreateQueue.front().tick = tick;
         simlink::gf_queueCreateRequest(g_liveCreateQueue.front());
         g_liveCreateQueue.pop_front();
         return;

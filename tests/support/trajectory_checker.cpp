@@ -198,7 +198,10 @@ void TrajectoryChecker::checkCreation(const ObjectHistory& history, std::vector<
     const auto& points = history.points;
     const std::int64_t frameTicks =
         points.size() > 2 && points[1].tick >= 0 && points[2].tick > points[1].tick ? points[2].tick - points[1].tick : 1;
-    const double sinceCreation_ticks = seconds(points[1].time_us - points[0].time_us) / limits_.tick_s;
+    // The creation stamped with the tick it stands for: the ticks of motion since it.
+    const double sinceCreation_ticks =
+        std::max(seconds(points[1].time_us - points[0].time_us) / limits_.tick_s,
+                 points[0].tick >= 0 && points[1].tick > points[0].tick ? static_cast<double>(points[1].tick - points[0].tick) : 0.0);
     const double jump_m = horizontal_m(history.points[0], history.points[1]);
     if (jump_m > 1.0 + std::max(static_cast<double>(frameTicks), sinceCreation_ticks) * oneTick_m)
         add(out, history, history.points[1], "creation", fmt::format("first update {:.1f} m from the creation", jump_m));
