@@ -255,6 +255,36 @@ TEST_F(SimEvents, AnAircraftOnItsTakeOffRollWhenItIsSetUpGetsTheRollsLights) {
     EXPECT_EQ(events.at(simlink::kFlapsSet), simlink::kFlapsValues[1]);
 }
 
+// Removed on its take-off roll (a jump of the feed) and created again where its records climb,
+// the aircraft is a new object in the air: nothing of the old object's roll stays with it, and
+// the simulator's report of the ground below does not put it on the runway. Kept on the ground
+// with the old object's roll, a departure created again 165 ft above the runway was put on the
+// runway in one frame (-37,953 ft/min) and rolled and lifted off a second time.
+TEST_F(SimEvents, AnAircraftCreatedAgainInTheAirKeepsNothingOfItsOldObjectsRoll) {
+    auto& aircraft = addLive(0x484001, "KLM1", traffic::StateLiveryChange);  // its records airborne
+    aircraft.objectId = 1001;
+    aircraft.onGround = true;
+    aircraft.motion.takeOffRoll = true;
+    aircraft.motion.takeOffCounter = 2;
+    aircraft.motion.fixedHeading_rad = 1.0;
+    aircraft.vehicle.active = true;
+    post({1001, 0, 0, simlink::kRemovedBySim, 0, 0});
+    drain();
+    ASSERT_EQ(live(0x484001)->state, traffic::StateNew);
+    EXPECT_FALSE(live(0x484001)->onGround);
+    EXPECT_FALSE(live(0x484001)->motion.takeOffRoll);
+    EXPECT_FALSE(live(0x484001)->vehicle.active);
+    EXPECT_EQ(live(0x484001)->motion.fixedHeading_rad, 1.0) << "the heading it is to be created with";
+
+    live(0x484001)->state = traffic::StateCreateRequested;
+    live(0x484001)->alt_ft = 521.0;
+    post({1002, 0x484001, 0, simlink::kLiveCreated, 356.0, 165.0});
+    post({1002, 0, 0, simlink::kInRange, 356.0, 165.0});
+    drain();
+    EXPECT_FALSE(live(0x484001)->onGround);
+    EXPECT_DOUBLE_EQ(live(0x484001)->alt_ft, 521.0) << "put on the runway";
+}
+
 TEST_F(SimEvents, ALightEntryWhoseAircraftIsGoneIsDroppedAndNeverDeclaresAnother) {
     addLive(0x484001, "KLM1", traffic::StateCreateRequested);
     post({1001, 0x484001, 0, simlink::kLiveCreated, 0, 2500});
