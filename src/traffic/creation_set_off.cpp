@@ -18,11 +18,11 @@ void lf_setOffInTheAir(SimAircraft& aircraft, std::int32_t setOffTick) {
     aircraft.samples.front().dueTick = std::min(aircraft.samples.front().dueTick, setOffTick);
 }
 
-// A taxi or a roll created after its first record fell due (the creations go out one every half
-// second, and the simulator reports them with its next poll) sets off from its creation pose at
-// its records' pace: its queued records become due that much later, each leg keeping the feed's
-// time. Run to the records' due ticks, the first leg would take the delay up at once: a quarter
-// faster than the records, then back to their speed.
+// A taxi or a roll whose creation went out later than its first record fell due (later than its
+// place on its records foresaw: the queue of creations held it longer) sets off from its
+// creation pose at its records' pace: its queued records become due that much later, each leg
+// keeping the feed's time. Run to the records' due ticks, the first leg would take the delay up
+// at once: up to a quarter faster than the records, then back to their speed.
 void lf_setOffOnTheGround(SimAircraft& aircraft, std::int32_t setOffTick) {
     auto& samples = aircraft.samples;
     const std::int32_t created = setOffTick - 1;  // where it stands at its creation it is due

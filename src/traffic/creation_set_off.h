@@ -5,6 +5,7 @@
 // its records' pace: the first update is where it has got to since. With g_trafficMutex held
 // (the tick).
 #include <cstdint>
+#include <optional>
 
 #include "traffic/sim_aircraft.h"
 
