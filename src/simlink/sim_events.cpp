@@ -90,8 +90,10 @@ void lf_onAircraftInRange(const SIMCONNECT_RECV_SIMOBJECT_DATA& message) {
             return;
         }
         lf_releaseAndFreeze(objectId);
+        // A live aircraft created on the ground goes on from where the simulator put it: the
+        // ground under it comes with its report.
         if (id > kFirstLiveId)
-            gf_postSimEvent({objectId, id, 0, kLiveCreated, 0, data.altAboveGround_ft});
+            gf_postSimEvent({objectId, id, 0, kLiveCreated, data.groundAltitude_ft, data.altAboveGround_ft});
         else
             gf_postSimEvent({objectId, id, 0, kParkedCreated, 0, 0});
         return;

@@ -11,7 +11,7 @@
 namespace simlink {
 
 enum SimEventKind : std::uint32_t {
-    kLiveCreated = 0,       // id: 24-bit address; v2: height above ground, ft
+    kLiveCreated = 0,       // id: 24-bit address; v1: ground altitude, ft; v2: height above ground, ft
     kParkedCreated = 1,     // id: parked number
     kRemovedBySim = 2,
     kInRange = 3,           // id: on ground; v1: ground altitude, ft; v2: height above ground, ft

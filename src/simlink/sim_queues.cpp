@@ -152,6 +152,9 @@ void lf_sendQueuedOnFrame() {
 
 void lf_createAiAircraft(const CreateRequest& request) {
     const std::string title(request.title);
+    // The creation pose is the one the aircraft's motion goes on from: a simulator that records
+    // the positions with their ticks records it with the tick it stands for.
+    platform::gf_notePositionTick(request.tick);
     if (SimConnect_AICreateNonATCAircraft(g_simConnect, title.c_str(), request.tailNumber.c_str(), request.position,
                                           kReqCreate) != S_OK) {
         core::g_logger.logf("! Simcon call to create ac in sim failed, hexid:{}, liv: \"{}\", callsign: {}", request.id,

@@ -19,6 +19,9 @@ struct CreateRequest {
     std::string tailNumber;                   // the callsign; becomes the object's ATC ID
     std::string_view title;                   // livery title, owned by the catalogue
     std::uint32_t id = 0;  // a live aircraft's 24-bit address (> 10000) or a parked number 1..9999
+    // The traffic tick a live aircraft's creation went out on (its motion goes on from the next);
+    // -1 for a parked aircraft.
+    std::int32_t tick = -1;
 };
 
 // The block of definition 402.

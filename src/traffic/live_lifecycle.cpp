@@ -249,13 +249,13 @@ void lf_rollOutIfFirstSeenRolling(SimAircraft& aircraft) {
 
 }  // namespace
 
-// How many ticks before its first position is due an aircraft is prepared: 3 s when it moves,
-// in the air as on a taxiway, 1 s when it stands. A created aircraft is moved only 2 s after the
-// simulator reports it (the light toggles wait), so an airborne one prepared 1 s ahead started
-// some 1.8 s behind its records: 130-250 m behind on every approach, and a glider circling at
-// 10°/s flew 15° off the feed's track until it had caught up.
+// How many ticks before its first position is due an aircraft is prepared: 1 s when it stands;
+// one that moves when its first position is due. It is moved from the simulator's report on, at
+// its records' pace, so it is created where its records are when it appears: prepared 3 s ahead
+// (for a wait of 2 s before it moved), a taxi created 2.5 s early stood where it appeared until
+// its first record fell due, then set off at the record's 30 kt within a frame.
 namespace {
-std::int32_t lf_creationLead(const TrackSample& first) { return first.groundSpeed_kt == 0.0 ? 100 : 300; }
+std::int32_t lf_creationLead(const TrackSample& first) { return first.groundSpeed_kt == 0.0 ? 100 : 0; }
 }  // namespace
 
 void lf_reconcileWithTraffic(SimAircraft& aircraft, std::int32_t tick) {

@@ -28,7 +28,7 @@ constexpr std::int32_t kGearUpCounter = -300;
 constexpr double kFlareMaxHeight_ft = 400.0;
 constexpr double kMaxPitchUp_rad = -0.5;
 constexpr double kMaxPitchDown_rad = 0.17;
-constexpr double kMaxBank_rad = 30.0 * core::kRadiansPerDegree;
+constexpr double kBankLimit_rad = 30.0 * core::kRadiansPerDegree;
 constexpr double kWingsLevelBelow_ft = 50.0;
 
 // Moves value by step toward limit, never past it.
@@ -93,7 +93,7 @@ void lf_followGroundCurve(SimAircraft& aircraft) {
 void lf_settleBank(SimAircraft& aircraft) {
     const MotionState& motion = aircraft.motion;
     const double target = lf_heightAboveGround(aircraft) < kWingsLevelBelow_ft ? 0.0 : motion.bankTarget_rad;
-    aircraft.bank_rad = std::clamp(lf_settleToward(aircraft.bank_rad, motion.bankStep_rad, target), -kMaxBank_rad, kMaxBank_rad);
+    aircraft.bank_rad = std::clamp(lf_settleToward(aircraft.bank_rad, motion.bankStep_rad, target), -kBankLimit_rad, kBankLimit_rad);
 }
 
 // An airliner's climb-out ends 800 ft above the ground. A helicopter cruises lower: it leaves
@@ -208,10 +208,9 @@ void lf_attitudeTick(SimAircraft& aircraft) {
 
 void lf_followCurve(SimAircraft& aircraft) {
     MotionState& motion = aircraft.motion;
-    if (!motion.moving) {
-        motion.moving = true;  // where the simulator created it: no jump at the start
-        return;
-    }
+    // From where the simulator created it a frame ago: the first tick moves on, as every later
+    // one does (a first update repeating the creation pose stood the aircraft still for a frame).
+    motion.moving = true;
     const std::uint32_t phase = aircraft.phase;
     if (motion.curveRunning) {
         lf_followGroundCurve(aircraft);

@@ -8,6 +8,7 @@
 #include "core/geo.h"
 #include "core/log.h"
 #include "core/week_slot.h"
+#include "traffic/motion_math.h"
 #include "traffic/motion_steps.h"
 #include "traffic/traffic_state.h"
 
@@ -19,6 +20,20 @@ constexpr double kJumpMin_nm = 100.0 / core::kMetresPerNm;  // nearer is the fee
 constexpr double kJumpSpeedFactor = 2.0;
 constexpr double kJumpSpeedMargin_kt = 30.0;
 constexpr double kJumpMinLeg_s = 1.0;
+
+// On a runway's roll the aircraft is brought to its records by the roll's own legs, whatever an
+// outage of the service cut from them: removing it is the last resort, for a taxi the feed puts
+// somewhere else. A roll counts as one where the aircraft runs at a roll's pace or its records
+// there do, flagged or not (one created on its roll never had the take-off roll's flag set). A
+// departure whose roll an outage cut at 45.5 kt vanished, came back 135 m on half a second
+// later, stood 2.7 s and went on at 76 kt.
+bool lf_onARunwaysRoll(const SimAircraft& aircraft) {
+    const MotionState& motion = aircraft.motion;
+    const auto& samples = aircraft.samples;
+    const double pace_kt = motion.pace_nm * kTicksPerHour;
+    return motion.takeOffRoll || motion.landingRoll || pace_kt >= kTakeOffRollSpeed_kt ||
+           samples[0].reportedSpeed_kt >= kTakeOffRollSpeed_kt || samples[1].reportedSpeed_kt >= kTakeOffRollSpeed_kt;
+}
 
 }  // namespace
 
@@ -34,23 +49,16 @@ bool lf_isFeedJump(const TrackSample& from, const TrackSample& to) {
 }
 
 bool lf_recreateAfterJump(SimAircraft& aircraft) {
-    const MotionState& motion = aircraft.motion;
-    if (aircraft.state != StateInSim || !aircraft.onGround || aircraft.phase != PhaseTaxi || motion.takeOffRoll ||
-        motion.landingRoll || aircraft.samples.size() < 2 || !lf_isFeedJump(aircraft.samples[0], aircraft.samples[1]))
+    if (aircraft.state != StateInSim || !aircraft.onGround || aircraft.phase != PhaseTaxi ||
+        aircraft.samples.size() < 2 || lf_onARunwaysRoll(aircraft) ||
+        !lf_isFeedJump(aircraft.samples[0], aircraft.samples[1]))
         return false;
     auto& samples = aircraft.samples;
     const double jump_m = core::gf_distanceNm(samples[0].position(), samples[1].position()) * core::kMetresPerNm;
     core::g_logger.logf("          {:8} jumped {:.0F} m, created again there {}", aircraft.callsign, jump_m,
                         core::gf_logTimePrefix());
     samples.pop_front();  // created at the sample past the jump, when it is due
-    MotionState& m = aircraft.motion;
-    m.curveRunning = false;
-    m.smoothStop = false;
-    m.holdTicks = 0;
-    m.latStep_deg = 0.0;
-    m.lonStep_deg = 0.0;
-    m.moving = false;  // the new object's first update repeats its creation position
-    m.fixedHeading_rad.reset();
+    aircraft.motion.fixedHeading_rad.reset();  // the new object's motion starts afresh (sim events)
     aircraft.state = StateLiveryChange;  // the simulator's removal event brings it back as new
     g_removeQueue.push_back(aircraft.objectId);
     return true;

@@ -102,6 +102,9 @@ struct MotionState {
     double staticPitch_rad = 0.012217304763960306;  // 0.7°
     double heightAboveGround_ft = 2500.0;
     bool simGroundKnown = false;  // the simulator reported the ground under it (in range, low)
+    bool restingAttitudeKnown = false;  // the simulator answered about its centre of gravity
+    // Ticks its first update may still wait for that answer after the simulator's report.
+    std::int32_t setOffWaitTicks = 10;
     std::optional<double> airportGround_ft;  // its own airport's elevation, when it is near it
     std::int32_t slackEarly = 1000;  // ticks
     std::int32_t slackLate = 1000;
@@ -148,7 +151,7 @@ struct MotionState {
     core::Position lastStandSearch{1000.0, 1000.0};
     // The latest record when static parked aircraft in the way of the records last made place.
     core::Position lastPlaceMade{1000.0, 1000.0};
-    bool moving = false;  // the first update repeats the creation position
+    bool moving = false;  // it has moved since its creation (its first climb step is taken at once)
     double topSpeedSinceStand_kt = 0.0;  // tells a tow from a taxi
     FeedSmoothing feedSmoothing;
 };
@@ -202,6 +205,9 @@ struct SimAircraft : core::InjectedAircraft {
     core::Position position() const { return {lat_deg, lon_deg}; }
 
     std::uint32_t objectId = 0;  // 0 until the simulator reports it; below 3 invalid
+    // The tick its creation went out to the simulator, until it has set off from it (the first
+    // tick it is moved after the simulator's report).
+    std::optional<std::int32_t> creationTick;
     double standLat_deg = 0.0;
     double standLon_deg = 0.0;
     double standHeading_rad = 0.0;

@@ -48,8 +48,29 @@ void lf_deleteFlightPlan(std::uint32_t objectId) {
     if (error) core::g_logger.logErrorf("{}: {}", path.string(), error.message());
 }
 
+// Created again (under a new callsign, or where the feed jumped to), the aircraft is a new object:
+// it is created as its records then are, on the ground or in the air, and moves on from there;
+// what it keeps is what belongs to the aircraft, not to the old object's motion. Created again
+// climbing 165 ft above the runway, a departure removed on its take-off roll kept the old
+// object's on-ground flag: it was put back on the runway in one frame (-37,953 ft/min), rolled
+// from 1.5 to 159.5 kt within a second and lifted off a second time.
+void lf_startAsANewObject(SimAircraft& aircraft) {
+    const MotionState old = aircraft.motion;
+    MotionState& fresh = aircraft.motion = MotionState{};
+    fresh.fixedHeading_rad = old.fixedHeading_rad;
+    fresh.staticCgHeight_ft = old.staticCgHeight_ft;
+    fresh.staticPitch_rad = old.staticPitch_rad;
+    fresh.towed = old.towed;
+    fresh.topSpeedSinceStand_kt = old.topSpeedSinceStand_kt;
+    fresh.feedSmoothing = old.feedSmoothing;
+    aircraft.vehicle = GroundVehicle{};
+    aircraft.onGround = false;  // set again at its creation when its first record is on the ground
+    aircraft.curveCounter = 0;
+}
+
 void lf_liveRemovedBySim(SimAircraft& aircraft) {
     if (aircraft.state == StateLiveryChange) {
+        lf_startAsANewObject(aircraft);
         aircraft.state = StateNew;
         aircraft.objectId = 0;
         aircraft.smallCounterA = 5;
@@ -110,15 +131,24 @@ void lf_sendAllLightsToggle(std::uint32_t objectId) {
         core::g_logger.logError("SimConnect gf_allLightsToggle fails");
 }
 
-// The aircraft's engines, lights, flaps and throttle as it appears.
+// The lights of a take-off roll (NAV, BEACON, LANDING, TAXI, STROBES, LOGO, CABIN), as the
+// roll's own set-up sends them.
+constexpr std::array<std::uint32_t, 7> kTakeOffRollLights = {1, 1, 1, 1, 1, 1, 0};
+
+// The aircraft's engines, lights, flaps and throttle, 2 s after it appeared: set up as it now
+// moves, not as it was created. It has moved since its creation, on the ground or in the air,
+// and may have begun a runway's roll: set up from its first record, a departure that began its
+// roll meanwhile rolled with its landing lights off and its flaps up, and an arrival that had
+// touched down had its spoilers taken in on the runway.
 void lf_firstSetUp(SimAircraft& aircraft) {
     const std::uint32_t id = aircraft.objectId;
     const std::uint32_t category = aircraft.category;
+    const MotionState& motion = aircraft.motion;
     const bool rotorcraft = category == core::Rotorcraft;
     std::array<std::uint32_t, 7> lights{};  // NAV, BEACON, LANDING, TAXI, STROBES, LOGO, CABIN
-    if (!aircraft.samples.empty() && !aircraft.oldest().airborne) {
+    if (aircraft.onGround) {
         const bool atStand = aircraft.phase == PhaseAtStand;
-        simlink::gf_queueSpoilers(id, category, false);
+        if (!motion.landingRoll) simlink::gf_queueSpoilers(id, category, false);
         if (atStand)
             simlink::gf_queueEngineShutdown(id);
         else
@@ -130,8 +160,12 @@ void lf_firstSetUp(SimAircraft& aircraft) {
                   0u,
                   1u,
                   1u};
-        simlink::gf_queueThrottle(id, aircraft.motion.lastThrottleStep, rotorcraft ? 4 : 0);
-        simlink::gf_queueFlaps(id, category, aircraft.motion.lastFlapsStep, aircraft.phase == PhaseTaxi ? 1 : 0);
+        if (motion.takeOffRoll) lights = kTakeOffRollLights;
+        // The roll's throttle is its steps'.
+        if (!motion.takeOffRoll)
+            simlink::gf_queueThrottle(id, aircraft.motion.lastThrottleStep, rotorcraft ? 4 : 0);
+        simlink::gf_queueFlaps(id, category, aircraft.motion.lastFlapsStep,
+                               aircraft.phase == PhaseTaxi || motion.takeOffRoll ? 1 : 0);
     } else {
         const bool low = aircraft.alt_ft <= 10000.0;
         simlink::gf_queueEngineStart(id);
@@ -140,6 +174,37 @@ void lf_firstSetUp(SimAircraft& aircraft) {
                   aircraft.motion.heightAboveGround_ft >= 2000.0 ? 1u : 0u};
     }
     simlink::gf_queueLights(id, lights);
+}
+
+// Created on the ground, the aircraft stands where the simulator put it: on the ground the report
+// gives, as high above it as the report says, until the simulator's answer about its centre of
+// gravity comes. A first record in the air that the simulator finds on or under the ground (a
+// helicopter's on-ground flag is slow to clear) is on the ground from the report, as the next
+// in-range answer would find it. Moved from the report on at its record's altitude, an aircraft
+// stood in the ground of a field at 356 ft for 0.2 s, then rose to it within a frame.
+void lf_standWhereCreated(SimAircraft& aircraft, const simlink::SimEvent& event) {
+    if (!aircraft.onGround && event.v2 < kMinStaticCg_ft && aircraft.motion.takeOffCounter <= 1) {
+        lf_landed(aircraft);
+        // Its nose turns onto the way it goes as it lifts off, as on the ground: created along
+        // its record's track, a helicopter lifting off at 40 kt flew on 10° off its way.
+        aircraft.motion.headingRate_rad = aircraft.angleStepDefault;
+    }
+    if (!aircraft.onGround) return;
+    aircraft.motion.simGroundKnown = true;
+    aircraft.alt_ft = event.v1 + std::max(event.v2, 0.0);
+    aircraft.motion.heightAboveGround_ft = std::max(event.v2, 0.0);
+    if (event.v2 >= kMinStaticCg_ft && event.v2 <= kMaxStaticCg_ft) aircraft.motion.staticCgHeight_ft = event.v2;
+}
+
+// The aircraft is in the simulator, and moved, from the simulator's report on: the light event
+// waits its 2 s for the lights, engines and flaps alone. Moved only once that wait was over,
+// every aircraft stood 2 s where it appeared, then was at its records' speed within a frame: a
+// taxi from 0 to 30 kt, a take-off roll to 145 kt, a climb-out from level to 2,463 ft/min.
+// It sets off on its next tick, from where it was created (creation_set_off.h).
+void lf_inSimulatorFromItsReport(SimAircraft& aircraft) {
+    aircraft.state = StateInSim;
+    if (!aircraft.creationTick) aircraft.creationTick = g_trafficTickCount.load() - 1;
+    if (aircraft.removeWhenCreated) gf_markForRemoval(aircraft);
 }
 
 }  // namespace
@@ -161,6 +226,8 @@ void lf_handleSimEvent(const simlink::SimEvent& event) {
             ++g_trafficCounts.created;
             g_lightEvents.push_back(event);
             g_lightEvents.back().counter = 0;
+            lf_standWhereCreated(*aircraft, event);
+            lf_inSimulatorFromItsReport(*aircraft);
             return;
         }
         case simlink::kParkedCreated:
@@ -186,8 +253,10 @@ void lf_handleSimEvent(const simlink::SimEvent& event) {
             return;
         }
         case simlink::kRestingAttitude:
-            if (SimAircraft* aircraft = lf_liveByObjectId(event.objectId))
+            if (SimAircraft* aircraft = lf_liveByObjectId(event.objectId)) {
                 lf_applyRestingAttitude(*aircraft, event.v1, event.v2);
+                aircraft->motion.restingAttitudeKnown = true;
+            }
             return;
         case simlink::kCallsignBlocked:
             for (SimAircraft& aircraft : g_liveAircraft)
@@ -211,19 +280,6 @@ bool lf_setParkedInSim(simlink::SimEvent& entry, ParkedAircraft& aircraft) {
     return true;
 }
 
-namespace {
-
-// An aircraft in the air flies on from the moment it is in the simulator: its first record
-// becomes due at once. Waiting for the record's due time, a cruise created ahead of it hung still
-// in the sky for a second or more, then set off at 420 kt at once. A little ahead of the feed,
-// the air step's schedule takes the lead up.
-void lf_setOffInTheAir(SimAircraft& aircraft) {
-    if (aircraft.onGround || aircraft.samples.empty() || !aircraft.oldest().airborne) return;
-    aircraft.samples.front().dueTick = std::min(aircraft.samples.front().dueTick, g_trafficTickCount.load());
-}
-
-}  // namespace
-
 void gf_allLightsToggle(bool& finished, simlink::SimEvent& entry) {
     if (entry.counter < kLightWaitTicks) {
         ++entry.counter;
@@ -240,12 +296,8 @@ void gf_allLightsToggle(bool& finished, simlink::SimEvent& entry) {
         return;
     }
     SimAircraft* aircraft = lf_liveByHexId(entry.id);
-    if (aircraft == nullptr || aircraft->objectId != entry.objectId || aircraft->state != StateCreateRequested)
-        return;
-    aircraft->state = StateInSim;
-    lf_setOffInTheAir(*aircraft);
+    if (aircraft == nullptr || aircraft->objectId != entry.objectId || aircraft->state != StateInSim) return;
     lf_firstSetUp(*aircraft);
-    if (aircraft->removeWhenCreated) gf_markForRemoval(*aircraft);
 }
 
 void lf_processSimEvents() {

@@ -1,7 +1,8 @@
 #pragma once
 // The simulator's events applied to the live and static parked aircraft, and the first
-// lights of a new aircraft: toggled at its 50th and 100th waiting tick, declared in the
-// simulator (state 2) with engines, lights, flaps and throttle set at its 200th.
+// lights of a new aircraft: toggled at its 50th and 100th waiting tick, its engines, lights,
+// flaps and throttle set at its 200th. A live aircraft is in the simulator (state 2), and
+// moved, from the simulator's report on; a static parked one from its 200th waiting tick.
 // With g_trafficMutex held (the tick).
 #include "simlink/sim_events.h"
 #include "traffic/parked_aircraft.h"

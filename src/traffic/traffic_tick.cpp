@@ -11,6 +11,7 @@
 #include "simlink/sim_connection.h"
 #include "simlink/sim_queues.h"
 #include "simlink/user_aircraft.h"
+#include "traffic/creation_set_off.h"
 #include "traffic/feed_handover.h"
 #include "traffic/ground_separation.h"
 #include "traffic/ground_vehicle.h"
@@ -26,6 +27,7 @@ namespace traffic {
 namespace {
 
 constexpr float kWaitForSwapAbove_fps = 50.0F;
+constexpr std::int32_t kCreationEveryTicks = 50;  // one creation goes out to the simulator at a time
 
 // The pose sent is the last stage's (on the ground the vehicle that follows the motion), and
 // so is the speed on the ground.
@@ -61,8 +63,10 @@ void lf_releaseQueues(std::int32_t tick) {
         simlink::gf_queueRemoveObject(g_removeQueue.front());
         g_removeQueue.pop_front();
     }
-    if (tick % 50 != 0) return;
+    if (tick % kCreationEveryTicks != 0) return;
     if (!g_liveCreateQueue.empty()) {
+        if (SimAircraft* aircraft = lf_liveByHexId(g_liveCreateQueue.front().id)) aircraft->creationTick = tick;
+        g_liveCreateQueue.front().tick = tick;
         simlink::gf_queueCreateRequest(g_liveCreateQueue.front());
         g_liveCreateQueue.pop_front();
         return;
@@ -88,6 +92,61 @@ void lf_requestAircraftInRange() {
     }
 }
 
+// One tick of an aircraft in the simulator: its sample step when its oldest sample is due, then
+// the per-tick motion and the ground vehicle that follows it.
+void lf_moveOneTick(SimAircraft& aircraft, std::int32_t tick) {
+    if (aircraft.samples.empty()) {
+        gf_markForRemoval(aircraft);  // nothing left to follow
+        return;
+    }
+    if (tick >= aircraft.oldest().dueTick) {
+        lf_updateAircraft(aircraft, tick);
+        aircraft.verticalSpeedToSend_fps = aircraft.motion.verticalSpeed_fpm / 60.0;
+        aircraft.airspeedToSend_kt = lf_speedToSend(aircraft);
+    }
+    if (aircraft.state != StateInSim || aircraft.samples.empty()) return;
+    if (!aircraft.oldest().stationary)
+        lf_followCurve(aircraft);
+    else
+        lf_turnWhileStanding(aircraft);
+    lf_driveGroundVehicle(aircraft);
+    lf_makePlaceForOverrun(aircraft, tick);
+}
+
+// Reported by the simulator, the aircraft moves on from its creation: the ticks since the
+// simulator showed it are made up before the first update goes out, so that the first update
+// lies where the aircraft has got to from its creation pose at its records' pace. Moved from the
+// report on, it stood where it appeared until the simulator's next poll of the aircraft in range
+// reported it (0.1-0.24 s), then went on at its records' speed. False while its first update
+// waits for the simulator's answer about its centre of gravity.
+bool lf_setOffFromTheCreation(SimAircraft& aircraft, std::int32_t tick) {
+    if (lf_waitsForItsRestingAttitude(aircraft)) return false;
+    const std::optional<std::int32_t> setOff = lf_takeSetOffTick(aircraft, tick);
+    if (!setOff) return true;
+    lf_standOnItsGround(aircraft);
+    lf_timeRecordsFromSetOff(aircraft, *setOff);
+    // Created on the ground, the vehicle that drives it starts on its creation pose at its
+    // record's speed (a roll rolls on at it).
+    if (!aircraft.samples.empty() && !aircraft.oldest().airborne) lf_driveGroundVehicle(aircraft);
+    for (std::int32_t t = *setOff; t < tick && aircraft.state == StateInSim; ++t) lf_moveOneTick(aircraft, t);
+    return true;
+}
+
+// An aircraft whose first record is on the ground is created on the simulator's ground, as a
+// static parked aircraft is: its records' altitude is the transponder's, not where it stands.
+// Created at the record's 0 ft over a field at 356 ft, an aircraft stood in the ground until the
+// simulator's first report of the ground under it, and then rose to it within a frame.
+bool lf_createdOnItsGround(const SimAircraft& aircraft) {
+    return !aircraft.samples.empty() && !aircraft.oldest().airborne;
+}
+
+// The tick a creation built now goes out to the simulator: the next release of the live
+// creations after those queued before it.
+std::int32_t lf_expectedCreationTick(std::int32_t tick) {
+    const auto queued = static_cast<std::int32_t>(g_liveCreateQueue.size());
+    return (tick / kCreationEveryTicks + 1 + queued) * kCreationEveryTicks;
+}
+
 }  // namespace
 
 void lf_updateAllAi(std::int32_t tick) {
@@ -95,23 +154,9 @@ void lf_updateAllAi(std::int32_t tick) {
     lf_noteRoomAhead(g_liveAircraft);
     for (SimAircraft& aircraft : g_liveAircraft) {
         if (aircraft.state == StateInSim) {
-            if (aircraft.samples.empty()) {
-                gf_markForRemoval(aircraft);  // nothing left to follow
-            } else {
-                if (tick >= aircraft.oldest().dueTick) {
-                    lf_updateAircraft(aircraft, tick);
-                    aircraft.verticalSpeedToSend_fps = aircraft.motion.verticalSpeed_fpm / 60.0;
-                    aircraft.airspeedToSend_kt = lf_speedToSend(aircraft);
-                }
-                if (aircraft.state == StateInSim && !aircraft.samples.empty()) {
-                    if (!aircraft.oldest().stationary)
-                        lf_followCurve(aircraft);
-                    else
-                        lf_turnWhileStanding(aircraft);
-                    lf_driveGroundVehicle(aircraft);
-                    lf_makePlaceForOverrun(aircraft, tick);
-                    lf_appendPosition(aircraft, tick);
-                }
+            if (lf_setOffFromTheCreation(aircraft, tick)) {
+                if (aircraft.state == StateInSim) lf_moveOneTick(aircraft, tick);
+                if (aircraft.state == StateInSim && !aircraft.samples.empty()) lf_appendPosition(aircraft, tick);
             }
         } else if (aircraft.state == StateNew) {
             lf_reconcileWithTraffic(aircraft, tick);
@@ -131,8 +176,9 @@ void lf_buildCreateRequest() {
     if (g_createHexIds.empty()) return;
     const std::uint32_t hexId = g_createHexIds.back();
     g_createHexIds.pop_back();
-    const SimAircraft* aircraft = lf_liveByHexId(hexId);
+    SimAircraft* aircraft = lf_liveByHexId(hexId);
     if (aircraft == nullptr) return;
+    lf_placeOnItsRecordsAt(*aircraft, lf_expectedCreationTick(g_trafficTickCount.load()));
     simlink::CreateRequest request;
     request.position.Latitude = aircraft->lat_deg;
     request.position.Longitude = aircraft->lon_deg;
@@ -140,7 +186,7 @@ void lf_buildCreateRequest() {
     request.position.Pitch = aircraft->pitch_rad * core::kDegreesPerRadian;
     request.position.Bank = aircraft->bank_rad * core::kDegreesPerRadian;
     request.position.Heading = aircraft->heading_rad * core::kDegreesPerRadian;
-    request.position.OnGround = 0;
+    request.position.OnGround = lf_createdOnItsGround(*aircraft) ? 1 : 0;
     request.position.Airspeed = 0;
     request.tailNumber = aircraft->callsign;
     request.title = aircraft->liveryTitle;

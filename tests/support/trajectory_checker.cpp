@@ -283,10 +283,12 @@ void TrajectoryChecker::checkCreation(const Shown& history, std::vector<Violatio
     const auto& points = history.points;
     const std::size_t first = history.firstUpdate;
     if (first >= points.size()) return;
-    // The first update may carry the aircraft's first ticks of motion: at cruise speed that is
-    // about 2 m a tick, no teleport. A simulator whose frames come slower than the program's
-    // ticks (30 frames to 100 ticks a second) receives the first update three ticks in, as it
-    // receives every later one: the ticks between the first two updates tell how many.
+    // The first update carries the aircraft's motion since the simulator showed it: at cruise
+    // speed about 2 m a tick, no teleport. A simulator whose frames come slower than the
+    // program's ticks (30 frames to 100 ticks a second) receives the first update three ticks
+    // in, as it receives every later one: the ticks between the first two updates tell how many.
+    // The program learns of its creation a few frames late, and the aircraft has moved on from
+    // it meanwhile: the time since the creation counts as well.
     const bool ground = onGround(history, points[0]) && onGround(history, points[first]);
     const double oneTick_m = (ground ? history.speeds.ground_kt : history.speeds.air_kt) * kMetresPerKt_s *
                              limits_.tick_s * limits_.speedFactor;
@@ -294,8 +296,14 @@ void TrajectoryChecker::checkCreation(const Shown& history, std::vector<Violatio
                                             points[first + 1].tick > points[first].tick
                                         ? points[first + 1].tick - points[first].tick
                                         : 1;
+    // The creation stamped with the tick it stands for: the ticks of motion since it.
+    const double sinceCreation_ticks =
+        std::max(seconds(points[first].time_us - points[0].time_us) / limits_.tick_s,
+                 points[0].tick >= 0 && points[first].tick > points[0].tick
+                     ? static_cast<double>(points[first].tick - points[0].tick)
+                     : 0.0);
     const double jump_m = horizontal_m(points[0], points[first]);
-    if (jump_m > 1.0 + static_cast<double>(frameTicks) * oneTick_m)
+    if (jump_m > 1.0 + std::max(static_cast<double>(frameTicks), sinceCreation_ticks) * oneTick_m)
         add(out, history, points[first], "creation", fmt::format("first update {:.1f} m from the creation", jump_m));
 }
 

@@ -6,8 +6,8 @@
 // the simulator time and the rule; an empty list is a pass.
 //
 // Rules (numbered as the README lists them):
-//  1 creation   the first update is within 1 m of the creation position, plus one tick of
-//              motion at the phase's speed
+//  1 creation   the first update is within 1 m of the creation position, plus the motion at
+//              the phase's speed over the time since the creation (one tick's at least)
 //  2 speed      distance per update within the phase's speed over the time (one tick at
 //              least) × 1.2 + 0.05 m; one stand snap of at most 2 m is allowed. A step that
 //              breaks this or the turn rule but fits the program's ticks between the two

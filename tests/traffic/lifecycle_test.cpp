@@ -52,17 +52,19 @@ protected:
     }
 };
 
-// A created aircraft is moved 2 s after the simulator reports it: one that moves is prepared
-// 3 s ahead, in the air as on a taxiway (prepared 1 s ahead, an airborne one started some 1.8 s
-// behind its records, 130-250 m on an approach); one that stands, 1 s.
-TEST_F(Lifecycle, AMovingAircraftIsPreparedThreeSecondsBeforeItsFirstPositionAStandingOneOne) {
+// A created aircraft is moved from the simulator's report on, from its creation pose: one that
+// moves is prepared when its first position is due, in the air as on a taxiway, so that it is
+// created where its records then put it (prepared 3 s ahead for a wait of 2 s before it moved,
+// a taxi created 2.5 s early stood where it appeared, then set off at its record's speed within
+// a frame); one that stands, 1 s ahead.
+TEST_F(Lifecycle, AMovingAircraftIsPreparedWhenItsFirstPositionIsDueAStandingOneASecondAhead) {
     struct Case {
         const char* name;
         bool airborne;
         double speed_kt;
         std::int32_t lead;
     };
-    const Case cases[] = {{"airborne", true, 300.0, 300}, {"taxiing", false, 10.0, 300}, {"standing", false, 0.0, 100}};
+    const Case cases[] = {{"airborne", true, 300.0, 0}, {"taxiing", false, 10.0, 0}, {"standing", false, 0.0, 100}};
     for (const Case& c : cases) {
         traffic::gf_resetTrafficState();
         hand(twoRecords({.alt_ft = c.airborne ? 12000.0 : 0.0, .speed_kt = c.speed_kt, .airborne = c.airborne}), 30);
@@ -92,7 +94,7 @@ TEST_F(Lifecycle, AnAircraftCreatedInTheAirPointsAlongItsTrack) {
         second.time_s += 20.0;
         second.lon_deg += 0.05;  // due east of the first
         hand({gf_record(first), gf_record(second)}, 30);
-        tickTo(1000 - 300);  // the first record due at 1000
+        tickTo(1000);  // the first record due at 1000
         tick();
         ASSERT_NE(live(0x484000), nullptr) << c.name;
         ASSERT_EQ(live(0x484000)->state, traffic::StateCreateRequested) << c.name;
@@ -102,7 +104,7 @@ TEST_F(Lifecycle, AnAircraftCreatedInTheAirPointsAlongItsTrack) {
 
 TEST_F(Lifecycle, AnAircraftWithASingleRecordIsNeverCreated) {
     hand({gf_record({})}, 30);
-    tickTo(2700);  // due at 3000; a moving aircraft is looked at 3 s ahead
+    tickTo(3000);  // due at 3000; a moving aircraft is looked at when it is due
     ASSERT_NE(live(0x484000), nullptr);
     tick();
     EXPECT_EQ(live(0x484000), nullptr);
@@ -251,7 +253,7 @@ TEST_F(Lifecycle, MarkingForRemovalFreesTheStandQueuesTheObjectOnceAndForgetsThe
 TEST_F(Lifecycle, DroppingAQueuedCreationErasesItsAircraftAtTheEndOfTheNextTick) {
     hand(twoRecords({}), 30);
     hand(twoRecords({.hexId = 0x484001, .callsign = "KLM2"}), 30);
-    tickTo(705);  // both prepared at 700, 3 s before their first positions are due
+    tickTo(1003);  // both prepared at 1000, when their first positions are due
     ASSERT_EQ(traffic::g_liveCreateQueue.size(), 2u);
     EXPECT_TRUE(traffic::gf_dropPendingLiveCreatesOf("KLM1234"));
     EXPECT_FALSE(traffic::gf_dropPendingLiveCreatesOf("KLM1234"));

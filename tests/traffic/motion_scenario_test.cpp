@@ -1,6 +1,11 @@
 // Live aircraft in the simulated simulator, each checked by the trajectory checker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "motion_scenario.h"
 
 namespace traffictest {
@@ -306,6 +311,132 @@ TEST_F(MotionScenario, TowedAircraftParksAtAnotherStand) {
     EXPECT_NE(logText().find("towed aircraft KLM1004 parks"), std::string::npos);
     takeAllOut();
     EXPECT_EQ(summary(violations()), "");
+}
+
+constexpr double kCreationsStart_s = 1.7e9;
+
+// What the simulator shows of a live aircraft from the frame it appears: it moves as its records
+// do from its creation pose on, and one removed for a jump of the feed is created again as its
+// records then are. The positions the simulated simulator received, the creation pose included.
+
+// How the simulator showed an object over a stretch of seconds after its creation: its speed
+// and vertical speed from the positions, the creation pose included.
+struct ShownMotion {
+    double speed_kt = 0.0;
+    double verticalSpeed_fpm = 0.0;
+};
+
+const testsupport::TrajectoryPoint& lf_shownAt(const testsupport::ObjectHistory& history, double since_s) {
+    const std::int64_t at_us = history.points.front().time_us + static_cast<std::int64_t>(std::lround(since_s * 1e6));
+    const testsupport::TrajectoryPoint* shown = &history.points.front();
+    for (const testsupport::TrajectoryPoint& p : history.points) {
+        if (p.time_us > at_us) break;
+        shown = &p;
+    }
+    return *shown;
+}
+
+ShownMotion lf_shownBetween(const testsupport::ObjectHistory& history, double from_s, double to_s) {
+    const testsupport::TrajectoryPoint& a = lf_shownAt(history, from_s);
+    const testsupport::TrajectoryPoint& b = lf_shownAt(history, to_s);
+    const double seconds = std::max(static_cast<double>(b.time_us - a.time_us) * 1e-6, 1e-3);
+    const double moved_m = core::gf_distanceNm({a.lat_deg, a.lon_deg}, {b.lat_deg, b.lon_deg}) * core::kMetresPerNm;
+    return {moved_m / seconds * 3600.0 / core::kMetresPerNm, (b.alt_ft - a.alt_ft) / seconds * 60.0};
+}
+
+// One flight first seen moving: on a taxiway, on its take-off roll, climbing out.
+struct SeenMoving {
+    const char* name;
+    std::vector<Stretch> stretches;
+    double alt_ft;       // above the field, in the air
+    double speed_kt;     // the records' speed where it appears
+    double climb_fpm;    // the records' vertical rate there
+};
+
+class CreationMotion : public MotionScenario, public ::testing::WithParamInterface<SeenMoving> {};
+
+// The records every 2 s as the service sends them. From its creation frame the aircraft moves
+// at its records' speed, and climbs at their rate: in each quarter of a second of its first two
+// within a fifth of them. It stood still 2 s where it appeared (the light event's wait), then
+// was at full speed within a frame: a taxi from 0 to 30 kt, a take-off roll to 145 kt, a
+// climb-out from level to 2,463 ft/min.
+TEST_P(CreationMotion, MovesAsItsRecordsDoFromTheFrameItAppears) {
+    const SeenMoving& c = GetParam();
+    ScriptedFlight flight;
+    flight.start = {.hexId = 0x484160, .callsign = "KLM1607", .time_s = kCreationsStart_s, .lat_deg = kFieldLat,
+                    .lon_deg = kFieldLon, .alt_ft = kFieldElevation_ft + c.alt_ft, .speed_kt = c.speed_kt,
+                    .track_deg = 240.0, .airborne = c.alt_ft > 0.0};
+    flight.recordEvery_s = 2.0;
+    flight.stretches = c.stretches;
+    handEvery_s = 2.0;
+    run({flight}, kFeedDelay_s + 8);
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1u);
+    for (double from_s = 0.0; from_s < 2.0; from_s += 0.25) {
+        const ShownMotion shown = lf_shownBetween(histories[0], from_s, from_s + 0.25);
+        EXPECT_NEAR(shown.speed_kt, c.speed_kt, 0.2 * c.speed_kt) << c.name << " from " << from_s << " s";
+        EXPECT_NEAR(shown.verticalSpeed_fpm, c.climb_fpm, 0.2 * c.climb_fpm + 100.0) << c.name << " from " << from_s << " s";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstSeen, CreationMotion,
+    ::testing::Values(SeenMoving{"Taxi", {{60, 240, 240, 30, 30, 0, false}}, 0.0, 30.0, 0.0},
+                      SeenMoving{"TakeOffRoll", {{12, 240, 240, 100, 140, 0, false}}, 0.0, 100.0, 0.0},
+                      SeenMoving{"ClimbOut", {{60, 240, 240, 160, 170, 2500, true}}, 1500.0, 160.0, 2500.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A taxi at 15 kt whose feed jumps 600 m on along the ground just as the service goes silent;
+// when its records come back the aircraft is climbing out at 2,500 ft/min. It leaves the
+// simulator at the jump and is created again in the air, as its records then are, and climbs on
+// with them from its first frame. Created again with the old object's ground state, a departure
+// appeared climbing 165 ft above the runway, stood 2 s, was then put on the runway in one frame
+// (-37,953 ft/min), rolled from 1.5 to 159.5 kt within a second and lifted off again.
+TEST_F(MotionScenario, AnAircraftCreatedAgainAfterAJumpIsCreatedAsItsRecordsAreThen) {
+    // The records after the outage, from the taxi's start: they come after the jump (its sample
+    // due 68 s after the first), and before the aircraft is created again (70 s).
+    constexpr double kBackAfter_s = 69.0;
+    ScriptedFlight taxi;
+    taxi.start = {.hexId = 0x484706, .callsign = "KLM706", .time_s = kCreationsStart_s, .lat_deg = kFieldLat,
+                  .lon_deg = kFieldLon, .alt_ft = kFieldElevation_ft, .speed_kt = 15.0, .track_deg = 90.0,
+                  .airborne = false};
+    taxi.recordEvery_s = 2.0;
+    taxi.stretches = {{40, 90, 90, 15, 15, 0, false}};
+    std::vector<feed::LiveTrafficRecord> records = taxi.records();
+    // The feed's last record before the outage has it 600 m on, at a taxi's speed.
+    RecordSpec jumped = {.hexId = 0x484706, .callsign = "KLM706", .time_s = records.back().recordTime_s + 2.0,
+                         .lat_deg = records.back().lat_deg, .lon_deg = records.back().lon_deg, .alt_ft = 0.0,
+                         .speed_kt = 25.0, .track_deg = 90.0, .airborne = false};
+    const core::Position aside = core::gf_destinationPoint({jumped.lat_deg, jumped.lon_deg}, core::kPi / 2.0,
+                                                           600.0 / core::kMetresPerNm * core::kFeetPerNm);
+    jumped.lat_deg = aside.lat_deg;
+    jumped.lon_deg = aside.lon_deg;
+    records.push_back(gf_record(jumped));
+    ScriptedFlight climb;
+    const core::Position on = core::gf_destinationPoint(aside, core::kPi / 2.0, 2500.0 / core::kMetresPerNm * core::kFeetPerNm);
+    climb.start = {.hexId = 0x484706, .callsign = "KLM706", .time_s = kCreationsStart_s + kBackAfter_s,
+                   .lat_deg = on.lat_deg, .lon_deg = on.lon_deg, .alt_ft = kFieldElevation_ft + 165.0,
+                   .speed_kt = 160.0, .track_deg = 90.0, .airborne = true};
+    climb.recordEvery_s = 2.0;
+    climb.stretches = {{40, 90, 90, 160, 170, 2500, true}};
+    for (const feed::LiveTrafficRecord& r : climb.records()) records.push_back(r);
+    handEvery_s = 1.0;
+    runTracks({records}, static_cast<int>(kBackAfter_s) + kFeedDelay_s + 15);
+    EXPECT_NE(logText().find("KLM706   jumped"), std::string::npos);
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 2u);
+    const testsupport::ObjectHistory& again = histories[1];
+    // Created in the air, where its records climb, and never back on the runway.
+    EXPECT_GT(again.points.front().alt_ft - kFieldElevation_ft, 100.0);
+    double lowest_ft = 1e9;
+    for (const testsupport::TrajectoryPoint& p : again.points) lowest_ft = std::min(lowest_ft, p.alt_ft - kFieldElevation_ft);
+    EXPECT_GT(lowest_ft, 100.0) << "put back on the runway";
+    // Climbing on at its records' speed from its first frame.
+    for (double from_s = 0.0; from_s < 2.0; from_s += 0.5) {
+        const ShownMotion shown = lf_shownBetween(again, from_s, from_s + 0.5);
+        EXPECT_GT(shown.speed_kt, 130.0) << from_s;
+        EXPECT_GT(shown.verticalSpeed_fpm, 1000.0) << from_s;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "core/parameter_catalogue.h"
 #include "core/parameter_registry.h"
 #include "traffic/motion.h"
+#include "traffic/motion_math.h"
+#include "traffic/motion_steps.h"
 #include "traffic/stand_choice.h"
 #include "traffic_fixture.h"
 
@@ -536,6 +538,41 @@ TEST_F(Motion, TouchdownOnApproachStartsTheLandingRoll) {
     traffic::lf_landed(climbing);
     EXPECT_FALSE(climbing.onGround);
     EXPECT_FALSE(climbing.motion.landingRoll);
+}
+
+// The feed's next record lies farther on than a taxi covers in the time between the records (an
+// outage cut the roll; the records after it bunched). On a runway's roll, by the aircraft's own
+// pace or its records' speeds, flagged as a take-off roll or not (one created on its roll never
+// is), the roll's legs bring it to its records: it is not removed and created again. A departure
+// whose roll an outage cut at 45.5 kt vanished, came back 135 m further on 0.5 s later, stood
+// 2.7 s and went on at 76 kt. A taxi at 12 kt whose feed jumps 700 m aside still is.
+TEST_F(Motion, AJumpOfTheFeedOnARunwaysRollDoesNotCreateTheAircraftAgain) {
+    struct Case {
+        const char* name;
+        double pace_kt;      // the aircraft's own
+        double before_kt;    // the record it stands at
+        double after_kt;     // the record past the jump
+        double ahead_m;
+        double course_deg;
+        bool createdAgain;
+    };
+    const Case cases[] = {{"rolling at 45.5 kt", 45.5, 45.5, 76.0, 135.0, 0.0, false},
+                          {"its records at a roll's speed", 30.0, 30.0, 76.0, 135.0, 0.0, false},
+                          {"a taxi put 700 m aside", 12.0, 12.0, 12.0, 700.0, 90.0, true}};
+    for (const Case& c : cases) {
+        traffic::g_liveAircraft.clear();
+        traffic::g_removeQueue.clear();
+        const core::Position at{kRunwayLat, kRunwayLon};
+        SimAircraft& a = inSim(at, true, traffic::PhaseTaxi);
+        a.motion.pace_nm = c.pace_kt / traffic::kTicksPerHour;
+        a.samples = {lf_sample(at, c.before_kt, 1000), lf_sample(lf_from(at, c.course_deg, c.ahead_m), c.after_kt, 1050)};
+        a.samples[0].reportedSpeed_kt = c.before_kt;
+        a.samples[1].reportedSpeed_kt = c.after_kt;
+        a.samples[0].recordTime_s = 100.0;
+        a.samples[1].recordTime_s = 100.5;
+        EXPECT_EQ(traffic::lf_recreateAfterJump(a), c.createdAgain) << c.name;
+        EXPECT_EQ(a.state, c.createdAgain ? traffic::StateLiveryChange : traffic::StateInSim) << c.name;
+    }
 }
 
 }  // namespace

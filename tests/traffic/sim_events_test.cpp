@@ -93,11 +93,15 @@ TEST_F(SimEvents, ACreationForAnAddressNoLongerListedIsDropped) {
     EXPECT_EQ(traffic::g_trafficCounts.created.load(), 0u);
 }
 
-TEST_F(SimEvents, ACreatedAircraftIsToggledTwiceThenDeclaredInTheSimulatorWithItsLights) {
+// The aircraft is in the simulator, and moved, from the simulator's report on; its lights are
+// toggled at the 50th and 100th waiting tick and set up at the 200th. Declared in the simulator
+// only then, every aircraft stood 2 s where it appeared and then set off at once.
+TEST_F(SimEvents, ACreatedAircraftIsInTheSimulatorAtOnceToggledTwiceAndSetUpAfterTwoSeconds) {
     addLive(0x484001, "KLM1", traffic::StateCreateRequested);
     post({1001, 0x484001, 0, simlink::kLiveCreated, 0, 2500});
     drain();
     ASSERT_EQ(live(0x484001)->objectId, 1001u);
+    EXPECT_EQ(live(0x484001)->state, traffic::StateInSim);
     EXPECT_EQ(live(0x484001)->motion.heightAboveGround_ft, 2500);
     EXPECT_EQ(callsOf("RequestDataOnSimObject", simlink::kReqRestingAttitude, simlink::kDefRestingAttitude), 1) << "centre of gravity asked";
     ASSERT_EQ(traffic::g_lightEvents.size(), 1u);
@@ -108,7 +112,7 @@ TEST_F(SimEvents, ACreatedAircraftIsToggledTwiceThenDeclaredInTheSimulatorWithIt
         const int before = callsOf("TransmitClientEvent", 1001, simlink::kAllLightsToggle);
         drain();
         if (callsOf("TransmitClientEvent", 1001, simlink::kAllLightsToggle) > before) toggledAt.push_back(waited);
-        ASSERT_EQ(live(0x484001)->state, traffic::StateCreateRequested) << waited;
+        ASSERT_FALSE(queuedEvents(1001).contains(simlink::kNavLightsSet)) << waited;
     }
     EXPECT_EQ(toggledAt, (std::vector<int>{50, 100}));
     drain();
@@ -233,6 +237,52 @@ TEST_F(SimEvents, ATaxiingAircraftGetsTaxiLightsAndFlaps) {
     EXPECT_EQ(events.at(simlink::kStrobesSet), 0u);
     EXPECT_EQ(events.at(simlink::kFlapsSet), simlink::kFlapsValues[1]);
     EXPECT_EQ(events.at(simlink::kGearSet), 1u);
+}
+
+// Moved from the report on, the aircraft may have begun its take-off roll by the time the
+// light event sets it up 2 s later: it is set up for the roll it is on (landing lights and strobes
+// on, flaps 1), not taxiing as it was created with its landing lights off.
+TEST_F(SimEvents, AnAircraftOnItsTakeOffRollWhenItIsSetUpGetsTheRollsLights) {
+    addLive(0x484001, "KLM1", traffic::StateCreateRequested, false);
+    post({1001, 0x484001, 0, simlink::kLiveCreated, 0, 8});
+    drain();
+    live(0x484001)->motion.takeOffRoll = true;  // begun meanwhile
+    drain(200);
+    const auto events = queuedEvents(1001);
+    EXPECT_EQ(events.at(simlink::kLandingLightsSet), 1u);
+    EXPECT_EQ(events.at(simlink::kStrobesSet), 1u);
+    EXPECT_EQ(events.at(simlink::kCabinLightsSet), 0u);
+    EXPECT_EQ(events.at(simlink::kFlapsSet), simlink::kFlapsValues[1]);
+}
+
+// Removed on its take-off roll (a jump of the feed) and created again where its records climb,
+// the aircraft is a new object in the air: nothing of the old object's roll stays with it, and
+// the simulator's report of the ground below does not put it on the runway. Kept on the ground
+// with the old object's roll, a departure created again 165 ft above the runway was put on the
+// runway in one frame (-37,953 ft/min) and rolled and lifted off a second time.
+TEST_F(SimEvents, AnAircraftCreatedAgainInTheAirKeepsNothingOfItsOldObjectsRoll) {
+    auto& aircraft = addLive(0x484001, "KLM1", traffic::StateLiveryChange);  // its records airborne
+    aircraft.objectId = 1001;
+    aircraft.onGround = true;
+    aircraft.motion.takeOffRoll = true;
+    aircraft.motion.takeOffCounter = 2;
+    aircraft.motion.fixedHeading_rad = 1.0;
+    aircraft.vehicle.active = true;
+    post({1001, 0, 0, simlink::kRemovedBySim, 0, 0});
+    drain();
+    ASSERT_EQ(live(0x484001)->state, traffic::StateNew);
+    EXPECT_FALSE(live(0x484001)->onGround);
+    EXPECT_FALSE(live(0x484001)->motion.takeOffRoll);
+    EXPECT_FALSE(live(0x484001)->vehicle.active);
+    EXPECT_EQ(live(0x484001)->motion.fixedHeading_rad, 1.0) << "the heading it is to be created with";
+
+    live(0x484001)->state = traffic::StateCreateRequested;
+    live(0x484001)->alt_ft = 521.0;
+    post({1002, 0x484001, 0, simlink::kLiveCreated, 356.0, 165.0});
+    post({1002, 0, 0, simlink::kInRange, 356.0, 165.0});
+    drain();
+    EXPECT_FALSE(live(0x484001)->onGround);
+    EXPECT_DOUBLE_EQ(live(0x484001)->alt_ft, 521.0) << "put on the runway";
 }
 
 TEST_F(SimEvents, ALightEntryWhoseAircraftIsGoneIsDroppedAndNeverDeclaresAnother) {

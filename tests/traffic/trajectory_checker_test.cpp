@@ -644,7 +644,9 @@ TEST_F(TrajectoryLifeCycle, TheTrackLogReadsBackAsTheHistories) {
     platform::gf_notePositionTick(42);
     move(first, 8.00002);
     SimConnect_AIRemoveObject(handle, first, 8);
+    platform::gf_notePositionTick(50);  // the tick the creation went out on
     const DWORD second = create();
+    platform::gf_notePositionTick(57);
     move(second, 8.5);
     std::istringstream log(platform::gf_simTrackLog(*sim));
     const auto read = testsupport::gf_readTrackLog(log);
@@ -663,11 +665,16 @@ TEST_F(TrajectoryLifeCycle, TheTrackLogReadsBackAsTheHistories) {
             EXPECT_EQ(read[i].points[k].tick, histories[i].points[k].tick);
         }
     }
-    // The creation was computed for no tick; each update for the tick noted before it.
+    // The first creation was computed for no tick; each update for the tick noted before it.
     ASSERT_EQ(histories[0].points.size(), 3u);
     EXPECT_EQ(histories[0].points[0].tick, -1);
     EXPECT_EQ(histories[0].points[1].tick, 41);
     EXPECT_EQ(histories[0].points[2].tick, 42);
+    // A creation pose stands for the tick its creation went out on, when the program noted one:
+    // the motion goes on from it.
+    ASSERT_EQ(histories[1].points.size(), 2u);
+    EXPECT_EQ(histories[1].points[0].tick, 50);
+    EXPECT_EQ(histories[1].points[1].tick, 57);
 
     // A log of before the ticks were kept still reads, without the sent speeds.
     std::istringstream old("object\t7\tTST7\t8.000\t1\n0\t50.0\t8.0\t108.0\t0.0\t0.0\t1.5\n");

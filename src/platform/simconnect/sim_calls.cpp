@@ -420,7 +420,7 @@ HRESULT SimulatedSimulator::createAircraft(HANDLE handle, const char* title, con
         const double ground_ft = terrain_ ? terrain_(object.lat_deg, object.lon_deg) : 0.0;
         object.alt_ft = ground_ft + object.staticCg_ft;
     }
-    recordTrack(object);
+    recordTrack(object, positionTick_);
     const DWORD id = object.objectId;
     objects_.emplace(id, std::move(object));
 
