@@ -229,6 +229,7 @@ void lf_followCurve(SimAircraft& aircraft) {
             }
         }
     }
+    lf_rotateWhenFastEnough(aircraft);
     lf_attitudeTick(aircraft);
     aircraft.heading_rad = lf_wrapHeading(aircraft.heading_rad);
 }

@@ -110,6 +110,14 @@ void lf_lineUpWhileWaiting(SimAircraft& aircraft);
 void lf_groundDriver(SimAircraft& aircraft, std::int32_t tick);
 
 void lf_startTakeOffRoll(SimAircraft& aircraft);
+// The climb after lift-off toward the queued airborne samples from `from` on (the sample step
+// leaves samples[0]; between steps samples[0] is the one run to).
+double lf_liftOffClimbStep(const SimAircraft& aircraft, double categoryStep_ft, std::size_t from = 1);
+// Where the rotation check says the aircraft lifts off: at once when it rolls at an airliner's
+// lift-off speed, else once it reaches it (lf_rotateWhenFastEnough, each tick of the roll).
+void lf_liftOffAtAnAirlinersSpeed(SimAircraft& aircraft, double climbStep_ft);
+// Each tick of a take-off roll waiting for its lift-off speed: lifts off once it rolls at it.
+void lf_rotateWhenFastEnough(SimAircraft& aircraft);
 void lf_takeOff(SimAircraft& aircraft, double climbStep_ft);
 void lf_landingRollStep(SimAircraft& aircraft);
 

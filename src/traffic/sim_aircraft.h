@@ -98,6 +98,9 @@ struct MotionState {
     double signedGroundSpeed_kt = 0.0;
     double verticalSpeed_fpm = 0.0;
     std::int32_t takeOffCounter = 0;
+    // The rotation waits for this speed (knots; 0: not waiting), checked each tick of the roll:
+    // records cut by an outage of the service may turn airborne while the aircraft rolls slowly.
+    double liftOffAt_kt = 0.0;
     double staticCgHeight_ft = 0.0;
     double staticPitch_rad = 0.012217304763960306;  // 0.7°
     double heightAboveGround_ft = 2500.0;
