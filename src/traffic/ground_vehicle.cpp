@@ -7,6 +7,7 @@
 
 #include "core/geo.h"
 #include "traffic/motion_math.h"
+#include "traffic/motion_steps.h"
 
 namespace traffic {
 
@@ -445,6 +446,16 @@ void lf_driveTurnRound(SimAircraft& aircraft) {
 
 }  // namespace
 
+namespace {
+
+// Landed, the vehicle keeps to the motion's pace after the touchdown (the slowest since, or a
+// taxi's): catching up with its target, it rolled at 32 kt behind a motion held to 30.
+double lf_paceAfterLanding_mps(const SimAircraft& aircraft) {
+    return lf_landedPaceCap_kt(aircraft).value_or(kMaxTargetSpeed_mps / kMpsPerKt) * kMpsPerKt;
+}
+
+}  // namespace
+
 void lf_driveGroundVehicle(SimAircraft& aircraft) {
     GroundVehicle& v = aircraft.vehicle;
     // The target's speed is measured in the air too: a touchdown starts the vehicle at it.
@@ -513,7 +524,8 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const double wanted = mustStop ? 0.0
                                    : std::min({lf_wantedSpeed_mps(v, behind_m, courseError, waitsForTarget ? 0.0 : distance_m),
                                                lf_speedToStopAhead_mps(aircraft, course), lf_speedForSlowerAhead_mps(aircraft, course),
-                                               lf_speedForTurnRoundAhead_mps(aircraft), lf_speedToStopAtTheMark_mps(leadIn)});
+                                               lf_speedForTurnRoundAhead_mps(aircraft), lf_speedToStopAtTheMark_mps(leadIn),
+                                               lf_paceAfterLanding_mps(aircraft)});
     const double change = std::clamp(wanted - speed, -lf_speedChangeLimit_mps(aircraft, speed, false, behind_m),
                                      lf_speedChangeLimit_mps(aircraft, speed, true, behind_m));
     const double newSpeed = std::max(0.0, speed + change);

@@ -377,6 +377,7 @@ void lf_planLegAlongRunway(SimAircraft& aircraft, std::int32_t tick, bool standi
     double to_kt = samples[1].groundSpeed_kt + gap_m / kRollCatchUp_s / kRollMetresPerKnotSecond;
     const double gainMax_ktps = lf_rollGainLimit_ktps(from_kt, rateMax_ktps);
     to_kt = std::clamp(to_kt, std::max(0.0, from_kt - rateMax_ktps * move_s), from_kt + gainMax_ktps * move_s);
+    if (const std::optional<double> cap_kt = lf_landedPaceCap_kt(aircraft)) to_kt = std::min(to_kt, *cap_kt);
     RollLeg leg{(from_kt + to_kt) / 2.0 * move_s * kRollMetresPerKnotSecond, moveTicks};
     const double hereAlong_m = dirE * (0.0 - pointE) + dirN * (0.0 - pointN);
     if (const std::optional<RollLeg> cut = lf_legAcrossCutRecords(aircraft, from_kt, moveTicks, rateMax_ktps)) {

@@ -252,6 +252,7 @@ void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
     MotionState& motion = aircraft.motion;
     motion.airportGround_ft = lf_ownAirportGround_ft(aircraft);
     motion.pace_nm = lf_pace_nm(aircraft);
+    lf_noteSlowestSinceLanding(aircraft);
     motion.curveRunning = false;
     motion.curveBrake_m = 0.0;
     motion.holdTicks = 0;
@@ -272,6 +273,7 @@ void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
             if (aircraft.phase != PhasePushBack && aircraft.phase != PhasePushedBack && aircraft.phase != PhaseAtStand) {
                 if (!lf_keepRollToFeedSchedule(aircraft, tick)) lf_limitGroundPace(aircraft, tick);
                 lf_limitRollAcceleration(aircraft, tick);
+                lf_holdPaceAfterLanding(aircraft, tick);
             }
             lf_groundDriver(aircraft, tick);
         }

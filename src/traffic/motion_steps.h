@@ -106,6 +106,16 @@ bool lf_planLandingRollLeg(SimAircraft& aircraft, std::int32_t tick);
 // 8 s while its records rolled away, and ran 200 m behind them.
 void lf_lineUpWhileWaiting(SimAircraft& aircraft);
 
+// After its touchdown an aircraft never rolls faster than the slowest it rolled since then, or a
+// taxi's pace when that is slower: the speed that caps its legs on the ground (knots; none
+// before a touchdown and in a take-off roll).
+std::optional<double> lf_landedPaceCap_kt(const SimAircraft& aircraft);
+// At each sample step on the ground, with the pace it came with: the slowest since the touchdown.
+void lf_noteSlowestSinceLanding(SimAircraft& aircraft);
+// The next sample becomes due no sooner than the capped pace reaches it (the later ones keep
+// their legs' times).
+void lf_holdPaceAfterLanding(SimAircraft& aircraft, std::int32_t tick);
+
 // The ground driver, each sample step on the ground; tick T.
 void lf_groundDriver(SimAircraft& aircraft, std::int32_t tick);
 

@@ -139,6 +139,8 @@ struct MotionState {
     double pushBackDist_nm = 0.0;       // how far the feed saw it from the stand in phase 1
     std::uint32_t landingStage = 0;     // 0 none, 1 to 4 flare stages
     bool landed = false;
+    // The slowest it rolled on the ground since its touchdown (knots; set at each sample step).
+    double slowestSinceLanding_kt = 1e9;
     double touchdownHeading_rad = 0.0;
     bool cruiseSetUp = false;    // the cruise set-up went out for this climb
     bool approachSetUp = false;

@@ -132,5 +132,61 @@ TEST_F(RunwayRoll, AFastRecordThatItsPositionBacksIsNoRepeatOfASlowSample) {
     EXPECT_EQ(traffic::g_liveAircraft[1].samples.size(), 1u) << "a glitch taken";
 }
 
+// An arrival whose records stop at 110 kt on its landing roll (an outage of the service, 25 s,
+// the first answer after it 15 s late) and come back still rolling at 60 kt: with nothing
+// queued, the aircraft slows down on the runway; once landed and slowed to a taxi, it never
+// rolls faster than a taxi on that ground run again. It slowed to 31 kt and rolled on at 64 kt;
+// in the demo such an arrival slowed to 1.5 kt on the runway, then accelerated along it to
+// 61 kt, jumped 301 m in one frame and rolled on at 87 kt.
+TEST_F(RunwayRoll, ALandedAircraftSlowedToATaxiNeverRollsFasterThanATaxiAgain) {
+    constexpr int kOutage_s = 25;
+    constexpr int kAnswerLate_s = 15;  // the first answer after the outage
+    const double height_ft = 600.0;
+    const double course_deg = 90.0;
+    const core::Position start = core::gf_destinationPoint(
+        {kFieldLat, kFieldLon}, (course_deg + 180.0) * core::kRadiansPerDegree, height_ft / std::tan(3.0 * core::kRadiansPerDegree));
+    ScriptedFlight arrival;
+    arrival.start = {.hexId = 0x4A1003, .callsign = "KLM603", .lat_deg = start.lat_deg,
+                     .lon_deg = start.lon_deg, .alt_ft = kFieldElevation_ft + height_ft, .speed_kt = 140.0,
+                     .track_deg = course_deg, .airborne = true, .origin = "EGLL", .destination = "EDXX"};
+    const double sink_fpm = -140.0 * core::kFeetPerNm / 60.0 * std::tan(3.0 * core::kRadiansPerDegree);
+    arrival.recordEvery_s = 2.0;
+    arrival.stretches = {{height_ft / -sink_fpm * 60.0, course_deg, course_deg, 140, 135, sink_fpm, true},
+                         {45, course_deg, course_deg, 130, 25, 0, false},
+                         {10, course_deg, course_deg, 25, 15, 0, false},
+                         {60, course_deg, course_deg, 15, 15, 0, false}};
+    auto records = arrival.records();
+    const auto touchdown = std::find_if(records.begin(), records.end(), [](const auto& r) { return !r.airborne; });
+    ASSERT_NE(touchdown, records.end());
+    const double outageFrom_s = touchdown->recordTime_s + 6.0;
+    std::erase_if(records, [&](const feed::LiveTrafficRecord& r) {
+        return r.recordTime_s >= outageFrom_s && r.recordTime_s < outageFrom_s + kOutage_s;
+    });
+    // The batches of the first 15 s after the outage come together, with the first answer.
+    const int outageFromHand_s = static_cast<int>(std::lround(outageFrom_s - records.front().recordTime_s));
+    handLate_ticks = [outageFromHand_s](int batch) {
+        const int hand_s = batch * 2;
+        const int answered_s = outageFromHand_s + kOutage_s + kAnswerLate_s;
+        return hand_s >= outageFromHand_s + kOutage_s && hand_s < answered_s ? (answered_s - hand_s) * 100 : 0;
+    };
+    runTracks({records}, 150);
+    takeAllOut();
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1u) << "removed and created again";
+    EXPECT_EQ(logText().find("jumped"), std::string::npos);
+    // Each second on the ground after the touchdown: no faster than the slowest before it, or a taxi.
+    double slowest_kt = 1e9;
+    double worstGain_kt = 0.0;
+    bool landed = false;
+    for (const RollSecond& s : lf_rollSeconds(histories[0], checker)) {
+        landed = landed || s.onGround;
+        if (!landed || !s.onGround) continue;
+        worstGain_kt = std::max(worstGain_kt, s.speed_kt - std::max(slowest_kt, 30.0));
+        slowest_kt = std::min(slowest_kt, s.speed_kt);
+    }
+    EXPECT_LT(slowest_kt, 30.0) << "never slowed to a taxi";
+    EXPECT_LE(worstGain_kt, 1.0) << "rolled faster again after slowing";
+}
+
 }  // namespace
 }  // namespace traffictest
