@@ -25,9 +25,12 @@ constexpr double kRollAbove_mps = 40.0 * kMpsPerKt;
 constexpr double kTaxiGain_mps2 = 2.5 * kMpsPerKt;
 constexpr double kTakeOffGainSlow_mps2 = 3.8 * kMpsPerKt;
 constexpr double kTakeOffGain_mps2 = 5.0 * kMpsPerKt;
-// A roll behind the feed's (which gains and brakes as the records say) gains up to this.
+// A roll far behind the feed's (which gains and brakes as the records say) gains up to this:
+// only where the motion left the vehicle far behind (created on a roll at the record's speed,
+// it braked while the motion set off from a standstill). Within 60 m the roll gains as an
+// airliner's does: caught up at this rate from 20 m behind, departures' rolls gained 7-7.7 kt/s.
 constexpr double kTakeOffCatchUpGain_mps2 = 7.5 * kMpsPerKt;
-constexpr double kRollBehind_m = 20.0;
+constexpr double kRollBehind_m = 60.0;
 constexpr double kTaxiBrake_mps2 = 3.0 * kMpsPerKt;
 constexpr double kSlowRollBrake_mps2 = 3.8 * kMpsPerKt;
 constexpr double kRollBrake_mps2 = 7.0 * kMpsPerKt;

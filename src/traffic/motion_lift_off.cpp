@@ -19,7 +19,6 @@ constexpr double kLiftOffMaxClimb_fpm = 5000.0;
 constexpr double kLiftOffMinClimb_ft = 0.1;       // per tick, 600 ft/min
 constexpr double kAirlinerLiftOffFloor_kt = 120.0;  // no airliner of the feed's types leaves the ground slower
 constexpr double kAirlinerLiftOffCeiling_kt = 180.0;
-constexpr double kRotationBand_kt = 15.0;           // an ordinary roll's last record lies this near its lift-off speed
 constexpr double kClimbOutGain_ktps = 2.0;          // an airliner gains 1-3 kt/s in its first climb
 
 bool lf_isAirliner(const SimAircraft& aircraft) {
@@ -112,16 +111,16 @@ double lf_liftOffClimbStep(const SimAircraft& aircraft, double categoryStep_ft, 
     return std::clamp(step_ft, std::min(categoryStep_ft, kLiftOffMinClimb_ft), kLiftOffMaxClimb_fpm / 6000.0);
 }
 
-// Changed from lifting off as soon as the records turn airborne: an airliner rolling well below
-// its lift-off speed (its roll cut by an outage of the service, the next record 22 s on and
-// airborne) rolls on, and the check is made each tick of the roll. Lifted off at once, such
+// Changed from lifting off as soon as the records turn airborne: an airliner rolling slower than
+// 120 kt (its roll cut by an outage of the service, the next record 22 s on and airborne) rolls
+// on to the speed of its first airborne record, and the check is made each tick of the roll. Lifted off at once, such
 // departures left the ground at 25, 69 and 107 kt.
 void lf_liftOffAtAnAirlinersSpeed(SimAircraft& aircraft, double climbStep_ft) {
     // Waiting already, the speed of the first airborne record stays the aim: the records past it
     // (across the outage) are faster.
     const double waiting_kt = aircraft.motion.liftOffAt_kt;
     const double liftOff_kt = waiting_kt > 0.0 ? waiting_kt : lf_airlinerLiftOff_kt(aircraft, 1);
-    if (liftOff_kt > 0.0 && lf_stepSpeed_kt(aircraft) < liftOff_kt - kRotationBand_kt) {
+    if (liftOff_kt > 0.0 && lf_stepSpeed_kt(aircraft) < kAirlinerLiftOffFloor_kt) {
         aircraft.motion.liftOffAt_kt = liftOff_kt;
         return;
     }
