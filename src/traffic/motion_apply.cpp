@@ -396,9 +396,9 @@ constexpr double kSpeedNoiseGain_ktps = 8.0;
 // Changed from taking each record's speed as it comes: on a runway's roll, a record whose speed
 // its own position contradicts (farther from the record before than any even change between
 // their two speeds goes in their time, beyond the positions' scatter, yet within what a roll
-// gains) takes the speed its position gives. A real departure's record at 0 kt, 232 m beyond the one at 46 kt
-// 6 s before (75 kt by its position), braked the aircraft to a stop on the runway, where it
-// stood 30 s while its records climbed away.
+// gains) takes the speed its position gives. A real departure's record at 0 kt, 232 m beyond
+// the one at 46 kt 6 s before (75 kt by its position), braked the aircraft to a stop on the
+// runway, where it stood 30 s while its records climbed away.
 void lf_takeSpeedFromOwnPosition(const SimAircraft& aircraft, TrackSample& n) {
     if (n.airborne || aircraft.samples.empty()) return;
     const TrackSample& m = aircraft.samples.back();

@@ -50,7 +50,7 @@ double lf_airlinerLiftOff_kt(const SimAircraft& aircraft, std::size_t from) {
 // leg's even gain, planned for the roll, would go on at a roll's 4-6 kt/s in the air. Its next
 // sample becomes due when the aircraft gets there (the later ones keep their legs' times); the
 // air steps after it take up the delay within an airliner's rates.
-// The sample run to is samples[next] (1 at a sample step, 0 between them).
+// The sample run to is samples[index] (1 at a sample step, 0 between them).
 void lf_climbOutAtAnAirlinersGain(SimAircraft& aircraft, std::size_t index) {
     MotionState& motion = aircraft.motion;
     auto& samples = aircraft.samples;
@@ -113,8 +113,8 @@ double lf_liftOffClimbStep(const SimAircraft& aircraft, double categoryStep_ft, 
 
 // Changed from lifting off as soon as the records turn airborne: an airliner rolling slower than
 // 120 kt (its roll cut by an outage of the service, the next record 22 s on and airborne) rolls
-// on to the speed of its first airborne record, and the check is made each tick of the roll. Lifted off at once, such
-// departures left the ground at 25, 69 and 107 kt.
+// on to the speed of its first airborne record, and the check is made each tick of the roll.
+// Lifted off at once, such departures left the ground at 25, 69 and 107 kt.
 void lf_liftOffAtAnAirlinersSpeed(SimAircraft& aircraft, double climbStep_ft) {
     // Waiting already, the speed of the first airborne record stays the aim: the records past it
     // (across the outage) are faster.
