@@ -8,6 +8,7 @@
 #include "core/geo.h"
 #include "traffic/ground_turn_round.h"
 #include "traffic/motion_math.h"
+#include "traffic/motion_steps.h"
 
 namespace traffic {
 
@@ -25,9 +26,12 @@ constexpr double kRollAbove_mps = 40.0 * kMpsPerKt;
 constexpr double kTaxiGain_mps2 = 2.5 * kMpsPerKt;
 constexpr double kTakeOffGainSlow_mps2 = 3.8 * kMpsPerKt;
 constexpr double kTakeOffGain_mps2 = 5.0 * kMpsPerKt;
-// A roll behind the feed's (which gains and brakes as the records say) gains up to this.
+// A roll far behind the feed's (which gains and brakes as the records say) gains up to this:
+// only where the motion left the vehicle far behind (created on a roll at the record's speed,
+// it braked while the motion set off from a standstill). Within 60 m the roll gains as an
+// airliner's does: caught up at this rate from 20 m behind, departures' rolls gained 7-7.7 kt/s.
 constexpr double kTakeOffCatchUpGain_mps2 = 7.5 * kMpsPerKt;
-constexpr double kRollBehind_m = 20.0;
+constexpr double kRollBehind_m = 60.0;
 // Landed, a vehicle no farther than this behind its target does not gain (it lags a little).
 constexpr double kLandingRollLagAtMost_m = 50.0;
 constexpr double kTaxiBrake_mps2 = 3.0 * kMpsPerKt;
@@ -375,6 +379,16 @@ double lf_lookAhead_m(GroundVehicle& v, const Offset& toTarget, double way_rad) 
 
 }  // namespace
 
+namespace {
+
+// Landed, the vehicle keeps to the motion's pace after the touchdown (the slowest since, or a
+// taxi's): catching up with its target, it rolled at 32 kt behind a motion held to 30.
+double lf_paceAfterLanding_mps(const SimAircraft& aircraft) {
+    return lf_landedPaceCap_kt(aircraft).value_or(kMaxTargetSpeed_mps / kMpsPerKt) * kMpsPerKt;
+}
+
+}  // namespace
+
 void lf_driveGroundVehicle(SimAircraft& aircraft) {
     GroundVehicle& v = aircraft.vehicle;
     // The target's speed is measured in the air too: a touchdown starts the vehicle at it.
@@ -447,7 +461,8 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
                                                                   lf_turningSpeed_mps(aircraft)),
                                                lf_speedToStopAhead_mps(aircraft, course), lf_speedForSlowerAhead_mps(aircraft, course),
                                                lf_speedForTurnRoundAhead_mps(aircraft), lf_speedToStopAtTheMark_mps(leadIn),
-                                               lf_speedToHoldBehind_mps(v), lf_gainWhileTheRecordsCreep_mps(aircraft, speed)});
+                                               lf_speedToHoldBehind_mps(v), lf_gainWhileTheRecordsCreep_mps(aircraft, speed),
+                                               lf_paceAfterLanding_mps(aircraft)});
     const double change = std::clamp(wanted - speed, -lf_speedChangeLimit_mps(aircraft, speed, false, behind_m),
                                      lf_speedChangeLimit_mps(aircraft, speed, true, behind_m));
     const double newSpeed = std::max(0.0, speed + change);

@@ -228,6 +228,7 @@ void lf_followCurve(SimAircraft& aircraft) {
             }
         }
     }
+    lf_rotateWhenFastEnough(aircraft);
     lf_attitudeTick(aircraft);
     aircraft.heading_rad = lf_wrapHeading(aircraft.heading_rad);
 }
@@ -266,6 +267,7 @@ void lf_landed(SimAircraft& aircraft) {
     if (motion.approach || motion.landingStage > 0) {
         motion.landingRoll = true;
         motion.landed = true;
+        motion.slowestSinceLanding_kt = 1e9;
         motion.runwayPoint.reset();  // the runway it left is not the one it landed on
         motion.touchdownHeading_rad = aircraft.heading_rad;
         motion.approach = false;

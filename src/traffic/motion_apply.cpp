@@ -384,6 +384,40 @@ bool lf_waitEnds(SimAircraft& aircraft, TrackSample& n) {
 
 }  // namespace
 
+namespace {
+
+constexpr double kSpeedNoiseWithin_s = 10.0;  // records further apart may have been cut by an outage
+constexpr double kSpeedNoiseScatter_m = 30.0;  // the two positions' scatter of some 10 m each, and more
+constexpr double kSpeedNoiseRoll_kt = 30.0;    // a pace of the runway, not of a taxi's stop
+// What a roll's records gain at most (their speeds lag their positions by a second or so):
+// farther is a jump of the feed.
+constexpr double kSpeedNoiseGain_ktps = 8.0;
+
+// Changed from taking each record's speed as it comes: on a runway's roll, a record whose speed
+// its own position contradicts (farther from the record before than any even change between
+// their two speeds goes in their time, beyond the positions' scatter, yet within what a roll
+// gains) takes the speed its position gives. A real departure's record at 0 kt, 232 m beyond
+// the one at 46 kt 6 s before (75 kt by its position), braked the aircraft to a stop on the
+// runway, where it stood 30 s while its records climbed away.
+void lf_takeSpeedFromOwnPosition(const SimAircraft& aircraft, TrackSample& n) {
+    if (n.airborne || aircraft.samples.empty()) return;
+    const TrackSample& m = aircraft.samples.back();
+    const double span_s = n.recordTime_s - m.recordTime_s;
+    if (m.airborne || m.stationary || m.groundSpeed_kt < kSpeedNoiseRoll_kt || span_s <= 1.0 || span_s > kSpeedNoiseWithin_s)
+        return;
+    const double moved_m =
+        core::gf_distanceNm(n.recordPosition.value_or(n.position()), m.recordPosition.value_or(m.position())) * core::kMetresPerNm;
+    const double even_m = (m.groundSpeed_kt + n.groundSpeed_kt) / 2.0 * span_s * core::kMetresPerNm / 3600.0;
+    const double moved_kt = moved_m / core::kMetresPerNm * 3600.0 / span_s;
+    const double rollReach_m =
+        (m.groundSpeed_kt + kSpeedNoiseGain_ktps * span_s / 2.0) * span_s * core::kMetresPerNm / 3600.0;
+    if (moved_m <= even_m + kSpeedNoiseScatter_m || moved_m > rollReach_m + kSpeedNoiseScatter_m) return;
+    n.groundSpeed_kt = moved_kt;
+    n.reportedSpeed_kt = moved_kt;
+}
+
+}  // namespace
+
 void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& aircraft) {
     auto& samples = aircraft.samples;
     if (samples.size() > kMaxTrackSamples) {
@@ -392,6 +426,7 @@ void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& a
     }
     TrackSample n = TrackSample::from(record);
     n.recordPosition = n.position();
+    lf_takeSpeedFromOwnPosition(aircraft, n);
     gf_smoothFeedPosition(aircraft, n);
     lf_keepAltitudeLeftOut(aircraft, n);
     if (samples.empty()) {

@@ -28,7 +28,7 @@ constexpr double kRollOnCentreLine_m = 12.0;  // the feed's scatter and a little
 constexpr double kRollAcross_rad = 60.0 * core::kRadiansPerDegree;  // more than a turn onto the runway leaves
 constexpr double kRollToCentreLine = 0.035;  // the centre line is regained at 2° at most
 constexpr double kRollGainSeen_kt = 5.0;      // a gain beyond the feed's noise: the aircraft sets off, it does not slow
-constexpr double kRollRateMax_ktps = 6.0;    // an airliner's roll gains 3-6 kt/s; a late one catches up within it
+constexpr double kRollRateMax_ktps = 5.0;    // an airliner's roll gains 3-5 kt/s; a late one catches up within it
 constexpr double kBrakingRateMax_ktps = 7.0;
 constexpr double kRollSlowGainBelow_kt = 40.0;
 constexpr double kRollSlowGain_ktps = 3.6;  // an airliner's brakes take off up to 0.35 g
@@ -377,6 +377,7 @@ void lf_planLegAlongRunway(SimAircraft& aircraft, std::int32_t tick, bool standi
     double to_kt = samples[1].groundSpeed_kt + gap_m / kRollCatchUp_s / kRollMetresPerKnotSecond;
     const double gainMax_ktps = lf_rollGainLimit_ktps(from_kt, rateMax_ktps);
     to_kt = std::clamp(to_kt, std::max(0.0, from_kt - rateMax_ktps * move_s), from_kt + gainMax_ktps * move_s);
+    if (const std::optional<double> cap_kt = lf_landedPaceCap_kt(aircraft)) to_kt = std::min(to_kt, *cap_kt);
     RollLeg leg{(from_kt + to_kt) / 2.0 * move_s * kRollMetresPerKnotSecond, moveTicks};
     const double hereAlong_m = dirE * (0.0 - pointE) + dirN * (0.0 - pointN);
     if (const std::optional<RollLeg> cut = lf_legAcrossCutRecords(aircraft, from_kt, moveTicks, rateMax_ktps)) {

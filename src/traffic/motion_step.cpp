@@ -31,7 +31,6 @@ constexpr std::int32_t kAttitudeTicks = 100;
 constexpr double kStraightTurn_radPerTick = 0.005 * core::kRadiansPerDegree;
 constexpr double kFeedAltitudeStep_ft = 25.0;  // the resolution of the feed's altitudes
 constexpr double kMaxClimb_fpm = 5000.0;
-constexpr double kMinLiftOffClimb_ft = 0.1;  // per tick, 600 ft/min
 constexpr double kScheduleNudge = 0.15;      // how much faster or slower than its own speed it may fly
 constexpr std::int32_t kScheduleSteps = 4;   // sample steps over which it takes up the gap
 constexpr double kClearRate_fpm = 300.0;     // a vertical rate beyond the feed's noise
@@ -72,22 +71,6 @@ void lf_leaveGroundCurve(SimAircraft& aircraft) {
     aircraft.motion.holdTicks = 0;
 }
 
-// The climb after lift-off from the altitudes of the feed's airborne samples, not from their
-// vertical rates: the first airborne records of a real departure showed -64 and -128 ft/min
-// (noise at rotation), and the category's default climb left the aircraft 1,548 ft below the
-// feed when its climb-out ended. The rate over the queued airborne samples, from the aircraft's
-// altitude, within the category's climb step and the steepest climb an airliner flies.
-double lf_liftOffClimbStep(const SimAircraft& aircraft, double categoryStep_ft) {
-    const auto& samples = aircraft.samples;
-    const TrackSample* last = nullptr;
-    for (std::size_t i = 1; i < samples.size(); ++i)
-        if (samples[i].airborne && !samples[i].stationary) last = &samples[i];
-    if (last == nullptr) return categoryStep_ft;
-    const std::int32_t ticks = std::max(kMinLegTicks, last->dueTick - lf_currentTick());
-    const double step_ft = (last->alt_ft - aircraft.alt_ft) / ticks;
-    return std::clamp(step_ft, std::min(categoryStep_ft, kMinLiftOffClimb_ft), kMaxClimb_fpm / 6000.0);
-}
-
 // In a take-off roll with the first speed at 43 kt or more: does it lift off now?
 void lf_rotationCheck(SimAircraft& aircraft) {
     const auto& samples = aircraft.samples;
@@ -103,15 +86,15 @@ void lf_rotationCheck(SimAircraft& aircraft) {
     }
     const double climbA = aircraft.motionFactor;
     if (!allClimbFast) {
-        if (allAirborne && allFastEnough) lf_takeOff(aircraft, lf_liftOffClimbStep(aircraft, climbA));
+        if (allAirborne && allFastEnough) lf_liftOffAtAnAirlinersSpeed(aircraft, lf_liftOffClimbStep(aircraft, climbA));
         return;
     }
     if (!allAirborne) {
-        lf_takeOff(aircraft, lf_liftOffClimbStep(aircraft, climbA));
+        lf_liftOffAtAnAirlinersSpeed(aircraft, lf_liftOffClimbStep(aircraft, climbA));
         return;
     }
     const std::int32_t ticks = std::max(kMinLegTicks, samples[1].dueTick - lf_currentTick());
-    lf_takeOff(aircraft, std::max(0.1, samples[1].alt_ft - aircraft.alt_ft) / ticks);
+    lf_liftOffAtAnAirlinersSpeed(aircraft, std::max(0.1, samples[1].alt_ft - aircraft.alt_ft) / ticks);
 }
 
 // A helicopter needs no take-off run: it lifts off toward its first airborne sample at whatever
@@ -269,6 +252,7 @@ void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
     MotionState& motion = aircraft.motion;
     motion.airportGround_ft = lf_ownAirportGround_ft(aircraft);
     motion.pace_nm = lf_pace_nm(aircraft);
+    lf_noteSlowestSinceLanding(aircraft);
     motion.curveRunning = false;
     motion.curveBrake_m = 0.0;
     motion.holdTicks = 0;
@@ -289,6 +273,7 @@ void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
             if (aircraft.phase != PhasePushBack && aircraft.phase != PhasePushedBack && aircraft.phase != PhaseAtStand) {
                 if (!lf_keepRollToFeedSchedule(aircraft, tick)) lf_limitGroundPace(aircraft, tick);
                 lf_limitRollAcceleration(aircraft, tick);
+                lf_holdPaceAfterLanding(aircraft, tick);
             }
             lf_groundDriver(aircraft, tick);
         }

@@ -106,10 +106,28 @@ bool lf_planLandingRollLeg(SimAircraft& aircraft, std::int32_t tick);
 // 8 s while its records rolled away, and ran 200 m behind them.
 void lf_lineUpWhileWaiting(SimAircraft& aircraft);
 
+// After its touchdown an aircraft never rolls faster than the slowest it rolled since then, or a
+// taxi's pace when that is slower: the speed that caps its legs on the ground (knots; none
+// before a touchdown and in a take-off roll).
+std::optional<double> lf_landedPaceCap_kt(const SimAircraft& aircraft);
+// At each sample step on the ground, with the pace it came with: the slowest since the touchdown.
+void lf_noteSlowestSinceLanding(SimAircraft& aircraft);
+// The next sample becomes due no sooner than the capped pace reaches it (the later ones keep
+// their legs' times).
+void lf_holdPaceAfterLanding(SimAircraft& aircraft, std::int32_t tick);
+
 // The ground driver, each sample step on the ground; tick T.
 void lf_groundDriver(SimAircraft& aircraft, std::int32_t tick);
 
 void lf_startTakeOffRoll(SimAircraft& aircraft);
+// The climb after lift-off toward the queued airborne samples from `from` on (the sample step
+// leaves samples[0]; between steps samples[0] is the one run to).
+double lf_liftOffClimbStep(const SimAircraft& aircraft, double categoryStep_ft, std::size_t from = 1);
+// Where the rotation check says the aircraft lifts off: at once when it rolls at an airliner's
+// lift-off speed, else once it reaches it (lf_rotateWhenFastEnough, each tick of the roll).
+void lf_liftOffAtAnAirlinersSpeed(SimAircraft& aircraft, double climbStep_ft);
+// Each tick of a take-off roll waiting for its lift-off speed: lifts off once it rolls at it.
+void lf_rotateWhenFastEnough(SimAircraft& aircraft);
 void lf_takeOff(SimAircraft& aircraft, double climbStep_ft);
 void lf_landingRollStep(SimAircraft& aircraft);
 

@@ -35,6 +35,20 @@ bool lf_stopsAwayFromTheLastSample(const feed::LiveTrafficRecord& record, const 
            core::gf_distanceNm({record.lat_deg, record.lon_deg}, last.position()) > kTaxiSkip_nm / 2.0;
 }
 
+// Changed from dropping every record whose speed jumps tenfold from the last sample's: the jump
+// is the feed's glitch only when the record's own position does not back it. The speed that the
+// positions give (the sample's place to the record's over their times) lies nearer the record's
+// speed than the sample's: the record tells the truth and the sample's speed was the noise. A
+// departure's records at 106, 139 and 163 kt, airborne, were all dropped against a 0 kt sample
+// on its roll (232 m beyond the record 6 s before it), and nothing after it reached the aircraft.
+bool lf_positionBacksTheSpeedJump(const feed::LiveTrafficRecord& record, const TrackSample& last) {
+    const double span_s = record.recordTime_s - last.recordTime_s;
+    if (span_s <= 1.0) return false;
+    const double moved_kt = core::gf_distanceNm({record.lat_deg, record.lon_deg}, last.recordPosition.value_or(last.position())) *
+                            3600.0 / span_s;
+    return std::fabs(moved_kt - record.groundSpeed_kt) < std::fabs(moved_kt - last.groundSpeed_kt);
+}
+
 // Records too close in time to the last one, or with a speed that cannot follow from it.
 bool lf_isRedundant(const feed::LiveTrafficRecord& record, const SimAircraft& aircraft) {
     const double t = record.recordTime_s;
@@ -43,9 +57,9 @@ bool lf_isRedundant(const feed::LiveTrafficRecord& record, const SimAircraft& ai
     const double v = record.groundSpeed_kt;
     const double vS = s.groundSpeed_kt;
     if (t == t0 || t - t0 <= 1.0) return true;
-    if (vS > 5.0 && v >= 10.0 * vS) return true;
-    if (v > 5.0 && vS >= 10.0 * v) return true;
-    if ((vS <= 5.0 && v >= 80.0) || (v <= 5.0 && vS >= 80.0)) return true;
+    const bool speedJumps = (vS > 5.0 && v >= 10.0 * vS) || (v > 5.0 && vS >= 10.0 * v) ||
+                            (vS <= 5.0 && v >= 80.0) || (v <= 5.0 && vS >= 80.0);
+    if (speedJumps && !lf_positionBacksTheSpeedJump(record, s)) return true;
     if (aircraft.curveCounter < 1) {
         const double trackChange = std::fabs(record.track_deg - s.track_deg);
         if (record.airborne && v > 120.0 && trackChange <= 1.0 && t - t0 <= lf_secondsFor(kCruiseSkip_nm, v))

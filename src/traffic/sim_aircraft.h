@@ -98,6 +98,9 @@ struct MotionState {
     double signedGroundSpeed_kt = 0.0;
     double verticalSpeed_fpm = 0.0;
     std::int32_t takeOffCounter = 0;
+    // The rotation waits for this speed (knots; 0: not waiting), checked each tick of the roll:
+    // records cut by an outage of the service may turn airborne while the aircraft rolls slowly.
+    double liftOffAt_kt = 0.0;
     double staticCgHeight_ft = 0.0;
     double staticPitch_rad = 0.012217304763960306;  // 0.7°
     double heightAboveGround_ft = 2500.0;
@@ -139,6 +142,8 @@ struct MotionState {
     double pushBackDist_nm = 0.0;       // how far the feed saw it from the stand in phase 1
     std::uint32_t landingStage = 0;     // 0 none, 1 to 4 flare stages
     bool landed = false;
+    // The slowest it rolled on the ground since its touchdown (knots; set at each sample step).
+    double slowestSinceLanding_kt = 1e9;
     double touchdownHeading_rad = 0.0;
     bool cruiseSetUp = false;    // the cruise set-up went out for this climb
     bool approachSetUp = false;

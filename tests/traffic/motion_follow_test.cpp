@@ -668,6 +668,46 @@ std::vector<feed::LiveTrafficRecord> lf_servedRecords(const std::string& file, R
     return records;
 }
 
+// How the speed an aircraft was shown at changed, read from its sent positions a second apart
+// (as a pilot watching sees it): the largest change within a second on the ground and in the
+// first 10 s after its lift-off, and its speed over the second it left the ground.
+struct ShownSpeeds {
+    double groundChange_ktps = 0.0;
+    double rollChange_ktps = 0.0;  // on the ground at a roll's 40 kt and more
+    double climbOutChange_ktps = 0.0;
+    double liftOff_kt = -1.0;
+};
+
+ShownSpeeds lf_shownSpeeds(const testsupport::ObjectHistory& h, const testsupport::TrajectoryChecker& checker) {
+    constexpr std::int64_t kClimbOut_us = 10'000'000;
+    ShownSpeeds out;
+    std::vector<const testsupport::TrajectoryPoint*> seconds;
+    for (const auto& p : h.points)
+        if (seconds.empty() || p.time_us - seconds.back()->time_us >= 1'000'000) seconds.push_back(&p);
+    double lastSpeed_kt = -1.0;
+    std::optional<std::int64_t> liftOff_us;
+    for (std::size_t i = 1; i < seconds.size(); ++i) {
+        const double span_s = (seconds[i]->time_us - seconds[i - 1]->time_us) * 1e-6;
+        const double speed_kt = lf_metres({seconds[i - 1]->lat_deg, seconds[i - 1]->lon_deg},
+                                          {seconds[i]->lat_deg, seconds[i]->lon_deg}) /
+                                core::kMetresPerNm * 3600.0 / span_s;
+        const bool onGround = checker.onGround(h, *seconds[i]);
+        if (!onGround && !liftOff_us && i > 1) {
+            liftOff_us = seconds[i]->time_us;
+            out.liftOff_kt = speed_kt;
+        }
+        if (lastSpeed_kt >= 0.0) {
+            const double change_ktps = std::fabs(speed_kt - lastSpeed_kt) / span_s;
+            if (onGround) out.groundChange_ktps = std::max(out.groundChange_ktps, change_ktps);
+            if (onGround && std::min(speed_kt, lastSpeed_kt) >= 40.0) out.rollChange_ktps = std::max(out.rollChange_ktps, change_ktps);
+            else if (liftOff_us && seconds[i]->time_us - *liftOff_us <= kClimbOut_us)
+                out.climbOutChange_ktps = std::max(out.climbOutChange_ktps, change_ktps);
+        }
+        lastSpeed_kt = speed_kt;
+    }
+    return out;
+}
+
 // What the traffic service's stand-in served one aircraft in a demo run, flown again.
 class ServedFlights : public MotionFollow {
 protected:
@@ -755,6 +795,10 @@ TEST_P(ServedTakeOff, ATakeOffRollGainingEvenlyRollsOnceWithItsRecordsAndClimbsO
     takeAllOut();
     EXPECT_EQ(summary(violations()), "");
     EXPECT_EQ(testsupport::gf_objectHistories(*link.sim).size(), 1u) << "created again";
+    // Its roll gains as an airliner's does, 5 kt/s at most, also where it catches up with its
+    // records: seen from its taxi, it caught up at 7.5 kt/s.
+    for (const auto& history : testsupport::gf_objectHistories(*link.sim))
+        EXPECT_LE(lf_shownSpeeds(history, checker).rollChange_ktps, 5.05) << "the roll's speed change within a second";
     EXPECT_EQ(logText().find("jumped"), std::string::npos) << logText();
 }
 
@@ -762,13 +806,11 @@ INSTANTIATE_TEST_SUITE_P(FirstSeen, ServedTakeOff, ::testing::Values(0.0, 20.0),
                          [](const auto& info) { return info.param > 0.0 ? std::string("Rolling") : std::string("Taxiing"); });
 
 // The same departure with an outage in its roll: its last record on the runway at 69 kt, the
-// next 22 s later as it lifts off. It rolls on, gaining as an airliner does, and lifts off at a
-// speed an airliner flies. In the demo a departure whose roll the outage cut lifted off at 25 kt:
-// the rotation check, made as each record falls due, lifts off as soon as the next record is
-// airborne; held until the aircraft is fast enough, it lifts off only at that record, late, and
-// the climb-out then gains 8 kt/s to catch up (the outage sweep's 20 s outage at 20 s).
+// next 22 s later as it lifts off. It rolls on, gaining as an airliner does, lifts off at a
+// speed an airliner flies, and climbs out gaining 1-3 kt/s. In the demo a departure whose roll
+// the outage cut lifted off at 25 kt: the rotation check, made as each record fell due, lifted
+// it off as soon as the next record was airborne (here at 69 kt).
 TEST_F(ServedFlights, ATakeOffRollCutByAnOutageLiftsOffAtAnAirlinersSpeed) {
-    GTEST_SKIP() << "open fault: the roll lifts off at 69 kt when the next record, 22 s on, is airborne";
     auto records = lf_servedRecords("take_off_roll_outage.csv", lf_onTheField(0x4A00F7, "KLM978", 0.0));
     std::erase_if(records, [](const feed::LiveTrafficRecord& r) { return !r.airborne && r.groundSpeed_kt > 70.0; });
     checker = lf_airlinerChecker();
@@ -786,6 +828,9 @@ TEST_F(ServedFlights, ATakeOffRollCutByAnOutageLiftsOffAtAnAirlinersSpeed) {
         break;
     }
     EXPECT_GE(liftOff_kt, 120.0);
+    // Behind its records after rolling on, it climbs out gaining as an airliner does (1-3 kt/s, the
+    // vehicle's last metres of catching up with the motion's pose a little more), not at a roll's rate.
+    EXPECT_LE(lf_shownSpeeds(histories[0], checker).climbOutChange_ktps, 3.5) << "the climb-out's speed change within a second";
     EXPECT_EQ(summary(violations()), "");
 }
 

@@ -348,6 +348,9 @@ TEST_F(Motion, ATaxiReversalStopsAtTheCornerAndTurnsRoundStanding) {
     EXPECT_NEAR(moving.back(), 38.6 / 500.0, 0.005);
 }
 
+// The rotation check runs from a first speed of 43 kt; the aircraft rolls north at an airliner's
+// lift-off speed toward its first airborne sample (150 kt, 400 m in 5 s), so that it lifts off as
+// soon as the check says so.
 TEST_F(Motion, TheTakeOffRollRotatesFromFortyThreeKnots) {
     for (const double speed_kt : {42.0, 43.0}) {
         SCOPED_TRACE(speed_kt);
@@ -355,8 +358,9 @@ TEST_F(Motion, TheTakeOffRollRotatesFromFortyThreeKnots) {
         const core::Position start{kRunwayLat, kRunwayLon};
         SimAircraft& a = inSim(start, true, traffic::PhaseTaxi);
         a.motion.takeOffRoll = true;
-        a.samples = {lf_sample(start, speed_kt, 100), lf_sample(lf_from(start, 0, 200), 150, 600, true, 100),
-                     lf_sample(lf_from(start, 0, 600), 155, 1100, true, 200)};
+        a.motion.latStep_deg = 150.0 / 360000.0 / 60.0;  // per tick
+        a.samples = {lf_sample(start, speed_kt, 100), lf_sample(lf_from(start, 0, 400), 150, 600, true, 100),
+                     lf_sample(lf_from(start, 0, 800), 155, 1100, true, 200)};
         traffic::lf_updateAircraft(a, 100);
         EXPECT_EQ(a.phase, speed_kt >= 43.0 ? traffic::PhaseTakeOff : traffic::PhaseTaxi);
         EXPECT_EQ(logText().find("KLM1     took-off") != std::string::npos, speed_kt >= 43.0);

@@ -224,5 +224,24 @@ TEST_F(TakeOffFollow, LinesUpWhileItWaitsAtTheRunway) {
     }
 }
 
+// A departure taxiing at 9 kt whose next record comes 35 s later rolling on the runway at
+// 43.5 kt, round a 104° corner: it turns onto the runway's 121° without swinging past it. The
+// motion ran a curve that carried the aircraft 70° off its nose toward the far record; the
+// vehicle driving it, left 16 m aside, turned through 151° at 10 kt and swung back at 9°/s
+// (real departures: to 121-133° and back at 15°/s).
+TEST_F(TakeOffFollow, AfterAGapAtTheRunwayEntryItTurnsOntoTheRunwayWithoutSwingingPast) {
+    GTEST_SKIP() << "open fault: after a 35 s gap at the runway entry the nose swings to 151° on a 121° runway";
+    const MotionProfile& profile = profileNamed("TaxiThenA35sGapThenTheTakeOffRoll");
+    const ProfileRun run = runProfile(profile);
+    constexpr double kRunway_deg = 121.0;
+    double past_deg = 0.0;
+    for (const testsupport::ObjectHistory& h : run.histories)
+        for (const testsupport::TrajectoryPoint& p : h.points)
+            if (checker.onGround(h, p))
+                past_deg = std::max(past_deg, core::gf_angleDifference(kRunway_deg * core::kRadiansPerDegree, p.heading_rad) *
+                                                  core::kDegreesPerRadian);
+    EXPECT_LE(past_deg, 5.0) << "the nose swung past the runway's heading";
+}
+
 }  // namespace
 }  // namespace traffictest

@@ -1,0 +1,147 @@
+// The lift-off: when a take-off roll leaves the ground, how steep it climbs away, and how the
+// first seconds in the air take up what the roll left to catch up. An airliner rotates at its
+// lift-off speed, not when its records turn airborne: records cut by an outage of the service
+// may go from a roll at 69 kt to airborne 22 s later, and lifted off at once, departures left
+// the ground at 25-107 kt.
+#include <algorithm>
+#include <cmath>
+
+#include "core/aircraft_category.h"
+#include "core/geo.h"
+#include "traffic/motion_math.h"
+#include "traffic/motion_steps.h"
+
+namespace traffic {
+
+namespace {
+
+constexpr double kLiftOffMaxClimb_fpm = 5000.0;
+constexpr double kLiftOffMinClimb_ft = 0.1;       // per tick, 600 ft/min
+constexpr double kAirlinerLiftOffFloor_kt = 120.0;  // no airliner of the feed's types leaves the ground slower
+constexpr double kAirlinerLiftOffCeiling_kt = 180.0;
+constexpr double kClimbOutGain_ktps = 2.0;          // an airliner gains 1-3 kt/s in its first climb
+
+bool lf_isAirliner(const SimAircraft& aircraft) {
+    return aircraft.category == core::Buzjets || aircraft.category == core::Large || aircraft.category == core::Heavy;
+}
+
+// The speed of the step the aircraft runs this tick (knots).
+double lf_stepSpeed_kt(const SimAircraft& aircraft) {
+    const core::Position here = aircraft.position();
+    return core::gf_distanceNm(here, {here.lat_deg + aircraft.motion.latStep_deg, here.lon_deg + aircraft.motion.lonStep_deg}) *
+           kTicksPerHour;
+}
+
+// The speed an airliner lifts off at where its records turn airborne: the first airborne
+// record's (its climb-out then goes on at the records' speeds), not below 120 kt and not above
+// what a roll reaches (a record far on across an outage may be fast). 0 for other aircraft
+// (a light aircraft or a helicopter) and when no airborne record is queued.
+double lf_airlinerLiftOff_kt(const SimAircraft& aircraft, std::size_t from) {
+    if (!lf_isAirliner(aircraft)) return 0.0;
+    const auto& samples = aircraft.samples;
+    for (std::size_t i = from; i < samples.size(); ++i)
+        if (samples[i].airborne && !samples[i].stationary)
+            return std::clamp(samples[i].groundSpeed_kt, kAirlinerLiftOffFloor_kt, kAirlinerLiftOffCeiling_kt);
+    return 0.0;
+}
+
+// Lifted off behind its records (it rolled on to its lift-off speed while they turned airborne),
+// the aircraft runs the rest of its leg gaining as an airliner does in its first climb: the
+// leg's even gain, planned for the roll, would go on at a roll's 4-6 kt/s in the air. Its next
+// sample becomes due when the aircraft gets there (the later ones keep their legs' times); the
+// air steps after it take up the delay within an airliner's rates.
+// The sample run to is samples[index] (1 at a sample step, 0 between them).
+void lf_climbOutAtAnAirlinersGain(SimAircraft& aircraft, std::size_t index) {
+    MotionState& motion = aircraft.motion;
+    auto& samples = aircraft.samples;
+    if (samples.size() <= index || motion.stepGainTicks <= 0) return;
+    const std::int32_t now = lf_currentTick();
+    const TrackSample& next = samples[index];
+    const double length_nm = core::gf_distanceNm(aircraft.position(), next.position());
+    const double from_kt = lf_stepSpeed_kt(aircraft);
+    if (length_nm <= 0.0 || from_kt <= 0.0) return;
+    const double leg_s = std::max(kMinLegTicks, next.dueTick - now) / 100.0;
+    const double even_kt = 2.0 * length_nm * 3600.0 / leg_s - from_kt;  // the end speed of an even change
+    const double gain_ktps = (even_kt - from_kt) / leg_s;
+    if (std::fabs(gain_ktps) <= kClimbOutGain_ktps) return;
+    // The speed changes at an airliner's rate toward the next record's, then holds it.
+    const double rate_ktps = std::copysign(kClimbOutGain_ktps, gain_ktps);
+    const double end_kt = gain_ktps > 0.0 ? std::max(from_kt, next.groundSpeed_kt) : std::min(from_kt, next.groundSpeed_kt);
+    const double v_nmps = from_kt / 3600.0;
+    const double a_nmps2 = rate_ktps / 3600.0;
+    double change_s = (end_kt - from_kt) / rate_ktps;
+    double changing_nm = v_nmps * change_s + a_nmps2 * change_s * change_s / 2.0;
+    if (changing_nm > length_nm) {  // the leg ends while the speed still changes
+        const double disc = v_nmps * v_nmps + 2.0 * a_nmps2 * length_nm;
+        change_s = disc > 0.0 ? (std::sqrt(disc) - v_nmps) / a_nmps2 : change_s;
+        changing_nm = length_nm;
+    }
+    const double held_s = end_kt > 0.0 ? (length_nm - changing_nm) * 3600.0 / end_kt : 0.0;
+    const auto ticks = std::max(kMinLegTicks, static_cast<std::int32_t>(std::lround((change_s + held_s) * 100.0)));
+    if (ticks > next.dueTick - now) lf_delayNextSample(samples, now + ticks, index);
+    else samples[index].dueTick = now + ticks;
+    // Steps along the leg: the first at the speed flown, growing (or shrinking) per tick while
+    // the speed changes.
+    const double north = (next.lat_deg - aircraft.lat_deg) / length_nm;
+    const double east = (next.lon_deg - aircraft.lon_deg) / length_nm;
+    const double first_nm = from_kt / kTicksPerHour;
+    const double gain_nm = rate_ktps / kTicksPerHour / 100.0;
+    motion.latStep_deg = north * first_nm;
+    motion.lonStep_deg = east * first_nm;
+    motion.latStepGain_deg = north * gain_nm;
+    motion.lonStepGain_deg = east * gain_nm;
+    motion.stepGainTicks = std::max(0, static_cast<std::int32_t>(std::lround(change_s * 100.0)));
+}
+
+}  // namespace
+
+// The climb after lift-off from the altitudes of the feed's airborne samples, not from their
+// vertical rates: the first airborne records of a real departure showed -64 and -128 ft/min
+// (noise at rotation), and the category's default climb left the aircraft 1,548 ft below the
+// feed when its climb-out ended. The rate over the queued airborne samples, from the aircraft's
+// altitude, within the category's climb step and the steepest climb an airliner flies.
+double lf_liftOffClimbStep(const SimAircraft& aircraft, double categoryStep_ft, std::size_t from) {
+    const auto& samples = aircraft.samples;
+    const TrackSample* last = nullptr;
+    for (std::size_t i = from; i < samples.size(); ++i)
+        if (samples[i].airborne && !samples[i].stationary) last = &samples[i];
+    if (last == nullptr) return categoryStep_ft;
+    const std::int32_t ticks = std::max(kMinLegTicks, last->dueTick - lf_currentTick());
+    const double step_ft = (last->alt_ft - aircraft.alt_ft) / ticks;
+    return std::clamp(step_ft, std::min(categoryStep_ft, kLiftOffMinClimb_ft), kLiftOffMaxClimb_fpm / 6000.0);
+}
+
+// Changed from lifting off as soon as the records turn airborne: an airliner rolling slower than
+// 120 kt (its roll cut by an outage of the service, the next record 22 s on and airborne) rolls
+// on to the speed of its first airborne record, and the check is made each tick of the roll.
+// Lifted off at once, such departures left the ground at 25, 69 and 107 kt.
+void lf_liftOffAtAnAirlinersSpeed(SimAircraft& aircraft, double climbStep_ft) {
+    // Waiting already, the speed of the first airborne record stays the aim: the records past it
+    // (across the outage) are faster.
+    const double waiting_kt = aircraft.motion.liftOffAt_kt;
+    const double liftOff_kt = waiting_kt > 0.0 ? waiting_kt : lf_airlinerLiftOff_kt(aircraft, 1);
+    if (liftOff_kt > 0.0 && lf_stepSpeed_kt(aircraft) < kAirlinerLiftOffFloor_kt) {
+        aircraft.motion.liftOffAt_kt = liftOff_kt;
+        return;
+    }
+    aircraft.motion.liftOffAt_kt = 0.0;
+    lf_takeOff(aircraft, climbStep_ft);
+    if (waiting_kt > 0.0) lf_climbOutAtAnAirlinersGain(aircraft, 1);
+}
+
+void lf_rotateWhenFastEnough(SimAircraft& aircraft) {
+    MotionState& motion = aircraft.motion;
+    if (motion.liftOffAt_kt <= 0.0) return;
+    // No longer a roll toward airborne records (stopped, or lifted off): nothing to wait for.
+    if (!aircraft.onGround || !motion.takeOffRoll || aircraft.phase == PhaseTakeOff ||
+        lf_airlinerLiftOff_kt(aircraft, 0) <= 0.0) {
+        motion.liftOffAt_kt = 0.0;
+        return;
+    }
+    if (lf_stepSpeed_kt(aircraft) < motion.liftOffAt_kt) return;
+    motion.liftOffAt_kt = 0.0;
+    lf_takeOff(aircraft, lf_liftOffClimbStep(aircraft, aircraft.motionFactor, 0));
+    lf_climbOutAtAnAirlinersGain(aircraft, 0);
+}
+
+}  // namespace traffic

@@ -1,0 +1,192 @@
+// Runway rolls whose records a real departure or arrival gave, at the service's cadence: a
+// record's speed that its own positions contradict, records the matching took for repeats, a
+// landing roll that stopped on the runway and rolled away again, and the roll's own rates. What a
+// pilot holding short sees: an aircraft rolling as an airliner does, whatever its records say
+// in between.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "motion_scenario.h"
+#include "traffic/record_matching.h"
+#include "traffic/traffic_state.h"
+
+namespace traffictest {
+namespace {
+
+constexpr double kRollStart_s = 1.8e9;
+constexpr double kRollMetresPerDegLat = 60.0 * core::kMetresPerNm;
+
+// A record `north_m` north of the field on a runway heading north.
+feed::LiveTrafficRecord lf_runwayRecord(std::uint32_t hexId, const std::string& callsign, double time_s, double north_m,
+                                        double speed_kt, double height_ft = 0.0, double verticalRate_fpm = 0.0) {
+    RecordSpec spec{.hexId = hexId, .callsign = callsign, .time_s = kRollStart_s + time_s,
+                    .lat_deg = kFieldLat + north_m / kRollMetresPerDegLat, .lon_deg = kFieldLon,
+                    .alt_ft = kFieldElevation_ft + height_ft, .speed_kt = speed_kt, .track_deg = 0.0,
+                    .airborne = height_ft > 0.0, .origin = "EDXX", .destination = "EGLL"};
+    feed::LiveTrafficRecord record = gf_record(spec);
+    record.verticalRate_fpm = verticalRate_fpm;
+    return record;
+}
+
+// The speeds an aircraft was shown at, from its sent positions a second apart, with whether it
+// was on the ground.
+struct RollSecond {
+    double speed_kt = 0.0;
+    bool onGround = true;
+};
+
+std::vector<RollSecond> lf_rollSeconds(const testsupport::ObjectHistory& h, const testsupport::TrajectoryChecker& checker) {
+    std::vector<const testsupport::TrajectoryPoint*> seconds;
+    for (const auto& p : h.points)
+        if (seconds.empty() || p.time_us - seconds.back()->time_us >= 1'000'000) seconds.push_back(&p);
+    std::vector<RollSecond> out;
+    for (std::size_t i = 1; i < seconds.size(); ++i) {
+        const double span_s = (seconds[i]->time_us - seconds[i - 1]->time_us) * 1e-6;
+        const double metres = core::gf_distanceNm({seconds[i - 1]->lat_deg, seconds[i - 1]->lon_deg},
+                                                  {seconds[i]->lat_deg, seconds[i]->lon_deg}) *
+                              core::kMetresPerNm;
+        out.push_back({metres / core::kMetresPerNm * 3600.0 / span_s, checker.onGround(h, *seconds[i])});
+    }
+    return out;
+}
+
+// The slowest it was shown on the ground once it had rolled at `rolling_kt`, up to its lift-off.
+double lf_slowestOnTheRollAfter(const std::vector<RollSecond>& seconds, double rolling_kt) {
+    double slowest = 1e9;
+    bool rolling = false;
+    for (const RollSecond& s : seconds) {
+        if (!s.onGround) break;
+        rolling = rolling || s.speed_kt >= rolling_kt;
+        if (rolling) slowest = std::min(slowest, s.speed_kt);
+    }
+    return slowest;
+}
+
+class RunwayRoll : public MotionScenario {
+protected:
+    void SetUp() override {
+        MotionScenario::SetUp();
+        handEvery_s = 2.0;
+    }
+};
+
+// A real departure's records, 2-9 s apart: 32, 37, 46 kt on the runway; then one on the ground
+// at 0 kt 232 m beyond the one 6 s before (75 kt by its positions); 9 s later airborne at
+// 106 kt, then 139 and 163 kt climbing. The 0 kt is the feed's noise: the aircraft rolls on and
+// lifts off with its records. It braked to a stop on the runway and stood there while the
+// records after the 0 kt one were dropped as repeats of it, until it was removed and created
+// again in the air 2 km on.
+TEST_F(RunwayRoll, ARecordAtZeroKnotsThatItsPositionsContradictDoesNotStopATakeOff) {
+    const std::uint32_t hex = 0x4A1006;
+    const std::string cs = "KLM606";
+    std::vector<feed::LiveTrafficRecord> records;
+    for (int t = 0; t <= 10; t += 2) records.push_back(lf_runwayRecord(hex, cs, t, 0.0, 0.0));
+    // The true roll gains 4 kt/s from 10 s on; the records report their own speeds.
+    auto along_m = [](double t) { return t <= 10.0 ? 0.0 : 0.5 * 4.0 * (t - 10.0) * (t - 10.0) * core::kMetresPerNm / 3600.0; };
+    records.push_back(lf_runwayRecord(hex, cs, 18, along_m(18), 32.0));
+    records.push_back(lf_runwayRecord(hex, cs, 20, along_m(20), 37.0));
+    records.push_back(lf_runwayRecord(hex, cs, 24, along_m(24), 46.0));
+    records.push_back(lf_runwayRecord(hex, cs, 30, along_m(24) + 232.0, 0.0));
+    records.push_back(lf_runwayRecord(hex, cs, 39, along_m(39), 106.0, 60.0, 1500.0));
+    double north_m = along_m(39);
+    double height_ft = 60.0;
+    for (int t = 41; t <= 100; t += 2) {
+        const double speed_kt = t == 41 ? 139.0 : 163.0;
+        north_m += speed_kt * 2.0 * core::kMetresPerNm / 3600.0;
+        height_ft += 2000.0 / 30.0;
+        records.push_back(lf_runwayRecord(hex, cs, t, north_m, speed_kt, height_ft, 2000.0));
+    }
+    bufferedStart = true;
+    runTracks({records}, 140);
+    takeAllOut();
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1u) << "removed and created again";
+    const auto seconds = lf_rollSeconds(histories[0], checker);
+    EXPECT_GE(lf_slowestOnTheRollAfter(seconds, 40.0), 35.0) << "slowed on its roll";
+    EXPECT_TRUE(std::any_of(seconds.begin(), seconds.end(), [](const RollSecond& s) { return !s.onGround; })) << "never lifted off";
+    EXPECT_EQ(summary(violations()), "");
+}
+
+// The matching keeps a fast record after a slow sample when the record's own position says the
+// aircraft went that fast: 490 m from the 0 kt sample 9 s before is 106 kt, as the record says.
+// Taken for repeats of the slow sample, a departure's airborne records at 106, 139 and 163 kt
+// were all dropped, and nothing after the 0 kt record reached the aircraft.
+TEST_F(RunwayRoll, AFastRecordThatItsPositionBacksIsNoRepeatOfASlowSample) {
+    const std::uint32_t hex = 0x4A1010;
+    traffic::lf_matchTrafficRecord(lf_runwayRecord(hex, "KLM610", 0.0, 0.0, 46.0));
+    traffic::lf_matchTrafficRecord(lf_runwayRecord(hex, "KLM610", 6.0, 232.0, 0.0));
+    ASSERT_EQ(traffic::g_liveAircraft.size(), 1u);
+    const std::size_t queued = traffic::g_liveAircraft[0].samples.size();
+    const double flown_m = 106.0 * 9.0 * core::kMetresPerNm / 3600.0;
+    traffic::lf_matchTrafficRecord(lf_runwayRecord(hex, "KLM610", 15.0, 232.0 + flown_m, 106.0, 60.0, 1500.0));
+    EXPECT_EQ(traffic::g_liveAircraft[0].samples.size(), queued + 1) << "dropped as a repeat";
+    // A fast record whose position stays by the slow sample is still the feed's glitch.
+    traffic::lf_matchTrafficRecord(lf_runwayRecord(0x4A1011, "KLM611", 0.0, 0.0, 0.0));
+    ASSERT_EQ(traffic::g_liveAircraft.size(), 2u);
+    traffic::lf_matchTrafficRecord(lf_runwayRecord(0x4A1011, "KLM611", 20.0, 10.0, 120.0));
+    EXPECT_EQ(traffic::g_liveAircraft[1].samples.size(), 1u) << "a glitch taken";
+}
+
+// An arrival whose records stop at 110 kt on its landing roll (an outage of the service, 25 s,
+// the first answer after it 15 s late) and come back still rolling at 60 kt: with nothing
+// queued, the aircraft slows down on the runway; once landed and slowed to a taxi, it never
+// rolls faster than a taxi on that ground run again. It slowed to 31 kt and rolled on at 64 kt;
+// in the demo such an arrival slowed to 1.5 kt on the runway, then accelerated along it to
+// 61 kt, jumped 301 m in one frame and rolled on at 87 kt.
+TEST_F(RunwayRoll, ALandedAircraftSlowedToATaxiNeverRollsFasterThanATaxiAgain) {
+    constexpr int kOutage_s = 25;
+    constexpr int kAnswerLate_s = 15;  // the first answer after the outage
+    const double height_ft = 600.0;
+    const double course_deg = 90.0;
+    const core::Position start = core::gf_destinationPoint(
+        {kFieldLat, kFieldLon}, (course_deg + 180.0) * core::kRadiansPerDegree, height_ft / std::tan(3.0 * core::kRadiansPerDegree));
+    ScriptedFlight arrival;
+    arrival.start = {.hexId = 0x4A1003, .callsign = "KLM603", .lat_deg = start.lat_deg,
+                     .lon_deg = start.lon_deg, .alt_ft = kFieldElevation_ft + height_ft, .speed_kt = 140.0,
+                     .track_deg = course_deg, .airborne = true, .origin = "EGLL", .destination = "EDXX"};
+    const double sink_fpm = -140.0 * core::kFeetPerNm / 60.0 * std::tan(3.0 * core::kRadiansPerDegree);
+    arrival.recordEvery_s = 2.0;
+    arrival.stretches = {{height_ft / -sink_fpm * 60.0, course_deg, course_deg, 140, 135, sink_fpm, true},
+                         {45, course_deg, course_deg, 130, 25, 0, false},
+                         {10, course_deg, course_deg, 25, 15, 0, false},
+                         {60, course_deg, course_deg, 15, 15, 0, false}};
+    auto records = arrival.records();
+    const auto touchdown = std::find_if(records.begin(), records.end(), [](const auto& r) { return !r.airborne; });
+    ASSERT_NE(touchdown, records.end());
+    const double outageFrom_s = touchdown->recordTime_s + 6.0;
+    std::erase_if(records, [&](const feed::LiveTrafficRecord& r) {
+        return r.recordTime_s >= outageFrom_s && r.recordTime_s < outageFrom_s + kOutage_s;
+    });
+    // The batches of the first 15 s after the outage come together, with the first answer.
+    const int outageFromHand_s = static_cast<int>(std::lround(outageFrom_s - records.front().recordTime_s));
+    handLate_ticks = [outageFromHand_s](int batch) {
+        const int hand_s = batch * 2;
+        const int answered_s = outageFromHand_s + kOutage_s + kAnswerLate_s;
+        return hand_s >= outageFromHand_s + kOutage_s && hand_s < answered_s ? (answered_s - hand_s) * 100 : 0;
+    };
+    runTracks({records}, 150);
+    takeAllOut();
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1u) << "removed and created again";
+    EXPECT_EQ(logText().find("jumped"), std::string::npos);
+    // Each second on the ground after the touchdown: no faster than the slowest before it, or a taxi.
+    double slowest_kt = 1e9;
+    double worstGain_kt = 0.0;
+    bool landed = false;
+    for (const RollSecond& s : lf_rollSeconds(histories[0], checker)) {
+        landed = landed || s.onGround;
+        if (!landed || !s.onGround) continue;
+        worstGain_kt = std::max(worstGain_kt, s.speed_kt - std::max(slowest_kt, 30.0));
+        slowest_kt = std::min(slowest_kt, s.speed_kt);
+    }
+    EXPECT_LT(slowest_kt, 30.0) << "never slowed to a taxi";
+    EXPECT_LE(worstGain_kt, 1.0) << "rolled faster again after slowing";
+}
+
+}  // namespace
+}  // namespace traffictest
