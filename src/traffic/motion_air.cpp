@@ -83,6 +83,18 @@ double lf_bankFor(double speed_kt, double turnPerTick_rad) {
 // runway at 176 kt after the touchdown. It flies up to 15 % faster (or slower) toward the feed's
 // due tick, never past it: allowed 5 %, a departure that lifted off 4 s late behind a roll of
 // 5 kt per second was still 400 m behind its records 45 s into the climb.
+// Stepped to its targets within a second, the attitude changed as no airliner's does: climb-outs
+// pitched at 5.5-9.1°/s at the end of their climb-out and of their records, and a departure
+// rolled into its turn at 18-22°/s (0 to 21.9° of bank within a second). Light aircraft, gliders,
+// fast jets and helicopters keep their categories' quicker steps: a circling glider reversing
+// its turn rolls through 40° within a few seconds.
+double lf_attitudeStep_rad(const SimAircraft& aircraft, double from_rad, double to_rad, double ticks,
+                           double maxPerTick_rad) {
+    const double step = (to_rad - from_rad) / std::max(ticks, 1.0);
+    const bool airliner = aircraft.category >= core::Buzjets && aircraft.category <= core::Heavy;
+    return airliner ? std::clamp(step, -maxPerTick_rad, maxPerTick_rad) : step;
+}
+
 std::int32_t lf_keepToFeedSchedule(std::int32_t planned, std::int32_t tick, double dist_nm, double speed_kt,
                                    std::int32_t feedDue) {
     if (planned == feedDue) return planned;
@@ -227,7 +239,8 @@ void lf_planAirTurn(SimAircraft& aircraft, std::int32_t ticks) {
     const double rate = std::clamp(turn / ticks, -aircraft.angleStep, aircraft.angleStep);
     motion.headingRate_rad = std::fabs(rate);
     motion.bankTarget_rad = lf_bankBeyondDeadBand(next.groundSpeed_kt, lf_bankTurnPerTick_rad(aircraft, turn, rate));
-    motion.bankStep_rad = (motion.bankTarget_rad - aircraft.bank_rad) / kAttitudeTicks;
+    motion.bankStep_rad =
+        lf_attitudeStep_rad(aircraft, aircraft.bank_rad, motion.bankTarget_rad, kAttitudeTicks, kRollRate_rad);
 }
 
 // A departure turns soon after lift-off (a real one 47° right, a probe to 090° ten seconds
@@ -375,9 +388,11 @@ void lf_airConfiguration(SimAircraft& aircraft, std::int32_t ticks) {
         lf_climbOutFollowsFeed(aircraft, ticks);
     }
     if (aircraft.phase != PhaseTakeOff && motion.landingStage == 0) {
-        // The attitude steps to its targets within a second and stays there (the tick).
+        // The attitude steps to its targets within a second, at an airliner's rates, and stays
+        // there (the tick).
         motion.pitchTarget_rad = lf_airPitch(lf_pitchRate_fpm(aircraft, ticks));
-        motion.pitchStep_rad = (motion.pitchTarget_rad - aircraft.pitch_rad) / kAttitudeTicks;
+        motion.pitchStep_rad =
+            lf_attitudeStep_rad(aircraft, aircraft.pitch_rad, motion.pitchTarget_rad, kAttitudeTicks, kAirPitchRate_rad);
         lf_planAirTurn(aircraft, ticks);
     } else if (aircraft.phase == PhaseTakeOff) {
         lf_planClimbOutTurn(aircraft, ticks);

@@ -286,7 +286,8 @@ void lf_takeOff(SimAircraft& aircraft, double climbStep_ft) {
     MotionState& motion = aircraft.motion;
     const std::int32_t rotation = static_cast<std::int32_t>(std::max<std::uint32_t>(aircraft.rotationTicks, 1));
     motion.takeOffCounter = rotation;
-    motion.pitchStep_rad = (aircraft.rotationPitch - aircraft.pitch_rad) / rotation;
+    motion.pitchStep_rad =
+        lf_attitudeStep_rad(aircraft, aircraft.pitch_rad, aircraft.rotationPitch, rotation, kRotationPitchRate_rad);
     aircraft.bank_rad = 0.0;
     motion.bankStep_rad = 0.0;
     motion.bankTarget_rad = 0.0;

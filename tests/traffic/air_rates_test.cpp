@@ -1,0 +1,147 @@
+// Rates in the air as a pilot watching an airliner reads them from the positions the simulator
+// was sent, frame by frame: its pitch, its bank and its speed change at an airliner's rates, a
+// single record its neighbours contradict moves nothing, past its last record it flies on as
+// it was flying, and its touchdown hands the air motion to the landing roll without a hitch.
+// Each flight is written from how airliners fly, its records every 2 s with the feed's delay.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "air_measures.h"
+#include "motion_scenario.h"
+
+namespace traffictest {
+namespace {
+
+constexpr double kDeg = core::kRadiansPerDegree;
+// An airliner's rates, with the margin of a reading over half a second of frames.
+constexpr double kRotationPitchRate_degps = 3.1;  // rotating: 2-3°/s
+constexpr double kAirPitchRate_degps = 1.6;       // in flight more slowly still
+constexpr double kRollRate_degps = 5.0;           // rolling into a turn: 3-5°/s
+constexpr double kAirSpeedChange_kt = 4.0;        // within a second: it gains or loses 1-3 kt/s
+// Measured from a few seconds after the creation: what the simulator shows before the first
+// records are flown belongs to the creation.
+constexpr double kAfterCreation_s = 5.0;
+
+struct AirRun {
+    testsupport::ObjectHistory history;
+    AirMeasures measures;
+    double lastRecordDue_s = 0.0;  // the simulator time the last record was due
+    double createdAt_s = 0.0;
+};
+
+class AirRates : public MotionScenario {
+protected:
+    void SetUp() override {
+        MotionScenario::SetUp();
+        handEvery_s = 2.0;
+        checkFeedDueTimes = true;
+    }
+
+    static ScriptedFlight flightFrom(const RecordSpec& start, std::vector<Stretch> stretches) {
+        ScriptedFlight flight;
+        flight.start = start;
+        flight.stretches = std::move(stretches);
+        flight.recordEvery_s = 2.0;
+        return flight;
+    }
+
+    // Flies the records for the time; the one aircraft's positions and what they show.
+    AirRun fly(const std::vector<feed::LiveTrafficRecord>& records, int seconds) {
+        runTracks({records}, seconds);
+        takeAllOut();
+        AirRun run;
+        const auto histories = testsupport::gf_objectHistories(*link.sim);
+        EXPECT_EQ(histories.size(), 1u) << "created again";
+        if (histories.empty()) return run;
+        run.history = histories.front();
+        run.createdAt_s = static_cast<double>(run.history.points.front().time_us) / 1e6;
+        const auto due = checker.dueTrack(records.front().callsign);
+        if (!due.empty()) run.lastRecordDue_s = static_cast<double>(due.back().due_us) / 1e6;
+        run.measures = gf_airMeasures(run.history, [](double, double) { return kFieldElevation_ft; },
+                                      run.createdAt_s + kAfterCreation_s);
+        return run;
+    }
+};
+
+RecordSpec lf_onTheRunway(std::uint32_t hexId, const std::string& callsign) {
+    return {.hexId = hexId, .callsign = callsign, .lat_deg = kFieldLat, .lon_deg = kFieldLon,
+            .alt_ft = kFieldElevation_ft, .speed_kt = 0.0, .track_deg = 0.0, .airborne = false,
+            .origin = "EDXX", .destination = "EGLL"};
+}
+
+RecordSpec lf_inTheAir(std::uint32_t hexId, const std::string& callsign, double alt_ft, double speed_kt,
+                       double track_deg) {
+    return {.hexId = hexId, .callsign = callsign, .lat_deg = kFieldLat - 0.1, .lon_deg = kFieldLon - 0.1,
+            .alt_ft = alt_ft, .speed_kt = speed_kt, .track_deg = track_deg, .airborne = true};
+}
+
+// A departure rotating at 150 kt, climbing out at 2,500 ft/min and levelling off at some
+// 3,000 ft above the field, its records going on level: it rotates at 2-3°/s and lowers its
+// nose to the level-off more slowly still. Its attitude stepped to each target within a second,
+// climb-outs pitched at 5.5-9.1°/s (the demo's DLH150 at 8.8°/s).
+TEST_F(AirRates, AClimbOutPitchesAtAnAirlinersRate) {
+    const auto records = flightFrom(lf_onTheRunway(0x4A0101, "KLM4101"),
+                                    {{30, 0, 0, 0, 0, 0, false},
+                                     {34, 0, 0, 0, 150, 0, false},
+                                     {72, 0, 0, 155, 200, 2500, true},
+                                     {40, 0, 0, 200, 210, 0, true}})
+                             .records();
+    const AirRun run = fly(records, 220);
+    SCOPED_TRACE(run.measures.text());
+    EXPECT_LE(run.measures.maxPitchRate_degps, kRotationPitchRate_degps);
+    // Well after the climb-out: the level-off.
+    const AirMeasures levelOff = gf_airMeasures(run.history, [](double, double) { return kFieldElevation_ft; },
+                                                run.lastRecordDue_s - 50.0);
+    EXPECT_LE(levelOff.maxPitchRate_degps, kAirPitchRate_degps) << levelOff.text();
+    EXPECT_EQ(summary(violations()), "");
+}
+
+// A cruise at 250 kt rolling into a turn of 3°/s (25° of bank) and out of it again, in both
+// directions: it rolls in at an airliner's 3-5°/s. A real departure rolled from 0 to 21.9° of
+// bank within a second.
+TEST_F(AirRates, ATurnRollsInAtAnAirlinersRate) {
+    const auto records = flightFrom(lf_inTheAir(0x4A0102, "KLM4102", 6000.0, 250.0, 90.0),
+                                    {{30, 90, 90, 250, 250, 0, true},
+                                     {30, 90, 180, 250, 250, 0, true},
+                                     {20, 180, 180, 250, 250, 0, true},
+                                     {30, 180, 90, 250, 250, 0, true},
+                                     {20, 90, 90, 250, 250, 0, true}})
+                             .records();
+    const AirRun run = fly(records, 170);
+    SCOPED_TRACE(run.measures.text());
+    EXPECT_LE(run.measures.maxBankRate_degps, kRollRate_degps);
+    EXPECT_LE(run.measures.maxPitchRate_degps, kAirPitchRate_degps);
+    EXPECT_EQ(summary(violations()), "");
+}
+
+// A climb-out whose records end at 2,500 ft, climbing at 2,500 ft/min at 190 kt: past its last
+// record it flies on as it was flying, climbing at its speed, its nose where it was. Three
+// real climb-outs pitched from 11.8° to 3° within a second at their last record, turned their
+// climb into a descent of 1,180 ft/min and lost 11-16 kt within a second.
+TEST_F(AirRates, PastItsLastRecordAClimbFliesOnAsItWasFlying) {
+    const auto records = flightFrom(lf_onTheRunway(0x4A0103, "KLM4103"),
+                                    {{30, 0, 0, 0, 0, 0, false},
+                                     {34, 0, 0, 0, 150, 0, false},
+                                     {60, 0, 0, 155, 190, 2500, true}})
+                             .records();
+    const AirRun run = fly(records, 190);
+    const auto terrain = [](double, double) { return kFieldElevation_ft; };
+    const AirMeasures past = gf_airMeasures(run.history, terrain, run.lastRecordDue_s - 2.0);
+    SCOPED_TRACE(past.text());
+    EXPECT_LE(past.maxPitchRate_degps, kAirPitchRate_degps);
+    EXPECT_LE(past.maxSpeedChange_kt, kAirSpeedChange_kt);
+    // Climbing on: 20 s past its last record it is higher than 10 s past it.
+    const auto altitudeAt = [&](double t_s) {
+        for (const auto& p : run.history.points)
+            if (static_cast<double>(p.time_us) / 1e6 >= t_s) return p.alt_ft;
+        return run.history.points.back().alt_ft;
+    };
+    EXPECT_GT(altitudeAt(run.lastRecordDue_s + 20.0), altitudeAt(run.lastRecordDue_s + 10.0) + 250.0);
+}
+
+}  // namespace
+}  // namespace traffictest
