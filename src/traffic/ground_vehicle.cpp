@@ -30,6 +30,8 @@ constexpr double kRollBehind_m = 20.0;
 constexpr double kTaxiBrake_mps2 = 3.0 * kMpsPerKt;
 constexpr double kSlowRollBrake_mps2 = 3.8 * kMpsPerKt;
 constexpr double kRollBrake_mps2 = 7.0 * kMpsPerKt;
+// In the air an airliner gains or loses 1-3 kt a second.
+constexpr double kAirSpeedChange_mps2 = 3.0 * kMpsPerKt;
 // The braking the vehicle plans with toward a slower target: below what it may brake, so that
 // the last metres are reached on its own rate.
 constexpr double kPlannedBrake_mps2 = 2.2 * kMpsPerKt;
@@ -82,10 +84,12 @@ constexpr std::size_t kReversalLookAhead = 6;
 constexpr double kReversalWayAtLeast_m = 2.0;
 constexpr double kReversalOffTheWayWithin_m = 5.0;
 constexpr double kStoppedBelow_mps = 0.3 * kMpsPerKt;
-// Handed back, the offset fades out at 1 m/s, within two to fifteen seconds.
+// Handed back, the offset fades out at 1 m/s at least, within two seconds to a minute: in the
+// air no faster than its way and speed change at 1.5 kt/s (metres per tick per tick).
 constexpr double kFadeTicksPerMetre = 100.0;
 constexpr std::int32_t kFadeTicksMin = 200;
-constexpr std::int32_t kFadeTicksMax = 1500;
+constexpr std::int32_t kFadeTicksMax = 6000;
+constexpr double kFadeChange_mpt2 = 1.5 * kMpsPerKt * kTick_s * kTick_s;
 // After the lift-off the heading sent merges from the vehicle's into the motion's over this.
 constexpr std::int32_t kAirHeadingMergeTicks = 300;
 
@@ -173,18 +177,46 @@ double lf_airHeadingOffset_rad(const GroundVehicle& v) {
     return ((2.0 * s - 3.0) * s * s + 1.0) * v.liftOffHeadingOffset_rad;
 }
 
-// The motion's pose takes over; the vehicle's offset from it fades out at a walking pace.
+// The vehicle moves by its speed along its nose (tail first backwards).
+void lf_moveAlongTheNose(GroundVehicle& v) {
+    const double step_m = v.speed_mps * kTick_s;
+    const double lonScale = std::cos(v.lat_deg * core::kRadiansPerDegree);
+    v.lat_deg += step_m * std::cos(v.heading_rad) / kMetresPerDegree;
+    v.lon_deg = lf_wrapLongitude(v.lon_deg + step_m * std::sin(v.heading_rad) / (kMetresPerDegree * lonScale));
+}
+
+// The offset's own way per tick at the hand-back: the vehicle's way less the motion's.
+Offset lf_offsetRate(const SimAircraft& aircraft) {
+    const GroundVehicle& v = aircraft.vehicle;
+    const double step_m = v.speed_mps * kTick_s;
+    const double lonScale = std::cos(aircraft.lat_deg * core::kRadiansPerDegree);
+    return {step_m * std::cos(v.heading_rad) - aircraft.motion.latStep_deg * kMetresPerDegree,
+            step_m * std::sin(v.heading_rad) - aircraft.motion.lonStep_deg * kMetresPerDegree * lonScale};
+}
+
+// The motion's pose takes over and the vehicle's offset from it fades out, the way and speed
+// sent going on from the vehicle's (a curve from the offset and its rate to nothing). Handed back where the vehicle stood the tick before, every climb-out showed one
+// frame standing still (173 to 2 to 176 kt); faded at an even pace from where it was, a late
+// lift-off still 100 m behind the motion and slower than it jumped by 15 kt within a second.
 void lf_handBack(SimAircraft& aircraft) {
     GroundVehicle& v = aircraft.vehicle;
+    lf_moveAlongTheNose(v);
     v.active = false;
     v.offsetLat_deg = v.lat_deg - aircraft.lat_deg;
     v.offsetLon_deg = std::remainder(v.lon_deg - aircraft.lon_deg, 360.0);
     v.offsetHeading_rad = lf_sendsAirHeading(aircraft) ? lf_airHeadingOffset_rad(v)
                                                        : lf_signedTurn(aircraft.heading_rad, v.heading_rad);
     const Offset off = lf_offset(aircraft.lat_deg, aircraft.lon_deg, v.lat_deg, v.lon_deg);
-    v.fadeTicks = std::clamp(static_cast<std::int32_t>(std::hypot(off.north_m, off.east_m) * kFadeTicksPerMetre),
-                             kFadeTicksMin, kFadeTicksMax);
+    const Offset rate = aircraft.onGround ? Offset{0.0, 0.0} : lf_offsetRate(aircraft);
+    const double off_m = std::hypot(off.north_m, off.east_m);
+    const double rate_m = std::hypot(rate.north_m, rate.east_m);
+    const double ticks = std::max({off_m * kFadeTicksPerMetre, std::sqrt(12.0 * off_m / kFadeChange_mpt2),
+                                   8.0 * rate_m / kFadeChange_mpt2});
+    v.fadeTicks = std::clamp(static_cast<std::int32_t>(ticks), kFadeTicksMin, kFadeTicksMax);
     v.fadeFrom = v.fadeTicks;
+    const double lonScale = std::cos(aircraft.lat_deg * core::kRadiansPerDegree);
+    v.offsetRateLat_deg = rate.north_m / kMetresPerDegree;
+    v.offsetRateLon_deg = rate.east_m / (kMetresPerDegree * lonScale);
 }
 
 // The target's way this tick: the direction it moved in, or its nose (tail pushed back) when
@@ -194,9 +226,15 @@ double lf_targetWay_rad(const SimAircraft& aircraft, const Offset& moved, bool p
     return aircraft.heading_rad + (pushed ? core::kPi : 0.0);
 }
 
+// Off the ground, where the vehicle still drives after a lift-off, it gains and loses speed as an
+// airliner in the air does: at the roll's rates a late lift-off caught up with the motion at
+// 6 kt/s in the first seconds of its climb.
+bool lf_changesSpeedAsInTheAir(const SimAircraft& aircraft) { return !aircraft.onGround; }
+
 // The rates of speed an airliner has: a taxi gains 1-3 kt/s and slows up to 3 kt/s, a take-off
 // roll gains 3-5 kt/s, a landing roll brakes up to some 7 kt/s.
 double lf_speedChangeLimit_mps(const SimAircraft& aircraft, double speed_mps, bool gaining, double behind_m) {
+    if (lf_changesSpeedAsInTheAir(aircraft)) return kAirSpeedChange_mps2 * kTick_s;
     const bool roll = std::fabs(speed_mps) >= kRollAbove_mps;
     if (!gaining) {
         if (roll) return kRollBrake_mps2 * kTick_s;
@@ -219,14 +257,6 @@ double lf_wantedSpeed_mps(const GroundVehicle& v, double behind_m, double course
     const bool targetStands = target < kStoppedBelow_mps;
     if (behind_m < 0.0 && (distance_m < kTurnRoundBeyond_m || targetStands)) return wanted;
     return distance_m > kSetOffToTurnBeyond_m ? kTurningSpeed_mps : std::min(wanted, kTurningSpeed_mps);
-}
-
-// The vehicle moves by its speed along its nose (tail first backwards).
-void lf_moveAlongTheNose(GroundVehicle& v) {
-    const double step_m = v.speed_mps * kTick_s;
-    const double lonScale = std::cos(v.lat_deg * core::kRadiansPerDegree);
-    v.lat_deg += step_m * std::cos(v.heading_rad) / kMetresPerDegree;
-    v.lon_deg = lf_wrapLongitude(v.lon_deg + step_m * std::sin(v.heading_rad) / (kMetresPerDegree * lonScale));
 }
 
 // The motion stands at queued sample i, or leaves it at a crawl: a stationary sample; a record
@@ -537,7 +567,12 @@ SentPose lf_sentPose(const SimAircraft& aircraft) {
     }
     if (v.fadeTicks <= 0) return {aircraft.lat_deg, aircraft.lon_deg, aircraft.heading_rad};
     const double share = static_cast<double>(v.fadeTicks) / std::max(v.fadeFrom, 1);
-    return {aircraft.lat_deg + share * v.offsetLat_deg, lf_wrapLongitude(aircraft.lon_deg + share * v.offsetLon_deg),
+    // From the offset and its rate at the hand-back to none, with none left to change (Hermite).
+    const double s = 1.0 - share;
+    const double ofOffset = (2.0 * s - 3.0) * s * s + 1.0;
+    const double ofRate = ((s - 2.0) * s + 1.0) * s * v.fadeFrom;
+    return {aircraft.lat_deg + ofOffset * v.offsetLat_deg + ofRate * v.offsetRateLat_deg,
+            lf_wrapLongitude(aircraft.lon_deg + ofOffset * v.offsetLon_deg + ofRate * v.offsetRateLon_deg),
             lf_wrapHeading(aircraft.heading_rad + share * v.offsetHeading_rad)};
 }
 

@@ -31,6 +31,8 @@ constexpr double kClearRate_fpm = 300.0;     // a vertical rate beyond the feed'
 constexpr double kClearChange_ft = 100.0;    // an altitude change beyond the feed's rounding
 constexpr double kMaxDescent_fpm = 3500.0;
 constexpr double kAirSpeedChange_ktps = 4.0;  // per second of a leg, up or down
+// How fast the speed flown changes within a leg: an airliner gains or loses 1-3 kt a second.
+constexpr double kAirSpeedRamp_ktps = 3.5;
 // A go-around reverses a 700 ft/min descent into a 2,000 ft/min climb within about 4 s.
 constexpr double kGoAroundClimbChange_fpmps = 1000.0;
 constexpr double kClimbCatchUp_s = 5.0;       // a gap to the feed's altitude is taken up over this
@@ -134,6 +136,64 @@ std::int32_t lf_limitAirSpeedChange(const SimAircraft& aircraft, std::int32_t ti
 }
 
 }  // namespace
+
+namespace {
+
+// The steps of a leg from the first share of it, growing by a gain for the ramp's ticks, then
+// held, so that the leg's ticks cover it exactly.
+void lf_setRampedSteps(MotionState& motion, double dLat, double dLon, double firstShare, std::int32_t rampTicks,
+                       std::int32_t ticks) {
+    const double n = rampTicks;
+    const double ramped = n * (n + 1.0) / 2.0 + n * (ticks - 1.0 - n);  // the gains the leg's ticks carry
+    const double gainShare = ramped > 0.0 ? (1.0 - ticks * firstShare) / ramped : 0.0;
+    motion.latStep_deg = dLat * firstShare;
+    motion.lonStep_deg = dLon * firstShare;
+    motion.latStepGain_deg = dLat * gainShare;
+    motion.lonStepGain_deg = dLon * gainShare;
+    motion.stepGainTicks = rampTicks;
+}
+
+}  // namespace
+
+// Each leg flown at one speed, the speed stepped at every record: a climb-out gained 5 kt at
+// once from one leg to the next, +13 kt within a second after a roll cut by an outage, and a
+// departure caught up with its records from 158 to 194 kt within 6 s. From the speed flown the
+// leg's speed changes at an airliner's rate (a ramp, then held), ending the leg at its due tick;
+// one that rate cannot cover in its ticks is due as soon (or as late) as the rate allows, and
+// the feed's schedule takes the difference up over the next legs.
+std::int32_t lf_changeAirSpeedGradually(SimAircraft& aircraft, std::int32_t tick, std::int32_t ticks) {
+    MotionState& motion = aircraft.motion;
+    auto& samples = aircraft.samples;
+    const double p0 = motion.pace_nm;  // per tick
+    const double dLat = motion.latStep_deg * ticks;
+    const double dLon = motion.lonStep_deg * ticks;
+    const core::Position here = aircraft.position();
+    const double length = core::gf_distanceNm(here, {here.lat_deg + dLat, here.lon_deg + dLon});
+    if (p0 <= 0.0 || length <= 0.0 || lf_isRotorcraft(aircraft)) return ticks;
+    const double g = kAirSpeedRamp_ktps / 100.0 / kTicksPerHour;  // the pace's change per tick
+    double n = ticks;
+    const double extra = length - n * p0;  // beyond holding the speed flown
+    double change = 0.0;                   // of the pace, at the ramp's end
+    if (std::fabs(extra) <= g * n * n / 2.0) {
+        change = std::copysign(g * n * (1.0 - std::sqrt(1.0 - 2.0 * std::fabs(extra) / (g * n * n))), extra);
+    } else if (extra > 0.0) {
+        n = (-p0 + std::sqrt(p0 * p0 + 2.0 * g * length)) / g;  // gaining all along, due later
+        change = g * n;
+    } else if (p0 * p0 >= 2.0 * g * length) {
+        n = (p0 - std::sqrt(p0 * p0 - 2.0 * g * length)) / g;  // losing all along, due sooner
+        change = -g * n;
+    } else {
+        return ticks;
+    }
+    const auto legTicks = std::max(kMinLegTicks, static_cast<std::int32_t>(std::lround(n)));
+    if (legTicks != ticks) {
+        samples[1].dueTick = tick + legTicks;
+        lf_keepOrder(samples);
+    }
+    const auto rampTicks = std::clamp(static_cast<std::int32_t>(std::lround(std::fabs(change) / g)), 1, legTicks - 1);
+    lf_setRampedSteps(motion, dLat, dLon, p0 / length, rampTicks, legTicks);
+    return legTicks;
+}
 
 void lf_planAirStep(SimAircraft& aircraft, std::int32_t tick) {
     auto& samples = aircraft.samples;

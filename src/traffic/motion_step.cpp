@@ -233,7 +233,7 @@ void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
         if (aircraft.onGround)
             lf_groundStep(aircraft);
         else
-            lf_airConfiguration(aircraft, ticks);
+            lf_airConfiguration(aircraft, lf_changeAirSpeedGradually(aircraft, tick, ticks));
     }
     if (!aircraft.samples.empty()) aircraft.samples.pop_front();
 }

@@ -74,6 +74,10 @@ void lf_groundStep(SimAircraft& aircraft);
 // share of the leg, the sum the leg.
 void lf_setEvenlyChangingSteps(MotionState& motion, double dLat, double dLon, double firstShare, std::int32_t ticks);
 void lf_planAirStep(SimAircraft& aircraft, std::int32_t tick);
+// The steps of a leg in the air (its ticks given) change the speed from the speed flown at an
+// airliner's rate, then hold it; the leg becomes due sooner or later where that rate cannot cover
+// it in its ticks. The leg's ticks.
+std::int32_t lf_changeAirSpeedGradually(SimAircraft& aircraft, std::int32_t tick, std::int32_t ticks);
 // The step per tick of an attitude angle toward its target over the ticks, never faster than
 // the airliner's rate given (other categories' steps are their own).
 double lf_attitudeStep_rad(const SimAircraft& aircraft, double from_rad, double to_rad, double ticks,

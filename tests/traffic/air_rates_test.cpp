@@ -143,5 +143,36 @@ TEST_F(AirRates, PastItsLastRecordAClimbFliesOnAsItWasFlying) {
     EXPECT_GT(altitudeAt(run.lastRecordDue_s + 20.0), altitudeAt(run.lastRecordDue_s + 10.0) + 250.0);
 }
 
+// A departure whose roll gains 5.4 kt a second (0 to 150 kt in 28 s), more than the aircraft's
+// roll may: it lifts off late and catches up with its records in the climb, gaining and losing
+// speed at an airliner's 1-3 kt a second. Flown leg by leg at one speed each, a departure
+// caught up from 158 to 194 kt within 6 s, and another stepped by 13 kt within a second.
+TEST_F(AirRates, ALateLiftOffCatchesUpAtAnAirlinersRate) {
+    const auto records = flightFrom(lf_onTheRunway(0x4A0104, "KLM4104"),
+                                    {{30, 0, 0, 0, 0, 0, false},
+                                     {28, 0, 0, 0, 150, 0, false},
+                                     {10, 0, 0, 155, 160, 2500, true},
+                                     {60, 0, 0, 160, 180, 2500, true}})
+                             .records();
+    const AirRun run = fly(records, 160);
+    SCOPED_TRACE(run.measures.text());
+    EXPECT_LE(run.measures.maxSpeedChange_kt, kAirSpeedChange_kt);
+}
+
+// A descent at 210 kt and 1,500 ft/min whose records' positions glitch once: one record's
+// latitude 279 m off. The records either side of it agree with each other and not with it: it
+// moves nothing. A real descent slid 36° off its nose for 6 s toward such a record, going from
+// 214 to 196 to 229 kt (+37.6 kt within a second).
+TEST_F(AirRates, ADescentsOneGlitchedRecordMovesNothing) {
+    auto records = flightFrom(lf_inTheAir(0x4A0105, "KLM4105", 9000.0, 210.0, 135.0),
+                              {{80, 135, 135, 210, 210, -1500, true}})
+                       .records();
+    records[20].lat_deg += 279.0 / core::kMetresPerNm / 60.0;
+    const AirRun run = fly(records, 120);
+    SCOPED_TRACE(run.measures.text());
+    EXPECT_LE(run.measures.maxSpeedChange_kt, kAirSpeedChange_kt);
+    EXPECT_LE(run.measures.maxNoseOff_deg, 5.0);
+}
+
 }  // namespace
 }  // namespace traffictest
