@@ -177,6 +177,16 @@ double lf_airHeadingOffset_rad(const GroundVehicle& v) {
     return ((2.0 * s - 3.0) * s * s + 1.0) * v.liftOffHeadingOffset_rad;
 }
 
+// On the ground at a roll's speed the nose turns no faster than a turn of 2.5 m/s² sideways
+// allows (a fast exit at 54 kt turns at 5°/s; in the air after a lift-off the turn banks): at
+// its touchdown an arrival whose runway records lay 8 m beside its approach swung its nose by
+// 1.5° within a tenth of a second at 130 kt, and back (the demo's SAS1468: 238.0, 240.3, 235.8°
+// within 0.4 s, its speed 127.5, 118.7, 126 kt).
+double lf_rollTurnLimit_rad(const SimAircraft& aircraft, double speed_mps) {
+    constexpr double kRollSideways_mps2 = 2.5;
+    return aircraft.onGround && speed_mps > 0.0 ? kRollSideways_mps2 / speed_mps * kTick_s : 1e9;
+}
+
 // The vehicle moves by its speed along its nose (tail first backwards).
 void lf_moveAlongTheNose(GroundVehicle& v) {
     const double step_m = v.speed_mps * kTick_s;
@@ -552,7 +562,8 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
 
     // The nose turns only with motion, on the smallest turn the gear (or the tug) allows.
     const double radius = nowReversing ? kPushTurnRadius_m : kTaxiTurnRadius_m;
-    const double maxTurn = std::min(newSpeed * kTick_s / radius, kMaxTurnPerTick_rad);
+    const double maxTurn =
+        std::min({newSpeed * kTick_s / radius, kMaxTurnPerTick_rad, lf_rollTurnLimit_rad(aircraft, newSpeed)});
     if (!mustStop) v.heading_rad = lf_wrapHeading(v.heading_rad + std::clamp(courseError, -maxTurn, maxTurn));
 
     lf_moveAlongTheNose(v);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,62 @@ TEST_F(AirRates, ADescentsOneGlitchedRecordMovesNothing) {
     SCOPED_TRACE(run.measures.text());
     EXPECT_LE(run.measures.maxSpeedChange_kt, kAirSpeedChange_kt);
     EXPECT_LE(run.measures.maxNoseOff_deg, 5.0);
+}
+
+// An arrival whose records on the runway lie 8 m beside its approach's line, as a real feed's
+// may: the air motion hands over to the landing roll without a hitch, the roll's nose turning
+// onto the runway's line as an airliner's does at 130 kt (a few degrees a second), moving along
+// its nose, its speed falling within the brakes' rates. At the demo's SAS1468's touchdown one
+// frame moved 27.7° off the nose, its heading went 238.0, 240.3, 235.8° and its speed 127.5,
+// 118.7, 126 kt within 0.4 s.
+TEST_F(AirRates, ATouchdownHandsOverToTheRollWithoutAHitch) {
+    constexpr double kCourse_deg = 238.0;
+    constexpr double kHeight_ft = 600.0;
+    const double sink_fpm = -140.0 * core::kFeetPerNm / 60.0 * std::tan(3.0 * kDeg);
+    const core::Position start = core::gf_destinationPoint({kFieldLat, kFieldLon}, (kCourse_deg + 180.0) * kDeg,
+                                                           kHeight_ft / std::tan(3.0 * kDeg));
+    const RecordSpec onFinal{.hexId = 0x4A0106, .callsign = "KLM4106", .lat_deg = start.lat_deg,
+                             .lon_deg = start.lon_deg, .alt_ft = kFieldElevation_ft + kHeight_ft, .speed_kt = 140.0,
+                             .track_deg = kCourse_deg, .airborne = true, .origin = "EGLL", .destination = "EDXX"};
+    auto records = flightFrom(onFinal, {{kHeight_ft / -sink_fpm * 60.0, kCourse_deg, kCourse_deg, 140, 130, sink_fpm, true},
+                                        {30, kCourse_deg, kCourse_deg, 127, 30, 0, false},
+                                        {20, kCourse_deg, kCourse_deg, 30, 20, 0, false}})
+                       .records();
+    for (auto& r : records) {
+        if (r.airborne) continue;
+        const core::Position beside = core::gf_destinationPoint({r.lat_deg, r.lon_deg}, (kCourse_deg + 90.0) * kDeg, 8.0 / 0.3048);
+        r.lat_deg = beside.lat_deg;
+        r.lon_deg = beside.lon_deg;
+    }
+    const AirRun run = fly(records, 140);
+    const auto& p = run.history.points;
+    ASSERT_FALSE(p.empty());
+    double lowest_ft = 1e9;
+    for (const auto& point : p) lowest_ft = std::min(lowest_ft, point.alt_ft);
+    const auto touchdown = static_cast<std::size_t>(
+        std::find_if(p.begin(), p.end(), [&](const auto& point) { return point.alt_ft <= lowest_ft + 0.01; }) - p.begin());
+    ASSERT_GT(touchdown, 50u);
+    const auto metres = [&](std::size_t a, std::size_t b) {
+        return core::gf_distanceNm({p[a].lat_deg, p[a].lon_deg}, {p[b].lat_deg, p[b].lon_deg}) * core::kMetresPerNm;
+    };
+    const auto seconds = [&](std::size_t a, std::size_t b) { return static_cast<double>(p[b].time_us - p[a].time_us) / 1e6; };
+    constexpr std::size_t kTenth = 10;  // frames in a tenth of a second
+    double turn_degps = 0.0;
+    double noseOff_deg = 0.0;
+    double speedChange_kt = 0.0;
+    for (std::size_t i = touchdown - 5 * kTenth; i < std::min(p.size(), touchdown + 50 * kTenth); ++i) {
+        turn_degps = std::max(turn_degps, std::fabs(std::remainder(p[i].heading_rad - p[i - kTenth].heading_rad, core::kTwoPi)) /
+                                              kDeg / seconds(i - kTenth, i));
+        if (metres(i - 1, i) >= 0.3) {
+            const double way = core::gf_initialBearing({p[i - 1].lat_deg, p[i - 1].lon_deg}, {p[i].lat_deg, p[i].lon_deg});
+            noseOff_deg = std::max(noseOff_deg, std::fabs(std::remainder(way - p[i].heading_rad, core::kTwoPi)) / kDeg);
+        }
+        const auto speed_kt = [&](std::size_t k) { return metres(k - kTenth, k) / seconds(k - kTenth, k) * 3600.0 / core::kMetresPerNm; };
+        speedChange_kt = std::max(speedChange_kt, std::fabs(speed_kt(i) - speed_kt(i - 4 * kTenth)));
+    }
+    EXPECT_LE(turn_degps, 3.0);
+    EXPECT_LE(noseOff_deg, 3.0);
+    EXPECT_LE(speedChange_kt, 4.0) << "within 0.4 s";
 }
 
 }  // namespace
