@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -161,19 +159,26 @@ TEST_F(AirRates, ALateLiftOffCatchesUpAtAnAirlinersRate) {
     EXPECT_LE(run.measures.maxSpeedChange_kt, kAirSpeedChange_kt);
 }
 
-// A descent at 210 kt and 1,500 ft/min whose records' positions glitch once: one record's
-// latitude 279 m off. The records either side of it agree with each other and not with it: it
-// moves nothing. A real descent slid 36° off its nose for 6 s toward such a record, going from
-// 214 to 196 to 229 kt (+37.6 kt within a second).
+// A descent at 210 kt and 1,500 ft/min whose records come every 4 s (the service reports some
+// flights less often) and whose positions glitch once: one record's latitude 279 m off. The
+// records either side of it agree with each other and not with it: it moves nothing. A real
+// descent slid 36° off its nose for 6 s toward such a record, going from 214 to 196 to 229 kt
+// (+37.6 kt within a second).
 TEST_F(AirRates, ADescentsOneGlitchedRecordMovesNothing) {
-    auto records = flightFrom(lf_inTheAir(0x4A0105, "KLM4105", 9000.0, 210.0, 135.0),
-                              {{80, 135, 135, 210, 210, -1500, true}})
-                       .records();
-    records[20].lat_deg += 279.0 / core::kMetresPerNm / 60.0;
+    ScriptedFlight flight = flightFrom(lf_inTheAir(0x4A0105, "KLM4105", 9000.0, 210.0, 135.0),
+                                       {{80, 135, 135, 210, 210, -1500, true}});
+    flight.recordEvery_s = 4.0;
+    auto records = flight.records();
+    records[records.size() / 2].lat_deg += 279.0 / core::kMetresPerNm / 60.0;
     const AirRun run = fly(records, 120);
-    SCOPED_TRACE(run.measures.text());
-    EXPECT_LE(run.measures.maxSpeedChange_kt, kAirSpeedChange_kt);
-    EXPECT_LE(run.measures.maxNoseOff_deg, 5.0);
+    // Up to a few seconds before the last record: what comes past it is another case.
+    testsupport::ObjectHistory along = run.history;
+    std::erase_if(along.points, [&](const auto& p) { return static_cast<double>(p.time_us) / 1e6 > run.lastRecordDue_s - 4.0; });
+    const AirMeasures m = gf_airMeasures(along, [](double, double) { return kFieldElevation_ft; },
+                                         run.createdAt_s + kAfterCreation_s);
+    SCOPED_TRACE(m.text());
+    EXPECT_LE(m.maxSpeedChange_kt, kAirSpeedChange_kt);
+    EXPECT_LE(m.maxNoseOff_deg, 5.0);
 }
 
 // An arrival whose records on the runway lie 8 m beside its approach's line, as a real feed's
