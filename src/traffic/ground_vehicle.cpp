@@ -30,8 +30,6 @@ constexpr double kRollBehind_m = 20.0;
 constexpr double kTaxiBrake_mps2 = 3.0 * kMpsPerKt;
 constexpr double kSlowRollBrake_mps2 = 3.8 * kMpsPerKt;
 constexpr double kRollBrake_mps2 = 7.0 * kMpsPerKt;
-// In the air an airliner gains or loses 1-3 kt a second.
-constexpr double kAirSpeedChange_mps2 = 3.0 * kMpsPerKt;
 // The braking the vehicle plans with toward a slower target: below what it may brake, so that
 // the last metres are reached on its own rate.
 constexpr double kPlannedBrake_mps2 = 2.2 * kMpsPerKt;
@@ -177,13 +175,13 @@ double lf_airHeadingOffset_rad(const GroundVehicle& v) {
     return ((2.0 * s - 3.0) * s * s + 1.0) * v.liftOffHeadingOffset_rad;
 }
 
-// On the ground at a roll's speed the nose turns no faster than a turn of 2.5 m/s² sideways
+// On the ground at a roll's speed the nose turns no faster than a turn of 3.5 m/s² sideways
 // allows (a fast exit at 54 kt turns at 5°/s; in the air after a lift-off the turn banks): at
 // its touchdown an arrival whose runway records lay 8 m beside its approach swung its nose by
 // 1.5° within a tenth of a second at 130 kt, and back (the demo's SAS1468: 238.0, 240.3, 235.8°
 // within 0.4 s, its speed 127.5, 118.7, 126 kt).
 double lf_rollTurnLimit_rad(const SimAircraft& aircraft, double speed_mps) {
-    constexpr double kRollSideways_mps2 = 2.5;
+    constexpr double kRollSideways_mps2 = 3.5;
     return aircraft.onGround && speed_mps > 0.0 ? kRollSideways_mps2 / speed_mps * kTick_s : 1e9;
 }
 
@@ -195,20 +193,18 @@ void lf_moveAlongTheNose(GroundVehicle& v) {
     v.lon_deg = lf_wrapLongitude(v.lon_deg + step_m * std::sin(v.heading_rad) / (kMetresPerDegree * lonScale));
 }
 
-// The offset's own way per tick at the hand-back: the vehicle's way less the motion's.
-Offset lf_offsetRate(const SimAircraft& aircraft) {
-    const GroundVehicle& v = aircraft.vehicle;
+// The offset's own way per tick at the hand-back: the vehicle's way less the motion's (moved).
+Offset lf_offsetRate(const GroundVehicle& v, const Offset& moved) {
     const double step_m = v.speed_mps * kTick_s;
-    const double lonScale = std::cos(aircraft.lat_deg * core::kRadiansPerDegree);
-    return {step_m * std::cos(v.heading_rad) - aircraft.motion.latStep_deg * kMetresPerDegree,
-            step_m * std::sin(v.heading_rad) - aircraft.motion.lonStep_deg * kMetresPerDegree * lonScale};
+    return {step_m * std::cos(v.heading_rad) - moved.north_m, step_m * std::sin(v.heading_rad) - moved.east_m};
 }
 
 // The motion's pose takes over and the vehicle's offset from it fades out, the way and speed
-// sent going on from the vehicle's (a curve from the offset and its rate to nothing). Handed back where the vehicle stood the tick before, every climb-out showed one
-// frame standing still (173 to 2 to 176 kt); faded at an even pace from where it was, a late
-// lift-off still 100 m behind the motion and slower than it jumped by 15 kt within a second.
-void lf_handBack(SimAircraft& aircraft) {
+// sent going on from the vehicle's (a curve from the offset and its rate to nothing). Handed
+// back where the vehicle stood the tick before, every climb-out showed one frame standing still
+// (173 to 2 to 176 kt); faded at an even pace from where it was, a climb-out handed back still
+// 100 m behind the motion and slower than it jumped by 15 kt within a second.
+void lf_handBack(SimAircraft& aircraft, const Offset& moved) {
     GroundVehicle& v = aircraft.vehicle;
     lf_moveAlongTheNose(v);
     v.active = false;
@@ -217,7 +213,7 @@ void lf_handBack(SimAircraft& aircraft) {
     v.offsetHeading_rad = lf_sendsAirHeading(aircraft) ? lf_airHeadingOffset_rad(v)
                                                        : lf_signedTurn(aircraft.heading_rad, v.heading_rad);
     const Offset off = lf_offset(aircraft.lat_deg, aircraft.lon_deg, v.lat_deg, v.lon_deg);
-    const Offset rate = aircraft.onGround ? Offset{0.0, 0.0} : lf_offsetRate(aircraft);
+    const Offset rate = aircraft.onGround ? Offset{0.0, 0.0} : lf_offsetRate(v, moved);
     const double off_m = std::hypot(off.north_m, off.east_m);
     const double rate_m = std::hypot(rate.north_m, rate.east_m);
     const double ticks = std::max({off_m * kFadeTicksPerMetre, std::sqrt(12.0 * off_m / kFadeChange_mpt2),
@@ -236,15 +232,9 @@ double lf_targetWay_rad(const SimAircraft& aircraft, const Offset& moved, bool p
     return aircraft.heading_rad + (pushed ? core::kPi : 0.0);
 }
 
-// Off the ground, where the vehicle still drives after a lift-off, it gains and loses speed as an
-// airliner in the air does: at the roll's rates a late lift-off caught up with the motion at
-// 6 kt/s in the first seconds of its climb.
-bool lf_changesSpeedAsInTheAir(const SimAircraft& aircraft) { return !aircraft.onGround; }
-
 // The rates of speed an airliner has: a taxi gains 1-3 kt/s and slows up to 3 kt/s, a take-off
 // roll gains 3-5 kt/s, a landing roll brakes up to some 7 kt/s.
 double lf_speedChangeLimit_mps(const SimAircraft& aircraft, double speed_mps, bool gaining, double behind_m) {
-    if (lf_changesSpeedAsInTheAir(aircraft)) return kAirSpeedChange_mps2 * kTick_s;
     const bool roll = std::fabs(speed_mps) >= kRollAbove_mps;
     if (!gaining) {
         if (roll) return kRollBrake_mps2 * kTick_s;
@@ -494,7 +484,7 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const double rawSpeed = std::min(std::hypot(moved.north_m, moved.east_m) / kTick_s, kMaxTargetSpeed_mps);
     v.targetSpeed_mps += (rawSpeed - v.targetSpeed_mps) * kTargetSpeedShare;
     if (!lf_vehicleDrives(aircraft)) {
-        if (v.active) lf_handBack(aircraft);
+        if (v.active) lf_handBack(aircraft, moved);
         if (v.fadeTicks > 0) --v.fadeTicks;
         v.objectId = aircraft.objectId;
         return;
@@ -512,7 +502,7 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const Offset toTarget = lf_offset(v.lat_deg, v.lon_deg, aircraft.lat_deg, aircraft.lon_deg);
     const double distance_m = std::hypot(toTarget.north_m, toTarget.east_m);
     if (lf_caughtUpInTheAir(aircraft, distance_m)) {
-        lf_handBack(aircraft);
+        lf_handBack(aircraft, moved);
         return;
     }
     if (distance_m > kLostTarget_m) {
