@@ -175,13 +175,13 @@ double lf_airHeadingOffset_rad(const GroundVehicle& v) {
     return ((2.0 * s - 3.0) * s * s + 1.0) * v.liftOffHeadingOffset_rad;
 }
 
-// On the ground at a roll's speed the nose turns no faster than a turn of 3.5 m/s² sideways
+// On the ground at a roll's speed the nose turns no faster than a turn of 5 m/s² sideways
 // allows (a fast exit at 54 kt turns at 5°/s; in the air after a lift-off the turn banks): at
 // its touchdown an arrival whose runway records lay 8 m beside its approach swung its nose by
 // 1.5° within a tenth of a second at 130 kt, and back (the demo's SAS1468: 238.0, 240.3, 235.8°
 // within 0.4 s, its speed 127.5, 118.7, 126 kt).
 double lf_rollTurnLimit_rad(const SimAircraft& aircraft, double speed_mps) {
-    constexpr double kRollSideways_mps2 = 3.5;
+    constexpr double kRollSideways_mps2 = 5.0;
     return aircraft.onGround && speed_mps > 0.0 ? kRollSideways_mps2 / speed_mps * kTick_s : 1e9;
 }
 

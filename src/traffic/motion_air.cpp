@@ -80,11 +80,6 @@ double lf_bankFor(double speed_kt, double turnPerTick_rad) {
     return std::clamp(-std::atan(speed_kt * rate_radps / kGravity_ktps), -kMaxBank_rad, kMaxBank_rad);
 }
 
-// Planned from its own speed alone, an aircraft in the air keeps whatever delay it has (it
-// starts moving 2 s after its creation): 115 m behind on a whole approach, it caught up on the
-// runway at 176 kt after the touchdown. It flies up to 15 % faster (or slower) toward the feed's
-// due tick, never past it: allowed 5 %, a departure that lifted off 4 s late behind a roll of
-// 5 kt per second was still 400 m behind its records 45 s into the climb.
 // Stepped to its targets within a second, the attitude changed as no airliner's does: climb-outs
 // pitched at 5.5-9.1°/s at the end of their climb-out and of their records, and a departure
 // rolled into its turn at 18-22°/s (0 to 21.9° of bank within a second). Light aircraft, gliders,
@@ -97,6 +92,11 @@ double lf_attitudeStep_rad(const SimAircraft& aircraft, double from_rad, double 
     return airliner ? std::clamp(step, -maxPerTick_rad, maxPerTick_rad) : step;
 }
 
+// Planned from its own speed alone, an aircraft in the air keeps whatever delay it has (it
+// starts moving 2 s after its creation): 115 m behind on a whole approach, it caught up on the
+// runway at 176 kt after the touchdown. It flies up to 15 % faster (or slower) toward the feed's
+// due tick, never past it: allowed 5 %, a departure that lifted off 4 s late behind a roll of
+// 5 kt per second was still 400 m behind its records 45 s into the climb.
 std::int32_t lf_keepToFeedSchedule(std::int32_t planned, std::int32_t tick, double dist_nm, double speed_kt,
                                    std::int32_t feedDue) {
     if (planned == feedDue) return planned;
@@ -109,6 +109,7 @@ std::int32_t lf_keepToFeedSchedule(std::int32_t planned, std::int32_t tick, doub
                                            std::max(ticksAt(1.0 - kScheduleNudge), tick + kMinLegTicks));
     return planned > feedDue ? std::clamp(nudged, feedDue, planned) : std::clamp(nudged, planned, feedDue);
 }
+
 namespace {
 
 // How much a leg's even speed may differ from the speed flown: what an airliner gains or loses
@@ -134,10 +135,6 @@ std::int32_t lf_limitAirSpeedChange(const SimAircraft& aircraft, std::int32_t ti
     if (limited_kt == speed_kt) return planned;
     return tick + std::max(kMinLegTicks, static_cast<std::int32_t>(std::lround(dist_nm * kTicksPerHour / limited_kt)));
 }
-
-}  // namespace
-
-namespace {
 
 // The steps of a leg from the first share of it, growing by a gain for the ramp's ticks, then
 // held, so that the leg's ticks cover it exactly.
