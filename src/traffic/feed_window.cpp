@@ -41,6 +41,11 @@ constexpr double kAltitudeOff_ft = 75.0;
 // The feed's vertical rates agree across receivers; they are held to the records about the sample.
 constexpr double kRateNear_s = 4.0;
 constexpr double kRateAgrees_fpm = 1000.0;  // the feed's rate against the slope of the altitudes
+// A record's position farther than this from where its neighbours put it is noise: beyond the
+// chord of a turn (68 m at 3°/s and 250 kt over 9 s) and the scatter of several receivers' time
+// stamps (half a second, 64 m at 250 kt).
+constexpr double kPositionOff_m = 120.0;
+constexpr double kNeighboursAgree = 0.3;  // the way between them within this share of their speed
 constexpr std::size_t kFewestMembers = 3;  // the sample and one record either side, or two on one side
 
 struct Observation {
@@ -183,6 +188,50 @@ void lf_readAltitude(std::deque<TrackSample>& samples, std::size_t i, const std:
     if (std::fabs(s.alt_ft - between_ft) > kAltitudeOff_ft) s.alt_ft = between_ft;
 }
 
+// Where the records either side of sample i, agreeing with each other (the way between them fits
+// their speeds), put the aircraft at its time, and how far from there it lies.
+struct NeighboursPlace {
+    core::Position at;
+    double off_m = 0.0;
+};
+std::optional<NeighboursPlace> lf_placeByNeighbours(const std::deque<TrackSample>& samples, std::size_t i) {
+    if (i == 0 || i + 1 >= samples.size()) return std::nullopt;
+    const TrackSample& before = samples[i - 1];
+    const TrackSample& s = samples[i];
+    const TrackSample& after = samples[i + 1];
+    if (!before.airborne || !s.airborne || !after.airborne || before.stationary || after.stationary)
+        return std::nullopt;
+    const double span_s = after.recordTime_s - before.recordTime_s;
+    const double speed_kt = (before.groundSpeed_kt + after.groundSpeed_kt) / 2.0;
+    if (span_s <= 0.0 || span_s > 2.0 * kWindowHalf_s || speed_kt <= 0.0) return std::nullopt;
+    const double pace_kt = core::gf_distanceNm(before.position(), after.position()) / span_s * 3600.0;
+    if (std::fabs(pace_kt - speed_kt) > kNeighboursAgree * speed_kt) return std::nullopt;
+    const double f = std::clamp((s.recordTime_s - before.recordTime_s) / span_s, 0.0, 1.0);
+    const core::Position at{before.lat_deg + f * (after.lat_deg - before.lat_deg),
+                            lf_wrapLongitude(before.lon_deg + f * lf_wrapLongitude(after.lon_deg - before.lon_deg))};
+    return NeighboursPlace{at, core::gf_distanceNm(at, s.position()) * core::kMetresPerNm};
+}
+
+// A position its neighbours contradict is noise and moves nothing: it lies farther off where
+// they put it than a turn's chord and the receivers' scatter, and takes that place. Unless a
+// record beside it is farther off its own neighbours: that one is the noise. A record ahead of
+// the one being read, with none after it to tell, is noise only where it puts the one before it
+// off too (the one before agreeing with its own neighbours, it is the record's way on). A real descent
+// slid 36° off its nose for 6 s toward a record whose latitude lay 279 m off, and went from 214
+// to 196 to 229 kt.
+void lf_readPosition(std::deque<TrackSample>& samples, std::size_t i, bool ahead) {
+    const std::optional<NeighboursPlace> place = lf_placeByNeighbours(samples, i);
+    if (!place || place->off_m <= kPositionOff_m) return;
+    const std::optional<NeighboursPlace> before = lf_placeByNeighbours(samples, i - 1);
+    const std::optional<NeighboursPlace> next = lf_placeByNeighbours(samples, i + 1);
+    if ((before && before->off_m > place->off_m) || (next && next->off_m > place->off_m)) return;
+    if (ahead && !next && !(before && before->off_m > kPositionOff_m)) return;
+    TrackSample& s = samples[i];
+    s.lat_deg = place->at.lat_deg;
+    s.lon_deg = place->at.lon_deg;
+    s.recordPosition = place->at;
+}
+
 }  // namespace
 
 namespace {
@@ -190,6 +239,10 @@ namespace {
 void lf_readSample(std::deque<TrackSample>& samples, std::size_t i) {
     samples[i].windowRead = true;
     const std::vector<std::size_t> members = lf_windowMembers(samples, i);
+    // The positions first, the window's ahead of it included: the chords through a glitched
+    // record ahead turned the course read here by 8°.
+    for (const std::size_t j : members)
+        if (j >= i) lf_readPosition(samples, j, j > i);
     if (members.size() < kFewestMembers) return;
     lf_readCourse(samples, i, members);
     lf_readAltitude(samples, i, members);
@@ -203,8 +256,11 @@ void gf_readFeedWindow(std::deque<TrackSample>& samples) {
     const TrackSample& newest = samples.back();
     for (std::size_t i = 1; i < samples.size(); ++i) {
         if (!lf_waitsForReading(samples[i])) continue;
-        // Read once the window after it has come, or the flight in the air has ended.
-        if (newest.airborne && newest.recordTime_s < samples[i].recordTime_s + kWindowHalf_s) break;
+        // Read once the window after it has come, three records at least (whether a record, or the
+        // one after it, is noise is told by the records beside each), or the flight in the air
+        // has ended.
+        if (newest.airborne && (newest.recordTime_s < samples[i].recordTime_s + kWindowHalf_s || i + 3 >= samples.size()))
+            break;
         lf_readSample(samples, i);
     }
 }

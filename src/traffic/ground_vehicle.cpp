@@ -85,10 +85,12 @@ constexpr double kJoinLookAheadPerMetreAside = 2.5;
 constexpr double kJoinLookAheadAtMost_m = 80.0;
 constexpr double kJoinedWithin_m = 3.0;
 constexpr double kStoppedBelow_mps = vehicle::kStoppedBelow_mps;
-// Handed back, the offset fades out at 1 m/s, within two to fifteen seconds.
+// Handed back, the offset fades out at 1 m/s at least, within two seconds to a minute: in the
+// air no faster than its way and speed change at 1.5 kt/s (metres per tick per tick).
 constexpr double kFadeTicksPerMetre = 100.0;
 constexpr std::int32_t kFadeTicksMin = 200;
-constexpr std::int32_t kFadeTicksMax = 1500;
+constexpr std::int32_t kFadeTicksMax = 6000;
+constexpr double kFadeChange_mpt2 = 1.5 * kMpsPerKt * kTick_s * kTick_s;
 // After the lift-off the heading sent merges from the vehicle's into the motion's over this.
 constexpr std::int32_t kAirHeadingMergeTicks = 300;
 
@@ -171,18 +173,54 @@ double lf_airHeadingOffset_rad(const GroundVehicle& v) {
     return ((2.0 * s - 3.0) * s * s + 1.0) * v.liftOffHeadingOffset_rad;
 }
 
-// The motion's pose takes over; the vehicle's offset from it fades out at a walking pace.
-void lf_handBack(SimAircraft& aircraft) {
+// On the ground at a roll's speed the nose turns no faster than a turn of 5 m/s² sideways
+// allows (a fast exit at 54 kt turns at 5°/s; in the air after a lift-off the turn banks): at
+// its touchdown an arrival whose runway records lay 8 m beside its approach swung its nose by
+// 1.5° within a tenth of a second at 130 kt, and back (the demo's SAS1468: 238.0, 240.3, 235.8°
+// within 0.4 s, its speed 127.5, 118.7, 126 kt).
+double lf_rollTurnLimit_rad(const SimAircraft& aircraft, double speed_mps) {
+    constexpr double kRollSideways_mps2 = 5.0;
+    return aircraft.onGround && speed_mps > 0.0 ? kRollSideways_mps2 / speed_mps * kTick_s : 1e9;
+}
+
+// The vehicle moves by its speed along its nose (tail first backwards).
+void lf_moveAlongTheNose(GroundVehicle& v) {
+    const double step_m = v.speed_mps * kTick_s;
+    const double lonScale = std::cos(v.lat_deg * core::kRadiansPerDegree);
+    v.lat_deg += step_m * std::cos(v.heading_rad) / kMetresPerDegree;
+    v.lon_deg = lf_wrapLongitude(v.lon_deg + step_m * std::sin(v.heading_rad) / (kMetresPerDegree * lonScale));
+}
+
+// The offset's own way per tick at the hand-back: the vehicle's way less the motion's (moved).
+Offset lf_offsetRate(const GroundVehicle& v, const Offset& moved) {
+    const double step_m = v.speed_mps * kTick_s;
+    return {step_m * std::cos(v.heading_rad) - moved.north_m, step_m * std::sin(v.heading_rad) - moved.east_m};
+}
+
+// The motion's pose takes over and the vehicle's offset from it fades out, the way and speed
+// sent going on from the vehicle's (a curve from the offset and its rate to nothing). Handed
+// back where the vehicle stood the tick before, every climb-out showed one frame standing still
+// (173 to 2 to 176 kt); faded at an even pace from where it was, a climb-out handed back still
+// 100 m behind the motion and slower than it jumped by 15 kt within a second.
+void lf_handBack(SimAircraft& aircraft, const Offset& moved) {
     GroundVehicle& v = aircraft.vehicle;
+    lf_moveAlongTheNose(v);
     v.active = false;
     v.offsetLat_deg = v.lat_deg - aircraft.lat_deg;
     v.offsetLon_deg = std::remainder(v.lon_deg - aircraft.lon_deg, 360.0);
     v.offsetHeading_rad = lf_sendsAirHeading(aircraft) ? lf_airHeadingOffset_rad(v)
                                                        : lf_signedTurn(aircraft.heading_rad, v.heading_rad);
     const Offset off = lf_offset(aircraft.lat_deg, aircraft.lon_deg, v.lat_deg, v.lon_deg);
-    v.fadeTicks = std::clamp(static_cast<std::int32_t>(std::hypot(off.north_m, off.east_m) * kFadeTicksPerMetre),
-                             kFadeTicksMin, kFadeTicksMax);
+    const Offset rate = aircraft.onGround ? Offset{0.0, 0.0} : lf_offsetRate(v, moved);
+    const double off_m = std::hypot(off.north_m, off.east_m);
+    const double rate_m = std::hypot(rate.north_m, rate.east_m);
+    const double ticks = std::max({off_m * kFadeTicksPerMetre, std::sqrt(12.0 * off_m / kFadeChange_mpt2),
+                                   8.0 * rate_m / kFadeChange_mpt2});
+    v.fadeTicks = std::clamp(static_cast<std::int32_t>(ticks), kFadeTicksMin, kFadeTicksMax);
     v.fadeFrom = v.fadeTicks;
+    const double lonScale = std::cos(aircraft.lat_deg * core::kRadiansPerDegree);
+    v.offsetRateLat_deg = rate.north_m / kMetresPerDegree;
+    v.offsetRateLon_deg = rate.east_m / (kMetresPerDegree * lonScale);
 }
 
 // The target's way this tick: the direction it moved in, or its nose (tail pushed back) when
@@ -230,14 +268,6 @@ double lf_wantedSpeed_mps(const GroundVehicle& v, double behind_m, double course
     const bool targetStands = target < kStoppedBelow_mps;
     if (behind_m < 0.0 && (distance_m < kTurnRoundBeyond_m || targetStands)) return wanted;
     return distance_m > kSetOffToTurnBeyond_m ? turningSpeed_mps : std::min(wanted, turningSpeed_mps);
-}
-
-// The vehicle moves by its speed along its nose (tail first backwards).
-void lf_moveAlongTheNose(GroundVehicle& v) {
-    const double step_m = v.speed_mps * kTick_s;
-    const double lonScale = std::cos(v.lat_deg * core::kRadiansPerDegree);
-    v.lat_deg += step_m * std::cos(v.heading_rad) / kMetresPerDegree;
-    v.lon_deg = lf_wrapLongitude(v.lon_deg + step_m * std::sin(v.heading_rad) / (kMetresPerDegree * lonScale));
 }
 
 // The motion stands at queued sample i, or leaves it at a crawl: a stationary sample; a record
@@ -398,7 +428,7 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const double rawSpeed = std::min(std::hypot(moved.north_m, moved.east_m) / kTick_s, kMaxTargetSpeed_mps);
     v.targetSpeed_mps += (rawSpeed - v.targetSpeed_mps) * kTargetSpeedShare;
     if (!lf_vehicleDrives(aircraft)) {
-        if (v.active) lf_handBack(aircraft);
+        if (v.active) lf_handBack(aircraft, moved);
         if (v.fadeTicks > 0) --v.fadeTicks;
         v.objectId = aircraft.objectId;
         return;
@@ -416,7 +446,7 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const Offset toTarget = lf_offset(v.lat_deg, v.lon_deg, aircraft.lat_deg, aircraft.lon_deg);
     const double distance_m = std::hypot(toTarget.north_m, toTarget.east_m);
     if (lf_caughtUpInTheAir(aircraft, distance_m)) {
-        lf_handBack(aircraft);
+        lf_handBack(aircraft, moved);
         return;
     }
     if (distance_m > kLostTarget_m) {
@@ -471,7 +501,8 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
 
     // The nose turns only with motion, on the smallest turn the gear (or the tug) allows.
     const double radius = nowReversing ? kPushTurnRadius_m : kTaxiTurnRadius_m;
-    const double maxTurn = std::min(newSpeed * kTick_s / radius, kMaxTurnPerTick_rad);
+    const double maxTurn =
+        std::min({newSpeed * kTick_s / radius, kMaxTurnPerTick_rad, lf_rollTurnLimit_rad(aircraft, newSpeed)});
     if (!mustStop) v.heading_rad = lf_wrapHeading(v.heading_rad + std::clamp(courseError, -maxTurn, maxTurn));
 
     lf_moveAlongTheNose(v);
@@ -486,7 +517,12 @@ SentPose lf_sentPose(const SimAircraft& aircraft) {
     }
     if (v.fadeTicks <= 0) return {aircraft.lat_deg, aircraft.lon_deg, aircraft.heading_rad};
     const double share = static_cast<double>(v.fadeTicks) / std::max(v.fadeFrom, 1);
-    return {aircraft.lat_deg + share * v.offsetLat_deg, lf_wrapLongitude(aircraft.lon_deg + share * v.offsetLon_deg),
+    // From the offset and its rate at the hand-back to none, with none left to change (Hermite).
+    const double s = 1.0 - share;
+    const double ofOffset = (2.0 * s - 3.0) * s * s + 1.0;
+    const double ofRate = ((s - 2.0) * s + 1.0) * s * v.fadeFrom;
+    return {aircraft.lat_deg + ofOffset * v.offsetLat_deg + ofRate * v.offsetRateLat_deg,
+            lf_wrapLongitude(aircraft.lon_deg + ofOffset * v.offsetLon_deg + ofRate * v.offsetRateLon_deg),
             lf_wrapHeading(aircraft.heading_rad + share * v.offsetHeading_rad)};
 }
 

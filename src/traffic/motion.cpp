@@ -121,7 +121,8 @@ void lf_climbOutTick(SimAircraft& aircraft) {
     }
     lf_settleBank(aircraft);
     const double climbTicks = std::max<std::uint32_t>(aircraft.climbPitchTicks, 1);
-    const double climbPitchStep = (aircraft.climbPitch - aircraft.rotationPitch) / climbTicks;
+    const double climbPitchStep =
+        lf_attitudeStep_rad(aircraft, aircraft.rotationPitch, aircraft.climbPitch, climbTicks, kRotationPitchRate_rad);
     aircraft.pitch_rad = lf_stepToward(aircraft.pitch_rad, climbPitchStep, aircraft.climbPitch);
     lf_settleClimb(motion);
     // The climb-out's shares of the climb step rise in steps (a tenth, a fifth, a half, all of

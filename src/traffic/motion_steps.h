@@ -17,6 +17,15 @@ inline constexpr std::int32_t kCutSlackLateInRoll = 5000;
 inline constexpr std::int32_t kBaseSlack = 1000;
 inline constexpr double kCutRecordsGap_s = 5.0;  // records further apart: some were cut between them
 inline constexpr double kFeedScatter_nm = 30.0 / core::kMetresPerNm;  // three times the feed's scatter of some 10 m
+inline constexpr double kMaxClimb_fpm = 5000.0;
+// An airliner's vertical speed changes by a few hundred ft/min per second outside a flare or
+// a go-around.
+inline constexpr double kClimbChange_fpmps = 400.0;
+// An airliner's attitude rates, per tick: it rotates at 2-3°/s, changes its pitch in flight
+// more slowly still, and rolls into a turn at 3-5°/s.
+inline constexpr double kRotationPitchRate_rad = 3.0 / 100.0 * core::kRadiansPerDegree;
+inline constexpr double kAirPitchRate_rad = 1.5 / 100.0 * core::kRadiansPerDegree;
+inline constexpr double kRollRate_rad = 4.0 / 100.0 * core::kRadiansPerDegree;
 
 // The traffic clock's tick being run.
 std::int32_t lf_currentTick();
@@ -65,6 +74,18 @@ void lf_groundStep(SimAircraft& aircraft);
 // share of the leg, the sum the leg.
 void lf_setEvenlyChangingSteps(MotionState& motion, double dLat, double dLon, double firstShare, std::int32_t ticks);
 void lf_planAirStep(SimAircraft& aircraft, std::int32_t tick);
+// The steps of a leg in the air (its ticks given) change the speed from the speed flown at an
+// airliner's rate, then hold it; the leg becomes due sooner or later where that rate cannot cover
+// it in its ticks. The leg's ticks.
+std::int32_t lf_changeAirSpeedGradually(SimAircraft& aircraft, std::int32_t tick, std::int32_t ticks);
+// The step per tick of an attitude angle toward its target over the ticks, never faster than
+// the airliner's rate given (other categories' steps are their own).
+double lf_attitudeStep_rad(const SimAircraft& aircraft, double from_rad, double to_rad, double ticks,
+                           double maxPerTick_rad);
+// The due tick of the next sample kept toward the feed's (a quarter of the gap per sample
+// step, at most 15 % faster or slower than the speed given), never past it.
+std::int32_t lf_keepToFeedSchedule(std::int32_t planned, std::int32_t tick, double dist_nm, double speed_kt,
+                                   std::int32_t feedDue);
 void lf_airConfiguration(SimAircraft& aircraft, std::int32_t ticks);
 // False when the track cannot be prolonged.
 bool lf_prolongTrack(SimAircraft& aircraft);

@@ -70,6 +70,16 @@ bool lf_taxisOnInSilence(const SimAircraft& aircraft, const TrackSample& last) {
            aircraft.curveCounter >= kTaxiOnUntilCounter;
 }
 
+// Past its last record an aircraft in the air (not on an approach) flies on as it was flying:
+// the record's speed and the vertical speed it flies are kept. Slowed by 5 % a prolonged sample
+// and held at the last record's altitude, real climb-outs pitched from 11.8° to 3° within a
+// second at their last record, lost 11-16 kt within a second and turned their climb into a
+// descent of 1,180 ft/min.
+void lf_flyOnAsItFlies(const SimAircraft& aircraft, TrackSample& s, double seconds) {
+    s.verticalRate_fpm = aircraft.motion.verticalSpeed_fpm;
+    s.alt_ft = aircraft.alt_ft + s.verticalRate_fpm * seconds / 60.0;
+}
+
 // The copy of the oldest sample, moved ahead as the aircraft would go on.
 TrackSample lf_prolongedSample(SimAircraft& aircraft) {
     const MotionState& motion = aircraft.motion;
@@ -106,15 +116,12 @@ TrackSample lf_prolongedSample(SimAircraft& aircraft) {
             s.stationary = true;
             return s;
         }
-    } else {
+    } else if (motion.approach) {
         s.groundSpeed_kt = lf_prolongAir(s.groundSpeed_kt, motion.approach);
-        if (motion.approach) {
-            s.alt_ft -= 10.005 * seconds;
-            s.verticalRate_fpm = -667.0;
-        } else if (aircraft.phase == PhaseTakeOff) {
-            s.alt_ft += 25.0 * seconds;
-            s.verticalRate_fpm = 1500.0;
-        }
+        s.alt_ft -= 10.005 * seconds;
+        s.verticalRate_fpm = -667.0;
+    } else {
+        lf_flyOnAsItFlies(aircraft, s, seconds);
     }
     const double dist_ft = s.groundSpeed_kt * core::kFeetPerNm / 3600.0 * seconds;
     const core::Position ahead = core::gf_destinationPoint(s.position(), aircraft.heading_rad, dist_ft);

@@ -188,6 +188,9 @@ struct GroundVehicle {
     double offsetHeading_rad = 0.0;
     std::int32_t fadeTicks = 0;
     std::int32_t fadeFrom = 0;
+    // The offset's way per tick when it was handed back (it fades out from there, in the air).
+    double offsetRateLat_deg = 0.0;
+    double offsetRateLon_deg = 0.0;
     // Driving on after the lift-off: the ticks since it and the vehicle's heading then less the
     // motion's (the heading sent merges into the motion's).
     std::int32_t airTicks = 0;
