@@ -46,6 +46,24 @@ function(vurn_tests name)
   target_compile_options(${name}_tests PRIVATE $<IF:$<CXX_COMPILER_ID:GNU>,-Og,-O0>)
   # A test may take minutes under the sanitizers or Wine on two cores (the demo's whole scenario: about
   # 2 min under ThreadSanitizer); a hang still fails.
-  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  if(VURN_TEST_SHARDS GREATER 0)
+    vurn_test_shards(${name}_tests ${VURN_TEST_SHARDS})
+  else()
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  endif()
   add_dependencies(vurn_test_programs ${name}_tests)
+endfunction()
+
+# A test program run whole, in shards that GoogleTest deals its tests into (<program>.shard<i>),
+# instead of once per test: under Wine a program takes some 0.15 s to start, which for 1,350
+# tests was half the time of the Windows tests. Each shard prints only what failed. The window
+# tests that read their pixels back from the display are left to an entry of their own
+# (GuiWin32.all, tests/CMakeLists.txt).
+function(vurn_test_shards program count)
+  math(EXPR last "${count} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${program}.shard${shard} COMMAND ${program} --gtest_filter=-GuiWin32.*)
+    set_tests_properties(${program}.shard${shard} PROPERTIES TIMEOUT 600
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${shard};GTEST_BRIEF=1")
+  endforeach()
 endfunction()
