@@ -25,13 +25,14 @@ constexpr double kMaxTurnPerTick_rad = vehicle::kMaxTurnPerTick_rad;
 constexpr double kRollAbove_mps = 40.0 * kMpsPerKt;
 constexpr double kTaxiGain_mps2 = 2.5 * kMpsPerKt;
 constexpr double kTakeOffGainSlow_mps2 = 3.8 * kMpsPerKt;
+// A roll gains no faster however far behind its target it is (left behind where it turned onto
+// the runway on its wheels while the motion pivoted): caught up at 7.5 kt/s beyond 60 m,
+// departures' rolls gained 7-7.7 kt within a second.
 constexpr double kTakeOffGain_mps2 = 5.0 * kMpsPerKt;
-// A roll far behind the feed's (which gains and brakes as the records say) gains up to this:
-// only where the motion left the vehicle far behind (created on a roll at the record's speed,
-// it braked while the motion set off from a standstill). Within 60 m the roll gains as an
-// airliner's does: caught up at this rate from 20 m behind, departures' rolls gained 7-7.7 kt/s.
-constexpr double kTakeOffCatchUpGain_mps2 = 7.5 * kMpsPerKt;
-constexpr double kRollBehind_m = 60.0;
+// Off the ground, still driving on to the motion's pose after a lift-off, the vehicle's speed
+// changes within what an airliner's first climb allows (less than 4 kt within a second): catching
+// up at a roll's 5 kt/s, climb-outs gained 5 kt within a second.
+constexpr double kClimbOutChange_mps2 = 3.3 * kMpsPerKt;
 // Landed, a vehicle no farther than this behind its target does not gain (it lags a little).
 constexpr double kLandingRollLagAtMost_m = 50.0;
 constexpr double kTaxiBrake_mps2 = 3.0 * kMpsPerKt;
@@ -145,6 +146,14 @@ bool lf_caughtUpInTheAir(const SimAircraft& aircraft, double distance_m) {
            std::fabs(std::fabs(v.speed_mps) - v.targetSpeed_mps) < kCaughtUpSpeed_mps;
 }
 
+// Off the ground and as far behind the motion's pose as a vehicle that lost its target (a roll
+// left behind where it turned onto the runway on its wheels while the motion pivoted), the
+// vehicle hands back: its offset fades out at an airliner's rates in the air. Put on the
+// motion's pose, a climb-out moved 300 m in one frame.
+bool lf_lostInTheAir(const SimAircraft& aircraft, double distance_m) {
+    return !aircraft.onGround && distance_m > kLostTarget_m;
+}
+
 // Off the ground after a take-off roll the vehicle still drives the position until it is on the
 // motion's pose, but the heading sent is the air motion's: the vehicle steers toward the
 // climbing, turning pose as a taxi does, and its nose swung up to 10° off the course with the
@@ -242,16 +251,18 @@ bool lf_brakingOnItsLandingRoll(const SimAircraft& aircraft, double speed_mps, d
 }
 
 // The rates of speed an airliner has: a taxi gains 1-3 kt/s and slows up to 3 kt/s, a take-off
-// roll gains 3-5 kt/s, a landing roll brakes up to some 7 kt/s.
+// roll gains 3-5 kt/s, a landing roll brakes up to some 7 kt/s, a first climb changes 1-3 kt/s
+// (driven on after the lift-off, less than the 4 kt within a second the air allows).
 double lf_speedChangeLimit_mps(const SimAircraft& aircraft, double speed_mps, bool gaining, double behind_m) {
     const bool roll = std::fabs(speed_mps) >= kRollAbove_mps;
+    if (!aircraft.onGround) return kClimbOutChange_mps2 * kTick_s;
     if (gaining && lf_brakingOnItsLandingRoll(aircraft, speed_mps, behind_m)) return 0.0;
     if (!gaining) {
         if (roll) return kRollBrake_mps2 * kTick_s;
         return (aircraft.motion.landingRoll ? kSlowRollBrake_mps2 : kTaxiBrake_mps2) * kTick_s;
     }
-    if (!roll) return (aircraft.motion.takeOffRoll ? kTakeOffGainSlow_mps2 : kTaxiGain_mps2) * kTick_s;
-    return (behind_m > kRollBehind_m ? kTakeOffCatchUpGain_mps2 : kTakeOffGain_mps2) * kTick_s;
+    if (roll) return kTakeOffGain_mps2 * kTick_s;
+    return (aircraft.motion.takeOffRoll ? kTakeOffGainSlow_mps2 : kTaxiGain_mps2) * kTick_s;
 }
 
 // The speed the vehicle aims at: the target's, more when it lags behind, at a walking pace
@@ -445,7 +456,7 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     lf_countAirTicks(aircraft);
     const Offset toTarget = lf_offset(v.lat_deg, v.lon_deg, aircraft.lat_deg, aircraft.lon_deg);
     const double distance_m = std::hypot(toTarget.north_m, toTarget.east_m);
-    if (lf_caughtUpInTheAir(aircraft, distance_m)) {
+    if (lf_caughtUpInTheAir(aircraft, distance_m) || lf_lostInTheAir(aircraft, distance_m)) {
         lf_handBack(aircraft, moved);
         return;
     }

@@ -17,7 +17,11 @@ namespace {
 
 constexpr double kLiftOffMaxClimb_fpm = 5000.0;
 constexpr double kLiftOffMinClimb_ft = 0.1;       // per tick, 600 ft/min
-constexpr double kAirlinerLiftOffFloor_kt = 120.0;  // no airliner of the feed's types leaves the ground slower
+// No airliner of the feed's types leaves the ground slower than 120 kt over its last second on
+// the ground: it rotates a little faster, its wheels leave the ground most of a second later,
+// and a roll gaining 5 kt/s reads 2.5 kt below its speed over that second. Rotated at 120.0 kt,
+// a departure rolled its last second on the ground at 117.4 kt.
+constexpr double kAirlinerLiftOffFloor_kt = 125.0;
 constexpr double kAirlinerLiftOffCeiling_kt = 180.0;
 constexpr double kClimbOutGain_ktps = 2.0;          // an airliner gains 1-3 kt/s in its first climb
 
@@ -34,15 +38,27 @@ double lf_stepSpeed_kt(const SimAircraft& aircraft) {
 
 // The speed an airliner lifts off at where its records turn airborne: the first airborne
 // record's (its climb-out then goes on at the records' speeds), not below 120 kt and not above
-// what a roll reaches (a record far on across an outage may be fast). 0 for other aircraft
-// (a light aircraft or a helicopter) and when no airborne record is queued.
+// what a roll reaches (a record far on across an outage may be fast). Rolling on past its
+// records (none airborne queued, the roll prolonged), at the floor: lifted off at once, a
+// departure whose records ended on its roll at 112 kt left the ground at 60 kt. 0 for other
+// aircraft (a light aircraft or a helicopter) and for a roll that no longer runs on (its queued
+// records stop).
 double lf_airlinerLiftOff_kt(const SimAircraft& aircraft, std::size_t from) {
     if (!lf_isAirliner(aircraft)) return 0.0;
     const auto& samples = aircraft.samples;
-    for (std::size_t i = from; i < samples.size(); ++i)
-        if (samples[i].airborne && !samples[i].stationary)
+    for (std::size_t i = from; i < samples.size(); ++i) {
+        if (samples[i].stationary) return 0.0;
+        if (samples[i].airborne)
             return std::clamp(samples[i].groundSpeed_kt, kAirlinerLiftOffFloor_kt, kAirlinerLiftOffCeiling_kt);
-    return 0.0;
+    }
+    return aircraft.motion.takeOffRoll && !samples.empty() ? kAirlinerLiftOffFloor_kt : 0.0;
+}
+
+// An airliner climbing away slows no lower than its lift-off floor: an airborne record slower
+// than that (a departure's first, at 106 kt after a roll's record at 0 kt) is the feed's noise.
+// Slowing toward it from its rotation, a departure left the ground at 117 kt. Others: no floor.
+double lf_slowestClimbOut_kt(const SimAircraft& aircraft) {
+    return lf_isAirliner(aircraft) ? kAirlinerLiftOffFloor_kt : 0.0;
 }
 
 // Lifted off behind its records (it rolled on to its lift-off speed while they turned airborne),
@@ -66,7 +82,8 @@ void lf_climbOutAtAnAirlinersGain(SimAircraft& aircraft, std::size_t index) {
     if (std::fabs(gain_ktps) <= kClimbOutGain_ktps) return;
     // The speed changes at an airliner's rate toward the next record's, then holds it.
     const double rate_ktps = std::copysign(kClimbOutGain_ktps, gain_ktps);
-    const double end_kt = gain_ktps > 0.0 ? std::max(from_kt, next.groundSpeed_kt) : std::min(from_kt, next.groundSpeed_kt);
+    const double end_kt = gain_ktps > 0.0 ? std::max(from_kt, next.groundSpeed_kt)
+                                          : std::min(from_kt, std::max(next.groundSpeed_kt, lf_slowestClimbOut_kt(aircraft)));
     const double v_nmps = from_kt / 3600.0;
     const double a_nmps2 = rate_ktps / 3600.0;
     double change_s = (end_kt - from_kt) / rate_ktps;

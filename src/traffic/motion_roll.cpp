@@ -60,6 +60,25 @@ bool lf_headsOff(const TrackSample& s, double along_rad) {
     return std::fabs(core::gf_angleDifference(s.track_deg * core::kRadiansPerDegree, along_rad)) > kTurnOff_rad;
 }
 
+// Created on its take-off roll (first seen rolling, or created again there): it stands where its
+// first record put it at that record's speed (the vehicle that drives it set off at it), and the
+// records ahead gain speed or lift off. Its first leg is a leg of the roll: run as a taxi leg to
+// the next record's place, a departure created at 64 kt ran at the 56 kt its records' places
+// gave (placed along an accelerating leg, its creation lay ahead of where the speeds put it) and
+// the vehicle braked by 7 kt within a second to stay with it, then gained again at 5 kt/s.
+bool lf_createdOnItsRoll(const SimAircraft& aircraft) {
+    const MotionState& motion = aircraft.motion;
+    const auto& samples = aircraft.samples;
+    const TrackSample& created = samples[0];
+    if (motion.pace_nm > 0.0 || motion.landed || motion.landingRoll || !lf_isRollRecord(created) ||
+        std::fabs(aircraft.vehicle.speed_mps) * kRollKnotsPerMps < kRollWalkingPace_kt ||
+        core::gf_distanceNm(aircraft.position(), created.position()) * core::kMetresPerNm > kRollCreatedHere_m)
+        return false;
+    for (std::size_t i = 1; i < samples.size() && i <= kRollLookAhead; ++i)
+        if (samples[i].airborne || samples[i].groundSpeed_kt >= created.groundSpeed_kt + kRollGainSeen_kt) return true;
+    return false;
+}
+
 // The feed's take-off roll lies within the next records: a take-off from a standstill reaches
 // 30 kt some 7 s after it sets off. The take-off roll's flag is not waited for: records that
 // arrive before the aircraft is in the simulator never set it, and an aircraft created at the
@@ -71,6 +90,7 @@ bool lf_rollUnderWay(const SimAircraft& aircraft) {
     // The leg to the first airborne record, the lift-off, still runs down the runway found: run
     // to that record at an even speed, a late aircraft jumped from 155 to 187 kt.
     if (samples[1].airborne && aircraft.motion.runwayPoint) return true;
+    if (lf_createdOnItsRoll(aircraft)) return true;
     for (std::size_t i = 1; i < samples.size() && i <= kRollLookAhead; ++i)
         if (!samples[i].airborne && samples[i].groundSpeed_kt >= kRollRecord_kt)
             return aircraft.motion.takeOffRoll ||

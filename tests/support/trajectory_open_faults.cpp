@@ -13,13 +13,11 @@ namespace testsupport {
 
 const std::vector<OpenFault>& gf_openFaults() {
     static const std::vector<OpenFault> faults{
-        // At its creation: an aircraft created on its take-off roll (the sweep's KLM1802) sets off
-        // slower than its records and gains more than 5 kt within a second to join them; the
-        // helicopter of one draw, created on the ground, sets off with its nose off its way.
+        // At its creation: the helicopter of one draw, created on the ground, sets off with its
+        // nose off its way.
         {"*",
-         "at its creation: sets off behind its records on a take-off roll, or with its nose off its way",
-         {"Outages/DemoOutageSweep.*",
-          "Profiles/MotionProfiles.FollowTheFeedHandedUnevenly/Helicopter_Draw1",
+         "at its creation: sets off with its nose off its way",
+         {"Profiles/MotionProfiles.FollowTheFeedHandedUnevenly/Helicopter_Draw1",
           "Profiles/MotionProfiles.FollowTheFeedWithoutBreakingARule/Helicopter_Draw1"}, true},
         {"air speed change",
          "steps its speed in the air where one leg meets the next (16 kt within a quarter of a second in the demo), or surges after a lift-off",
@@ -37,19 +35,7 @@ const std::vector<OpenFault>& gf_openFaults() {
           "Profiles/MotionProfiles.*/MixedReceiversTurningClimbOut_Draw*",
           "Profiles/MotionProfiles.*/ReceiverRunsLevelTurn_Draw*",
           "Profiles/MotionProfiles.*/ReceiverRunsTurningClimbOut_Draw*",
-          "ServedFlights.ACornerOntoTheRunwayReachedAtTaxiSpeedIsLinedUpBeforeTheRoll",
-          "Taxis/StopsAhead.AStopTheMotionRunsIntoAtSpeedKeepsItOnItsTrack/StandsAtARunwaysCornerAfterAnOutageThenRolls",
           "Tracks/CoarseRecords.*"}},
-        {"take-off speed change",
-         "gains more than 5 kt within a second on its take-off roll, catching up with its records",
-         {"MotionFollow.ATurnOntoTheRunwayAtOnceIsTurnedBeforeTheRoll",
-          "MotionFollow.TakeOffFromAStandstillRollsLinedUpAndGainsSpeedSteadily",
-          "ServedFlights.ACornerOntoTheRunwayReachedAtTaxiSpeedIsLinedUpBeforeTheRoll",
-          "Taxis/StopsAhead.AStopTheMotionRunsIntoAtSpeedKeepsItOnItsTrack/StandsAtARunwaysCornerAfterAnOutageThenRolls"}},
-        {"lift-off speed",
-         "lifts off at 63-78 kt: after its roll was cut by an outage, or first seen on its roll; at 117 kt where a roll's record at 0 kt took the speed of its position",
-         {"RunwayRoll.ARecordAtZeroKnotsThatItsPositionsContradictDoesNotStopATakeOff",
-          "Taxis/StopsAhead.AStopTheMotionRunsIntoAtSpeedKeepsItOnItsTrack/StandsAtARunwaysCornerAfterAnOutageThenRolls"}},
         {"ground pass",
          "the stand-in's scenario sends its landing KLM1366 and its take-off roll KLM1802 across each other's way on the runway within 11 m of each other at its start: KLM1366 appears 21 m from KLM1802",
          {"Outages/DemoOutageSweep.*"}},

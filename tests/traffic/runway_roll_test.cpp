@@ -112,6 +112,38 @@ TEST_F(RunwayRoll, ARecordAtZeroKnotsThatItsPositionsContradictDoesNotStopATakeO
     EXPECT_EQ(summary(violations()), "");
 }
 
+// A departure first seen on its take-off roll at 45 kt, gaining 3.75 kt/s, as the service's first
+// answer gives it (snapshots 6 s apart): from its creation it rolls, lifts off and climbs out
+// within an airliner's rates (5 kt within any second on the roll, 4 kt in the air). The vehicle
+// that drives it on the ground, behind the motion's pose at the lift-off, drove on after it at a
+// roll's 5 kt/s: 156 to 161 kt within a second in the air.
+TEST_F(RunwayRoll, ADepartureFirstSeenOnItsRollRollsAndClimbsOutAtAnAirlinersRates) {
+    const std::uint32_t hex = 0x4A1012;
+    const std::string cs = "KLM612";
+    constexpr double kGain_ktps = 3.75;
+    constexpr double kFirstSeen_kt = 45.0;
+    const auto speed_kt = [](double t) { return kFirstSeen_kt + kGain_ktps * t; };
+    const auto along_m = [](double t) {
+        return (kFirstSeen_kt * t + 0.5 * kGain_ktps * t * t) * core::kMetresPerNm / 3600.0;
+    };
+    std::vector<feed::LiveTrafficRecord> records;
+    double t = 0.0;
+    for (; speed_kt(t) < 150.0; t += 2.0) records.push_back(lf_runwayRecord(hex, cs, t, along_m(t), speed_kt(t)));
+    double north_m = along_m(t);
+    double height_ft = 0.0;
+    for (; t <= 60.0; t += 2.0) {
+        north_m += 155.0 * 2.0 * core::kMetresPerNm / 3600.0;
+        height_ft += 2000.0 / 30.0;
+        records.push_back(lf_runwayRecord(hex, cs, t, north_m, 155.0, height_ft, 2000.0));
+    }
+    bufferedStart = true;
+    runTracks({records}, 100);
+    takeAllOut();
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1u) << "removed and created again";
+    EXPECT_EQ(summary(violations()), "");
+}
+
 // The matching keeps a fast record after a slow sample when the record's own position says the
 // aircraft went that fast: 490 m from the 0 kt sample 9 s before is 106 kt, as the record says.
 // Taken for repeats of the slow sample, a departure's airborne records at 106, 139 and 163 kt
