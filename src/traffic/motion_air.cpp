@@ -34,7 +34,7 @@ constexpr double kAirSpeedChange_ktps = 4.0;  // per second of a leg, up or down
 // How fast the speed flown changes within a leg: an airliner gains or loses 1-3 kt a second, a
 // little more where its records do.
 constexpr double kAirSpeedRamp_ktps = 3.0;
-constexpr double kAirSpeedRampAtMost_ktps = 3.5;
+constexpr double kAirSpeedRampAtMost_ktps = 3.3;
 // A go-around reverses a 700 ft/min descent into a 2,000 ft/min climb within about 4 s.
 constexpr double kGoAroundClimbChange_fpmps = 1000.0;
 constexpr double kClimbCatchUp_s = 5.0;       // a gap to the feed's altitude is taken up over this
@@ -239,17 +239,13 @@ void lf_turnSteps(SimAircraft& aircraft) {
     --motion.stepTurnTicks;
 }
 
-// The rate the speed flown changes at over a leg: an airliner's 3 kt/s, or up to 3.5 kt/s where
-// the records' own speeds change faster over it (a departure gaining 3.25 kt/s in its climb
-// fell 417 m behind them at 3 kt/s). Changing at 3.5 kt/s everywhere, the speed read over a
+// The rate the speed flown changes at over a leg: an airliner's 3 kt/s where that takes the leg
+// up within its ticks, else up to 3.5 kt/s (a departure gaining 3.44 kt/s in its climb, its
+// records 20 m ahead of it at 3 kt/s). Changing at 3.5 kt/s everywhere, the speed read over a
 // second where a leg bends changed by more than 4 kt.
-double lf_airSpeedRamp_ktps(const SimAircraft& aircraft) {
-    const TrackSample& from = aircraft.samples[0];
-    const TrackSample& next = aircraft.samples[1];
-    const double apart_s = next.recordTime_s - from.recordTime_s;
-    if (apart_s <= 0.0) return kAirSpeedRamp_ktps;
-    const double records_ktps = std::fabs(next.groundSpeed_kt - from.groundSpeed_kt) / apart_s;
-    return std::clamp(records_ktps, kAirSpeedRamp_ktps, kAirSpeedRampAtMost_ktps);
+double lf_airSpeedRamp_ktps(double extra_nm, double ticks) {
+    const double g = kAirSpeedRamp_ktps / 100.0 / kTicksPerHour;
+    return std::fabs(extra_nm) <= g * ticks * ticks / 2.0 ? kAirSpeedRamp_ktps : kAirSpeedRampAtMost_ktps;
 }
 
 // Each leg flown at one speed, the speed stepped at every record: a climb-out gained 5 kt at
@@ -271,9 +267,9 @@ std::int32_t lf_changeAirSpeedGradually(SimAircraft& aircraft, std::int32_t tick
     const double dLon = motion.lonStep_deg * ticks * pathFactor;
     const double length = core::gf_distanceNm(here, {here.lat_deg + dLat, here.lon_deg + dLon});
     if (length <= 0.0) return ticks;
-    const double g = lf_airSpeedRamp_ktps(aircraft) / 100.0 / kTicksPerHour;  // the pace's change per tick
     double n = ticks;
     const double extra = length - n * p0;  // beyond holding the speed flown
+    const double g = lf_airSpeedRamp_ktps(extra, n) / 100.0 / kTicksPerHour;  // the pace's change per tick
     double change = 0.0;                   // of the pace, at the ramp's end
     if (std::fabs(extra) <= g * n * n / 2.0) {
         change = std::copysign(g * n * (1.0 - std::sqrt(1.0 - 2.0 * std::fabs(extra) / (g * n * n))), extra);
