@@ -32,7 +32,7 @@ constexpr double kClearChange_ft = 100.0;    // an altitude change beyond the fe
 constexpr double kMaxDescent_fpm = 3500.0;
 constexpr double kAirSpeedChange_ktps = 4.0;  // per second of a leg, up or down
 // How fast the speed flown changes within a leg: an airliner gains or loses 1-3 kt a second, a
-// little more where its records do.
+// little more where the leg asks for it (lf_airSpeedRamp_ktps).
 constexpr double kAirSpeedRamp_ktps = 3.0;
 constexpr double kAirSpeedRampAtMost_ktps = 3.3;
 // A go-around reverses a 700 ft/min descent into a 2,000 ft/min climb within about 4 s.
@@ -240,9 +240,9 @@ void lf_turnSteps(SimAircraft& aircraft) {
 }
 
 // The rate the speed flown changes at over a leg: an airliner's 3 kt/s where that takes the leg
-// up within its ticks, else up to 3.5 kt/s (a departure gaining 3.44 kt/s in its climb, its
-// records 20 m ahead of it at 3 kt/s). Changing at 3.5 kt/s everywhere, the speed read over a
-// second where a leg bends changed by more than 4 kt.
+// up within its ticks, else 3.3 kt/s (a departure whose records gain 3.44 kt/s in its climb ran
+// a median 21 m from them at 3 kt/s, 12 m at 3.3). Changing at 3.4-3.5 kt/s, the speed read over
+// a second where a leg bends (a climb-out in the demo's sweep) changed by 4-4.1 kt.
 double lf_airSpeedRamp_ktps(double extra_nm, double ticks) {
     const double g = kAirSpeedRamp_ktps / 100.0 / kTicksPerHour;
     return std::fabs(extra_nm) <= g * ticks * ticks / 2.0 ? kAirSpeedRamp_ktps : kAirSpeedRampAtMost_ktps;

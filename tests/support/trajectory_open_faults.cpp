@@ -22,7 +22,7 @@ const std::vector<OpenFault>& gf_openFaults() {
           "Profiles/MotionProfiles.FollowTheFeedHandedUnevenly/Helicopter_Draw1",
           "Profiles/MotionProfiles.FollowTheFeedWithoutBreakingARule/Helicopter_Draw1"}, true},
         {"air speed change",
-         "bends its way where the records of two receivers disagree across its path, and reads 4.0-4.1 kt within a second over the bend; surges after a lift-off slower than an airliner's",
+         "bends its way where the records of two receivers disagree across its path (an S of some 25° within 2 s), and reads 4.0-4.1 kt within a second over the bend; surges after a lift-off slower than an airliner's",
          {"FeedWindowFlight.RunsFromAnotherReceiverNeitherRockTheWingsNorBobTheNose",
           "Profiles/MotionProfiles.FollowTheFeedHandedUnevenly/MixedReceiversDescendingTurnToFinal_Draw2",
           "Profiles/MotionProfiles.*/ReceiverRunsLevelTurn_Draw1",
