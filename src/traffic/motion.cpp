@@ -227,6 +227,7 @@ void lf_followCurve(SimAircraft& aircraft) {
                 motion.lonStep_deg += motion.lonStepGain_deg;
                 --motion.stepGainTicks;
             }
+            lf_turnSteps(aircraft);
         }
     }
     lf_rotateWhenFastEnough(aircraft);

@@ -31,8 +31,10 @@ constexpr double kClearRate_fpm = 300.0;     // a vertical rate beyond the feed'
 constexpr double kClearChange_ft = 100.0;    // an altitude change beyond the feed's rounding
 constexpr double kMaxDescent_fpm = 3500.0;
 constexpr double kAirSpeedChange_ktps = 4.0;  // per second of a leg, up or down
-// How fast the speed flown changes within a leg: an airliner gains or loses 1-3 kt a second.
-constexpr double kAirSpeedRamp_ktps = 3.5;
+// How fast the speed flown changes within a leg: an airliner gains or loses 1-3 kt a second, a
+// little more where the leg asks for it (lf_airSpeedRamp_ktps).
+constexpr double kAirSpeedRamp_ktps = 3.0;
+constexpr double kAirSpeedRampAtMost_ktps = 3.3;
 // A go-around reverses a 700 ft/min descent into a 2,000 ft/min climb within about 4 s.
 constexpr double kGoAroundClimbChange_fpmps = 1000.0;
 constexpr double kClimbCatchUp_s = 5.0;       // a gap to the feed's altitude is taken up over this
@@ -150,7 +152,101 @@ void lf_setRampedSteps(MotionState& motion, double dLat, double dLon, double fir
     motion.stepGainTicks = rampTicks;
 }
 
+// The whole ticks of a leg that changes its speed all along: rounded the way that asks less of
+// the ramp, fewer ticks where it loses speed, more where it gains. Rounded to the nearest, a
+// leg 183.6 ticks long at 3.5 kt/s took 184 and lost 4.03 kt/s: airliners descending in a
+// level turn and climbing out stepped 4.0-4.2 kt within a second at every such leg.
+std::int32_t lf_rampedLegTicks(double ticks, double change) {
+    return static_cast<std::int32_t>(change < 0.0 ? std::floor(ticks + 1e-9) : std::ceil(ticks - 1e-9));
+}
+
+double lf_feedCourseAtNext(const SimAircraft& aircraft);
+
+// A leg bends no more than this off its chord at either end; beyond, the chord is flown (a jump
+// of the records, a turn round).
+constexpr double kBendAtMost_rad = 30.0 * core::kRadiansPerDegree;
+constexpr std::int32_t kBendLegTicks = 50;  // shorter legs fly their chords
+
+double lf_offChord_rad(double chord_rad, double way_rad) { return std::remainder(way_rad - chord_rad, core::kTwoPi); }
+
+// The bend of a leg in the air: how far its way lies off its chord over the leg's share u,
+// e0 + a·u + b·u², from the way the aircraft moves at its start to the feed's course at its
+// end, lying off the chord as much to one side as to the other so that it ends at the chord's
+// end; the path's length against the chord's.
+struct LegBend {
+    double e0 = 0.0;
+    double a = 0.0;
+    double b = 0.0;
+    double lengthFactor = 1.0;
+    double at(double u) const { return e0 + (a + b * u) * u; }
+};
+
+// Flown along their chords, the legs met at corners: a level turn whose records came from two
+// receivers turned its way by 22° within a tick where two legs met, and over such a corner the
+// aircraft's speed read 4-4.5 kt lower within a second (a pilot sees it slew). The leg bends
+// from the way it moves onto the feed's course at its end instead; none standing, and none
+// off the chord by more than 30° (the way the aircraft goes then is the chord's).
+std::optional<LegBend> lf_legBend(const SimAircraft& aircraft, double chord_rad, std::int32_t ticks) {
+    const MotionState& motion = aircraft.motion;
+    if (motion.pace_nm <= 0.0 || ticks < kBendLegTicks || aircraft.samples.size() < 2) return std::nullopt;
+    const double e0 = lf_offChord_rad(chord_rad, motion.paceBearing_rad);
+    if (std::fabs(e0) > kBendAtMost_rad) return std::nullopt;
+    const double e1 =
+        std::clamp(lf_offChord_rad(chord_rad, lf_feedCourseAtNext(aircraft)), -kBendAtMost_rad, kBendAtMost_rad);
+    LegBend bend{e0, -4.0 * e0 - 2.0 * e1, 3.0 * (e0 + e1)};
+    constexpr int kParts = 32;
+    double along = 0.0;  // the share of the path along the chord
+    for (int k = 0; k < kParts; ++k) along += std::cos(bend.at((k + 0.5) / kParts)) / kParts;
+    bend.lengthFactor = 1.0 / along;
+    return bend;
+}
+
+// A step (or its gain) of (dLat, dLon) at the latitude turned by the angle, clockwise.
+void lf_turnStep(double lat_deg, double& dLat, double& dLon, double turn_rad) {
+    const double lonScale = std::cos(lat_deg * core::kRadiansPerDegree);
+    const double north = dLat;
+    const double east = dLon * lonScale;
+    dLat = north * std::cos(turn_rad) - east * std::sin(turn_rad);
+    dLon = (east * std::cos(turn_rad) + north * std::sin(turn_rad)) / lonScale;
+}
+
+// The leg's steps, set along its chord, turned onto the bend at the first tick's middle, and
+// turning on from tick to tick (lf_turnSteps).
+void lf_bendSteps(SimAircraft& aircraft, const LegBend& bend, std::int32_t ticks) {
+    MotionState& motion = aircraft.motion;
+    const double n = ticks;
+    const double first = bend.at(0.5 / n);
+    lf_turnStep(aircraft.lat_deg, motion.latStep_deg, motion.lonStep_deg, first);
+    lf_turnStep(aircraft.lat_deg, motion.latStepGain_deg, motion.lonStepGain_deg, first);
+    motion.stepTurn_rad = bend.a / n + 2.0 * bend.b / (n * n);
+    motion.stepTurnGain_rad = 2.0 * bend.b / (n * n);
+    motion.stepTurnTicks = ticks - 1;
+}
+
 }  // namespace
+
+double lf_stepBearing_rad(const SimAircraft& aircraft) {
+    const MotionState& motion = aircraft.motion;
+    return std::atan2(motion.lonStep_deg * std::cos(aircraft.lat_deg * core::kRadiansPerDegree), motion.latStep_deg);
+}
+
+void lf_turnSteps(SimAircraft& aircraft) {
+    MotionState& motion = aircraft.motion;
+    if (motion.stepTurnTicks <= 0 || aircraft.onGround) return;
+    lf_turnStep(aircraft.lat_deg, motion.latStep_deg, motion.lonStep_deg, motion.stepTurn_rad);
+    lf_turnStep(aircraft.lat_deg, motion.latStepGain_deg, motion.lonStepGain_deg, motion.stepTurn_rad);
+    motion.stepTurn_rad += motion.stepTurnGain_rad;
+    --motion.stepTurnTicks;
+}
+
+// The rate the speed flown changes at over a leg: an airliner's 3 kt/s where that takes the leg
+// up within its ticks, else 3.3 kt/s (a departure whose records gain 3.44 kt/s in its climb ran
+// a median 21 m from them at 3 kt/s, 12 m at 3.3). Changing at 3.4-3.5 kt/s, the speed read over
+// a second where a leg bends (a climb-out in the demo's sweep) changed by 4-4.1 kt.
+double lf_airSpeedRamp_ktps(double extra_nm, double ticks) {
+    const double g = kAirSpeedRamp_ktps / 100.0 / kTicksPerHour;
+    return std::fabs(extra_nm) <= g * ticks * ticks / 2.0 ? kAirSpeedRamp_ktps : kAirSpeedRampAtMost_ktps;
+}
 
 // Each leg flown at one speed, the speed stepped at every record: a climb-out gained 5 kt at
 // once from one leg to the next, +13 kt within a second after a roll cut by an outage, and a
@@ -162,14 +258,18 @@ std::int32_t lf_changeAirSpeedGradually(SimAircraft& aircraft, std::int32_t tick
     MotionState& motion = aircraft.motion;
     auto& samples = aircraft.samples;
     const double p0 = motion.pace_nm;  // per tick
-    const double dLat = motion.latStep_deg * ticks;
-    const double dLon = motion.lonStep_deg * ticks;
     const core::Position here = aircraft.position();
+    if (p0 <= 0.0 || lf_isRotorcraft(aircraft)) return ticks;
+    // Along the leg's path: its chord, or the bend onto the feed's course.
+    const std::optional<LegBend> bend = lf_legBend(aircraft, lf_stepBearing_rad(aircraft), ticks);
+    const double pathFactor = bend ? bend->lengthFactor : 1.0;
+    const double dLat = motion.latStep_deg * ticks * pathFactor;
+    const double dLon = motion.lonStep_deg * ticks * pathFactor;
     const double length = core::gf_distanceNm(here, {here.lat_deg + dLat, here.lon_deg + dLon});
-    if (p0 <= 0.0 || length <= 0.0 || lf_isRotorcraft(aircraft)) return ticks;
-    const double g = kAirSpeedRamp_ktps / 100.0 / kTicksPerHour;  // the pace's change per tick
+    if (length <= 0.0) return ticks;
     double n = ticks;
     const double extra = length - n * p0;  // beyond holding the speed flown
+    const double g = lf_airSpeedRamp_ktps(extra, n) / 100.0 / kTicksPerHour;  // the pace's change per tick
     double change = 0.0;                   // of the pace, at the ramp's end
     if (std::fabs(extra) <= g * n * n / 2.0) {
         change = std::copysign(g * n * (1.0 - std::sqrt(1.0 - 2.0 * std::fabs(extra) / (g * n * n))), extra);
@@ -182,13 +282,14 @@ std::int32_t lf_changeAirSpeedGradually(SimAircraft& aircraft, std::int32_t tick
     } else {
         return ticks;
     }
-    const auto legTicks = std::max(kMinLegTicks, static_cast<std::int32_t>(std::lround(n)));
+    const auto legTicks = std::max(kMinLegTicks, lf_rampedLegTicks(n, change));
     if (legTicks != ticks) {
         samples[1].dueTick = tick + legTicks;
         lf_keepOrder(samples);
     }
     const auto rampTicks = std::clamp(static_cast<std::int32_t>(std::lround(std::fabs(change) / g)), 1, legTicks - 1);
     lf_setRampedSteps(motion, dLat, dLon, p0 / length, rampTicks, legTicks);
+    if (bend) lf_bendSteps(aircraft, *bend, legTicks);
     return legTicks;
 }
 

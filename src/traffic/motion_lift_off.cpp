@@ -143,7 +143,9 @@ void lf_liftOffAtAnAirlinersSpeed(SimAircraft& aircraft, double climbStep_ft) {
     }
     aircraft.motion.liftOffAt_kt = 0.0;
     lf_takeOff(aircraft, climbStep_ft);
-    if (waiting_kt > 0.0) lf_climbOutAtAnAirlinersGain(aircraft, 1);
+    // Lifted off at once as well: the roll's leg, gaining 5 kt/s toward the first airborne
+    // record, went on gaining so in the air (154 to 159 kt within a second after a lift-off).
+    lf_climbOutAtAnAirlinersGain(aircraft, 1);
 }
 
 void lf_rotateWhenFastEnough(SimAircraft& aircraft) {

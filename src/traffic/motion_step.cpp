@@ -164,11 +164,13 @@ void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
     MotionState& motion = aircraft.motion;
     motion.airportGround_ft = lf_ownAirportGround_ft(aircraft);
     motion.pace_nm = lf_pace_nm(aircraft);
+    motion.paceBearing_rad = lf_stepBearing_rad(aircraft);
     lf_noteSlowestSinceLanding(aircraft);
     motion.curveRunning = false;
     motion.curveBrake_m = 0.0;
     motion.holdTicks = 0;
     motion.stepGainTicks = 0;
+    motion.stepTurnTicks = 0;
     motion.linesUp = false;
     aircraft.angleStep = aircraft.angleStepDefault;  // a curve planned below may raise it
     {

@@ -74,6 +74,10 @@ void lf_groundStep(SimAircraft& aircraft);
 // share of the leg, the sum the leg.
 void lf_setEvenlyChangingSteps(MotionState& motion, double dLat, double dLon, double firstShare, std::int32_t ticks);
 void lf_planAirStep(SimAircraft& aircraft, std::int32_t tick);
+// The bearing of the aircraft's steps (the way it moves), radians.
+double lf_stepBearing_rad(const SimAircraft& aircraft);
+// Each tick of a bending leg in the air: the steps (and their gains) turn on.
+void lf_turnSteps(SimAircraft& aircraft);
 // The steps of a leg in the air (its ticks given) change the speed from the speed flown at an
 // airliner's rate, then hold it; the leg becomes due sooner or later where that rate cannot cover
 // it in its ticks. The leg's ticks.

@@ -78,6 +78,11 @@ struct MotionState {
     double latStepGain_deg = 0.0;
     double lonStepGain_deg = 0.0;
     std::int32_t stepGainTicks = 0;
+    // A leg in the air bends from the way the aircraft moves onto the feed's course at its end:
+    // the steps turn by this per tick, the turn changing by its gain per tick, for so many ticks.
+    double stepTurn_rad = 0.0;
+    double stepTurnGain_rad = 0.0;
+    std::int32_t stepTurnTicks = 0;
     // The runway of the take-off roll, fitted to the feed's fast ground records: a point on its
     // centre line and its direction. None before the roll and after the lift-off.
     std::optional<core::Position> runwayPoint;
@@ -136,6 +141,7 @@ struct MotionState {
     // Ticks the aircraft stands turning before it moves on along the leg (a reversal).
     std::int32_t holdTicks = 0;
     double pace_nm = 0.0;  // per tick when the sample step began; 0 standing
+    double paceBearing_rad = 0.0;  // the way it moved then (with a pace)
     double headingDiff_deg = 0.0;
     std::int32_t pushBackCountdown = 0;  // in sample steps
     bool pushBackTurnRight = false;     // the side the feed showed, noted at countdown 2
