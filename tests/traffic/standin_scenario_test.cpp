@@ -303,7 +303,7 @@ TEST_P(DemoArrivalThroughAnOutage, RollsOnAndTurnsOffTheRunway) {
     ASSERT_NE(arrival, scenario.aircraft.end());
     arrival->type = "B738";  // the liveries here
     const int seconds = 180;
-    // Its touchdown ends the stand-in's 288 s final approach, 20 s before the scenario's time 0
+    // Its touchdown ends the stand-in's 288 s final approach, 10 s before the scenario's time 0
     // (the demo's first login): its records from 8 s before it.
     const double first_s = 288.0 - arrival->phase_s - 8.0;
     auto records = lf_recordsOf(scenario.airport, *arrival, first_s, first_s + seconds - kFeedDelay_s, 2.0);
