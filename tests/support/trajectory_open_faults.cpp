@@ -53,9 +53,6 @@ const std::vector<OpenFault>& gf_openFaults() {
         {"track",
          "an arrival whose turn off the runway an outage cuts leaves the runway up to 25.1 m off its records' way",
          {"Outages/DemoOutageSweep.*/From20sFor25s"}},
-        {"turn round",
-         "loops more than once where its records turn round once (540° of heading within 60 s)",
-         {"Outages/DemoOutageSweep.*/From30sFor25s"}},
     };
     return faults;
 }
