@@ -106,6 +106,24 @@ std::optional<double> lf_reversalAhead_m(const SimAircraft& aircraft) {
 // on the reversal.
 double lf_turnRoundBeginsBefore_m() { return 2.0 * kTurnRoundRadius_m * std::sin(kTurnRoundAway_rad); }
 
+// Whether the queued records go on the way the vehicle already heads (within 90° of its nose:
+// the first real move between them tells their way). A motion that stood through an outage
+// kept the heading of its last leg while the vehicle had already turned round onto the records
+// after the gap: turning round again to that heading, then back onto the records, a taxi looped
+// 540° of heading where its records turned 180°.
+bool lf_recordsGoOnAlongTheNose(const SimAircraft& aircraft) {
+    const GroundVehicle& v = aircraft.vehicle;
+    const std::size_t n = std::min(aircraft.samples.size(), kReversalLookAhead);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const TrackSample& from = aircraft.samples[i];
+        const TrackSample& to = aircraft.samples[i + 1];
+        const Offset on = lf_offset(from.lat_deg, from.lon_deg, to.lat_deg, to.lon_deg);
+        if (std::hypot(on.north_m, on.east_m) < kReversalWayAtLeast_m) continue;
+        return std::fabs(lf_signedTurn(v.heading_rad, std::atan2(on.east_m, on.north_m))) < 0.5 * core::kPi;
+    }
+    return false;
+}
+
 }  // namespace
 
 // The speed at which the vehicle turns toward a target far off its nose: its tightest turn's, but
@@ -139,7 +157,7 @@ bool lf_startsTurningRound(SimAircraft& aircraft, double distance_m) {
     const bool targetStands = aircraft.motion.holdTicks > 0 || v.targetSpeed_mps < kStoppedBelow_mps;
     const double turn = lf_signedTurn(v.heading_rad, aircraft.motion.targetHeading_rad);
     if (!targetStands || std::fabs(turn) <= kTurnRound_rad || distance_m > kTurnWithTargetWithin_m ||
-        v.speed_mps < 0.0 || v.speed_mps > kTurningSpeed_mps)
+        v.speed_mps < 0.0 || v.speed_mps > kTurningSpeed_mps || lf_recordsGoOnAlongTheNose(aircraft))
         return false;
     if (lf_beginsCreepingTurnRound(aircraft, turn)) return true;
     v.turnRoundStage = 1;

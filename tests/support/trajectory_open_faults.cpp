@@ -25,12 +25,9 @@ const std::vector<OpenFault>& gf_openFaults() {
           "Profiles/MotionProfiles.FollowTheFeedHandedUnevenly/MixedReceiversDescendingTurnToFinal_Draw2",
           "Profiles/MotionProfiles.*/ReceiverRunsLevelTurn_Draw1",
           "Profiles/MotionProfiles.*/ReceiverRunsTurningClimbOut_Draw0"}},
-        {"ground pass",
-         "the stand-in's scenario sends its landing KLM1366 and its take-off roll KLM1802 across each other's way on the runway within 11 m of each other at its start: KLM1366 appears 21 m from KLM1802",
-         {"Outages/DemoOutageSweep.*"}},
-        {"turn round",
-         "loops more than once where its records turn round once (540° of heading within 60 s)",
-         {"Outages/DemoOutageSweep.*/From30sFor25s"}},
+        {"track",
+         "an arrival whose turn off the runway an outage cuts leaves the runway up to 25.1 m off its records' way",
+         {"Outages/DemoOutageSweep.*/From20sFor25s"}},
     };
     return faults;
 }

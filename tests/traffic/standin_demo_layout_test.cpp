@@ -133,3 +133,49 @@ TEST(StandInDemoLayout, NoFlightOnTheGroundRunsIntoOneStandingThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// No two flights of the demo on the ground, moving or standing, nearer to each other than half
+// their two wingspans at any time, from the service's first answer (24 s before the start) on:
+// its landing KLM1366 touched down 20 s before the start on the point where KLM1802 had begun its
+// take-off roll 10 s before, and KLM1802 overtook it on the runway 21 m away. A parked aircraft
+// on the stand an arrival takes is the program's to move (it makes place).
+TEST(StandInDemoLayout, NoTwoFlightsOnTheGroundComeNearerThanHalfTheirTwoWingspans) {
+    const standin::Scenario scenario =
+        standin::gf_loadScenario(std::string(VURN_RT_STANDIN_SCENARIOS) + "/eham.json");
+    const trajectorycheck::Wingspans spans =
+        trajectorycheck::gf_readWingspans(kRoot / "demo" / "sources" / "dbase.source.xml");
+    struct OnGround {
+        const standin::ScenarioAircraft* aircraft;
+        core::Position at;
+    };
+    std::string closest;
+    double closestRoom_m = 1e9;
+    for (double t = -24.0; t < 3600.0; t += 0.5) {
+        std::vector<OnGround> onGround;
+        for (const standin::ScenarioAircraft& aircraft : scenario.aircraft) {
+            const auto state = standin::gf_stateAt(scenario.airport, aircraft, t);
+            if (state.reported && state.onGround) onGround.push_back({&aircraft, {state.lat_deg, state.lon_deg}});
+        }
+        for (std::size_t i = 0; i < onGround.size(); ++i)
+            for (std::size_t j = i + 1; j < onGround.size(); ++j) {
+                const standin::ScenarioAircraft& a = *onGround[i].aircraft;
+                const standin::ScenarioAircraft& b = *onGround[j].aircraft;
+                if (!a.stand.empty() && a.stand == b.stand) continue;
+                if (a.kind == standin::FlightKind::Parked && b.kind == standin::FlightKind::Parked) continue;
+                const double limit_m =
+                    (trajectorycheck::gf_wingspanOfTitle(spans, a.type) + trajectorycheck::gf_wingspanOfTitle(spans, b.type)) /
+                    2.0;
+                const double room_m = core::gf_distanceNm(onGround[i].at, onGround[j].at) * core::kMetresPerNm - limit_m;
+                if (room_m < closestRoom_m) {
+                    closestRoom_m = room_m;
+                    closest = fmt::format("{} and {} at {:.1f} s: {:.1f} m apart (limit {:.1f} m)", a.callsign,
+                                          b.callsign, t, room_m + limit_m, limit_m);
+                }
+            }
+    }
+    EXPECT_GT(closestRoom_m, 0.0) << "closest: " << closest;
+}
+
+}  // namespace

@@ -111,6 +111,33 @@ TEST_F(MotionScenario, StandInTaxiTurnsRoundAtEachEndWithoutRacing) {
     EXPECT_GT(histories.front().points.size(), 30000U);  // it taxied through its turns
 }
 
+// The service is gone for 25 s about the demo's taxi CLH419 turning round at the end of its line
+// (its records every 2 s, the last before the gap 2.5 m short of the end heading out, the first
+// after it 2.5 m beyond the last heading back): the aircraft turns round once. Its motion stood
+// through the gap with its nose out; the vehicle, turned round onto the records after it, turned
+// round again toward that nose, then back: 540° of heading where the records turn 180°.
+TEST_F(MotionScenario, StandInTaxiWhoseTurnRoundAnOutageCutsTurnsRoundOnce) {
+    const standin::Scenario scenario = gf_demoScenarioOnTheTestField();
+    auto taxi = std::find_if(scenario.aircraft.begin(), scenario.aircraft.end(),
+                             [](const standin::ScenarioAircraft& ac) { return ac.callsign == "CLH419"; });
+    ASSERT_NE(taxi, scenario.aircraft.end());
+    standin::ScenarioAircraft ac = *taxi;
+    ac.type = "B738";  // the liveries here
+    ac.callsign = "KLM419";
+    const int seconds = 115;
+    handEvery_s = 2.0;  // as the service answers, the program starting with its first answer
+    bufferedStart = true;
+    auto records = lf_recordsOf(scenario.airport, ac, -24.0, seconds - kFeedDelay_s, 2.0);
+    std::erase_if(records, [](const feed::LiveTrafficRecord& r) {
+        const double t = r.recordTime_s - 1.7e9;
+        return t >= 30.0 - 1e-6 && t < 55.0 - 1e-6;
+    });
+    runTracks({records}, seconds);
+    takeAllOut();
+    ASSERT_EQ(testsupport::gf_objectHistories(*link.sim).size(), 1U);
+    EXPECT_EQ(summary(violations()), "");
+}
+
 // The stand-in's arrival to stand A1, 0.1 nm south of the field, its nose north: it lands,
 // leaves the runway east of the point behind the stand, taxis there and creeps onto the
 // stand. Its plan: the touchdown 288 s in, the taxi from 318 s, behind the stand at 354 s, on
@@ -303,7 +330,7 @@ TEST_P(DemoArrivalThroughAnOutage, RollsOnAndTurnsOffTheRunway) {
     ASSERT_NE(arrival, scenario.aircraft.end());
     arrival->type = "B738";  // the liveries here
     const int seconds = 180;
-    // Its touchdown ends the stand-in's 288 s final approach, 20 s before the scenario's time 0
+    // Its touchdown ends the stand-in's 288 s final approach, 10 s before the scenario's time 0
     // (the demo's first login): its records from 8 s before it.
     const double first_s = 288.0 - arrival->phase_s - 8.0;
     auto records = lf_recordsOf(scenario.airport, *arrival, first_s, first_s + seconds - kFeedDelay_s, 2.0);
