@@ -24,11 +24,11 @@ constexpr double kRollMetresPerDegLat = 60.0 * core::kMetresPerNm;
 // A record `north_m` north of the field on a runway heading north.
 feed::LiveTrafficRecord lf_runwayRecord(std::uint32_t hexId, const std::string& callsign, double time_s, double north_m,
                                         double speed_kt, double height_ft = 0.0, double verticalRate_fpm = 0.0) {
-    RecordSpec spec{.hexId = hexId, .callsign = callsign, .time_s = kRollStart_s + time_s,
+    RecordSpec shape{.hexId = hexId, .callsign = callsign, .time_s = kRollStart_s + time_s,
                     .lat_deg = kFieldLat + north_m / kRollMetresPerDegLat, .lon_deg = kFieldLon,
                     .alt_ft = kFieldElevation_ft + height_ft, .speed_kt = speed_kt, .track_deg = 0.0,
                     .airborne = height_ft > 0.0, .origin = "EDXX", .destination = "EGLL"};
-    feed::LiveTrafficRecord record = gf_record(spec);
+    feed::LiveTrafficRecord record = gf_record(shape);
     record.verticalRate_fpm = verticalRate_fpm;
     return record;
 }

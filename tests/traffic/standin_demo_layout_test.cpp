@@ -89,58 +89,14 @@ TEST(StandInDemoLayout, TheRunwayAndTheTaxiRoutesKeepClearOfEveryStand) {
 
 namespace {
 
-// No flight of the demo on the ground nearer to one standing there than half their two wingspans: the arrivals without a stand all parked at the end of one taxi line, and the demo's
-// TRA1691 taxied through KLM449 standing there, and the departures all parked on one spot.
-// Each parks on a spot of its own. A parked aircraft on the stand an arrival takes is the
-// program's to move (it makes place).
-TEST(StandInDemoLayout, NoFlightOnTheGroundRunsIntoOneStandingThere) {
-    const standin::Scenario scenario =
-        standin::gf_loadScenario(std::string(VURN_RT_STANDIN_SCENARIOS) + "/eham.json");
-    const trajectorycheck::Wingspans spans =
-        trajectorycheck::gf_readWingspans(kRoot / "demo" / "sources" / "dbase.source.xml");
-    struct OnGround {
-        const standin::ScenarioAircraft* aircraft;
-        core::Position at;
-        bool standing;
-    };
-    std::string closest;
-    double closestRoom_m = 1e9;
-    for (double t = 0.0; t < 3600.0; t += 1.0) {
-        std::vector<OnGround> onGround;
-        for (const standin::ScenarioAircraft& aircraft : scenario.aircraft) {
-            const auto state = standin::gf_stateAt(scenario.airport, aircraft, t);
-            if (state.reported && state.onGround)
-                onGround.push_back({&aircraft, {state.lat_deg, state.lon_deg}, state.groundSpeed_kt <= 0.0});
-        }
-        for (std::size_t i = 0; i < onGround.size(); ++i)
-            for (std::size_t j = i + 1; j < onGround.size(); ++j) {
-                // A parked aircraft on the stand an arrival takes makes place for it (the program's).
-                if (!onGround[i].aircraft->stand.empty() && onGround[i].aircraft->stand == onGround[j].aircraft->stand)
-                    continue;
-                if (!onGround[i].standing && !onGround[j].standing) continue;
-                const double limit_m = (trajectorycheck::gf_wingspanOfTitle(spans, onGround[i].aircraft->type) +
-                                        trajectorycheck::gf_wingspanOfTitle(spans, onGround[j].aircraft->type)) /
-                                       2.0;
-                const double room_m = core::gf_distanceNm(onGround[i].at, onGround[j].at) * core::kMetresPerNm - limit_m;
-                if (room_m < closestRoom_m) {
-                    closestRoom_m = room_m;
-                    closest = fmt::format("{} and {} at {:.0f} s: {:.1f} m apart", onGround[i].aircraft->callsign,
-                                          onGround[j].aircraft->callsign, t, room_m + limit_m);
-                }
-            }
-    }
-    EXPECT_GT(closestRoom_m, 0.0) << "closest: " << closest;
-}
-
-}  // namespace
-
-namespace {
-
 // No two flights of the demo on the ground, moving or standing, nearer to each other than half
 // their two wingspans at any time, from the service's first answer (24 s before the start) on:
 // its landing KLM1366 touched down 20 s before the start on the point where KLM1802 had begun its
-// take-off roll 10 s before, and KLM1802 overtook it on the runway 21 m away. A parked aircraft
-// on the stand an arrival takes is the program's to move (it makes place).
+// take-off roll 10 s before, and KLM1802 overtook it on the runway 21 m away; the arrivals
+// without a stand all parked at the end of one taxi line, where the demo's TRA1691 taxied through
+// KLM449 standing there, and the departures all parked on one spot (each now parks on a spot of
+// its own). A parked aircraft on the stand an arrival takes is the program's to move (it makes
+// place).
 TEST(StandInDemoLayout, NoTwoFlightsOnTheGroundComeNearerThanHalfTheirTwoWingspans) {
     const standin::Scenario scenario =
         standin::gf_loadScenario(std::string(VURN_RT_STANDIN_SCENARIOS) + "/eham.json");
