@@ -5,10 +5,12 @@
 #include <deque>
 #include <optional>
 
+#include "airports/stand.h"
 #include "core/geo.h"
 #include "traffic/ground_turn_round.h"
 #include "traffic/motion_math.h"
 #include "traffic/motion_steps.h"
+#include "traffic/removal_rules.h"
 
 namespace traffic {
 
@@ -71,6 +73,9 @@ constexpr double kLeadInLook_m = 8.0;
 constexpr double kLeadInStraight_m = 1.5;
 // It brakes to stop at the centre's mark when it is this near the line.
 constexpr double kLeadInStopBeside_m = 6.0;
+// An arrival is on its stand where the simulator shows it within the stand's circle, and no
+// less near than this to its centre where the stand has no circle.
+constexpr double kShownOnStandWithin_m = 10.0;
 constexpr double kCaughtUp_m = 1.0;
 constexpr double kCaughtUpSpeed_mps = 1.0 * kMpsPerKt;
 // The queued samples looked through for a stop ahead, and how far ahead it may lie.
@@ -538,5 +543,17 @@ SentPose lf_sentPose(const SimAircraft& aircraft) {
 }
 
 double lf_vehicleSpeed_kt(const SimAircraft& aircraft) { return aircraft.vehicle.speed_mps / kMpsPerKt; }
+
+// An arrival whose records came back after an outage standing on a held stand is given the free
+// one beside it: the motion crept onto it, but the vehicle, beside or past that stand's line and
+// never reversing, stayed where it stopped. Logged as arrived there, it counted as parked on its
+// stand while the simulator showed it standing 18-52 m away on the taxilane.
+bool lf_shownOnItsStand(const SimAircraft& aircraft) {
+    const airports::Stand* stand = lf_standByNumber(aircraft.standId);
+    const double within_m = std::max(stand != nullptr ? stand->radius_nm * core::kMetresPerNm : 0.0, kShownOnStandWithin_m);
+    const SentPose shown = lf_sentPose(aircraft);
+    const Offset fromStand = lf_offset(aircraft.standLat_deg, aircraft.standLon_deg, shown.lat_deg, shown.lon_deg);
+    return std::hypot(fromStand.north_m, fromStand.east_m) <= within_m;
+}
 
 }  // namespace traffic

@@ -26,5 +26,8 @@ void lf_driveGroundVehicle(SimAircraft& aircraft);
 SentPose lf_sentPose(const SimAircraft& aircraft);
 // The speed to send on the ground (negative pushed back): the vehicle's.
 double lf_vehicleSpeed_kt(const SimAircraft& aircraft);
+// Whether the simulator shows the aircraft on its stand (within the stand's circle): the motion
+// may reach a stand the vehicle cannot drive onto.
+bool lf_shownOnItsStand(const SimAircraft& aircraft);
 
 }  // namespace traffic

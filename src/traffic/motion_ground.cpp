@@ -19,6 +19,7 @@
 #include "traffic/stand_choice.h"
 #include "traffic/parked_creation.h"
 #include "traffic/parking_state.h"
+#include "traffic/ground_vehicle.h"
 #include "traffic/motion_math.h"
 #include "traffic/motion_steps.h"
 #include "traffic/parked_make_place.h"
@@ -550,10 +551,10 @@ void lf_assignArrivalStand(SimAircraft& aircraft, std::int32_t tick) {
     lf_planPathToStand(aircraft, tick);
 }
 
-// Phase 5: at the stand within 2 m. True when it arrived.
+// Phase 5: at the stand within 2 m, and shown on it. True when it arrived.
 bool lf_arriveAtStand(SimAircraft& aircraft) {
     const core::Position stand{aircraft.standLat_deg, aircraft.standLon_deg};
-    if (core::gf_distanceNm(aircraft.position(), stand) > kAtStand_nm) return false;
+    if (core::gf_distanceNm(aircraft.position(), stand) > kAtStand_nm || !lf_shownOnItsStand(aircraft)) return false;
     aircraft.lat_deg = stand.lat_deg;
     aircraft.lon_deg = stand.lon_deg;
     aircraft.setPhase(PhaseAtStand);

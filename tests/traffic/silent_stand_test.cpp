@@ -114,5 +114,54 @@ TEST_F(MotionScenario, AnArrivalTakesTheStandOfAnAircraftWhoseRecordsStopped) {
     EXPECT_EQ(summary(violations()), "");
 }
 
+
+// The demo's arrival through an outage: its records break off as it taxis at 30 kt toward the
+// stands, and come back standing on a stand that a static parked aircraft holds, so the program
+// gives it the free stand beside it. The motion crept onto that stand, but the aircraft the
+// simulator showed stopped where the records did, beside it, and never got there: logged as
+// arrived and counted as parked on its stand, it stood 19.5 m away, off the stand's circle (52 m
+// in the demo, on the taxilane). Whenever it counts as parked on its stand, the simulator shows
+// it within the stand's circle.
+TEST_F(MotionScenario, AnArrivalCountsAsParkedOnlyWhereTheSimulatorShowsItOnItsStand) {
+    ScriptedFlight taxi;
+    taxi.recordEvery_s = 2.0;
+    taxi.start = {.hexId = 0x484d1e, .callsign = "KLM5312", .lat_deg = kFieldLat - 0.0036, .lon_deg = kFieldLon - 0.002,
+                  .alt_ft = kFieldElevation_ft, .speed_kt = 30.0, .track_deg = 20.0, .airborne = false,
+                  .origin = "LEPA", .destination = "EDXX"};
+    taxi.stretches = {{60, 20, 20, 30, 30, 0, false}};
+    auto records = taxi.records();
+    // Cut 133 m short of the stands, back 20 s later standing on the held stand's centre.
+    const double outage_s = records.front().recordTime_s + 18.0;
+    std::erase_if(records, [&](const feed::LiveTrafficRecord& r) { return r.recordTime_s >= outage_s; });
+    feed::LiveTrafficRecord standing = records.back();
+    standing.lat_deg = kFieldLat;
+    standing.lon_deg = kFieldLon;
+    standing.groundSpeed_kt = 0.0;
+    standing.track_deg = 0.0;
+    for (double t = outage_s + 20.0; t < outage_s + 140.0; t += 2.0) {
+        standing.recordTime_s = t;
+        records.push_back(standing);
+    }
+    const double besideEast_deg = 19.5 / (core::kMetresPerNm * 60.0 * std::cos(kFieldLat * core::kRadiansPerDegree));
+    const core::Position e11{kFieldLat, kFieldLon + besideEast_deg};
+    openParkAirport({airports::Stand("E10", {}, kFieldLat, kFieldLon, 0.0, 15.0, false, false, false),
+                     airports::Stand("E11", {}, e11.lat_deg, e11.lon_deg, 0.0, 15.0, false, false, false)});
+    airports::g_stands[0].occupied = true;  // held by a static parked aircraft
+    double farthestParked_m = 0.0;
+    observe = [&](int) {
+        const traffic::SimAircraft* a = live("KLM5312");
+        if (a == nullptr || a->phase != traffic::PhaseAtStand || a->state != traffic::StateInSim) return;
+        if (const auto shown = link.sim->object(a->objectId))
+            farthestParked_m = std::max(farthestParked_m,
+                                        core::gf_distanceNm({shown->lat_deg, shown->lon_deg}, e11) * core::kMetresPerNm);
+    };
+    runTracks({records}, 170);
+    const traffic::SimAircraft* aircraft = live("KLM5312");
+    ASSERT_NE(aircraft, nullptr);
+    EXPECT_EQ(aircraft->phase, traffic::PhaseAtStand);
+    EXPECT_EQ(aircraft->standId, 2U);
+    EXPECT_LT(farthestParked_m, 15.0);
+}
+
 }  // namespace
 }  // namespace traffictest
