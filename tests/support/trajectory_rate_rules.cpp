@@ -96,8 +96,8 @@ void TrajectoryChecker::checkAirSpeedChange(const Shown& history, std::vector<Vi
 
 // On a take-off roll (the ground run a lift-off ends) the speed changes within any second by at
 // most what an airliner's engines give: rolls catching up on their records gained 7-7.7 kt/s.
-// The speeds are read from positions a frame apart, over a window a frame longer than the second:
-// a roll gaining 5 kt/s evenly reads 5.0-5.05 kt, which is no fault.
+// The speeds are read from positions a frame apart: a roll gaining 5 kt/s evenly reads 5.0-5.05 kt
+// per second, which is no fault.
 constexpr double kRollSpeedReadingSlack_kt = 0.1;
 void TrajectoryChecker::checkTakeOffSpeedChange(const Shown& history, std::vector<Violation>& out) const {
     const auto& points = history.points;
@@ -113,7 +113,10 @@ void TrajectoryChecker::checkTakeOffSpeedChange(const Shown& history, std::vecto
         const std::size_t a = secondBefore[i];
         if (a == i || takeOffRun[i] == 0 || takeOffRun[a] == 0) continue;
         if (speed_kt[i] == kNoSpeed || speed_kt[a] == kNoSpeed) continue;
-        if (std::fabs(speed_kt[i] - speed_kt[a]) > limits_.takeOffSpeedChange_kt + kRollSpeedReadingSlack_kt)
+        // Over the window's own length: frames of 33 ms make it 1.03 s, over which an even
+        // 5 kt/s reads 5.15 kt.
+        const double window_s = std::max(1.0, seconds(points[i].time_us - points[a].time_us));
+        if (std::fabs(speed_kt[i] - speed_kt[a]) / window_s > limits_.takeOffSpeedChange_kt + kRollSpeedReadingSlack_kt)
             add(out, history, points[i], "take-off speed change",
                 fmt::format("{:.1f} kt to {:.1f} kt within {:.2f} s on a take-off roll (limit {:.0f} kt)", speed_kt[a],
                             speed_kt[i], seconds(points[i].time_us - points[a].time_us),
