@@ -27,13 +27,21 @@ std::int64_t lf_lateness_ticks(FeedClock& clock, std::int32_t tick, std::int64_t
     return late - creep;
 }
 
+// A record time no feed means (beyond some 30,000 years either side of 1970; a fuzzed answer's
+// 1e300) sets no clock: in ticks it does not fit, and the batch keeps the due ticks its hand-over
+// gave it.
+bool lf_isClockableRecordTime(double recordTime_s) {
+    constexpr double kFarthestRecordTime_s = 1e12;
+    return std::isfinite(recordTime_s) && std::fabs(recordTime_s) <= kFarthestRecordTime_s;
+}
+
 }  // namespace
 
 void lf_stampOnFeedClock(std::vector<feed::LiveTrafficRecord>& records, std::int32_t tick, int delay_s,
                          FeedClock& clock) {
     lf_stampDueTicks(records, tick, delay_s);
     const std::optional<double> median_s = lf_medianRecordTime_s(records);
-    if (!median_s) return;
+    if (!median_s || !lf_isClockableRecordTime(*median_s)) return;
     const std::int64_t timeZeroDueTick =
         std::int64_t{tick} + 100 * std::int64_t{delay_s} - std::llround(100.0 * *median_s);
     const std::int64_t late = lf_lateness_ticks(clock, tick, timeZeroDueTick);

@@ -93,6 +93,8 @@ TEST_F(FeedClockHandOver, ALateAnswersRecordsAreDueWhenTheFeedsTimesSay) {
         {"more than 5 s late: the clock starts again", {{1000, 100.0, 4000}, {1800, 102.0, 4800}, {1950, 103.5, 4950}}},
         {"an earlier answer sets the clock", {{1000, 100.0, 4000}, {1100, 102.0, 4100}, {1450, 104.0, 4304}}},
         {"a record without a usable time leaves the clock", {{1000, 100.0, 4000}, {1200, 0.0, 4200}, {1350, 102.0, 4204}}},
+        // A fuzzed answer's: in ticks it overflowed the clock.
+        {"a record time no feed means leaves the clock", {{1000, 100.0, 4000}, {1200, 1e300, 4200}, {1350, 102.0, 4204}}},
     };
     for (const Case& c : cases) {
         traffic::gf_resetTrafficState();
