@@ -56,13 +56,15 @@ endfunction()
 
 # A test program run whole, in shards that GoogleTest deals its tests into (<program>.shard<i>),
 # instead of once per test: under Wine a program takes some 0.15 s to start, which for 1,350
-# tests was half the time of the Windows tests. Each shard prints only what failed. The window
-# tests that read their pixels back from the display are left to an entry of their own
-# (GuiWin32.all, tests/CMakeLists.txt).
+# tests was half the time of the Windows tests, and under AddressSanitizer or ThreadSanitizer
+# 0.1 s and more (the traffic tests' own start-up on top: a third of their sanitizer runs).
+# Each shard prints only what failed. VURN_TEST_SHARDS_EXCLUDE is left out: the Windows window
+# tests that read their pixels back from the display have an entry of their own (GuiWin32.all,
+# tests/CMakeLists.txt).
 function(vurn_test_shards program count)
   math(EXPR last "${count} - 1")
   foreach(shard RANGE ${last})
-    add_test(NAME ${program}.shard${shard} COMMAND ${program} --gtest_filter=-GuiWin32.*)
+    add_test(NAME ${program}.shard${shard} COMMAND ${program} --gtest_filter=-${VURN_TEST_SHARDS_EXCLUDE})
     set_tests_properties(${program}.shard${shard} PROPERTIES TIMEOUT 600
                          ENVIRONMENT "GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${shard};GTEST_BRIEF=1")
   endforeach()
