@@ -96,7 +96,7 @@ TEST_F(LinkTest, ANewRunRegistersEverythingAgainWithTheSameIds) {
         for (const auto& call : sim->calls())
             if (call.function != "Open" && call.function != "Close" && call.function.find("Data") != 0 &&
                 call.function.find("Clear") != 0 && call.function.find("Unsubscribe") != 0)
-                out.push_back(call.function + std::to_string(call.id) + call.text + std::to_string(call.value));
+                out.push_back(std::string(call.function) + std::to_string(call.id) + call.text + std::to_string(call.value));
         sim->clearCalls();
         return out;
     };

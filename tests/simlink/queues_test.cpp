@@ -24,7 +24,7 @@ std::vector<std::string> sendCalls(const platform::SimulatedSimulator& sim) {
     std::vector<std::string> out;
     for (const auto& call : sim.calls())
         if (call.function != "RequestDataOnSimObject" && call.function != "RequestDataOnSimObjectType")
-            out.push_back(call.function + ":" + std::to_string(call.function == "TransmitClientEvent" ? call.value : call.id));
+            out.push_back(std::string(call.function) + ":" + std::to_string(call.function == "TransmitClientEvent" ? call.value : call.id));
     return out;
 }
 

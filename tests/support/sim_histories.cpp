@@ -26,7 +26,7 @@ ObjectHistory historyOf(const platform::SimObjectState& object) {
 }
 
 // The calls whose first id is an object id, and those that carry it as their value.
-bool objectIsId(const std::string& function) {
+bool objectIsId(std::string_view function) {
     return function == "TransmitClientEvent" || function == "AIRemoveObject" || function == "AIReleaseControl" ||
            function == "AISetAircraftFlightPlan";
 }
@@ -35,12 +35,9 @@ bool objectIsId(const std::string& function) {
 
 std::vector<ObjectHistory> gf_objectHistories(const platform::SimulatedSimulator& simulator) {
     std::vector<ObjectHistory> histories;
-    for (const platform::SimObjectState& object : simulator.aiObjects())
+    simulator.visitObjects([&](const platform::SimObjectState& object, bool) {
         if (object.createdByClient) histories.push_back(historyOf(object));
-    for (const DWORD id : simulator.removedObjects()) {
-        const auto object = simulator.removedObject(id);
-        if (object && object->createdByClient) histories.push_back(historyOf(*object));
-    }
+    });
     std::sort(histories.begin(), histories.end(),
               [](const ObjectHistory& a, const ObjectHistory& b) { return a.objectId < b.objectId; });
     return histories;
@@ -87,37 +84,35 @@ std::vector<ObjectHistory> gf_readTrackLog(std::istream& log) {
 std::vector<Violation> gf_lifeCycleViolations(const platform::SimulatedSimulator& simulator, bool expectAllRemoved) {
     std::set<DWORD> known{0, 1};  // the user aircraft
     std::map<DWORD, std::string> atcIds;
-    for (const platform::SimObjectState& object : simulator.aiObjects()) {
+    std::vector<DWORD> stillThere;
+    simulator.visitObjects([&](const platform::SimObjectState& object, bool removed) {
         known.insert(object.objectId);
         atcIds[object.objectId] = object.atcId;
-    }
-    for (const DWORD id : simulator.removedObjects()) {
-        known.insert(id);
-        if (const auto object = simulator.removedObject(id)) atcIds[id] = object->atcId;
-    }
+        if (!removed && object.createdByClient) stillThere.push_back(object.objectId);
+    });
+    for (const DWORD id : simulator.removedObjects()) known.insert(id);
     std::vector<Violation> out;
     auto add = [&](DWORD id, std::string rule, std::string detail) {
         out.push_back({id, atcIds[id], 0, std::move(rule), std::move(detail)});
     };
     std::set<DWORD> removedByProgram;
-    for (const platform::CallRecord& call : simulator.calls()) {
+    simulator.visitCalls([&](const platform::CallRecord& call) {
         DWORD objectId = 0;
         if (call.function == "SetDataOnSimObject")
             objectId = call.value;
         else if (objectIsId(call.function))
             objectId = call.id;
         else
-            continue;
+            return;
         if (!known.contains(objectId)) {
             add(objectId, "life cycle", fmt::format("{} for an object that never existed", call.function));
         } else if (removedByProgram.contains(objectId)) {
             add(objectId, "life cycle", fmt::format("{} after the object was removed", call.function));
         }
         if (call.function == "AIRemoveObject") removedByProgram.insert(objectId);
-    }
+    });
     if (expectAllRemoved)
-        for (const platform::SimObjectState& object : simulator.aiObjects())
-            if (object.createdByClient) add(object.objectId, "life cycle", "still in the simulator at the end");
+        for (const DWORD id : stillThere) add(id, "life cycle", "still in the simulator at the end");
     return out;
 }
 

@@ -96,7 +96,7 @@ SimulatedSimulator::Connection* SimulatedSimulator::beginCall(HANDLE handle, con
     CallRecord record{function, id, text, value, false};
     const auto it = connections_.find(tokenOf(handle));
     bool fails = it == connections_.end() || !it->second.alive;
-    for (const std::string& key : {std::string(function), std::string()}) {
+    for (const std::string_view key : {std::string_view(function), std::string_view()}) {
         if (fails) break;
         auto failure = failures_.find(key);
         if (failure != failures_.end() && failure->second > 0) {

@@ -4,6 +4,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/simconnect/simconnect.h"
@@ -111,7 +112,9 @@ struct ZuluTime {
 
 // One call on a connection, for tests that check what the program sent and in which order.
 struct CallRecord {
-    std::string function;  // without the "SimConnect_" prefix, e.g. "SubscribeToSystemEvent"
+    // Without the "SimConnect_" prefix, e.g. "SubscribeToSystemEvent": a literal of the simulated
+    // simulator's, so that recording a call (thousands a second) allocates nothing for it.
+    std::string_view function;
     DWORD id = 0;          // the call's first id (event, definition, request or object id)
     std::string text;      // its name, title or path; empty when none
     DWORD value = 0;       // a second id or value where the call has one

@@ -290,6 +290,18 @@ std::optional<SimObjectState> SimulatedSimulator::removedObject(DWORD objectId) 
     return it->second;
 }
 
+void SimulatedSimulator::visitObjects(const std::function<void(const SimObjectState&, bool)>& visit) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, object] : objects_) visit(object, false);
+    for (const DWORD id : removed_)
+        if (const auto it = removedStates_.find(id); it != removedStates_.end()) visit(it->second, true);
+}
+
+void SimulatedSimulator::visitCalls(const std::function<void(const CallRecord&)>& visit) const {
+    std::lock_guard lock(mutex_);
+    for (const CallRecord& call : calls_) visit(call);
+}
+
 std::vector<CallRecord> SimulatedSimulator::calls() const {
     std::lock_guard lock(mutex_);
     return calls_;

@@ -5,6 +5,7 @@
 // frame or millisecond by millisecond; the program and the demo run SimulatorClock, which
 // advances it in real time. Every member may be called from any thread.
 #include <cstdint>
+#include <functional>
 #include <deque>
 #include <functional>
 #include <map>
@@ -79,6 +80,11 @@ public:
     std::vector<DWORD> removedObjects() const;  // in removal order
     // The last state of a removed object, its track included.
     std::optional<SimObjectState> removedObject(DWORD objectId) const;
+    // Every object the simulator has or had, without copying them (a checker reads thousands of
+    // positions each): the present ones by object id, then the removed ones in removal order.
+    void visitObjects(const std::function<void(const SimObjectState& object, bool removed)>& visit) const;
+    // Every call of every connection, in order, as visit reads them.
+    void visitCalls(const std::function<void(const CallRecord& call)>& visit) const;
     std::vector<CallRecord> calls() const;      // every call of every connection, in order
     void clearCalls();
     int openCount() const;        // successful opens
@@ -180,7 +186,7 @@ private:
 
     std::map<std::uintptr_t, Connection> connections_;
     std::vector<CallRecord> calls_;
-    std::map<std::string, int> failures_;
+    std::map<std::string, int, std::less<>> failures_;
     int openCount_ = 0;
     int openAttempts_ = 0;
 };
