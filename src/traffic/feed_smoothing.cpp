@@ -1,5 +1,6 @@
 #include "traffic/feed_smoothing.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/geo.h"
@@ -21,7 +22,14 @@ constexpr double kMaxSmoothedTurn_rad = 60.0 * core::kRadiansPerDegree;
 // The way between two records lies within this of their tracks (a turn's chord, the
 // positions' 10 m of scatter).
 constexpr double kTrackWayScatter_rad = 15.0 * core::kRadiansPerDegree;
-constexpr double kWayWitness_m = 150.0;  // a way this long lies within 4° of its course
+// A way this long lies within 8-11° of its course (the positions' 10 m of scatter at either
+// end): it tells a track 20° off. At 150 m, a record of mixed receivers whose time stamp put it
+// 40 m back along its way (124 m from the one before) was moved on along its own track 24° off,
+// and landed 20 m to the side of its neighbours' way.
+constexpr double kAirWayWitness_m = 75.0;
+// How far to the side of the way to a record the position moved on along its course may land:
+// the two positions' scatter of some 10 m each.
+constexpr double kPredictionAcross_m = 15.0;
 
 bool lf_followsItsRecords(const SimAircraft& aircraft) {
     switch (aircraft.phase) {
@@ -39,15 +47,11 @@ double lf_meanCourse_rad(double fromTrack_deg, double toTrack_deg) {
     return from + core::gf_angleDifference(from, toTrack_deg * core::kRadiansPerDegree) / 2.0;
 }
 
-// The course the previous record is moved on along: midway between the two records' tracks,
-// in the air leaving out a track that the way between their positions contradicts. Records of
+// The course of the two records' tracks that the way between their positions does not
+// contradict: midway between them, the one that fits, or the way where neither fits. Records of
 // several receivers mixed carry single track angles 20-25° off; moved on along one, the
 // blended positions drifted 20 m to its side, and the way between them with it.
-double lf_predictionCourse_rad(const FeedSmoothing& kept, const TrackSample& sample) {
-    // A taxi's tracks turn at corners; over a short way the positions' scatter tells no course.
-    if (!sample.airborne || core::gf_distanceNm(kept.at, sample.position()) * core::kMetresPerNm < kWayWitness_m)
-        return lf_meanCourse_rad(kept.track_deg, sample.track_deg);
-    const double way = core::gf_initialBearing(kept.at, sample.position());
+double lf_tracksTheWayFits_rad(const FeedSmoothing& kept, const TrackSample& sample, double way) {
     const auto fits = [&](double track_deg) {
         return std::fabs(core::gf_angleDifference(way, track_deg * core::kRadiansPerDegree)) <= kTrackWayScatter_rad;
     };
@@ -55,6 +59,27 @@ double lf_predictionCourse_rad(const FeedSmoothing& kept, const TrackSample& sam
     const bool sampleFits = fits(sample.track_deg);
     if (keptFits == sampleFits) return keptFits ? lf_meanCourse_rad(kept.track_deg, sample.track_deg) : way;
     return (keptFits ? kept.track_deg : sample.track_deg) * core::kRadiansPerDegree;
+}
+
+// The course lies within the positions' scatter of the way to the record. Runs of two to four
+// records from another receiver carry tracks 8-14° off the course, within the tracks' own fit
+// to the way; moved on along them, the blended positions drifted 11, 36 and 60 m to the side
+// through a run, and the aircraft bent back onto its records in an S of 25° within 2 s, its
+// speed read over a second changing by 4-4.1 kt.
+double lf_withinScatterOfWay_rad(double course_rad, double way, double way_m) {
+    const double within = std::asin(std::min(kPredictionAcross_m / way_m, 1.0));
+    return way + std::clamp(std::remainder(course_rad - way, core::kTwoPi), -within, within);
+}
+
+// The course the previous record is moved on along: midway between the two records' tracks,
+// in the air those the way between their positions fits, never farther off that way than
+// the positions' scatter.
+double lf_predictionCourse_rad(const FeedSmoothing& kept, const TrackSample& sample) {
+    // A taxi's tracks turn at corners; over a short way the positions' scatter tells no course.
+    const double way_m = core::gf_distanceNm(kept.at, sample.position()) * core::kMetresPerNm;
+    if (!sample.airborne || way_m < kAirWayWitness_m) return lf_meanCourse_rad(kept.track_deg, sample.track_deg);
+    const double way = core::gf_initialBearing(kept.at, sample.position());
+    return lf_withinScatterOfWay_rad(lf_tracksTheWayFits_rad(kept, sample, way), way, way_m);
 }
 
 }  // namespace
