@@ -13,12 +13,6 @@ namespace testsupport {
 
 const std::vector<OpenFault>& gf_openFaults() {
     static const std::vector<OpenFault> faults{
-        // At its creation: the helicopter of one draw, created on the ground, sets off with its
-        // nose off its way.
-        {"*",
-         "at its creation: sets off with its nose off its way",
-         {"Profiles/MotionProfiles.FollowTheFeedHandedUnevenly/Helicopter_Draw1",
-          "Profiles/MotionProfiles.FollowTheFeedWithoutBreakingARule/Helicopter_Draw1"}, true},
         {"air speed change",
          "bends its way where the records of two receivers disagree across its path (an S of some 25° within 2 s), and reads 4.0-4.1 kt within a second over the bend",
          {"FeedWindowFlight.RunsFromAnotherReceiverNeitherRockTheWingsNorBobTheNose",
