@@ -25,6 +25,11 @@ inline constexpr double kPlannedBrake_mps2 = 2.2 * kMpsPerKt;
 inline constexpr double kTurningSpeed_mps = 10.0 * kMpsPerKt;
 inline constexpr double kStoppedBelow_mps = 0.3 * kMpsPerKt;
 inline constexpr double kTurnWithTargetWithin_m = 15.0;
+// The smallest turn at the main gear taxiing.
+inline constexpr double kTaxiTurnRadius_m = 20.0;
+// An arrival is on its stand where the simulator shows it within the stand's circle, and no
+// less near than this to its centre where the stand has no circle.
+inline constexpr double kShownOnStandWithin_m = 10.0;
 
 struct Offset {
     double north_m;

@@ -17,6 +17,7 @@
 #include "simlink/user_aircraft.h"
 #include "traffic/stand_events.h"
 #include "traffic/stand_choice.h"
+#include "traffic/stand_reach.h"
 #include "traffic/parked_creation.h"
 #include "traffic/parking_state.h"
 #include "traffic/ground_vehicle.h"
@@ -536,7 +537,8 @@ void lf_assignArrivalStand(SimAircraft& aircraft, std::int32_t tick) {
     if (stop == motion.lastStandSearch) return;
     motion.lastStandSearch = stop;
     const double radius = motion.landed && turning ? kStandSearchLanded_nm : kStandSearch_nm;
-    airports::Stand* stand = lf_standAtPosition(stop, aircraft, radius, true);
+    airports::Stand* stand = lf_standAtPosition(stop, aircraft, radius, true, SilentHolder::GivesWay,
+                                                lf_standsWithinReachOf(aircraft));
     if (stand == nullptr || lf_standOfUser(*stand)) return;
 
     lf_clearStandForArrival(*stand, aircraft);
