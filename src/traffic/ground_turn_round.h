@@ -65,5 +65,8 @@ bool lf_startsTurningRoundAhead(SimAircraft& aircraft);
 double lf_speedForTurnRoundAhead_mps(const SimAircraft& aircraft);
 // One tick of a turn round begun.
 void lf_driveTurnRound(SimAircraft& aircraft, SpeedChangeLimits limits);
+// The motion's turn per tick where it turns by turn_rad standing before it moves on: its own
+// spot turn, and a turn round at the pace of the vehicle's.
+double lf_turnStepWhereItStands_rad(const SimAircraft& aircraft, double turn_rad);
 
 }  // namespace traffic
