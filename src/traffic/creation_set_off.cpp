@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/geo.h"
+#include "traffic/motion_math.h"
 #include "traffic/motion_steps.h"
 
 namespace traffic {
@@ -35,9 +37,29 @@ void lf_setOffOnTheGround(SimAircraft& aircraft, std::int32_t setOffTick) {
 // leg keeps a direction.
 constexpr double kMaxShareAlongFirstLeg = 0.9;
 
-}  // namespace
+// Below this height a creation in the air is still on its ground: its records say it has just
+// lifted off.
+constexpr double kOnItsGroundBelow_ft = 10.0;
 
-void lf_placeOnItsRecordsAt(SimAircraft& aircraft, std::int32_t creationTick) {
+// Created in the air at its ground's level (its first records airborne as it lifts off), the
+// aircraft faces the way its motion takes it, along its first leg, as one created on the ground
+// does: it is no flight seen at a distance whose feed's track tells its heading. Pointed along
+// the first record's track, a helicopter created as it lifted off from its run-up at 40 kt had
+// its nose 10° off the way it moved on, and swung round while it slid along the ground.
+void lf_faceItsWayAtItsGround(SimAircraft& aircraft) {
+    const auto& samples = aircraft.samples;
+    if (samples.size() < 2 || !samples[0].airborne || !samples[1].airborne ||
+        samples[1].position() == aircraft.position())
+        return;
+    // Not yet created, the ground under it is that of its own airport, when it is near one.
+    const std::optional<double> ground_ft = lf_ownAirportGround_ft(aircraft);
+    if (!ground_ft || aircraft.alt_ft - *ground_ft >= kOnItsGroundBelow_ft) return;
+    aircraft.heading_rad = lf_wrapHeading(core::gf_initialBearing(aircraft.position(), samples[1].position()));
+    aircraft.motion.targetHeading_rad = aircraft.heading_rad;
+}
+
+// A moving aircraft is moved along its first leg to where its records put it at its creation.
+void lf_moveAlongItsFirstLeg(SimAircraft& aircraft, std::int32_t creationTick) {
     auto& samples = aircraft.samples;
     if (samples.size() < 2) return;
     TrackSample& first = samples[0];
@@ -61,6 +83,13 @@ void lf_placeOnItsRecordsAt(SimAircraft& aircraft, std::int32_t creationTick) {
     first.recordPosition.reset();
     aircraft.lat_deg = first.lat_deg;
     aircraft.lon_deg = first.lon_deg;
+}
+
+}  // namespace
+
+void lf_placeOnItsRecordsAt(SimAircraft& aircraft, std::int32_t creationTick) {
+    lf_moveAlongItsFirstLeg(aircraft, creationTick);
+    lf_faceItsWayAtItsGround(aircraft);
 }
 
 bool lf_waitsForItsRestingAttitude(SimAircraft& aircraft) {

@@ -204,6 +204,17 @@ bool lf_startsTurningRoundAhead(SimAircraft& aircraft) {
     return true;
 }
 
+// Where the records turn round, the motion turns round where it stands as fast as the vehicle
+// drives round its loop (on its smallest turn at the turning speed), and the records after it
+// wait as long: at an airliner's spot turn (7°/s) it stood 26 s, its records' later samples
+// moved back by as much, while the vehicle, round already, waited for it ahead on the way back
+// (the demo's KLM419 stood 22 s after its turn round as its records taxied on at 12 kt).
+double lf_turnStepWhereItStands_rad(const SimAircraft& aircraft, double turn_rad) {
+    const double spotTurn_rad = std::max(aircraft.angleStepDefault, 1e-4);
+    if (turn_rad <= kTurnRound_rad) return spotTurn_rad;
+    return std::max(spotTurn_rad, std::min(kTurningSpeed_mps * kTick_s / kTurnRoundRadius_m, kMaxTurnPerTick_rad));
+}
+
 // One tick of the turn round: at the turning speed, on the smallest turn, stage by stage.
 void lf_driveTurnRound(SimAircraft& aircraft, SpeedChangeLimits limits) {
     GroundVehicle& v = aircraft.vehicle;

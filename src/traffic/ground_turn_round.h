@@ -25,6 +25,11 @@ inline constexpr double kPlannedBrake_mps2 = 2.2 * kMpsPerKt;
 inline constexpr double kTurningSpeed_mps = 10.0 * kMpsPerKt;
 inline constexpr double kStoppedBelow_mps = 0.3 * kMpsPerKt;
 inline constexpr double kTurnWithTargetWithin_m = 15.0;
+// The smallest turn at the main gear taxiing.
+inline constexpr double kTaxiTurnRadius_m = 20.0;
+// An arrival is on its stand where the simulator shows it within the stand's circle, and no
+// less near than this to its centre where the stand has no circle.
+inline constexpr double kShownOnStandWithin_m = 10.0;
 
 struct Offset {
     double north_m;
@@ -60,5 +65,8 @@ bool lf_startsTurningRoundAhead(SimAircraft& aircraft);
 double lf_speedForTurnRoundAhead_mps(const SimAircraft& aircraft);
 // One tick of a turn round begun.
 void lf_driveTurnRound(SimAircraft& aircraft, SpeedChangeLimits limits);
+// The motion's turn per tick where it turns by turn_rad standing before it moves on: its own
+// spot turn, and a turn round at the pace of the vehicle's.
+double lf_turnStepWhereItStands_rad(const SimAircraft& aircraft, double turn_rad);
 
 }  // namespace traffic

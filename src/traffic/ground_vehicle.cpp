@@ -20,7 +20,7 @@ constexpr double kTick_s = vehicle::kTick_s;
 constexpr double kMpsPerKt = vehicle::kMpsPerKt;
 constexpr double kMetresPerDegree = vehicle::kMetresPerDegree;
 // The smallest turn at the main gear taxiing, and under a tug pushing back.
-constexpr double kTaxiTurnRadius_m = 20.0;
+constexpr double kTaxiTurnRadius_m = vehicle::kTaxiTurnRadius_m;
 constexpr double kPushTurnRadius_m = 16.0;
 constexpr double kMaxTurnPerTick_rad = vehicle::kMaxTurnPerTick_rad;
 // Above this a ground roll is no taxi: a take-off roll gains and a landing roll brakes faster.
@@ -73,9 +73,7 @@ constexpr double kLeadInLook_m = 8.0;
 constexpr double kLeadInStraight_m = 1.5;
 // It brakes to stop at the centre's mark when it is this near the line.
 constexpr double kLeadInStopBeside_m = 6.0;
-// An arrival is on its stand where the simulator shows it within the stand's circle, and no
-// less near than this to its centre where the stand has no circle.
-constexpr double kShownOnStandWithin_m = 10.0;
+constexpr double kShownOnStandWithin_m = vehicle::kShownOnStandWithin_m;
 constexpr double kCaughtUp_m = 1.0;
 constexpr double kCaughtUpSpeed_mps = 1.0 * kMpsPerKt;
 // The queued samples looked through for a stop ahead, and how far ahead it may lie.

@@ -17,8 +17,10 @@
 #include "simlink/user_aircraft.h"
 #include "traffic/stand_events.h"
 #include "traffic/stand_choice.h"
+#include "traffic/stand_reach.h"
 #include "traffic/parked_creation.h"
 #include "traffic/parking_state.h"
+#include "traffic/ground_turn_round.h"
 #include "traffic/ground_vehicle.h"
 #include "traffic/motion_math.h"
 #include "traffic/motion_steps.h"
@@ -203,8 +205,8 @@ bool lf_turnBeforeMoving(SimAircraft& aircraft, std::int32_t tick) {
     const double off = std::fabs(core::gf_angleDifference(aircraft.heading_rad, bearing));
     if (off <= kMaxAlignTurn_rad) return false;
     if (aircraft.motion.pace_nm > 0.0 && off <= kBehindNose_rad) return false;
-    const auto hold =
-        static_cast<std::int32_t>(std::ceil(off / std::max(aircraft.angleStepDefault, 1e-4))) + 1;
+    aircraft.angleStep = lf_turnStepWhereItStands_rad(aircraft, off);
+    const auto hold = static_cast<std::int32_t>(std::ceil(off / aircraft.angleStep)) + 1;
     const std::int32_t leg = std::max(kMinLegTicks, samples[1].dueTick - tick);
     lf_delayNextSample(samples, tick + hold + leg);
     aircraft.motion.holdTicks = hold;
@@ -536,7 +538,8 @@ void lf_assignArrivalStand(SimAircraft& aircraft, std::int32_t tick) {
     if (stop == motion.lastStandSearch) return;
     motion.lastStandSearch = stop;
     const double radius = motion.landed && turning ? kStandSearchLanded_nm : kStandSearch_nm;
-    airports::Stand* stand = lf_standAtPosition(stop, aircraft, radius, true);
+    airports::Stand* stand = lf_standAtPosition(stop, aircraft, radius, true, SilentHolder::GivesWay,
+                                                lf_standsWithinReachOf(aircraft));
     if (stand == nullptr || lf_standOfUser(*stand)) return;
 
     lf_clearStandForArrival(*stand, aircraft);

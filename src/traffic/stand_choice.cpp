@@ -200,14 +200,15 @@ bool lf_standFreeAt(const airports::Stand& stand, core::WeekSlot slot) {
 }
 
 airports::Stand* lf_standAtPosition(const core::Position& position, const core::InjectedAircraft& aircraft,
-                                    double radius_nm, bool optionMatches, SilentHolder silent) {
+                                    double radius_nm, bool optionMatches, SilentHolder silent,
+                                    const std::function<bool(const airports::Stand&)>& within) {
     double best_nm = 900.0;
     double match_nm = 900.0;
     airports::Stand* best = nullptr;
     airports::Stand* matching = nullptr;
     airports::Stand* tooSmall = nullptr;
     for (airports::Stand& stand : airports::g_stands) {
-        if (lf_closedTo(stand, aircraft, silent)) continue;
+        if (lf_closedTo(stand, aircraft, silent) || (within && !within(stand))) continue;
         const double d_nm = core::gf_distanceNm(position, {stand.latitude, stand.longitude});
         const bool fits = lf_fitsStand(aircraft, stand);
         if (d_nm <= radius_nm && d_nm < best_nm && (fits || d_nm <= kTooSmallReach_nm)) {

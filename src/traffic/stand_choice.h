@@ -2,6 +2,7 @@
 // Which stand a live aircraft on the ground at the park airport stands on, and which stand
 // one near the airport without a stand would take. With g_trafficMutex held.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "airports/stand.h"
@@ -37,10 +38,12 @@ enum class SilentHolder { GivesWay, Stays };
 // (or one within 20 m that is too small, whose radius then grows to the aircraft), else,
 // with option matches, one within 85 m with an option of the aircraft. Helipads only for
 // rotorcraft, and rotorcraft only on helipads. A stand held by an aircraft is not free,
-// unless its holders stand there silent and silent is GivesWay. nullptr: none.
+// unless its holders stand there silent and silent is GivesWay. Only the stands that within
+// takes, when given (those the aircraft can still reach). nullptr: none.
 airports::Stand* lf_standAtPosition(const core::Position& position, const core::InjectedAircraft& aircraft,
                                     double radius_nm, bool optionMatches,
-                                    SilentHolder silent = SilentHolder::GivesWay);
+                                    SilentHolder silent = SilentHolder::GivesWay,
+                                    const std::function<bool(const airports::Stand&)>& within = {});
 
 // A stand for the aircraft at the slot through the ranked chain of filters; nullptr: none.
 airports::Stand* lf_chooseStand(core::WeekSlot slot, const core::InjectedAircraft& aircraft, bool retry);

@@ -13,12 +13,6 @@ namespace testsupport {
 
 const std::vector<OpenFault>& gf_openFaults() {
     static const std::vector<OpenFault> faults{
-        // At its creation: the helicopter of one draw, created on the ground, sets off with its
-        // nose off its way.
-        {"*",
-         "at its creation: sets off with its nose off its way",
-         {"Profiles/MotionProfiles.FollowTheFeedHandedUnevenly/Helicopter_Draw1",
-          "Profiles/MotionProfiles.FollowTheFeedWithoutBreakingARule/Helicopter_Draw1"}, true},
         {"track",
          "an arrival whose turn off the runway an outage cuts leaves the runway up to 25.1 m off its records' way",
          {"Outages/DemoOutageSweep.*/From20sFor25s"}},

@@ -320,7 +320,8 @@ TEST_F(Motion, OnlyTurnsAboveFortyFiveDegreesOnLongSlowLegsAreWide) {
 }
 
 // A corner of more than 160°: no curve; the aircraft stops at the corner, turns round where it
-// stands, and moves on along the new leg, later by the time the turn took.
+// stands (as fast as a turn round at 10 kt on 17 m, 17.3°/s, not at its spot turn's 10°/s), and
+// moves on along the new leg, later by the time the turn took.
 TEST_F(Motion, ATaxiReversalStopsAtTheCornerAndTurnsRoundStanding) {
     const core::Position start{kRunwayLat, kRunwayLon};
     const core::Position corner = lf_from(start, 0.0, 38.6);
@@ -338,7 +339,7 @@ TEST_F(Motion, ATaxiReversalStopsAtTheCornerAndTurnsRoundStanding) {
 
     traffic::lf_updateAircraft(a, due);
     const std::int32_t hold = a.motion.holdTicks;
-    EXPECT_NEAR(hold, 175.0 / 0.1, 3.0);
+    EXPECT_NEAR(hold, 175.0 / 0.1734, 3.0);
     EXPECT_EQ(a.samples[0].dueTick, 1100 + delayed + hold);
     EXPECT_EQ(a.samples[1].dueTick, 1600 + delayed + hold);
     const std::vector<double> turning = lf_runTicks(a, due, due + hold);

@@ -163,5 +163,42 @@ TEST_F(MotionScenario, AnArrivalCountsAsParkedOnlyWhereTheSimulatorShowsItOnItsS
     EXPECT_LT(farthestParked_m, 15.0);
 }
 
+
+// An arrival taxiing north stops on a held stand, E10, having passed the free E11 19 m before
+// it: E11 lies behind it, and the aircraft the simulator shows, which never reverses, could not
+// get there (given E11, it stood 19 m from it, never arrived and did not count as parked). It is
+// given the free stand it can still reach, E12 19.5 m ahead, and parks there.
+TEST_F(MotionScenario, AnArrivalIsGivenAStandItCanStillReach) {
+    ScriptedFlight taxi;
+    taxi.recordEvery_s = 2.0;
+    taxi.start = {.hexId = 0x484d1e, .callsign = "KLM5312", .lat_deg = kFieldLat, .lon_deg = kFieldLon,
+                  .alt_ft = kFieldElevation_ft, .speed_kt = 15.0, .track_deg = 0.0, .airborne = false,
+                  .origin = "LEPA", .destination = "EDXX"};
+    taxi.stretches = {{40, 0, 0, 15, 15, 0, false}, {10, 0, 0, 15, 0, 0, false}, {80, 0, 0, 0, 0, 0, false}};
+    const auto records = taxi.records();
+    const auto& stop = records.back();
+    const double metreNorth_deg = 1.0 / (core::kMetresPerNm * 60.0);
+    const core::Position e12{stop.lat_deg + 19.5 * metreNorth_deg, stop.lon_deg};
+    openParkAirport({airports::Stand("E10", {}, stop.lat_deg, stop.lon_deg, 0.0, 15.0, false, false, false),
+                     airports::Stand("E11", {}, stop.lat_deg - 19.0 * metreNorth_deg, stop.lon_deg, 0.0, 15.0, false,
+                                     false, false),
+                     airports::Stand("E12", {}, e12.lat_deg, e12.lon_deg, 0.0, 15.0, false, false, false)});
+    airports::g_stands[0].occupied = true;  // held by a static parked aircraft
+    double farthestParked_m = 0.0;
+    observe = [&](int) {
+        const traffic::SimAircraft* a = live("KLM5312");
+        if (a == nullptr || a->phase != traffic::PhaseAtStand || a->state != traffic::StateInSim) return;
+        if (const auto shown = link.sim->object(a->objectId))
+            farthestParked_m = std::max(farthestParked_m,
+                                        core::gf_distanceNm({shown->lat_deg, shown->lon_deg}, e12) * core::kMetresPerNm);
+    };
+    run({taxi}, 140);
+    const traffic::SimAircraft* aircraft = live("KLM5312");
+    ASSERT_NE(aircraft, nullptr);
+    EXPECT_EQ(aircraft->standId, 3U);
+    EXPECT_EQ(aircraft->phase, traffic::PhaseAtStand);
+    EXPECT_LT(farthestParked_m, 15.0);
+}
+
 }  // namespace
 }  // namespace traffictest

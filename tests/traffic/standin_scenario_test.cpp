@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "motion_scenario.h"
 #include "standin_records.h"
@@ -135,6 +138,53 @@ TEST_F(MotionScenario, StandInTaxiWhoseTurnRoundAnOutageCutsTurnsRoundOnce) {
     runTracks({records}, seconds);
     takeAllOut();
     ASSERT_EQ(testsupport::gf_objectHistories(*link.sim).size(), 1U);
+    EXPECT_EQ(summary(violations()), "");
+}
+
+// The longest the shown aircraft stood (less than half a metre within a second), in seconds.
+double lf_longestStand_s(const std::vector<testsupport::ObjectHistory>& histories) {
+    double longest_s = 0.0;
+    for (const testsupport::ObjectHistory& history : histories) {
+        const auto& points = history.points;
+        std::optional<std::int64_t> standingFrom_us;
+        for (std::size_t i = 0, j = 0; i < points.size(); ++i) {
+            j = std::max(j, i);
+            while (j < points.size() && points[j].time_us - points[i].time_us < 1'000'000) ++j;
+            if (j == points.size()) break;
+            const double moved_m = core::gf_distanceNm({points[i].lat_deg, points[i].lon_deg},
+                                                       {points[j].lat_deg, points[j].lon_deg}) * core::kMetresPerNm;
+            if (moved_m >= 0.5) {
+                standingFrom_us.reset();
+                continue;
+            }
+            if (!standingFrom_us) standingFrom_us = points[i].time_us;
+            longest_s = std::max(longest_s, static_cast<double>(points[i].time_us - *standingFrom_us) * 1e-6);
+        }
+    }
+    return longest_s;
+}
+
+// The demo's taxi CLH419 turns round at the end of its line, its records heading back at once
+// at 12 kt. The aircraft drives round on a loop and taxis on after its records: it turned round
+// where it stood at an airliner's spot turn (7°/s, 26 s for the half turn), its records' later
+// samples held back as long, while the aircraft shown, round on its loop long before, waited
+// ahead of it on the way back, standing 11 s (22 s in the demo) while its records taxied on.
+TEST_F(MotionScenario, StandInTaxiTaxisOnAfterItsRecordsFromItsTurnRound) {
+    const standin::Scenario scenario = gf_demoScenarioOnTheTestField();
+    auto taxi = std::find_if(scenario.aircraft.begin(), scenario.aircraft.end(),
+                             [](const standin::ScenarioAircraft& ac) { return ac.callsign == "CLH419"; });
+    ASSERT_NE(taxi, scenario.aircraft.end());
+    standin::ScenarioAircraft ac = *taxi;
+    ac.type = "B738";  // the liveries here
+    ac.callsign = "KLM419";
+    const int seconds = 150;  // the turn round some 80 s in, its records moving on to the end
+    handEvery_s = 2.0;
+    bufferedStart = true;
+    runTracks({lf_recordsOf(scenario.airport, ac, -24.0, seconds - kFeedDelay_s, 2.0)}, seconds);
+    takeAllOut();
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1U);
+    EXPECT_LT(lf_longestStand_s(histories), 1.0);
     EXPECT_EQ(summary(violations()), "");
 }
 
