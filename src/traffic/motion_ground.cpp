@@ -45,6 +45,7 @@ constexpr double kGapRollGain_ktps = 3.4;
 constexpr double kGapRollStartShare = 0.75;
 constexpr double kGapTaxi_kt = 8.0;  // stopped at the last record: sets off at a taxi's speed
 constexpr double kGapRollRecord_kt = 30.0;  // a record this fast lies on the runway, rolling
+constexpr double kGapRollGainSeen_kt = 5.0;  // faster than the taxi by more than the feed's noise
 constexpr double kMaxAlignControl_nm = 20.0 / core::kMetresPerNm;
 constexpr double kMaxTurnLead_nm = 35.0 / core::kMetresPerNm;
 constexpr double kFastestTurnStep_rad = 0.2 * core::kRadiansPerDegree;  // the quickest category's
@@ -134,6 +135,7 @@ void lf_startCurve(SimAircraft& aircraft, const core::GroundCurve& curve, std::i
     motion.curveEndPace_m = 0.0;
     motion.curveRunning = true;
     motion.smoothStop = false;
+    motion.curveOntoTheRunway = false;
 }
 
 // A curve entered much faster than its even pace: the pace falls from the speed flown at an
@@ -289,24 +291,27 @@ bool lf_taxiOntoTheRunwayAcrossCutRecords(SimAircraft& aircraft, std::int32_t ti
     const double taxi_kt = std::max(from.groundSpeed_kt, kGapTaxi_kt);
     const double rollFull_kts = (record.groundSpeed_kt * record.groundSpeed_kt - taxi_kt * taxi_kt) / (2.0 * kGapRollGain_ktps);
     const double roll_m = std::min(rollFull_kts * core::kMetresPerNm / 3600.0, kGapRollStartShare * c);
-    const double roll_kts = roll_m * 3600.0 / core::kMetresPerNm;
-    const double roll_s = (-taxi_kt + std::sqrt(taxi_kt * taxi_kt + 2.0 * kGapRollGain_ktps * roll_kts)) / kGapRollGain_ktps;
     const core::Position joint = core::gf_destinationPoint(here, aircraft.heading_rad, a / core::kMetresPerNm * core::kFeetPerNm);
     const core::Position start = core::gf_destinationPoint(to, track + core::kPi, roll_m / core::kMetresPerNm * core::kFeetPerNm);
     const core::GroundCurve curve = lf_curveThrough(here, joint, start);
     const double curve_m = lf_curveLength_m(curve);
-    // Due when the roll must begin, or as soon as the taxi gets there at its speed.
-    const std::int32_t taxiTicks = lf_ticksFor(curve_m / core::kMetresPerNm, taxi_kt);
-    const std::int32_t due = std::max(record.dueTick - static_cast<std::int32_t>(std::lround(roll_s * 100.0)), tick + taxiTicks);
+    // Due as soon as the taxi gets there at its speed; the roll from there takes the time left
+    // to the record. Timed to begin the roll when an airliner's gain must, the curve was run at
+    // a crawl of 4 kt from its first tick, and the vehicle driving it, carried on at 9 kt outside
+    // the turn, swung its nose 30° past the runway's heading to meet it again.
+    const std::int32_t due = tick + lf_ticksFor(curve_m / core::kMetresPerNm, taxi_kt);
+    // A departure's: its roll gains on the taxi (an arrival's cut landing roll does not).
+    const bool departure = record.groundSpeed_kt > from.groundSpeed_kt + kGapRollGainSeen_kt;
     TrackSample rollStart = record;
     rollStart.lat_deg = start.lat_deg;
     rollStart.lon_deg = start.lon_deg;
     rollStart.groundSpeed_kt = taxi_kt;
-    rollStart.recordTime_s = record.recordTime_s - roll_s;
+    rollStart.recordTime_s = record.recordTime_s - (record.dueTick - due) / 100.0;
     rollStart.dueTick = due;
     samples.insert(samples.begin() + 1, rollStart);
     lf_keepOrder(samples);
     lf_startCurve(aircraft, curve, due - tick);
+    aircraft.motion.curveOntoTheRunway = departure;
     const double turn = std::fabs(core::gf_angleDifference(aircraft.heading_rad, track));
     aircraft.angleStep = std::clamp(2.0 * turn / (due - tick), aircraft.angleStepDefault,
                                     std::max(kFastestTurnStep_rad, aircraft.angleStepDefault));

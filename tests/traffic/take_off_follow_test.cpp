@@ -230,7 +230,6 @@ TEST_F(TakeOffFollow, LinesUpWhileItWaitsAtTheRunway) {
 // vehicle driving it, left 16 m aside, turned through 151° at 10 kt and swung back at 9°/s
 // (real departures: to 121-133° and back at 15°/s).
 TEST_F(TakeOffFollow, AfterAGapAtTheRunwayEntryItTurnsOntoTheRunwayWithoutSwingingPast) {
-    GTEST_SKIP() << "open fault: after a 35 s gap at the runway entry the nose swings to 151° on a 121° runway";
     const MotionProfile& profile = profileNamed("TaxiThenA35sGapThenTheTakeOffRoll");
     const ProfileRun run = runProfile(profile);
     constexpr double kRunway_deg = 121.0;
