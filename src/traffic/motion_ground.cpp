@@ -123,21 +123,6 @@ void lf_pushBack(SimAircraft& aircraft, std::int32_t tick) {
     aircraft.motion.pushBackCountdown = 2;
 }
 
-// A curve from the aircraft's position around a corner onto the next leg, followed by the
-// given due tick.
-void lf_startCurve(SimAircraft& aircraft, const core::GroundCurve& curve, std::int32_t ticks) {
-    MotionState& motion = aircraft.motion;
-    motion.curve = curve;
-    motion.curveParam = 0.0;
-    motion.curveStep = 1.0 / std::max(ticks, kMinLegTicks);
-    motion.curvePace_m = lf_curveLength_m(curve) / std::max(ticks, kMinLegTicks);
-    motion.curveBrake_m = 0.0;
-    motion.curveEndPace_m = 0.0;
-    motion.curveRunning = true;
-    motion.smoothStop = false;
-    motion.curveOntoTheRunway = false;
-}
-
 // A curve entered much faster than its even pace: the pace falls from the speed flown at an
 // airliner's braking rate to the even pace, instead of at once. A landing roll cut by an outage
 // of the service got its records back taxiing at 15 kt off the runway; the curve across the
@@ -423,6 +408,7 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
     if (aircraft.phase == PhaseTaxi && !aircraft.motion.takeOffRoll && !aircraft.motion.landingRoll &&
         lf_taxiOntoTheRunwayAcrossCutRecords(aircraft, tick))
         return;
+    if (aircraft.phase == PhaseTaxi && !aircraft.motion.landingRoll && lf_turnOntoTheRunwayAtTheCorner(aircraft, tick)) return;
     if (aircraft.phase == PhaseTaxi) lf_passSampleBehind(aircraft);
     if (aircraft.phase == PhaseTaxi && !aircraft.motion.landingRoll &&
         !aircraft.motion.takeOffRoll && lf_setOffOnATurn(aircraft, tick))
