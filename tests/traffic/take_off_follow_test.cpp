@@ -242,16 +242,10 @@ TEST_F(TakeOffFollow, AfterAGapAtTheRunwayEntryItTurnsOntoTheRunwayWithoutSwingi
     EXPECT_LE(past_deg, 5.0) << "the nose swung past the runway's heading";
 }
 
-}  // namespace
-}  // namespace traffictest
 
-namespace traffictest {
-namespace {
-
-// What the simulator showed of a departure against its feed on the runway's frame: metres
-// along the runway from the corner and to its right, per second.
+// What the simulator showed of a departure against its feed each second, on the runway's frame:
+// metres along the runway from the corner and to its right.
 struct CornerSecond {
-    double time_s = 0.0;  // after the feed was at the corner
     double along_m = 0.0;
     double right_m = 0.0;
     double heading_deg = 0.0;
@@ -305,7 +299,6 @@ TEST_F(TakeOffFollow, AtACornerOntoTheRunwayItTurnsAtATaxisPaceAndRollsFromTheLi
             if (!checker.onGround(h, p) || (feed && feed->airborne)) break;
             if (!feed || p.time_us < cornerDue_us - 10'000'000) continue;
             CornerSecond s;
-            s.time_s = static_cast<double>(p.time_us - cornerDue_us) * 1e-6;
             onTheRunway(p.lat_deg, p.lon_deg, s.along_m, s.right_m);
             double feedRight_m = 0.0;
             onTheRunway(feed->lat_deg, feed->lon_deg, s.feedAlong_m, feedRight_m);
@@ -319,8 +312,6 @@ TEST_F(TakeOffFollow, AtACornerOntoTheRunwayItTurnsAtATaxisPaceAndRollsFromTheLi
     double slowest_kt = 1e9, rollOffRight_m = 0.0, behind_m = 0.0, past_deg = 0.0;
     bool rolling = false;
     for (const CornerSecond& s : seconds) {
-        std::printf("  %5.1f s: along %6.1f m, right %5.1f m, heading %5.1f, %5.1f kt, feed along %6.1f m\n", s.time_s,
-                    s.along_m, s.right_m, s.heading_deg, s.speed_kt, s.feedAlong_m);
         slowest_kt = std::min(slowest_kt, s.speed_kt);
         if (!rolling && s.speed_kt >= 30.0) {
             rolling = true;
@@ -330,6 +321,8 @@ TEST_F(TakeOffFollow, AtACornerOntoTheRunwayItTurnsAtATaxisPaceAndRollsFromTheLi
         if (s.along_m > 0.0)
             past_deg = std::max(past_deg, -std::remainder(s.heading_deg - kRunway_deg, 360.0));
     }
+    std::printf("  slowest %.1f kt, rolled off %.1f m right of the line, %.1f° past its heading, up to %.0f m behind the feed\n",
+                slowest_kt, rollOffRight_m, past_deg, behind_m);
     EXPECT_GE(slowest_kt, 5.0) << "stood at the corner";
     EXPECT_LE(std::fabs(rollOffRight_m), 3.0) << "rolled off beside the runway's line";
     EXPECT_LE(past_deg, 5.0) << "swung past the runway's heading";
