@@ -406,14 +406,29 @@ double lf_speedToStopAtTheMark_mps(const std::optional<LeadIn>& leadIn) {
     return std::sqrt(2.0 * kPlannedBrake_mps2 * leadIn->toTheStopMark_m);
 }
 
+// On its way onto the runway and down it for its take-off, the vehicle closes on its target's way
+// at a shallow angle, under 4°: left outside the turn onto the runway (which the motion turned
+// tighter than an airliner can, after a gap in the records of a departure that turned late), it
+// aimed a few metres ahead of its target and swung its nose 27-40° past the runway's heading to
+// get back onto the line.
+constexpr double kRunwayJoinLookAheadPerMetreAside = 16.0;
+constexpr double kRunwayJoinLookAheadAtMost_m = 250.0;
+
+bool lf_joinsTheRunwaysLine(const SimAircraft& aircraft) { return aircraft.onGround && aircraft.motion.takeOffRoll; }
+
+double lf_runwayJoinLookAhead_m(double aside_m) {
+    return std::min(kRunwayJoinLookAheadPerMetreAside * aside_m, kRunwayJoinLookAheadAtMost_m);
+}
+
 // How far ahead on the target's way the vehicle aims: a little more than a second of its way; and
 // after a turn round where the records crept, while it joins their way from the side it ended on
 // (its turn is wider than theirs), far enough ahead that it closes on that way at a shallow angle.
 // Aiming near, it swung round 80° toward the way and back at up to 15 kt.
-double lf_lookAhead_m(GroundVehicle& v, const Offset& toTarget, double way_rad) {
+double lf_lookAhead_m(const SimAircraft& aircraft, GroundVehicle& v, const Offset& toTarget, double way_rad) {
     const double near_m = std::clamp(1.2 * v.targetSpeed_mps, 3.0, 30.0);
-    if (!v.joiningTheWay) return near_m;
     const double aside_m = std::fabs(-toTarget.north_m * std::sin(way_rad) + toTarget.east_m * std::cos(way_rad));
+    if (lf_joinsTheRunwaysLine(aircraft)) return std::max(near_m, lf_runwayJoinLookAhead_m(aside_m));
+    if (!v.joiningTheWay) return near_m;
     if (aside_m < kJoinedWithin_m || std::fabs(v.speed_mps) >= kRollAbove_mps) {
         v.joiningTheWay = false;
         return near_m;
@@ -480,7 +495,7 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const bool pushed = lf_pushedBack(aircraft);
     // Aim at a point ahead of the target on its way, so that the vehicle settles onto its line.
     const double way = lf_targetWay_rad(aircraft, moved, pushed);
-    const double lookAhead_m = lf_lookAhead_m(v, toTarget, way);
+    const double lookAhead_m = lf_lookAhead_m(aircraft, v, toTarget, way);
     const double aimNorth = toTarget.north_m + lookAhead_m * std::cos(way);
     const double aimEast = toTarget.east_m + lookAhead_m * std::sin(way);
     const std::optional<LeadIn> leadIn = lf_leadIn(aircraft);

@@ -204,6 +204,15 @@ double lf_offLine_nm(const TrackSample& x, const TrackSample& a, const TrackSamp
                                x.position());
 }
 
+// A curve onto the runway to where the take-off roll begins runs on while the records of the
+// roll come in (they lie down the runway, beyond its end). Cut by each of them and planned again
+// from where it was, a departure taxiing at 9 kt whose next record came 35 s later rolling on the
+// runway turned its nose at the curve's first rate while the new legs led it sideways toward
+// the runway, and the vehicle driving it swung through 151° on a 121° runway to catch up.
+bool lf_keepsItsCurveOntoTheRunway(const SimAircraft& aircraft) {
+    return aircraft.motion.curveOntoTheRunway && !aircraft.motion.landed;
+}
+
 // One record off the track that the records after it contradict: the feed's glitch. A real
 // glitch 280 m off the track swung the heading 56° -> 30° -> 90° and left the aircraft 592 m
 // off. The queued sample M before the newest one N is dropped when it lies far off the line
@@ -468,7 +477,8 @@ void lf_applyTrafficUpdate(const feed::LiveTrafficRecord& record, SimAircraft& a
     }
     if (!lf_passesSampleCheck(aircraft, n)) return;
     // A stop stays a stop: what the feed reports after it starts from there.
-    if (aircraft.motion.curveRunning && !aircraft.motion.smoothStop && aircraft.onGround) {
+    if (aircraft.motion.curveRunning && !aircraft.motion.smoothStop && aircraft.onGround &&
+        !lf_keepsItsCurveOntoTheRunway(aircraft)) {
         if (lf_offHeading(aircraft, samples.back().position(), n.position()) >= 100.0 * core::kRadiansPerDegree)
             return;
         lf_cutCurve(aircraft);

@@ -47,6 +47,7 @@ constexpr double kGapRollGain_ktps = 3.4;
 constexpr double kGapRollStartShare = 0.75;
 constexpr double kGapTaxi_kt = 8.0;  // stopped at the last record: sets off at a taxi's speed
 constexpr double kGapRollRecord_kt = 30.0;  // a record this fast lies on the runway, rolling
+constexpr double kGapRollGainSeen_kt = 5.0;  // faster than the taxi by more than the feed's noise
 constexpr double kMaxAlignControl_nm = 20.0 / core::kMetresPerNm;
 constexpr double kMaxTurnLead_nm = 35.0 / core::kMetresPerNm;
 constexpr double kFastestTurnStep_rad = 0.2 * core::kRadiansPerDegree;  // the quickest category's
@@ -122,20 +123,6 @@ void lf_pushBack(SimAircraft& aircraft, std::int32_t tick) {
     lf_sendLights(aircraft, {1, 1, 0, 0, 0, 1, 1});
     aircraft.setPhase(PhasePushBack);
     aircraft.motion.pushBackCountdown = 2;
-}
-
-// A curve from the aircraft's position around a corner onto the next leg, followed by the
-// given due tick.
-void lf_startCurve(SimAircraft& aircraft, const core::GroundCurve& curve, std::int32_t ticks) {
-    MotionState& motion = aircraft.motion;
-    motion.curve = curve;
-    motion.curveParam = 0.0;
-    motion.curveStep = 1.0 / std::max(ticks, kMinLegTicks);
-    motion.curvePace_m = lf_curveLength_m(curve) / std::max(ticks, kMinLegTicks);
-    motion.curveBrake_m = 0.0;
-    motion.curveEndPace_m = 0.0;
-    motion.curveRunning = true;
-    motion.smoothStop = false;
 }
 
 // A curve entered much faster than its even pace: the pace falls from the speed flown at an
@@ -291,24 +278,27 @@ bool lf_taxiOntoTheRunwayAcrossCutRecords(SimAircraft& aircraft, std::int32_t ti
     const double taxi_kt = std::max(from.groundSpeed_kt, kGapTaxi_kt);
     const double rollFull_kts = (record.groundSpeed_kt * record.groundSpeed_kt - taxi_kt * taxi_kt) / (2.0 * kGapRollGain_ktps);
     const double roll_m = std::min(rollFull_kts * core::kMetresPerNm / 3600.0, kGapRollStartShare * c);
-    const double roll_kts = roll_m * 3600.0 / core::kMetresPerNm;
-    const double roll_s = (-taxi_kt + std::sqrt(taxi_kt * taxi_kt + 2.0 * kGapRollGain_ktps * roll_kts)) / kGapRollGain_ktps;
     const core::Position joint = core::gf_destinationPoint(here, aircraft.heading_rad, a / core::kMetresPerNm * core::kFeetPerNm);
     const core::Position start = core::gf_destinationPoint(to, track + core::kPi, roll_m / core::kMetresPerNm * core::kFeetPerNm);
     const core::GroundCurve curve = lf_curveThrough(here, joint, start);
     const double curve_m = lf_curveLength_m(curve);
-    // Due when the roll must begin, or as soon as the taxi gets there at its speed.
-    const std::int32_t taxiTicks = lf_ticksFor(curve_m / core::kMetresPerNm, taxi_kt);
-    const std::int32_t due = std::max(record.dueTick - static_cast<std::int32_t>(std::lround(roll_s * 100.0)), tick + taxiTicks);
+    // Due as soon as the taxi gets there at its speed; the roll from there takes the time left
+    // to the record. Timed to begin the roll when an airliner's gain must, the curve was run at
+    // a crawl of 4 kt from its first tick, and the vehicle driving it, carried on at 9 kt outside
+    // the turn, swung its nose 30° past the runway's heading to meet it again.
+    const std::int32_t due = tick + lf_ticksFor(curve_m / core::kMetresPerNm, taxi_kt);
+    // A departure's: its roll gains on the taxi (an arrival's cut landing roll does not).
+    const bool departure = record.groundSpeed_kt > from.groundSpeed_kt + kGapRollGainSeen_kt;
     TrackSample rollStart = record;
     rollStart.lat_deg = start.lat_deg;
     rollStart.lon_deg = start.lon_deg;
     rollStart.groundSpeed_kt = taxi_kt;
-    rollStart.recordTime_s = record.recordTime_s - roll_s;
+    rollStart.recordTime_s = record.recordTime_s - (record.dueTick - due) / 100.0;
     rollStart.dueTick = due;
     samples.insert(samples.begin() + 1, rollStart);
     lf_keepOrder(samples);
     lf_startCurve(aircraft, curve, due - tick);
+    aircraft.motion.curveOntoTheRunway = departure;
     const double turn = std::fabs(core::gf_angleDifference(aircraft.heading_rad, track));
     aircraft.angleStep = std::clamp(2.0 * turn / (due - tick), aircraft.angleStepDefault,
                                     std::max(kFastestTurnStep_rad, aircraft.angleStepDefault));
@@ -420,6 +410,7 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
     if (aircraft.phase == PhaseTaxi && !aircraft.motion.takeOffRoll && !aircraft.motion.landingRoll &&
         lf_taxiOntoTheRunwayAcrossCutRecords(aircraft, tick))
         return;
+    if (aircraft.phase == PhaseTaxi && !aircraft.motion.landingRoll && lf_turnOntoTheRunwayAtTheCorner(aircraft, tick)) return;
     if (aircraft.phase == PhaseTaxi) lf_passSampleBehind(aircraft);
     if (aircraft.phase == PhaseTaxi && !aircraft.motion.landingRoll &&
         !aircraft.motion.takeOffRoll && lf_setOffOnATurn(aircraft, tick))

@@ -27,6 +27,17 @@ inline constexpr double kRotationPitchRate_rad = 3.0 / 100.0 * core::kRadiansPer
 inline constexpr double kAirPitchRate_rad = 1.5 / 100.0 * core::kRadiansPerDegree;
 inline constexpr double kRollRate_rad = 4.0 / 100.0 * core::kRadiansPerDegree;
 
+// A curve from the aircraft's position around a corner onto the next leg, followed by the
+// given due tick.
+void lf_startCurve(SimAircraft& aircraft, const core::GroundCurve& curve, std::int32_t ticks);
+// Taxiing to the runway, its records turning onto it at once at a corner where the roll begins:
+// the aircraft taxis on to where its curve begins and turns round the corner at a taxi's pace
+// onto the runway's line, from where it rolls on (runway_turn_on.cpp). The motion stopped at the
+// corner and turned there on the spot: the demo's departures stood 3 s 19 m down the runway and
+// 5.6 m beside its line, set off crabbing 16° across it and rolled 100-230 m behind their
+// records. True when planned.
+bool lf_turnOntoTheRunwayAtTheCorner(SimAircraft& aircraft, std::int32_t tick);
+
 // The traffic clock's tick being run.
 std::int32_t lf_currentTick();
 // Removes an aircraft in the simulator, or drops one that is not created yet.

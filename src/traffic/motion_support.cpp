@@ -147,6 +147,19 @@ void lf_widenSlack(SimAircraft& aircraft) {
     aircraft.motion.slackLate = aircraft.motion.takeOffRoll ? kCutSlackLateInRoll : kCutSlackLate;
 }
 
+void lf_startCurve(SimAircraft& aircraft, const core::GroundCurve& curve, std::int32_t ticks) {
+    MotionState& motion = aircraft.motion;
+    motion.curve = curve;
+    motion.curveParam = 0.0;
+    motion.curveStep = 1.0 / std::max(ticks, kMinLegTicks);
+    motion.curvePace_m = lf_curveLength_m(curve) / std::max(ticks, kMinLegTicks);
+    motion.curveBrake_m = 0.0;
+    motion.curveEndPace_m = 0.0;
+    motion.curveRunning = true;
+    motion.smoothStop = false;
+    motion.curveOntoTheRunway = false;
+}
+
 void lf_cutCurve(SimAircraft& aircraft) {
     aircraft.motion.curveRunning = false;
     lf_widenSlack(aircraft);

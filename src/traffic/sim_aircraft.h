@@ -138,6 +138,9 @@ struct MotionState {
     // The curve is a stop: straight on, the speed falling evenly to 0 at its end. Samples that
     // arrive meanwhile never cut it; the heading follows the target, not the tangent.
     bool smoothStop = false;
+    // The curve turns onto the runway to where the take-off roll begins: the records of the roll
+    // that arrive meanwhile lie down the runway beyond its end and never cut it.
+    bool curveOntoTheRunway = false;
     // Ticks the aircraft stands turning before it moves on along the leg (a reversal).
     std::int32_t holdTicks = 0;
     double pace_nm = 0.0;  // per tick when the sample step began; 0 standing

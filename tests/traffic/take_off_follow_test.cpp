@@ -230,7 +230,6 @@ TEST_F(TakeOffFollow, LinesUpWhileItWaitsAtTheRunway) {
 // vehicle driving it, left 16 m aside, turned through 151° at 10 kt and swung back at 9°/s
 // (real departures: to 121-133° and back at 15°/s).
 TEST_F(TakeOffFollow, AfterAGapAtTheRunwayEntryItTurnsOntoTheRunwayWithoutSwingingPast) {
-    GTEST_SKIP() << "open fault: after a 35 s gap at the runway entry the nose swings to 151° on a 121° runway";
     const MotionProfile& profile = profileNamed("TaxiThenA35sGapThenTheTakeOffRoll");
     const ProfileRun run = runProfile(profile);
     constexpr double kRunway_deg = 121.0;
@@ -241,6 +240,93 @@ TEST_F(TakeOffFollow, AfterAGapAtTheRunwayEntryItTurnsOntoTheRunwayWithoutSwingi
                 past_deg = std::max(past_deg, core::gf_angleDifference(kRunway_deg * core::kRadiansPerDegree, p.heading_rad) *
                                                   core::kDegreesPerRadian);
     EXPECT_LE(past_deg, 5.0) << "the nose swung past the runway's heading";
+}
+
+
+// What the simulator showed of a departure against its feed each second, on the runway's frame:
+// metres along the runway from the corner and to its right.
+struct CornerSecond {
+    double along_m = 0.0;
+    double right_m = 0.0;
+    double heading_deg = 0.0;
+    double speed_kt = 0.0;
+    double feedAlong_m = 0.0;
+};
+
+// The demo's departures (the stand-in's script): taxiing at 15 kt on 328° to the runway point,
+// where the records turn onto the runway's 238° at once and the roll begins from 0 kt, gaining
+// 3.75 kt a second, records every 2 s. An airliner slows and turns round the corner on a taxi's
+// curve and rolls off from the runway's line. The demo's DAL1098 stopped 19 m down the runway and
+// 5.6 m right of its line while the motion pivoted at the corner, stood 3 s, set off crabbing 16°
+// across the line and rolled 100-230 m behind its records to the lift-off.
+TEST_F(TakeOffFollow, AtACornerOntoTheRunwayItTurnsAtATaxisPaceAndRollsFromTheLine) {
+    constexpr double kRunway_deg = 238.0;
+    ScriptedFlight flight;
+    flight.start = {.hexId = 0x48442B, .callsign = "KLM1802", .model = "B738", .time_s = 1'700'000'000.0,
+                    .lat_deg = 50.08, .lon_deg = 8.5, .alt_ft = 356.0, .speed_kt = 15.0, .track_deg = 328.0,
+                    .airborne = false, .origin = "EDYD", .destination = "LFPG"};
+    flight.recordEvery_s = kProfileRecordEvery_s;
+    flight.stretches = {{40, 328, 328, 15, 15, 0, false}, {40, 238, 238, 0, 150, 0, false}, {30, 238, 238, 160, 175, 2500, true}};
+    MotionProfile profile;
+    profile.name = "CornerOntoTheRunway";
+    profile.callsign = flight.start.callsign;
+    profile.model = flight.start.model;
+    profile.records = flight.records();
+    profile.defaultGround_ft = 356.0;
+    profile.liftOffs_s = {flight.start.time_s + 80.0};
+    profile.runSeconds = 80 + 30 + 30;
+    const auto corner = std::find_if(profile.records.begin(), profile.records.end(),
+                                     [](const feed::LiveTrafficRecord& r) { return r.track_deg == kRunway_deg; });
+    ASSERT_NE(corner, profile.records.end());
+    const core::Position cornerAt{corner->lat_deg, corner->lon_deg};
+    const ProfileRun run = runProfile(profile);
+    ASSERT_FALSE(run.dueTrack.empty());
+    const auto onTheRunway = [&](double lat_deg, double lon_deg, double& along_m, double& right_m) {
+        const core::Position at{lat_deg, lon_deg};
+        const double d_m = core::gf_distanceNm(cornerAt, at) * core::kMetresPerNm;
+        const double off = d_m > 0.0 ? core::gf_initialBearing(cornerAt, at) - kRunway_deg * core::kRadiansPerDegree : 0.0;
+        along_m = d_m * std::cos(off);
+        right_m = d_m * std::sin(off);
+    };
+    const std::int64_t cornerDue_us = feedDue_us(profile, run, corner->recordTime_s);
+    std::vector<CornerSecond> seconds;
+    for (const testsupport::ObjectHistory& h : run.histories) {
+        if (h.atcId != profile.callsign) continue;
+        for (std::size_t i = 100; i < h.points.size(); i += 100) {
+            const testsupport::TrajectoryPoint& p = h.points[i];
+            const testsupport::TrajectoryPoint& before = h.points[i - 100];
+            const auto feed = testsupport::gf_feedPositionAt(run.dueTrack, p.time_us);
+            if (!checker.onGround(h, p) || (feed && feed->airborne)) break;
+            if (!feed || p.time_us < cornerDue_us - 10'000'000) continue;
+            CornerSecond s;
+            onTheRunway(p.lat_deg, p.lon_deg, s.along_m, s.right_m);
+            double feedRight_m = 0.0;
+            onTheRunway(feed->lat_deg, feed->lon_deg, s.feedAlong_m, feedRight_m);
+            s.heading_deg = p.heading_rad * core::kDegreesPerRadian;
+            s.speed_kt = core::gf_distanceNm({before.lat_deg, before.lon_deg}, {p.lat_deg, p.lon_deg}) /
+                         (static_cast<double>(p.time_us - before.time_us) / 3.6e9);
+            seconds.push_back(s);
+        }
+    }
+    ASSERT_GT(seconds.size(), 20u);
+    double slowest_kt = 1e9, rollOffRight_m = 0.0, behind_m = 0.0, past_deg = 0.0;
+    bool rolling = false;
+    for (const CornerSecond& s : seconds) {
+        slowest_kt = std::min(slowest_kt, s.speed_kt);
+        if (!rolling && s.speed_kt >= 30.0) {
+            rolling = true;
+            rollOffRight_m = s.right_m;
+        }
+        if (s.feedAlong_m > 0.0) behind_m = std::max(behind_m, s.feedAlong_m - s.along_m);
+        if (s.along_m > 0.0)
+            past_deg = std::max(past_deg, -std::remainder(s.heading_deg - kRunway_deg, 360.0));
+    }
+    std::printf("  slowest %.1f kt, rolled off %.1f m right of the line, %.1f° past its heading, up to %.0f m behind the feed\n",
+                slowest_kt, rollOffRight_m, past_deg, behind_m);
+    EXPECT_GE(slowest_kt, 5.0) << "stood at the corner";
+    EXPECT_LE(std::fabs(rollOffRight_m), 3.0) << "rolled off beside the runway's line";
+    EXPECT_LE(past_deg, 5.0) << "swung past the runway's heading";
+    EXPECT_LE(behind_m, 40.0) << "behind the feed on the runway";
 }
 
 }  // namespace

@@ -20,6 +20,29 @@ constexpr std::size_t kSampleEvery = 10;  // positions: one every 0.1 s
 
 double angleDiff_deg(double a_deg, double b_deg) { return std::fabs(std::remainder(a_deg - b_deg, 360.0)); }
 
+// Records due further apart than this left a gap: where the aircraft went meanwhile is in none of
+// them (a departure that turned onto the runway and began its roll in 35 s without a record).
+constexpr std::int64_t kRecordGap_us = 5'000'000;
+
+// Whether the records due around the time lie further apart than a gap.
+bool inAGap(const std::vector<testsupport::ReportedPoint>& dueTrack, std::int64_t time_us) {
+    const auto next = std::upper_bound(dueTrack.begin(), dueTrack.end(), time_us,
+                                       [](std::int64_t t, const testsupport::ReportedPoint& r) { return t < r.due_us; });
+    return next != dueTrack.begin() && next != dueTrack.end() && next->due_us - std::prev(next)->due_us > kRecordGap_us;
+}
+
+// The course the heading is held to: the one the profile's aircraft truly flew; on the ground in a
+// gap of its records, where no record says where it went, the way the aircraft itself moves (a taxiing
+// airliner's nose is within a few degrees of it). Measured against the true courses of the records
+// either side of a 35 s gap, a taxi that turned onto the runway read 80-92° off.
+double heldToCourse_deg(const traffictest::MotionProfile& profile, const traffictest::ProfileRun& run,
+                        const testsupport::TrajectoryPoint& before, const testsupport::TrajectoryPoint& at, bool ground,
+                        double feedTrack_deg) {
+    if (ground && inAGap(run.dueTrack, at.time_us) && (before.lat_deg != at.lat_deg || before.lon_deg != at.lon_deg))
+        return core::gf_initialBearing({before.lat_deg, before.lon_deg}, {at.lat_deg, at.lon_deg}) * core::kDegreesPerRadian;
+    return traffictest::gf_trueCourseAt(profile, run.dueTrack, at.time_us).value_or(feedTrack_deg);
+}
+
 // The simulator time the feed's aircraft was at a record time: the records are due at their
 // own spacing after the first.
 std::int64_t dueOf(const traffictest::MotionProfile& profile, const traffictest::ProfileRun& run, double time_s) {
@@ -83,7 +106,7 @@ ProfileMetrics gf_measure(const traffictest::MotionProfile& profile, const traff
             if (!feed) continue;
             m.distances_m.push_back(core::gf_distanceNm({points[i].lat_deg, points[i].lon_deg}, {feed->lat_deg, feed->lon_deg}) *
                                     core::kMetresPerNm);
-            const double course = traffictest::gf_trueCourseAt(profile, run.dueTrack, points[i].time_us).value_or(feed->track_deg);
+            const double course = heldToCourse_deg(profile, run, points[i - 1], points[i], ground, feed->track_deg);
             const double error = angleDiff_deg(points[i].heading_rad * core::kDegreesPerRadian, course);
             if (!ground && feed->airborne) m.airHeadingError_deg = std::max(m.airHeadingError_deg, error);
             if (ground && !feed->airborne && feed->groundSpeed_kt > kGroundHeadingSpeed_kt)
