@@ -340,6 +340,17 @@ protected:
             if (a.callsign == callsign) return &a;
         return nullptr;
     }
+    // Counts, while the arrival counts as parked on its stand, the farthest the simulator shows it
+    // from the stand's centre.
+    void observeFarthestParked(const std::string& callsign, const core::Position& stand, double& farthest_m) {
+        observe = [this, callsign, stand, &farthest_m](int) {
+            const traffic::SimAircraft* a = live(callsign);
+            if (a == nullptr || a->phase != traffic::PhaseAtStand || a->state != traffic::StateInSim) return;
+            if (const auto shown = link.sim->object(a->objectId))
+                farthest_m = std::max(farthest_m,
+                                      core::gf_distanceNm({shown->lat_deg, shown->lon_deg}, stand) * core::kMetresPerNm);
+        };
+    }
 
     testsupport::SimLinkHarness link;
     testsupport::TrajectoryChecker checker{[](double, double) { return kFieldElevation_ft; }, gf_scenarioLimits()};

@@ -148,13 +148,7 @@ TEST_F(MotionScenario, AnArrivalCountsAsParkedOnlyWhereTheSimulatorShowsItOnItsS
                      airports::Stand("E11", {}, e11.lat_deg, e11.lon_deg, 0.0, 15.0, false, false, false)});
     airports::g_stands[0].occupied = true;  // held by a static parked aircraft
     double farthestParked_m = 0.0;
-    observe = [&](int) {
-        const traffic::SimAircraft* a = live("KLM5312");
-        if (a == nullptr || a->phase != traffic::PhaseAtStand || a->state != traffic::StateInSim) return;
-        if (const auto shown = link.sim->object(a->objectId))
-            farthestParked_m = std::max(farthestParked_m,
-                                        core::gf_distanceNm({shown->lat_deg, shown->lon_deg}, e11) * core::kMetresPerNm);
-    };
+    observeFarthestParked("KLM5312", e11, farthestParked_m);
     runTracks({records}, 170);
     const traffic::SimAircraft* aircraft = live("KLM5312");
     ASSERT_NE(aircraft, nullptr);
@@ -185,13 +179,7 @@ TEST_F(MotionScenario, AnArrivalIsGivenAStandItCanStillReach) {
                      airports::Stand("E12", {}, e12.lat_deg, e12.lon_deg, 0.0, 15.0, false, false, false)});
     airports::g_stands[0].occupied = true;  // held by a static parked aircraft
     double farthestParked_m = 0.0;
-    observe = [&](int) {
-        const traffic::SimAircraft* a = live("KLM5312");
-        if (a == nullptr || a->phase != traffic::PhaseAtStand || a->state != traffic::StateInSim) return;
-        if (const auto shown = link.sim->object(a->objectId))
-            farthestParked_m = std::max(farthestParked_m,
-                                        core::gf_distanceNm({shown->lat_deg, shown->lon_deg}, e12) * core::kMetresPerNm);
-    };
+    observeFarthestParked("KLM5312", e12, farthestParked_m);
     run({taxi}, 140);
     const traffic::SimAircraft* aircraft = live("KLM5312");
     ASSERT_NE(aircraft, nullptr);

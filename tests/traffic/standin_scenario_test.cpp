@@ -114,6 +114,18 @@ TEST_F(MotionScenario, StandInTaxiTurnsRoundAtEachEndWithoutRacing) {
     EXPECT_GT(histories.front().points.size(), 30000U);  // it taxied through its turns
 }
 
+// The demo's taxi CLH419, which turns round at the end of its line, as a B738 (the liveries here)
+// named KLM419.
+std::optional<standin::ScenarioAircraft> lf_demoTaxiTurningRound(const standin::Scenario& scenario) {
+    const auto taxi = std::find_if(scenario.aircraft.begin(), scenario.aircraft.end(),
+                                   [](const standin::ScenarioAircraft& ac) { return ac.callsign == "CLH419"; });
+    if (taxi == scenario.aircraft.end()) return std::nullopt;
+    standin::ScenarioAircraft ac = *taxi;
+    ac.type = "B738";
+    ac.callsign = "KLM419";
+    return ac;
+}
+
 // The service is gone for 25 s about the demo's taxi CLH419 turning round at the end of its line
 // (its records every 2 s, the last before the gap 2.5 m short of the end heading out, the first
 // after it 2.5 m beyond the last heading back): the aircraft turns round once. Its motion stood
@@ -121,12 +133,9 @@ TEST_F(MotionScenario, StandInTaxiTurnsRoundAtEachEndWithoutRacing) {
 // round again toward that nose, then back: 540° of heading where the records turn 180°.
 TEST_F(MotionScenario, StandInTaxiWhoseTurnRoundAnOutageCutsTurnsRoundOnce) {
     const standin::Scenario scenario = gf_demoScenarioOnTheTestField();
-    auto taxi = std::find_if(scenario.aircraft.begin(), scenario.aircraft.end(),
-                             [](const standin::ScenarioAircraft& ac) { return ac.callsign == "CLH419"; });
-    ASSERT_NE(taxi, scenario.aircraft.end());
-    standin::ScenarioAircraft ac = *taxi;
-    ac.type = "B738";  // the liveries here
-    ac.callsign = "KLM419";
+    const std::optional<standin::ScenarioAircraft> taxi = lf_demoTaxiTurningRound(scenario);
+    ASSERT_TRUE(taxi.has_value());
+    const standin::ScenarioAircraft& ac = *taxi;
     const int seconds = 115;
     handEvery_s = 2.0;  // as the service answers, the program starting with its first answer
     bufferedStart = true;
@@ -171,12 +180,9 @@ double lf_longestStand_s(const std::vector<testsupport::ObjectHistory>& historie
 // ahead of it on the way back, standing 11 s (22 s in the demo) while its records taxied on.
 TEST_F(MotionScenario, StandInTaxiTaxisOnAfterItsRecordsFromItsTurnRound) {
     const standin::Scenario scenario = gf_demoScenarioOnTheTestField();
-    auto taxi = std::find_if(scenario.aircraft.begin(), scenario.aircraft.end(),
-                             [](const standin::ScenarioAircraft& ac) { return ac.callsign == "CLH419"; });
-    ASSERT_NE(taxi, scenario.aircraft.end());
-    standin::ScenarioAircraft ac = *taxi;
-    ac.type = "B738";  // the liveries here
-    ac.callsign = "KLM419";
+    const std::optional<standin::ScenarioAircraft> taxi = lf_demoTaxiTurningRound(scenario);
+    ASSERT_TRUE(taxi.has_value());
+    const standin::ScenarioAircraft& ac = *taxi;
     const int seconds = 150;  // the turn round some 80 s in, its records moving on to the end
     handEvery_s = 2.0;
     bufferedStart = true;
