@@ -491,6 +491,17 @@ void lf_runwayAcrossCutRecords(SimAircraft& aircraft) {
     motion.runwayHeading_rad = lf_wrapHeading(track_rad);
 }
 
+// Rolling down the runway at a roll's pace, the aircraft is on its take-off roll, flagged or not:
+// only records that came while it was in the simulator flagged it, so one whose roll the
+// service's first answer showed, and whose records an outage then cut on the roll, ran it as a
+// taxi. Its track prolonged as a taxi's, it stood still at once at 147 kt; the vehicle that
+// drives it on the ground braked at 7 kt/s (the demo's DLH150: 146 to 113 kt, 5.4 kt within a
+// second, and a lift-off at 114 kt), ran 300 m past it and was put back on it.
+void lf_flagTheTakeOffRoll(SimAircraft& aircraft) {
+    if (aircraft.motion.takeOffRoll || aircraft.motion.pace_nm * kTicksPerHour < kRollRecord_kt) return;
+    lf_startTakeOffRoll(aircraft);
+}
+
 }  // namespace
 
 bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
@@ -508,6 +519,7 @@ bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
     if (std::fabs(place.side_m) > kRollOnRunway_m || (!standing && std::fabs(place.off_rad) > kRollOnRunway_rad))
         return false;
     lf_planLegAlongRunway(aircraft, tick, standing, place, kRollRateMax_ktps);
+    lf_flagTheTakeOffRoll(aircraft);
     return true;
 }
 

@@ -223,21 +223,23 @@ TEST_F(RunwayRoll, ALandedAircraftSlowedToATaxiNeverRollsFasterThanATaxiAgain) {
 // A departure as the service gives it: it taxis east at 15 kt onto a runway heading north, rolls
 // from a standstill gaining 3.75 kt/s, lifts off at 150 kt 40 s later and climbs at 2,500 ft/min,
 // gaining 0.5 kt/s from 160 kt. An outage of the service cuts its records for 40 s from
-// `outageFrom_s` after the roll began; the first answer after the outage comes on time.
-struct RollCutByAnOutage {
-    const char* name;
-    double outageFrom_s;
-};
-
+// `outageFrom_s` after the roll began; the first answer after the outage comes on time. First
+// seen after its roll began, it comes in the service's first answer (snapshots 6 s apart).
 constexpr double kDepartureRollFrom_s = 60.0;  // after its first record
 constexpr double kDepartureRoll_s = 40.0;
 constexpr double kDepartureOutage_s = 40.0;
 
+struct RollCutByAnOutage {
+    const char* name;
+    double outageFrom_s;
+    double firstSeen_s = -kDepartureRollFrom_s;  // after the roll began
+};
+
 std::vector<feed::LiveTrafficRecord> lf_departureCutByAnOutage(std::uint32_t hexId, const std::string& callsign,
-                                                               double outageFrom_s) {
+                                                               double outageFrom_s, double firstSeen_s) {
     std::vector<feed::LiveTrafficRecord> records;
     const double taxi_mps = 15.0 * core::kMetresPerNm / 3600.0;
-    for (double t = 0.0; t <= 150.0; t += 2.0) {
+    for (double t = kDepartureRollFrom_s + firstSeen_s; t <= 150.0; t += 2.0) {
         const double roll_s = t - kDepartureRollFrom_s;
         if (roll_s >= outageFrom_s && roll_s < outageFrom_s + kDepartureOutage_s) continue;
         if (roll_s < 0.0) {  // taxiing east onto the runway's start
@@ -266,12 +268,16 @@ class RollCutByAnOutageTest : public RunwayRoll, public ::testing::WithParamInte
 // lifts off, climbs within an airliner's rates, and moves on from one frame to the next. Run to
 // the first record after the outage at the leg's even pace, some 100 kt from a standstill, the
 // motion left the vehicle that drives the aircraft on the ground (it gains as an airliner does)
-// 300 m behind, and it was put on it, 300 m within one frame (the demo's TAP251: 302 m).
+// 300 m behind, and it was put on it, 300 m within one frame (the demo's TAP251: 302 m). First
+// seen on its roll in the first answer, its records cut before its lift-off, it stood still at
+// once at 135 kt as a taxi held in a silence; the vehicle braked at 7 kt/s (the demo's DLH150:
+// 146 to 140.5 kt within a second), ran 300 m past it and was put back on it.
 TEST_P(RollCutByAnOutageTest, RollsOnAsAnAirlinerAndNeverJumpsNorBrakes) {
     const RollCutByAnOutage& cut = GetParam();
     const std::uint32_t hex = 0x4A1020;
     const std::string cs = "KLM620";
-    runTracks({lf_departureCutByAnOutage(hex, cs, cut.outageFrom_s)}, 210);
+    bufferedStart = cut.firstSeen_s > -kDepartureRollFrom_s;
+    runTracks({lf_departureCutByAnOutage(hex, cs, cut.outageFrom_s, cut.firstSeen_s)}, 210);
     takeAllOut();
     const auto histories = testsupport::gf_objectHistories(*link.sim);
     ASSERT_EQ(histories.size(), 1u) << "removed and created again";
@@ -297,7 +303,8 @@ TEST_P(RollCutByAnOutageTest, RollsOnAsAnAirlinerAndNeverJumpsNorBrakes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outages, RollCutByAnOutageTest,
-                         ::testing::Values(RollCutByAnOutage{"AsItRollsOff", 2.0}, RollCutByAnOutage{"EarlyOnItsRoll", 8.0}),
+                         ::testing::Values(RollCutByAnOutage{"AsItRollsOff", 2.0}, RollCutByAnOutage{"EarlyOnItsRoll", 8.0},
+                                           RollCutByAnOutage{"NearItsLiftOffFirstSeenOnItsRoll", 38.0, 12.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
