@@ -233,6 +233,7 @@ struct RollCutByAnOutage {
     const char* name;
     double outageFrom_s;
     double firstSeen_s = -kDepartureRollFrom_s;  // after the roll began
+    const char* openFault = nullptr;
 };
 
 std::vector<feed::LiveTrafficRecord> lf_departureCutByAnOutage(std::uint32_t hexId, const std::string& callsign,
@@ -274,6 +275,7 @@ class RollCutByAnOutageTest : public RunwayRoll, public ::testing::WithParamInte
 // 146 to 140.5 kt within a second), ran 300 m past it and was put back on it.
 TEST_P(RollCutByAnOutageTest, RollsOnAsAnAirlinerAndNeverJumpsNorBrakes) {
     const RollCutByAnOutage& cut = GetParam();
+    if (cut.openFault != nullptr) GTEST_SKIP() << "open fault: " << cut.openFault;
     const std::uint32_t hex = 0x4A1020;
     const std::string cs = "KLM620";
     bufferedStart = cut.firstSeen_s > -kDepartureRollFrom_s;
@@ -304,7 +306,14 @@ TEST_P(RollCutByAnOutageTest, RollsOnAsAnAirlinerAndNeverJumpsNorBrakes) {
 
 INSTANTIATE_TEST_SUITE_P(Outages, RollCutByAnOutageTest,
                          ::testing::Values(RollCutByAnOutage{"AsItRollsOff", 2.0}, RollCutByAnOutage{"EarlyOnItsRoll", 8.0},
-                                           RollCutByAnOutage{"NearItsLiftOffFirstSeenOnItsRoll", 38.0, 12.0}),
+                                           RollCutByAnOutage{"NearItsLiftOffFirstSeenOnItsRoll", 38.0, 12.0},
+                                           // The demo's TAP251: its records stop 15 m before the runway and come back
+                                           // 40 s later one record before its lift-off.
+                                           RollCutByAnOutage{"OnItsWayOntoTheRunway", -2.0, -kDepartureRollFrom_s,
+                                                             "the records back at 142 kt on the runway and then "
+                                                             "airborne are dropped but the airborne ones from 164 kt, "
+                                                             "the motion runs to them from a standstill, and the "
+                                                             "vehicle is put on it 300 m on"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
