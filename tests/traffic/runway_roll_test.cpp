@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,8 @@ struct RollCutByAnOutage {
     double firstSeen_s = -kDepartureRollFrom_s;  // after the roll began
     const char* openFault = nullptr;
 };
+
+void PrintTo(const RollCutByAnOutage& cut, std::ostream* os) { *os << cut.name; }
 
 std::vector<feed::LiveTrafficRecord> lf_departureCutByAnOutage(std::uint32_t hexId, const std::string& callsign,
                                                                double outageFrom_s, double firstSeen_s) {
