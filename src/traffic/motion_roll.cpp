@@ -38,6 +38,7 @@ constexpr std::size_t kTurnOffLookAhead = 2;  // records (4 s) ahead
 constexpr double kTurnOff_rad = 8.0 * core::kRadiansPerDegree;
 constexpr double kTurnOff_m = 15.0;
 constexpr double kRollCreatedHere_m = 1.0;
+constexpr double kRollCutAhead_m = 100.0;  // a record across a cut this far on along its track: further down the runway
 constexpr double kRollKnotsPerMps = 3600.0 / core::kMetresPerNm;
 constexpr double kRollMetresPerDegLat = 60.0 * core::kMetresPerNm;
 constexpr double kRollMetresPerKnotSecond = core::kMetresPerNm / 3600.0;
@@ -464,12 +465,51 @@ void lf_rollOnFromCreation(SimAircraft& aircraft) {
     motion.targetHeading_rad = aircraft.heading_rad;
 }
 
+// Standing at the runway or early on its roll when an outage of the service cut its records,
+// which come back with it climbing away, the aircraft has no runway line from its records (too
+// few of them were fast on the ground): the line runs along the first record after the cut,
+// back from where it lies, when the aircraft stands on it. (Records that come back still on the
+// ground, rolling, are lf_taxiOntoTheRunwayAcrossCutRecords's.) Without it the
+// aircraft ran to that record at the even pace of the leg, some 100 kt from a standstill; the
+// vehicle that drives it on the ground, gaining as an airliner does, fell 300 m behind and was
+// put on it, 300 m within one frame.
+void lf_runwayAcrossCutRecords(SimAircraft& aircraft) {
+    MotionState& motion = aircraft.motion;
+    const auto& samples = aircraft.samples;
+    const TrackSample& from = samples[0];
+    const TrackSample& record = samples[1];
+    if (motion.runwayPoint || motion.landingRoll || record.stationary || lf_isRollRecord(from) ||
+        record.recordTime_s - from.recordTime_s <= kCutRecordsGap_s || !record.airborne)
+        return;
+    const double track_rad = record.track_deg * core::kRadiansPerDegree;
+    const RollFrame frame(record.position());
+    const core::Position here = aircraft.position();
+    const double ahead_m = -(std::sin(track_rad) * frame.east(here) + std::cos(track_rad) * frame.north(here));
+    const double side_m = std::cos(track_rad) * frame.east(here) - std::sin(track_rad) * frame.north(here);
+    if (ahead_m <= kRollCutAhead_m || std::fabs(side_m) > kRollOnRunway_m) return;
+    motion.runwayPoint = record.position();
+    motion.runwayHeading_rad = lf_wrapHeading(track_rad);
+}
+
+// Rolling down the runway at a roll's pace, the aircraft is on its take-off roll, flagged or not:
+// only records that came while it was in the simulator flagged it, so one whose roll the
+// service's first answer showed, and whose records an outage then cut on the roll, ran it as a
+// taxi. Its track prolonged as a taxi's, it stood still at once at 147 kt; the vehicle that
+// drives it on the ground braked at 7 kt/s (the demo's DLH150: 146 to 113 kt, 5.4 kt within a
+// second, and a lift-off at 114 kt), ran 300 m past it and was put back on it.
+void lf_flagTheTakeOffRoll(SimAircraft& aircraft) {
+    if (aircraft.motion.takeOffRoll || aircraft.motion.pace_nm * kTicksPerHour < kRollRecord_kt) return;
+    lf_startTakeOffRoll(aircraft);
+}
+
 }  // namespace
 
 bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
     MotionState& motion = aircraft.motion;
     auto& samples = aircraft.samples;
-    if (!aircraft.onGround || samples.size() < 2 || samples[1].stationary || !lf_rollUnderWay(aircraft)) return false;
+    if (!aircraft.onGround || samples.size() < 2 || samples[1].stationary) return false;
+    lf_runwayAcrossCutRecords(aircraft);
+    if (!lf_rollUnderWay(aircraft)) return false;
     lf_fitRunway(aircraft);
     if (!motion.runwayPoint) return false;
     lf_rollOnFromCreation(aircraft);
@@ -479,6 +519,7 @@ bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
     if (std::fabs(place.side_m) > kRollOnRunway_m || (!standing && std::fabs(place.off_rad) > kRollOnRunway_rad))
         return false;
     lf_planLegAlongRunway(aircraft, tick, standing, place, kRollRateMax_ktps);
+    lf_flagTheTakeOffRoll(aircraft);
     return true;
 }
 

@@ -59,8 +59,12 @@ void lf_rotationCheck(SimAircraft& aircraft) {
         lf_liftOffAtAnAirlinersSpeed(aircraft, lf_liftOffClimbStep(aircraft, climbA));
         return;
     }
+    // Toward the next sample's altitude, no steeper than an airliner climbs away: lifted off
+    // late behind records cut by an outage of the service, a departure aimed at a record 1,400 ft
+    // up and due 8 s later, and climbed at 7,700 ft/min.
     const std::int32_t ticks = std::max(kMinLegTicks, samples[1].dueTick - lf_currentTick());
-    lf_liftOffAtAnAirlinersSpeed(aircraft, std::max(0.1, samples[1].alt_ft - aircraft.alt_ft) / ticks);
+    const double climb_ft = std::max(0.1, samples[1].alt_ft - aircraft.alt_ft) / ticks;
+    lf_liftOffAtAnAirlinersSpeed(aircraft, std::min(climb_ft, kMaxClimb_fpm / 6000.0));
 }
 
 // A helicopter needs no take-off run: it lifts off toward its first airborne sample at whatever

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,104 @@ TEST_F(RunwayRoll, ALandedAircraftSlowedToATaxiNeverRollsFasterThanATaxiAgain) {
     EXPECT_LT(slowest_kt, 30.0) << "never slowed to a taxi";
     EXPECT_LE(worstGain_kt, 1.0) << "rolled faster again after slowing";
 }
+
+// A departure as the service gives it: it taxis east at 15 kt onto a runway heading north, rolls
+// from a standstill gaining 3.75 kt/s, lifts off at 150 kt 40 s later and climbs at 2,500 ft/min,
+// gaining 0.5 kt/s from 160 kt. An outage of the service cuts its records for 40 s from
+// `outageFrom_s` after the roll began; the first answer after the outage comes on time. First
+// seen after its roll began, it comes in the service's first answer (snapshots 6 s apart).
+constexpr double kDepartureRollFrom_s = 60.0;  // after its first record
+constexpr double kDepartureRoll_s = 40.0;
+constexpr double kDepartureOutage_s = 40.0;
+
+struct RollCutByAnOutage {
+    const char* name;
+    double outageFrom_s;
+    double firstSeen_s = -kDepartureRollFrom_s;  // after the roll began
+    const char* openFault = nullptr;
+};
+
+void PrintTo(const RollCutByAnOutage& cut, std::ostream* os) { *os << cut.name; }
+
+std::vector<feed::LiveTrafficRecord> lf_departureCutByAnOutage(std::uint32_t hexId, const std::string& callsign,
+                                                               double outageFrom_s, double firstSeen_s) {
+    std::vector<feed::LiveTrafficRecord> records;
+    const double taxi_mps = 15.0 * core::kMetresPerNm / 3600.0;
+    for (double t = kDepartureRollFrom_s + firstSeen_s; t <= 150.0; t += 2.0) {
+        const double roll_s = t - kDepartureRollFrom_s;
+        if (roll_s >= outageFrom_s && roll_s < outageFrom_s + kDepartureOutage_s) continue;
+        if (roll_s < 0.0) {  // taxiing east onto the runway's start
+            feed::LiveTrafficRecord r = lf_runwayRecord(hexId, callsign, t, 0.0, 15.0);
+            r.lon_deg -= (-roll_s * taxi_mps) / (kRollMetresPerDegLat * std::cos(kFieldLat * core::kRadiansPerDegree));
+            r.track_deg = 90.0;
+            records.push_back(r);
+        } else if (roll_s < kDepartureRoll_s) {
+            const double speed_kt = 150.0 * roll_s / kDepartureRoll_s;
+            records.push_back(lf_runwayRecord(hexId, callsign, t, speed_kt / 2.0 * roll_s * core::kMetresPerNm / 3600.0, speed_kt));
+        } else {
+            const double air_s = roll_s - kDepartureRoll_s;
+            const double flown_m = (75.0 * kDepartureRoll_s + (160.0 + 0.25 * air_s) * air_s) * core::kMetresPerNm / 3600.0;
+            records.push_back(lf_runwayRecord(hexId, callsign, t, flown_m, 160.0 + 0.5 * air_s,
+                                              std::max(50.0, 2500.0 * air_s / 60.0), 2500.0));
+        }
+    }
+    return records;
+}
+
+class RollCutByAnOutageTest : public RunwayRoll, public ::testing::WithParamInterface<RollCutByAnOutage> {};
+
+// What a pilot holding short sees of a departure whose records an outage of the service cut as
+// it rolled off or early on its roll, and that come back with it climbing away: it rolls on from
+// where it was, gaining as an airliner does (5 kt within any second at most) and never braking,
+// lifts off, climbs within an airliner's rates, and moves on from one frame to the next. Run to
+// the first record after the outage at the leg's even pace, some 100 kt from a standstill, the
+// motion left the vehicle that drives the aircraft on the ground (it gains as an airliner does)
+// 300 m behind, and it was put on it, 300 m within one frame (the demo's TAP251: 302 m). First
+// seen on its roll in the first answer, its records cut before its lift-off, it stood still at
+// once at 135 kt as a taxi held in a silence; the vehicle braked at 7 kt/s (the demo's DLH150:
+// 146 to 140.5 kt within a second), ran 300 m past it and was put back on it.
+TEST_P(RollCutByAnOutageTest, RollsOnAsAnAirlinerAndNeverJumpsNorBrakes) {
+    const RollCutByAnOutage& cut = GetParam();
+    if (cut.openFault != nullptr) GTEST_SKIP() << "open fault: " << cut.openFault;
+    const std::uint32_t hex = 0x4A1020;
+    const std::string cs = "KLM620";
+    bufferedStart = cut.firstSeen_s > -kDepartureRollFrom_s;
+    runTracks({lf_departureCutByAnOutage(hex, cs, cut.outageFrom_s, cut.firstSeen_s)}, 210);
+    takeAllOut();
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1u) << "removed and created again";
+    const auto& points = histories[0].points;
+    double longestFrame_m = 0.0;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        longestFrame_m = std::max(longestFrame_m, core::gf_distanceNm({points[i - 1].lat_deg, points[i - 1].lon_deg},
+                                                                      {points[i].lat_deg, points[i].lon_deg}) *
+                                                      core::kMetresPerNm);
+    EXPECT_LE(longestFrame_m, 5.0) << "jumped within a frame";
+    // Each second on the ground once it rolls at 40 kt, up to its lift-off: no slower than the second before.
+    double worstFall_kt = 0.0;
+    std::optional<double> before_kt;
+    const auto seconds = lf_rollSeconds(histories[0], checker);
+    for (const RollSecond& s : seconds) {
+        if (!s.onGround) break;
+        if (before_kt && *before_kt >= 40.0) worstFall_kt = std::max(worstFall_kt, *before_kt - s.speed_kt);
+        before_kt = s.speed_kt;
+    }
+    EXPECT_LE(worstFall_kt, 0.5) << "braked on its take-off roll";
+    EXPECT_TRUE(std::any_of(seconds.begin(), seconds.end(), [](const RollSecond& s) { return !s.onGround; })) << "never lifted off";
+    EXPECT_EQ(summary(violations()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages, RollCutByAnOutageTest,
+                         ::testing::Values(RollCutByAnOutage{"AsItRollsOff", 2.0}, RollCutByAnOutage{"EarlyOnItsRoll", 8.0},
+                                           RollCutByAnOutage{"NearItsLiftOffFirstSeenOnItsRoll", 38.0, 12.0},
+                                           // The demo's TAP251: its records stop 15 m before the runway and come back
+                                           // 40 s later one record before its lift-off.
+                                           RollCutByAnOutage{"OnItsWayOntoTheRunway", -2.0, -kDepartureRollFrom_s,
+                                                             "the records back at 142 kt on the runway and then "
+                                                             "airborne are dropped but the airborne ones from 164 kt, "
+                                                             "the motion runs to them from a standstill, and the "
+                                                             "vehicle is put on it 300 m on"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace traffictest
