@@ -25,9 +25,6 @@ const std::vector<OpenFault>& gf_openFaults() {
           "Profiles/MotionProfiles.FollowTheFeedHandedUnevenly/MixedReceiversDescendingTurnToFinal_Draw2",
           "Profiles/MotionProfiles.*/ReceiverRunsLevelTurn_Draw1",
           "Profiles/MotionProfiles.*/ReceiverRunsTurningClimbOut_Draw0"}},
-        {"track",
-         "an arrival whose turn off the runway an outage cuts leaves the runway up to 25.1 m off its records' way",
-         {"Outages/DemoOutageSweep.*/From20sFor25s"}},
     };
     return faults;
 }
