@@ -123,10 +123,10 @@ TEST_F(GroundAsAnAirliner, ATaxiThroughAnOutageChangesSpeedAsAnAirliner) {
 }
 
 // The demo's E11 arrival taxiing at 30 kt on 328° when the service goes for 40 s: its next
-// record, 42 s on, lies 560 m away on 39°. Its records silent, it goes on along its course at a
-// slow taxi's pace before it holds, not at its speed: no farther than its braking to 10 kt and the
-// silence's 9 s at it (some 115 m). It taxied on at 30 kt, stopped 220 m past its last record and
-// came back across the grass, up to 190 m off the way between the records.
+// record, 42 s on, lies 560 m away on 39°. Its records silent, it goes on along its course at an
+// ordinary taxi's pace before it holds, not at its speed: no farther than its braking to 15 kt
+// and the silence's 9 s at it (some 127 m). It taxied on at 30 kt, stopped 220 m past its last
+// record and came back across the grass, up to 190 m off the way between the records.
 TEST_F(GroundAsAnAirliner, ATaxiWhoseRecordsStopSlowsToHoldNearItsLastRecord) {
     ScriptedFlight flight;
     flight.start = lf_taxiStart(0x484a05, "KLM1705", 328.0, 30.0);
@@ -149,7 +149,7 @@ TEST_F(GroundAsAnAirliner, ATaxiWhoseRecordsStopSlowsToHoldNearItsLastRecord) {
         const double north_m = (p.lat_deg - last->lat_deg) * 60.0 * core::kMetresPerNm;
         past_m = std::max(past_m, east_m * std::sin(course_rad) + north_m * std::cos(course_rad));
     }
-    EXPECT_LE(past_m, 115.0);
+    EXPECT_LE(past_m, 127.0);
 }
 
 // Stops the motion runs into at speed, each kept on the reported track (within 25 m, a turn
