@@ -40,6 +40,7 @@ constexpr double kLandingRollLagAtMost_m = 50.0;
 constexpr double kTaxiBrake_mps2 = 3.0 * kMpsPerKt;
 constexpr double kSlowRollBrake_mps2 = 3.8 * kMpsPerKt;
 constexpr double kRollBrake_mps2 = 7.0 * kMpsPerKt;
+constexpr std::int32_t kStillARoll_ticks = 800;  // a landing roll's braking, since its runway roll's speed
 // The braking the vehicle plans with toward a slower target: below what it may brake, so that
 // the last metres are reached on its own rate.
 constexpr double kPlannedBrake_mps2 = vehicle::kPlannedBrake_mps2;
@@ -253,6 +254,21 @@ bool lf_brakingOnItsLandingRoll(const SimAircraft& aircraft, double speed_mps, d
            behind_m < kLandingRollLagAtMost_m;
 }
 
+// Within some seconds of its landing roll's speeds, a vehicle that has run past its target, which
+// runs to the last record before a cut in the records, brakes as a landing roll does, up to some
+// 7 kt/s, not at a slow roll's 3.8 kt/s: the motion stops where the records stop before an outage
+// of the service, and an arrival running ahead of its records stops there from its roll. Braked
+// at 3.8 kt/s from 34 kt, a vehicle ran 48 m past its target, stopped on the runway, and looped
+// round toward the records that came back 290 m off to the side, 69 m off their way. Later on its
+// ground run it brakes as a taxi does.
+bool lf_pastItsTargetOnTheLandingRoll(const SimAircraft& aircraft, double behind_m) {
+    const auto& samples = aircraft.samples;  // the first is the one the motion runs to
+    const bool toTheLastBeforeACut =
+        samples.size() == 1 || (samples.size() >= 2 && samples[1].recordTime_s - samples[0].recordTime_s > kCutRecordsGap_s);
+    return aircraft.motion.landingRoll && toTheLastBeforeACut && behind_m < 0.0 &&
+           aircraft.vehicle.ticksSinceARoll < kStillARoll_ticks;
+}
+
 // The rates of speed an airliner has: a taxi gains 1-3 kt/s and slows up to 3 kt/s, a take-off
 // roll gains 3-5 kt/s, a landing roll brakes up to some 7 kt/s, a first climb changes 1-3 kt/s
 // (driven on after the lift-off, less than the 4 kt within a second the air allows).
@@ -261,7 +277,7 @@ double lf_speedChangeLimit_mps(const SimAircraft& aircraft, double speed_mps, bo
     if (!aircraft.onGround) return kClimbOutChange_mps2 * kTick_s;
     if (gaining && lf_brakingOnItsLandingRoll(aircraft, speed_mps, behind_m)) return 0.0;
     if (!gaining) {
-        if (roll) return kRollBrake_mps2 * kTick_s;
+        if (roll || lf_pastItsTargetOnTheLandingRoll(aircraft, behind_m)) return kRollBrake_mps2 * kTick_s;
         return (aircraft.motion.landingRoll ? kSlowRollBrake_mps2 : kTaxiBrake_mps2) * kTick_s;
     }
     if (roll) return kTakeOffGain_mps2 * kTick_s;
@@ -527,6 +543,7 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const double newSpeed = std::max(0.0, speed + change);
     const bool nowReversing = newSpeed == 0.0 ? pushed : reversing;
     v.speed_mps = nowReversing ? -newSpeed : newSpeed;
+    v.ticksSinceARoll = newSpeed >= kRollAbove_mps ? 0 : std::min(v.ticksSinceARoll + 1, 1'000'000);
 
     // The nose turns only with motion, on the smallest turn the gear (or the tug) allows.
     const double radius = nowReversing ? kPushTurnRadius_m : kTaxiTurnRadius_m;

@@ -31,6 +31,7 @@ constexpr double kMinObjectId = 3;
 constexpr double kOwnAirportReach_nm = 10.0;  // an airport's elevation holds around its runways
 constexpr double kTaxiOnAbove_kt = 5.0;        // slower, a taxi that stops at its last record
 constexpr std::int32_t kTaxiOnUntilCounter = 8;  // three prolonged samples: some 9 s
+constexpr double kSilentTaxi_kt = 15.0;  // an ordinary taxi's pace: a taxi whose records stop goes on no faster
 constexpr std::size_t kScatterLookAhead = 6;                    // samples: 12 s at the service's cadence
 
 bool lf_hasObject(const SimAircraft& aircraft) { return aircraft.objectId >= kMinObjectId; }
@@ -61,10 +62,12 @@ bool lf_startProlonging(SimAircraft& aircraft) {
     return true;
 }
 
-// A taxi whose records stop goes on along its course at its speed for the first few seconds
-// of the silence, as a taxiing airliner does, before it is held where it got to. Stopped at
-// once, a departure taxiing at 9 kt whose next record came 35 s later rolling down the runway
-// stood still, then crawled after it and lifted off 13 s late.
+// A taxi whose records stop goes on along its course for the first few seconds of the silence,
+// as a taxiing airliner does, before it is held where it got to; no faster than an ordinary taxi,
+// for the records that come back may lie anywhere, and the way it ran on is way to come back. Stopped
+// at once, a departure taxiing at 9 kt whose next record came 35 s later rolling down the runway
+// stood still, then crawled after it and lifted off 13 s late. Run on at its 30 kt, a taxi whose
+// records stopped for 40 s stopped 220 m past its last record and came back across the grass.
 bool lf_taxisOnInSilence(const SimAircraft& aircraft, const TrackSample& last) {
     return aircraft.phase == PhaseTaxi && !last.stationary && last.groundSpeed_kt >= kTaxiOnAbove_kt &&
            aircraft.curveCounter >= kTaxiOnUntilCounter;
@@ -115,6 +118,8 @@ TrackSample lf_prolongedSample(SimAircraft& aircraft) {
             s.groundSpeed_kt = 0.0;
             s.stationary = true;
             return s;
+        } else {
+            s.groundSpeed_kt = std::min(s.groundSpeed_kt, kSilentTaxi_kt);
         }
     } else if (motion.approach) {
         s.groundSpeed_kt = lf_prolongAir(s.groundSpeed_kt, motion.approach);

@@ -205,6 +205,7 @@ struct GroundVehicle {
     std::int32_t airTicks = 0;
     double liftOffHeadingOffset_rad = 0.0;
     bool liftedOffARoll = false;  // a take-off roll's lift-off (the heading sent is the motion's)
+    std::int32_t ticksSinceARoll = 1'000'000;  // since it last rolled at a runway roll's speed
     // How far it may go along its nose before it holds behind a live aircraft ahead on the ground
     // (ground_separation.h); very large when none is in its way.
     double roomAhead_m = 1e9;

@@ -138,10 +138,18 @@ std::optional<ReportedPoint> cornerAcrossGroundGap(const ReportedPoint& a, const
 // which reaches some 2.7 radii beyond where it began to turn: the distance beyond that reach
 // from the point of the reversal counts as off its track. No real taxi pivots where it stands.
 // The records where the ground records reverse so, found once for a track.
-std::vector<std::size_t> reversalsOnTheSpot(const std::vector<ReportedPoint>& track) {
+std::vector<TurnRoundAt> reversalsOnTheSpot(const std::vector<ReportedPoint>& track) {
     constexpr double kDistinct_m = 2.0;
     constexpr double kReversal_rad = 120.0 * core::kRadiansPerDegree;
-    std::vector<std::size_t> found;
+    // Across a cut on the ground (an outage) whose next record lies more than 90° off the way into
+    // it, the aircraft stopped where its records stopped and the records came back behind its
+    // wing: it turns toward them on its loop too, from where it could stop, a landing roll's
+    // braking (7 kt/s) past the record. An arrival whose records stopped at 27 kt on the runway
+    // and came back 290 m off, 97° from the runway, stopped 6 m past the last one and looped
+    // round on a 20 m radius, 29 m off the straight line between them.
+    constexpr double kTurnAcrossCut_rad = 90.0 * core::kRadiansPerDegree;
+    constexpr double kStopBrake_mps2 = 7.0 * kMetresPerKt_s;
+    std::vector<TurnRoundAt> found;
     if (track.empty()) return found;
     const Flat flat{std::cos(track.front().lat_deg * core::kRadiansPerDegree)};
     const auto x = [&](std::size_t i) { return flat.east(track[i].lon_deg); };
@@ -163,19 +171,27 @@ std::vector<std::size_t> reversalsOnTheSpot(const std::vector<ReportedPoint>& tr
         const auto on = way_rad(i, +1);
         if (!back || !on) continue;
         const double into = *back + core::kPi;
-        if (std::fabs(std::remainder(*on - into, 2.0 * core::kPi)) > kReversal_rad) found.push_back(i);
+        const double turn = std::fabs(std::remainder(*on - into, 2.0 * core::kPi));
+        const bool cut = cutOnTheGround(track[i], track[i + 1], std::hypot(x(i + 1) - x(i), y(i + 1) - y(i)));
+        if (cut && turn > kTurnAcrossCut_rad) {
+            const double speed_mps = track[i].groundSpeed_kt * kMetresPerKt_s;
+            found.push_back({i, speed_mps * speed_mps / (2.0 * kStopBrake_mps2)});
+        } else if (turn > kReversal_rad) {
+            found.push_back({i, 0.0});
+        }
     }
     return found;
 }
 
 double distanceBeyondTurnRound_m(const TrajectoryPoint& point, const std::vector<ReportedPoint>& track,
-                                 const std::vector<std::size_t>& reversals, double reach_m) {
+                                 const std::vector<TurnRoundAt>& reversals, double reach_m) {
     const Flat flat{std::cos(point.lat_deg * core::kRadiansPerDegree)};
     double best = std::numeric_limits<double>::infinity();
-    for (const std::size_t i : reversals) {
-        const double from_m = std::hypot(flat.east(point.lon_deg) - flat.east(track[i].lon_deg),
-                                         flat.north(point.lat_deg) - flat.north(track[i].lat_deg));
-        best = std::min(best, std::max(0.0, from_m - reach_m));
+    for (const TurnRoundAt& at : reversals) {
+        const ReportedPoint& r = track[at.record];
+        const double from_m = std::hypot(flat.east(point.lon_deg) - flat.east(r.lon_deg),
+                                         flat.north(point.lat_deg) - flat.north(r.lat_deg));
+        best = std::min(best, std::max(0.0, from_m - reach_m - at.runOn_m));
     }
     return best;
 }

@@ -291,6 +291,13 @@ struct CheckReport {
     std::vector<Violation> openFaults;
 };
 
+// A ground record where the way reverses on the spot, and how far the aircraft may run on past
+// it before it loops round (stopping from a cut record's speed).
+struct TurnRoundAt {
+    std::size_t record = 0;
+    double runOn_m = 0.0;
+};
+
 class TrajectoryChecker {
 public:
     TrajectoryChecker(TerrainFt terrain, TrajectoryLimits limits = {});
@@ -318,7 +325,7 @@ private:
     struct Feed {
         std::vector<ReportedPoint> track;  // as given, with the corners across ground gaps
         std::vector<ReportedPoint> due;    // those with a due time, oldest due first
-        std::vector<std::size_t> reversals;  // the ground records where the way reverses on the spot
+        std::vector<TurnRoundAt> reversals;  // the ground records where the way reverses on the spot
     };
     // A history as the simulator showed it (gf_shownHistory), with what every rule asks of it
     // worked out once.

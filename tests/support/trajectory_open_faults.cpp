@@ -12,11 +12,8 @@
 namespace testsupport {
 
 const std::vector<OpenFault>& gf_openFaults() {
-    static const std::vector<OpenFault> faults{
-        {"track",
-         "an arrival whose turn off the runway an outage cuts leaves the runway up to 25.1 m off its records' way",
-         {"Outages/DemoOutageSweep.*/From20sFor25s"}},
-    };
+    // None open: a fault found and not yet mended is listed here, with the tests that show it.
+    static const std::vector<OpenFault> faults{};
     return faults;
 }
 

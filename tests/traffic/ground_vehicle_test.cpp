@@ -122,6 +122,36 @@ TEST_F(GroundAsAnAirliner, ATaxiThroughAnOutageChangesSpeedAsAnAirliner) {
     EXPECT_GE(m.minTurnRadius_m, 15.0) << m.text();
 }
 
+// The demo's E11 arrival taxiing at 30 kt on 328° when the service goes for 40 s: its next
+// record, 42 s on, lies 560 m away on 39°. Its records silent, it goes on along its course at an
+// ordinary taxi's pace before it holds, not at its speed: no farther than its braking to 15 kt
+// and the silence's 9 s at it (some 127 m). It taxied on at 30 kt, stopped 220 m past its last
+// record and came back across the grass, up to 190 m off the way between the records.
+TEST_F(GroundAsAnAirliner, ATaxiWhoseRecordsStopSlowsToHoldNearItsLastRecord) {
+    ScriptedFlight flight;
+    flight.start = lf_taxiStart(0x484a05, "KLM1705", 328.0, 30.0);
+    flight.recordEvery_s = 2.0;
+    flight.stretches = {{30.0, 328.0, 328.0, 30.0, 30.0}, {8.0, 328.0, 1.0, 30.0, 30.0}, {6.0, 1.0, 1.0, 30.0, 30.0},
+                        {4.0, 1.0, 39.0, 30.0, 30.0},    {60.0, 39.0, 39.0, 30.0, 30.0}};
+    const auto records = lf_without(flight.records(), 30.0, 72.0);
+    const auto last = std::find_if(records.begin(), records.end(),
+                                   [](const feed::LiveTrafficRecord& r) { return r.recordTime_s >= kStart_s + 30.0 - 1e-6; });
+    ASSERT_NE(last, records.end());
+    runTracks({records}, 110);
+    takeAllOut();
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1U);
+    const double course_rad = last->track_deg * core::kRadiansPerDegree;
+    const double cosLat = std::cos(last->lat_deg * core::kRadiansPerDegree);
+    double past_m = 0.0;  // the farthest it went on along its course past the record
+    for (const testsupport::TrajectoryPoint& p : histories.front().points) {
+        const double east_m = (p.lon_deg - last->lon_deg) * cosLat * 60.0 * core::kMetresPerNm;
+        const double north_m = (p.lat_deg - last->lat_deg) * 60.0 * core::kMetresPerNm;
+        past_m = std::max(past_m, east_m * std::sin(course_rad) + north_m * std::cos(course_rad));
+    }
+    EXPECT_LE(past_m, 127.0);
+}
+
 // Stops the motion runs into at speed, each kept on the reported track (within 25 m, a turn
 // round within its loop of the reversal), as the checker holds it:
 // - a taxi at 15 kt that stops within a record (the feed's last records stand): its stop

@@ -530,6 +530,34 @@ TEST(TrajectoryTrack, WhereTheRecordsReverseOnTheSpotTheTrackAllowsATurnRoundsLo
     }
 }
 
+// An outage of the service cut a landing roll's records at 27 kt on the runway heading east; the
+// first record after it lies 200 m off to the south, 110° from the runway. The aircraft stops
+// where its records stopped, within a landing roll's braking (27 m), and loops round toward the
+// record on a 20 m radius: it keeps to the track, though its loop lies up to 30 m off the
+// straight line between the records. Looping round 80 m on, it strays.
+TEST(TrajectoryTrack, AcrossACutWhoseRecordLiesBehindTheWingTheTrackAllowsALoopWhereItStopped) {
+    struct Case {
+        const char* name;
+        double runOn_s;  // at 10 kt, past the last record
+        bool passes;
+    };
+    for (const Case c : {Case{"looping 10 m on", 2.0, true}, Case{"looping 80 m on", 15.5, false}}) {
+        Flight f(kGround_ft, 90);
+        f.fly(27, 6);
+        const TrajectoryPoint start = f.history.points.front();
+        const TrajectoryPoint lastBeforeTheCut = f.history.points.back();
+        f.fly(10, c.runOn_s).fly(10, 110 / 14.7, 14.7).fly(10, 40);
+        const TrajectoryPoint firstAfterTheCut = f.history.points.back();
+        TrajectoryChecker checker_ = checker();
+        checker_.setReportedTrack("TST1", {{start.lat_deg, start.lon_deg, 27.3, false, -1, 90.0},
+                                           {lastBeforeTheCut.lat_deg, lastBeforeTheCut.lon_deg, 27.3, false, -1, 90.0},
+                                           {firstAfterTheCut.lat_deg, firstAfterTheCut.lon_deg, 10.0, false, -1, 200.0}});
+        std::vector<std::string> rules = rulesOf(checker_.check(f.history));
+        std::erase_if(rules, [](const std::string& rule) { return rule != "track"; });
+        EXPECT_EQ(rules.empty(), c.passes) << c.name;
+    }
+}
+
 // The catch-up jumps are counted apart from the broken rules, each with its ticks.
 TEST(TrajectoryCatchUp, JumpsThatTheirTicksAccountForAreReportedApart) {
     Flight f(5000, 90);
