@@ -50,7 +50,9 @@ TEST(MotionProfiles, RecordsComeEveryTwoSecondsAndMoveAtTheirSpeedWithinTheNoise
             // to the field covered two thirds of its speed on 070 and 250. Across a gap in the
             // records the aircraft may have stopped.
             const double slowest_m = std::min(a.groundSpeed_kt, b.groundSpeed_kt) * 1852.0 / 3600.0 * (apart_s - scatter_s);
-            if (apart_s <= 2.0 + 1e-6 + (p.everyTwoSeconds ? 0.0 : 1.0)) EXPECT_GE(metresBetween(a, b), slowest_m - 21.0) << i;
+            if (apart_s <= 2.0 + 1e-6 + (p.everyTwoSeconds ? 0.0 : 1.0)) {
+                EXPECT_GE(metresBetween(a, b), slowest_m - 21.0) << i;
+            }
             EXPECT_EQ(std::fmod(b.alt_ft, 25.0), 0.0) << i;
             if (!b.airborne) {
                 EXPECT_EQ(b.alt_ft, 0.0) << i;
