@@ -90,8 +90,11 @@ TEST(ParkMapMadePlace, TheParkedAircraftMadePlaceAndTheStandIsTheArrivals) {
         double metresShort;  // of E11, at the end
         parkmap::Stand::Use e11;
         bool parkedOnE11 = false;  // Log.txt: "E11     : KLM1366  arrived at stand"
+        bool createdOnTheTaxiway = false;  // an arrival, not one seen first on the stand
     } cases[]{
         {"standing on E11", 0.0, 0.0, parkmap::Stand::Live},
+        {"an arrival on E11's centre, its arrival not yet logged", 0.0, 0.0, parkmap::Stand::Arriving, false, true},
+        {"an arrival on E11's centre, parked there", 0.0, 0.0, parkmap::Stand::Live, true, true},
         {"parked 3 m short of E11's centre", 0.0, 3.0, parkmap::Stand::Live, true},
         {"stopped short of E11's centre", 0.0, 6.0, parkmap::Stand::Arriving},
         {"creeping onto E11", 1.5, 4.0, parkmap::Stand::Arriving},
@@ -108,6 +111,10 @@ TEST(ParkMapMadePlace, TheParkedAircraftMadePlaceAndTheStandIsTheArrivals) {
             lf_aircraft("KLM1112*", stands[2].lat, stands[2].lon, 120.0),
         };
         parkmap::Aircraft arrival = lf_aircraft("KLM1366", e11.lat - c.metresShort / kMetresPerDegree, e11.lon, kEnd_s);
+        if (c.createdOnTheTaxiway) {
+            arrival.createdLat = e11.lat - 300.0 / kMetresPerDegree;
+            arrival.createdLon = e11.lon;
+        }
         const auto [times, points] = lf_lastSecond(arrival.lat, arrival.lon, c.speed_mps);
         arrival.standing = parkmap::gf_stoodStillAtTheEnd(times, points);
         arrival.creeping = parkmap::gf_creptAtTheEnd(times, points);

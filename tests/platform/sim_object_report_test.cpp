@@ -126,12 +126,20 @@ TEST(SimObjectReport, TellsTheParkMapWhoHoldsEachStandWhoMadePlaceAndWhoLeftEarl
     // Its track (as sim-tracks.txt gives it): taxiing past A2 when the run ended.
     ASSERT_EQ(aircraft[4].tail, "DLH1607");
     aircraft[4].standing = parkmap::gf_stoodStillAtTheEnd({8.0, 9.0, 10.0}, {{52.0, 4.0009}, {52.0, 4.0010}, {52.0, 4.00115}});
-    // The arrival stopped on A1 half a second before the run ended holds it; creeping toward it
-    // at 2 kt, it did not yet.
+    // The arrival stopped on A1 half a second before the run ended holds it, parked there once
+    // Log.txt says it arrived (the window counts it then); creeping toward it at 2 kt, it did not
+    // yet.
     aircraft[0].standing = parkmap::gf_stoodStillAtTheEnd({8.0, 9.5, 10.0}, {{52.0, 3.99995}, {52.0, 4.000}, {52.0, 4.000}});
     ASSERT_TRUE(aircraft[0].standing);
     EXPECT_FALSE(parkmap::gf_stoodStillAtTheEnd({9.0, 9.5, 10.0}, {{52.0, 3.99997}, {52.0, 3.99998}, {52.0, 3.99999}}));
-    const parkmap::StandCounts counts = parkmap::gf_assignStandUse(stands, aircraft);
+    {
+        std::vector<parkmap::Stand> notYetLogged = stands;
+        std::vector<parkmap::Aircraft> same = aircraft;
+        parkmap::gf_assignStandUse(notYetLogged, same);
+        EXPECT_EQ(notYetLogged[0].use, parkmap::Stand::Arriving) << "on A1's centre, its arrival not yet logged";
+    }
+    const parkmap::StandCounts counts =
+        parkmap::gf_assignStandUse(stands, aircraft, {{}, {{"A1", "KLM5312"}}});
     EXPECT_EQ(stands[0].use, parkmap::Stand::Live);
     EXPECT_TRUE(stands[0].madePlace);
     EXPECT_TRUE(aircraft[1].madePlace);

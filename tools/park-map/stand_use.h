@@ -70,6 +70,9 @@ struct Aircraft {
     double lat = 0.0;
     double lon = 0.0;
     double removedAt_s = std::numeric_limits<double>::infinity();  // still there: never
+    // Where the simulator created it (the object report's "created at"); unknown: NaN.
+    double createdLat = std::numeric_limits<double>::quiet_NaN();
+    double createdLon = std::numeric_limits<double>::quiet_NaN();
     bool standing = true;  // stood still at the end of its track (static parked aircraft always)
     bool creeping = false;  // moved at a creep over the end of its track (an arrival onto its stand)
     bool madePlace = false;
@@ -98,6 +101,8 @@ inline std::optional<Aircraft> gf_parseObjectLine(const std::string& line) {
         return std::nullopt;
     Aircraft a{tail, lat, lon};
     a.objectId = id;
+    a.createdLat = lat0;
+    a.createdLon = lon0;
     const std::string removed = " nm, removed at ";
     if (const auto at = line.find(removed); at != std::string::npos)
         a.removedAt_s = std::atof(line.c_str() + at + removed.size());
@@ -283,13 +288,23 @@ inline bool gf_thereAtTheEnd(const Aircraft& a, const RunEnd& end) {
 
 namespace detail {
 
-// Whether a live aircraft standing on a stand is parked there, as the window counts it: it stands
-// on the stand's centre (where the program creates one seen there first), or Log.txt says it
-// arrived at that stand (an arrival that stops along the stand's line short of or beside the
-// centre). An arrival that pauses on the stand on its way in holds it but is not yet parked.
+// A circle smaller than 5 m still holds an aircraft standing on it.
+inline double lf_reach_m(const Stand& s) { return std::max(s.radius_m, 5.0); }
+
+// Created on the stand (seen there first), or where it was created is not known.
+inline bool lf_createdOn(const Stand& s, const Aircraft& a) {
+    return std::isnan(a.createdLat) || gf_metresBetween(s.lat, s.lon, a.createdLat, a.createdLon) <= lf_reach_m(s);
+}
+
+// Whether a live aircraft standing on a stand is parked there, as the window counts it: created
+// there, it stands on the stand's centre (where the program creates one seen there first), or
+// Log.txt says it arrived at that stand (an arrival that stops along the stand's line short of or
+// beside the centre). An arrival that pauses on the stand on its way in holds it but is not yet
+// parked, even on the centre: one that crept onto it as the run ended (at 0.2 kt, its arrival not
+// yet logged) counted as parked on the map, the window counting it not yet.
 inline bool lf_parkedLive(const Stand& s, const Aircraft& a, const std::vector<ArrivedLine>& arrivedLines) {
     constexpr double kOnCentre_m = 1.0;
-    return gf_metresBetween(s.lat, s.lon, a.lat, a.lon) <= kOnCentre_m ||
+    return (lf_createdOn(s, a) && gf_metresBetween(s.lat, s.lon, a.lat, a.lon) <= kOnCentre_m) ||
            std::any_of(arrivedLines.begin(), arrivedLines.end(),
                        [&](const ArrivedLine& line) { return line.stand == s.id && line.callsign == a.tail; });
 }
@@ -317,9 +332,6 @@ inline std::string lf_arrivalLogged(const std::vector<MadePlaceLine>& lines, con
         if (line.stand == s.id && line.tail == a.tail) return line.arrival;
     return {};
 }
-
-// A circle smaller than 5 m still holds an aircraft standing on it.
-inline double lf_reach_m(const Stand& s) { return std::max(s.radius_m, 5.0); }
 
 // The stand a live aircraft standing still outside every stand's circle at the end belongs to
 // because Log.txt says the program parked it there (its last "arrived at stand", not left since):
