@@ -332,13 +332,9 @@ TEST_P(RollCutByAnOutageTest, RollsOnAsAnAirlinerAndNeverJumpsNorBrakes) {
 INSTANTIATE_TEST_SUITE_P(Outages, RollCutByAnOutageTest,
                          ::testing::Values(RollCutByAnOutage{"AsItRollsOff", 2.0}, RollCutByAnOutage{"EarlyOnItsRoll", 8.0},
                                            RollCutByAnOutage{"NearItsLiftOffFirstSeenOnItsRoll", 38.0, 12.0},
-                                           // The demo's TAP251: its records stop 15 m before the runway and come back
-                                           // 40 s later one record before its lift-off.
-                                           RollCutByAnOutage{"OnItsWayOntoTheRunway", -2.0, -kDepartureRollFrom_s,
-                                                             "the records back at 142 kt on the runway and then "
-                                                             "airborne are dropped but the airborne ones from 164 kt, "
-                                                             "the motion runs to them from a standstill, and the "
-                                                             "vehicle is put on it 300 m on"}),
+                                           // The demo's TAP251: its records stop before the runway (31 m here) and
+                                           // come back 42 s later one record before its lift-off.
+                                           RollCutByAnOutage{"OnItsWayOntoTheRunway", -2.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
