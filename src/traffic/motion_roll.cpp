@@ -480,21 +480,13 @@ void lf_rollOnFromCreation(SimAircraft& aircraft) {
 
 // Rolling down the runway when its records come back, a departure that stood or taxied slowly
 // beside the runway's line rolls from where it stands straight to that record, a degree or less
-// off the line 1-2 km on: the checker's way between the records runs there. Regaining the
+// off the line 1-2 km on, along the way between its records. Regaining the
 // centre line at 2°, a departure whose records stopped 31 m before the runway, held 8 m before
 // its centre line, rolled 26 m off the way between its records.
 double lf_rollFromHereTo_rad(const core::Position& here, const TrackSample& record) {
     return core::gf_initialBearing(here, record.position());
 }
 
-// Standing at the runway or early on its roll when an outage of the service cut its records,
-// which come back with it climbing away, the aircraft has no runway line from its records (too
-// few of them were fast on the ground): the line runs along the first record after the cut,
-// back from where it lies, when the aircraft stands on it. (Records that come back still on the
-// ground, rolling, are lf_taxiOntoTheRunwayAcrossCutRecords's.) Without it the
-// aircraft ran to that record at the even pace of the leg, some 100 kt from a standstill; the
-// vehicle that drives it on the ground, gaining as an airliner does, fell 300 m behind and was
-// put on it, 300 m within one frame.
 // The fewest seconds an airliner's roll from the pace it has (gaining 5 kt/s up to the speed
 // of the record, then holding it) takes to the record's place, metres ahead.
 double lf_fastestRollTo_s(double from_kt, double record_kt, double ahead_m) {
@@ -506,6 +498,16 @@ double lf_fastestRollTo_s(double from_kt, double record_kt, double ahead_m) {
     return gain_s + (ahead_kts - gain_kts) / std::max(record_kt, 1.0);
 }
 
+// Standing at the runway or early on its roll when an outage of the service cut its records,
+// which come back with it climbing away, the aircraft has no runway line from its records (too
+// few of them were fast on the ground): the line runs along the first record after the cut,
+// back from where it lies, when the aircraft stands on it. Records that come back still on the
+// ground, rolling, are lf_taxiOntoTheRunwayAcrossCutRecords's while a roll from where the
+// aircraft stands still meets them in time; later, the line runs from there to the first of
+// them (the demo's TAP251, back at 142 kt 1.4 km down the runway 42 s on). Without it the
+// aircraft ran to that record at the even pace of the leg, some 100 kt from a standstill; the
+// vehicle that drives it on the ground, gaining as an airliner does, fell 300 m behind and was
+// put on it, 300 m within one frame.
 void lf_runwayAcrossCutRecords(SimAircraft& aircraft, std::int32_t tick) {
     MotionState& motion = aircraft.motion;
     const auto& samples = aircraft.samples;
