@@ -271,6 +271,7 @@ void lf_landed(SimAircraft& aircraft) {
         motion.landed = true;
         motion.slowestSinceLanding_kt = 1e9;
         motion.runwayPoint.reset();  // the runway it left is not the one it landed on
+        motion.runwayFromCutRecords = false;
         motion.touchdownHeading_rad = aircraft.heading_rad;
         motion.approach = false;
         lf_rollFromTouchdown(aircraft);

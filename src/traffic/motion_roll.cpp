@@ -363,6 +363,18 @@ double lf_rollGainLimit_ktps(double from_kt, double rateMax_ktps) {
     return from_kt < kRollSlowGainBelow_kt ? std::min(rateMax_ktps, kRollSlowGain_ktps) : rateMax_ktps;
 }
 
+// A roll set off late from a standstill across records cut by an outage gains at an airliner's
+// 4 kt/s (3 kt/s below 40 kt), short of the 5 kt/s (3.8) the vehicle driving it on the ground
+// gains at: the vehicle sets off only once the motion has drawn away from it, and must turn on
+// its wheels first where the motion pivoted. Gaining at the vehicle's own rates, the motion kept
+// the lag it took at the set-off (20 kt at 60 kt), and the vehicle fell 300 m behind before the
+// lift-off and was put on it.
+double lf_rollGainAcrossCutRecords_ktps(double from_kt) {
+    constexpr double kCutRollGain_ktps = 4.0;
+    constexpr double kCutRollSlowGain_ktps = 3.0;
+    return from_kt < kRollSlowGainBelow_kt ? kCutRollSlowGain_ktps : kCutRollGain_ktps;
+}
+
 // The leg to the next sample along the fitted centre line, from where the aircraft stands against
 // it: due when the feed is there, at the feed's speed and a share of the gap to it, changing
 // evenly from the present speed within the roll's rate.
@@ -396,7 +408,8 @@ void lf_planLegAlongRunway(SimAircraft& aircraft, std::int32_t tick, bool standi
     const double from_kt = motion.pace_nm * kTicksPerHour;
     const double gap_m = lf_gapToFeed_m(aircraft, feedNow_s, dirE, dirN);
     double to_kt = samples[1].groundSpeed_kt + gap_m / kRollCatchUp_s / kRollMetresPerKnotSecond;
-    const double gainMax_ktps = lf_rollGainLimit_ktps(from_kt, rateMax_ktps);
+    const double gainMax_ktps = motion.runwayFromCutRecords ? lf_rollGainAcrossCutRecords_ktps(from_kt)
+                                                            : lf_rollGainLimit_ktps(from_kt, rateMax_ktps);
     to_kt = std::clamp(to_kt, std::max(0.0, from_kt - rateMax_ktps * move_s), from_kt + gainMax_ktps * move_s);
     if (const std::optional<double> cap_kt = lf_landedPaceCap_kt(aircraft)) to_kt = std::min(to_kt, *cap_kt);
     RollLeg leg{(from_kt + to_kt) / 2.0 * move_s * kRollMetresPerKnotSecond, moveTicks};
@@ -465,21 +478,43 @@ void lf_rollOnFromCreation(SimAircraft& aircraft) {
     motion.targetHeading_rad = aircraft.heading_rad;
 }
 
+// Rolling down the runway when its records come back, a departure that stood or taxied slowly
+// beside the runway's line rolls from where it stands straight to that record, a degree or less
+// off the line 1-2 km on, along the way between its records. Regaining the
+// centre line at 2°, a departure whose records stopped 31 m before the runway, held 8 m before
+// its centre line, rolled 26 m off the way between its records.
+double lf_rollFromHereTo_rad(const core::Position& here, const TrackSample& record) {
+    return core::gf_initialBearing(here, record.position());
+}
+
+// The fewest seconds an airliner's roll from the pace it has (gaining 5 kt/s up to the speed
+// of the record, then holding it) takes to the record's place, metres ahead.
+double lf_fastestRollTo_s(double from_kt, double record_kt, double ahead_m) {
+    const double ahead_kts = ahead_m / kRollMetresPerKnotSecond;
+    const double gain_s = std::max(0.0, (record_kt - from_kt) / kRollRateMax_ktps);
+    const double gain_kts = (from_kt + record_kt) / 2.0 * gain_s;
+    if (gain_kts >= ahead_kts)
+        return (std::sqrt(from_kt * from_kt + 2.0 * kRollRateMax_ktps * ahead_kts) - from_kt) / kRollRateMax_ktps;
+    return gain_s + (ahead_kts - gain_kts) / std::max(record_kt, 1.0);
+}
+
 // Standing at the runway or early on its roll when an outage of the service cut its records,
 // which come back with it climbing away, the aircraft has no runway line from its records (too
 // few of them were fast on the ground): the line runs along the first record after the cut,
-// back from where it lies, when the aircraft stands on it. (Records that come back still on the
-// ground, rolling, are lf_taxiOntoTheRunwayAcrossCutRecords's.) Without it the
+// back from where it lies, when the aircraft stands on it. Records that come back still on the
+// ground, rolling, are lf_taxiOntoTheRunwayAcrossCutRecords's while a roll from where the
+// aircraft stands still meets them in time; later, the line runs from there to the first of
+// them (the demo's TAP251, back at 142 kt 1.4 km down the runway 42 s on). Without it the
 // aircraft ran to that record at the even pace of the leg, some 100 kt from a standstill; the
 // vehicle that drives it on the ground, gaining as an airliner does, fell 300 m behind and was
 // put on it, 300 m within one frame.
-void lf_runwayAcrossCutRecords(SimAircraft& aircraft) {
+void lf_runwayAcrossCutRecords(SimAircraft& aircraft, std::int32_t tick) {
     MotionState& motion = aircraft.motion;
     const auto& samples = aircraft.samples;
     const TrackSample& from = samples[0];
     const TrackSample& record = samples[1];
     if (motion.runwayPoint || motion.landingRoll || record.stationary || lf_isRollRecord(from) ||
-        record.recordTime_s - from.recordTime_s <= kCutRecordsGap_s || !record.airborne)
+        record.recordTime_s - from.recordTime_s <= kCutRecordsGap_s || !(record.airborne || lf_isRollRecord(record)))
         return;
     const double track_rad = record.track_deg * core::kRadiansPerDegree;
     const RollFrame frame(record.position());
@@ -487,8 +522,14 @@ void lf_runwayAcrossCutRecords(SimAircraft& aircraft) {
     const double ahead_m = -(std::sin(track_rad) * frame.east(here) + std::cos(track_rad) * frame.north(here));
     const double side_m = std::cos(track_rad) * frame.east(here) - std::sin(track_rad) * frame.north(here);
     if (ahead_m <= kRollCutAhead_m || std::fabs(side_m) > kRollOnRunway_m) return;
+    // A roll record that a roll from here still meets in time is the taxi's, which turns onto the
+    // runway where the record's way back meets its course and sets off there (motion_ground.cpp).
+    if (!record.airborne &&
+        lf_fastestRollTo_s(motion.pace_nm * kTicksPerHour, record.groundSpeed_kt, ahead_m) <= (record.dueTick - tick) / 100.0)
+        return;
     motion.runwayPoint = record.position();
-    motion.runwayHeading_rad = lf_wrapHeading(track_rad);
+    motion.runwayHeading_rad = lf_wrapHeading(record.airborne ? track_rad : lf_rollFromHereTo_rad(here, record));
+    motion.runwayFromCutRecords = true;
 }
 
 // Rolling down the runway at a roll's pace, the aircraft is on its take-off roll, flagged or not:
@@ -508,7 +549,7 @@ bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
     MotionState& motion = aircraft.motion;
     auto& samples = aircraft.samples;
     if (!aircraft.onGround || samples.size() < 2 || samples[1].stationary) return false;
-    lf_runwayAcrossCutRecords(aircraft);
+    lf_runwayAcrossCutRecords(aircraft, tick);
     if (!lf_rollUnderWay(aircraft)) return false;
     lf_fitRunway(aircraft);
     if (!motion.runwayPoint) return false;

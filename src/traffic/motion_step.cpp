@@ -285,6 +285,7 @@ void lf_takeOff(SimAircraft& aircraft, double climbStep_ft) {
     motion.climbTarget_ft = climbStep_ft;
     motion.climbChange_ft = kClimbChange_fpmps / 6000.0 / 100.0;
     motion.runwayPoint.reset();  // the next take-off finds its own runway
+    motion.runwayFromCutRecords = false;
     lf_leaveGroundCurve(aircraft);
     if (!motion.takeOffRoll) lf_startTakeOffRoll(aircraft);
     aircraft.setPhase(PhaseTakeOff);

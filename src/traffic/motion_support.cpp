@@ -30,7 +30,7 @@ constexpr std::int32_t kStandProlongTicks = 60480000;  // a week
 constexpr double kMinObjectId = 3;
 constexpr double kOwnAirportReach_nm = 10.0;  // an airport's elevation holds around its runways
 constexpr double kTaxiOnAbove_kt = 5.0;        // slower, a taxi that stops at its last record
-constexpr std::int32_t kTaxiOnUntilCounter = 8;  // three prolonged samples: some 9 s
+constexpr std::int32_t kTaxiOnUntilCounter = 10;  // one prolonged sample: some 3 s
 constexpr double kSilentTaxi_kt = 15.0;  // an ordinary taxi's pace: a taxi whose records stop goes on no faster
 constexpr std::size_t kScatterLookAhead = 6;                    // samples: 12 s at the service's cadence
 
@@ -68,6 +68,9 @@ bool lf_startProlonging(SimAircraft& aircraft) {
 // at once, a departure taxiing at 9 kt whose next record came 35 s later rolling down the runway
 // stood still, then crawled after it and lifted off 13 s late. Run on at its 30 kt, a taxi whose
 // records stopped for 40 s stopped 220 m past its last record and came back across the grass.
+// Three seconds of it: run on for 9 s, a departure whose records stopped 31 m before the runway
+// crossed it and held 39 m beyond its centre line, off the runway its records came back rolling
+// down 42 s later.
 bool lf_taxisOnInSilence(const SimAircraft& aircraft, const TrackSample& last) {
     return aircraft.phase == PhaseTaxi && !last.stationary && last.groundSpeed_kt >= kTaxiOnAbove_kt &&
            aircraft.curveCounter >= kTaxiOnUntilCounter;

@@ -49,6 +49,28 @@ bool lf_positionBacksTheSpeedJump(const feed::LiveTrafficRecord& record, const T
     return std::fabs(moved_kt - record.groundSpeed_kt) < std::fabs(moved_kt - last.groundSpeed_kt);
 }
 
+// Across records cut by an outage of the service, the positions' mean speed over the gap backs a
+// change from the sample's speed to the record's that an airliner makes within its rates (5 kt/s
+// at most, gaining or braking) somewhere in the gap: the mean lies between what the change made
+// at the gap's end and at its start give. A departure whose records stopped as it taxied onto
+// the runway at 15 kt (held at 0 kt in the silence) and came back 42 s later rolling at 142 kt
+// 1.4 km down the runway went 64 kt on the mean, nearer the held 0 kt than the record's 142:
+// that record and the airborne ones after it up to 164 kt were all dropped, and the motion ran
+// to the first one taken from a standstill.
+bool lf_gapBacksTheSpeedChange(const feed::LiveTrafficRecord& record, const TrackSample& last) {
+    constexpr double kChangeRateMax_ktps = 5.0;
+    const double span_s = record.recordTime_s - last.recordTime_s;
+    const double change_kt = std::fabs(record.groundSpeed_kt - last.groundSpeed_kt);
+    if (span_s <= 1.0 || change_kt > kChangeRateMax_ktps * span_s) return false;
+    const double moved_kt = core::gf_distanceNm({record.lat_deg, record.lon_deg}, last.recordPosition.value_or(last.position())) *
+                            3600.0 / span_s;
+    // The mean speed when the whole change falls at the gap's end, and at its start.
+    const double changeShare_kt = change_kt * change_kt / (2.0 * kChangeRateMax_ktps * span_s);
+    const double slow_kt = std::min(record.groundSpeed_kt, last.groundSpeed_kt);
+    const double fast_kt = std::max(record.groundSpeed_kt, last.groundSpeed_kt);
+    return moved_kt >= slow_kt + changeShare_kt && moved_kt <= fast_kt - changeShare_kt;
+}
+
 // Records too close in time to the last one, or with a speed that cannot follow from it.
 bool lf_isRedundant(const feed::LiveTrafficRecord& record, const SimAircraft& aircraft) {
     const double t = record.recordTime_s;
@@ -59,7 +81,7 @@ bool lf_isRedundant(const feed::LiveTrafficRecord& record, const SimAircraft& ai
     if (t == t0 || t - t0 <= 1.0) return true;
     const bool speedJumps = (vS > 5.0 && v >= 10.0 * vS) || (v > 5.0 && vS >= 10.0 * v) ||
                             (vS <= 5.0 && v >= 80.0) || (v <= 5.0 && vS >= 80.0);
-    if (speedJumps && !lf_positionBacksTheSpeedJump(record, s)) return true;
+    if (speedJumps && !lf_positionBacksTheSpeedJump(record, s) && !lf_gapBacksTheSpeedChange(record, s)) return true;
     if (aircraft.curveCounter < 1) {
         const double trackChange = std::fabs(record.track_deg - s.track_deg);
         if (record.airborne && v > 120.0 && trackChange <= 1.0 && t - t0 <= lf_secondsFor(kCruiseSkip_nm, v))

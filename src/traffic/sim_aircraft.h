@@ -87,6 +87,9 @@ struct MotionState {
     // centre line and its direction. None before the roll and after the lift-off.
     std::optional<core::Position> runwayPoint;
     double runwayHeading_rad = 0.0;
+    // That line was drawn from the first record after records cut by an outage of the service:
+    // the roll sets off late and gains within what the vehicle driving it can still catch up.
+    bool runwayFromCutRecords = false;
     bool linesUp = false;  // standing, it turns onto the runway's direction (until its next sample step)
     double headingRate_rad = 0.0;
     double pitchStep_rad = 0.0;

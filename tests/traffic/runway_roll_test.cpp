@@ -165,6 +165,28 @@ TEST_F(RunwayRoll, AFastRecordThatItsPositionBacksIsNoRepeatOfASlowSample) {
     EXPECT_EQ(traffic::g_liveAircraft[1].samples.size(), 1u) << "a glitch taken";
 }
 
+// Across an outage of the service, the matching keeps a record whose speed jumped from the last
+// sample's when the positions' mean speed over the gap is what an airliner's gain (5 kt/s at
+// most) from the one to the other gives: standing at the runway, next seen 42 s later rolling at
+// 142 kt 1.4 km down it, a departure went 64 kt on the mean. Nearer the standing 0 kt than the
+// record's 142 kt, the record and the airborne ones after it up to 164 kt were dropped as
+// repeats (the demo's TAP251). A record whose position does not back such a gain stays dropped.
+TEST_F(RunwayRoll, ARollRecordAfterAnOutageThatAnAirlinersGainBacksIsNoRepeatOfAStandstill) {
+    struct Case {
+        std::uint32_t hexId;
+        double cutRecord_m;  // along the runway, 42 s on
+        bool taken;
+    };
+    const double rolled_m = 142.5 / 2.0 * 38.0 * core::kMetresPerNm / 3600.0;  // 4 s standing, then 3.75 kt/s
+    for (const Case& c : {Case{0x4A1013, rolled_m, true}, Case{0x4A1014, 100.0, false}}) {
+        traffic::g_liveAircraft.clear();
+        traffic::lf_matchTrafficRecord(lf_runwayRecord(c.hexId, "KLM613", 0.0, 0.0, 0.0));
+        ASSERT_EQ(traffic::g_liveAircraft.size(), 1u);
+        traffic::lf_matchTrafficRecord(lf_runwayRecord(c.hexId, "KLM613", 42.0, c.cutRecord_m, 142.5));
+        EXPECT_EQ(traffic::g_liveAircraft[0].samples.size(), c.taken ? 2u : 1u) << c.cutRecord_m << " m on";
+    }
+}
+
 // An arrival whose records stop at 110 kt on its landing roll (an outage of the service, 25 s,
 // the first answer after it 15 s late) and come back still rolling at 60 kt: with nothing
 // queued, the aircraft slows down on the runway; once landed and slowed to a taxi, it never
@@ -310,13 +332,9 @@ TEST_P(RollCutByAnOutageTest, RollsOnAsAnAirlinerAndNeverJumpsNorBrakes) {
 INSTANTIATE_TEST_SUITE_P(Outages, RollCutByAnOutageTest,
                          ::testing::Values(RollCutByAnOutage{"AsItRollsOff", 2.0}, RollCutByAnOutage{"EarlyOnItsRoll", 8.0},
                                            RollCutByAnOutage{"NearItsLiftOffFirstSeenOnItsRoll", 38.0, 12.0},
-                                           // The demo's TAP251: its records stop 15 m before the runway and come back
-                                           // 40 s later one record before its lift-off.
-                                           RollCutByAnOutage{"OnItsWayOntoTheRunway", -2.0, -kDepartureRollFrom_s,
-                                                             "the records back at 142 kt on the runway and then "
-                                                             "airborne are dropped but the airborne ones from 164 kt, "
-                                                             "the motion runs to them from a standstill, and the "
-                                                             "vehicle is put on it 300 m on"}),
+                                           // The demo's TAP251: its records stop before the runway (31 m here) and
+                                           // come back 42 s later one record before its lift-off.
+                                           RollCutByAnOutage{"OnItsWayOntoTheRunway", -2.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
