@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <chrono>
-#include <condition_variable>
 #include <exception>
 #include <thread>
 
@@ -102,11 +101,14 @@ std::string gf_simulatorText() {
 
 SimClientWaits gf_realTimeWaits() {
     SimClientWaits waits;
+    // The second between attempts is slept in short slices that look at the stop token, not in a
+    // condition variable's stop-token wait: under Wine the cross-built library's stop-token wait
+    // hung a join now and then, and a stop here is the program closing.
     waits.beforeRetry = [](std::stop_token stop) {
-        std::mutex mutex;
-        std::condition_variable_any wake;
-        std::unique_lock lock(mutex);
-        wake.wait_for(lock, stop, std::chrono::seconds(1), [] { return false; });
+        constexpr auto kSlice = std::chrono::milliseconds(20);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (!stop.stop_requested() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(kSlice);
     };
     waits.betweenDispatches = [](std::stop_token) {
         std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(1));
