@@ -375,6 +375,13 @@ double lf_rollGainAcrossCutRecords_ktps(double from_kt) {
     return from_kt < kRollSlowGainBelow_kt ? kCutRollSlowGain_ktps : kCutRollGain_ktps;
 }
 
+// Standing across the runway's line (at its entry) when its records come back rolling down the
+// runway after an outage of the service, the aircraft sets off at once on a taxi's turn onto
+// the line, as the vehicle that drives it on the ground turns on its wheels: lined up first
+// where it stood, the motion pivoted 90° for 13 s while the vehicle stood and waited, and the
+// roll began 13 s later behind its records.
+bool lf_turnsOntoTheLineOnItsWheels(const SimAircraft& aircraft) { return aircraft.motion.runwayFromCutRecords; }
+
 // The leg to the next sample along the fitted centre line, from where the aircraft stands against
 // it: due when the feed is there, at the feed's speed and a share of the gap to it, changing
 // evenly from the present speed within the roll's rate.
@@ -399,7 +406,7 @@ void lf_planLegAlongRunway(SimAircraft& aircraft, std::int32_t tick, bool standi
     const std::int32_t legTicks = samples[1].dueTick - tick;
 
     motion.holdTicks = 0;
-    if (standing && std::fabs(off) > kRollLinedUp_rad)
+    if (standing && std::fabs(off) > kRollLinedUp_rad && !lf_turnsOntoTheLineOnItsWheels(aircraft))
         motion.holdTicks = static_cast<std::int32_t>(std::ceil(std::fabs(off) / std::max(aircraft.angleStepDefault, 1e-4)));
     const std::int32_t moveTicks = std::max(kMinLegTicks, legTicks - motion.holdTicks);
     const double move_s = moveTicks / 100.0;

@@ -104,6 +104,9 @@ std::int32_t lf_keepToFeedSchedule(std::int32_t planned, std::int32_t tick, doub
 void lf_airConfiguration(SimAircraft& aircraft, std::int32_t ticks);
 // False when the track cannot be prolonged.
 bool lf_prolongTrack(SimAircraft& aircraft);
+// Taxiing on in a silence toward its last queued sample, where the motion is then held: the
+// metres beyond it the vehicle may roll out to a stop. None outside such a run-on.
+std::optional<double> lf_runOnsRollOut_m(const SimAircraft& aircraft);
 
 // A jump of the feed on the ground: the second sample lies farther from the first than a taxi
 // goes in the time between their records.

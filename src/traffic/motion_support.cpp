@@ -2,6 +2,7 @@
 // they send, and the prolonging of a track when the feed falls silent.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "airports/airport_list.h"
 #include "airports/park_airport.h"
@@ -32,6 +33,7 @@ constexpr double kOwnAirportReach_nm = 10.0;  // an airport's elevation holds ar
 constexpr double kTaxiOnAbove_kt = 5.0;        // slower, a taxi that stops at its last record
 constexpr std::int32_t kTaxiOnUntilCounter = 10;  // one prolonged sample: some 3 s
 constexpr double kSilentTaxi_kt = 15.0;  // an ordinary taxi's pace: a taxi whose records stop goes on no faster
+constexpr double kTaxiRunOn_s = 3.0;     // the run-on of a taxi whose records stop
 constexpr std::size_t kScatterLookAhead = 6;                    // samples: 12 s at the service's cadence
 
 bool lf_hasObject(const SimAircraft& aircraft) { return aircraft.objectId >= kMinObjectId; }
@@ -98,7 +100,7 @@ TrackSample lf_prolongedSample(SimAircraft& aircraft) {
     } else if (atStand) {
         ticks = kStandProlongTicks;
     } else if (aircraft.onGround) {
-        seconds = 3.0;
+        seconds = kTaxiRunOn_s;
         ticks = kGroundProlongTicks;
     }
     if (aircraft.phase == PhasePushedBack || atStand) aircraft.reportedAtStand = false;
@@ -140,6 +142,27 @@ TrackSample lf_prolongedSample(SimAircraft& aircraft) {
 }
 
 }  // namespace
+
+// The run-on of a taxi whose records fell silent ends in a hold (the sample prolonged after it
+// stands where it ends), and the taxi covers no more than the silence's reach, the run-on at an
+// ordinary taxi's pace (23 m), before it stands: the vehicle that drives it on the ground brakes
+// to stop at the run-on's end, or as far beyond it as a slower run-on falls short of that reach.
+// Seen only once the motion got there and stood, the stop came too late for the vehicle's
+// braking: a departure taxiing at 15 kt whose records stopped 31 m before the runway ran on to
+// 8 m before its centre line, and the vehicle stopped 19 m past it, across the centre line, from
+// where it turned onto the runway 60 m off its way when its records came back rolling. A slower
+// taxi's vehicle still rolls out beyond its run-on's end: braked to stop there, a departure at
+// 9 kt whose records came back rolling 5 s into the hold set off 9 m short of where it had
+// stood, and trailed them by 30 m.
+std::optional<double> lf_runOnsRollOut_m(const SimAircraft& aircraft) {
+    const MotionState& motion = aircraft.motion;
+    if (!aircraft.onGround || aircraft.phase != PhaseTaxi || motion.takeOffRoll || motion.landingRoll ||
+        aircraft.curveCounter <= 0 || aircraft.curveCounter - 1 >= kTaxiOnUntilCounter || aircraft.samples.empty() ||
+        aircraft.samples.back().stationary)
+        return std::nullopt;
+    const double short_kt = std::max(0.0, kSilentTaxi_kt - aircraft.samples.back().groundSpeed_kt);
+    return short_kt * kTaxiRunOn_s * core::kMetresPerNm / 3600.0;
+}
 
 std::int32_t lf_currentTick() { return g_trafficTickCount.load(); }
 

@@ -14,12 +14,6 @@ namespace testsupport {
 const std::vector<OpenFault>& gf_openFaults() {
     // A fault found and not yet mended is listed here, with the tests that show it.
     static const std::vector<OpenFault> faults{
-        {"track",
-         "a departure whose records stop 31 m before the runway and come back rolling 1.4 km down it: the "
-         "vehicle that drives it on the ground stops 19 m past where the silence's run-on held the motion (8 m "
-         "before the runway's centre line) and turns from there onto the runway on its wheels (some 20 m wide), "
-         "up to 60 m off the straight way between its last taxi record and its first roll record",
-         {"Outages/RollCutByAnOutageTest.RollsOnAsAnAirlinerAndNeverJumpsNorBrakes/OnItsWayOntoTheRunway"}},
     };
     return faults;
 }

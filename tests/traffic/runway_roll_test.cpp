@@ -329,6 +329,48 @@ TEST_P(RollCutByAnOutageTest, RollsOnAsAnAirlinerAndNeverJumpsNorBrakes) {
     EXPECT_EQ(summary(violations()), "");
 }
 
+// The demo's TAP251 as a pilot holding short sees it: a departure whose records stop 31 m before
+// the runway, taxiing at 15 kt, runs on in the silence and is held 8 m before the runway's centre
+// line; 42 s later its records come back rolling 1.4 km down the runway. It stops where it is
+// held, and when its roll's records come back it sets off at once on a taxi's turn onto the
+// runway and rolls from there. The vehicle that drives it on the ground braked only once the
+// motion stood, ran 19 m past it, across the centre line; the motion pivoted 90° where it stood
+// for 13 s while the vehicle waited, and the vehicle then turned onto the runway from beyond the
+// centre line, 32 m beside it.
+TEST_F(RunwayRoll, ADepartureHeldBeforeTheRunwayInASilenceTurnsOntoItAtOnceWhenItsRollComesBack) {
+    const std::string cs = "KLM621";
+    const double outageFrom_s = -2.0;
+    runTracks({lf_departureCutByAnOutage(0x4A1021, cs, outageFrom_s, -kDepartureRollFrom_s)}, 140);
+    takeAllOut();
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1u);
+    // The runway's centre line runs north through the field; the harness's clock is the feed's
+    // records' time less the first record's.
+    const double rollBack_s = kDepartureRollFrom_s + outageFrom_s + kDepartureOutage_s;
+    const double cosLat = std::cos(kFieldLat * core::kRadiansPerDegree);
+    const auto east_m = [&](const testsupport::TrajectoryPoint& p) { return (p.lon_deg - kFieldLon) * kRollMetresPerDegLat * cosLat; };
+    const auto north_m = [&](const testsupport::TrajectoryPoint& p) { return (p.lat_deg - kFieldLat) * kRollMetresPerDegLat; };
+    const testsupport::TrajectoryPoint* held = nullptr;
+    std::optional<double> setOff_s;
+    double farthestBeside_m = 0.0;
+    for (const auto& p : histories[0].points) {
+        const double t_s = static_cast<double>(p.time_us) * 1e-6;
+        if (t_s <= rollBack_s) {
+            held = &p;
+            continue;
+        }
+        if (held == nullptr || !checker.onGround(histories[0], p)) break;
+        if (!setOff_s && std::hypot(east_m(p) - east_m(*held), north_m(p) - north_m(*held)) > 1.0) setOff_s = t_s;
+        farthestBeside_m = std::max(farthestBeside_m, std::fabs(east_m(p)));
+    }
+    ASSERT_NE(held, nullptr);
+    EXPECT_LE(east_m(*held), 0.0) << "held across the runway's centre line";
+    ASSERT_TRUE(setOff_s.has_value()) << "never set off";
+    EXPECT_LE(*setOff_s, rollBack_s + 2.0) << "stood while its roll's records were back";
+    EXPECT_LE(farthestBeside_m, 15.0) << "turned onto the runway far beside its centre line";
+    EXPECT_EQ(summary(violations()), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Outages, RollCutByAnOutageTest,
                          ::testing::Values(RollCutByAnOutage{"AsItRollsOff", 2.0}, RollCutByAnOutage{"EarlyOnItsRoll", 8.0},
                                            RollCutByAnOutage{"NearItsLiftOffFirstSeenOnItsRoll", 38.0, 12.0},
