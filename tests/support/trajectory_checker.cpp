@@ -109,9 +109,16 @@ constexpr double kGroundGap_s = 10.0;
 constexpr double kCornerTurn_rad = 45.0 * 0.017453292519943295;
 constexpr double kCornerFarthest_m = 1000.0;
 
+// The time between two records: by their due times, else by their own; none when not known.
+std::optional<double> secondsBetween(const ReportedPoint& a, const ReportedPoint& b) {
+    if (a.due_us >= 0 && b.due_us >= 0) return static_cast<double>(b.due_us - a.due_us) * 1e-6;
+    if (a.due_us < 0 && b.due_us < 0 && a.recordTime_s && b.recordTime_s) return *b.recordTime_s - *a.recordTime_s;
+    return std::nullopt;
+}
+
 std::optional<ReportedPoint> cornerAcrossGroundGap(const ReportedPoint& a, const ReportedPoint& b) {
-    if (a.airborne || b.airborne || a.due_us < 0 || b.due_us - a.due_us <= static_cast<std::int64_t>(kGroundGap_s * 1e6))
-        return std::nullopt;
+    const std::optional<double> gap_s = secondsBetween(a, b);
+    if (a.airborne || b.airborne || !gap_s || *gap_s <= kGroundGap_s) return std::nullopt;
     const double ta = a.track_deg * core::kRadiansPerDegree;
     const double tb = b.track_deg * core::kRadiansPerDegree;
     if (angleBetween(ta, tb) <= kCornerTurn_rad) return std::nullopt;
@@ -128,7 +135,8 @@ std::optional<ReportedPoint> cornerAcrossGroundGap(const ReportedPoint& a, const
     corner.lat_deg = a.lat_deg + along * std::cos(ta) / kMetresPerDegreeLat;
     corner.lon_deg = a.lon_deg + along * std::sin(ta) / (kMetresPerDegreeLat * flat.cosLat);
     const double share = along / (along + back);
-    corner.due_us = a.due_us + static_cast<std::int64_t>(share * static_cast<double>(b.due_us - a.due_us));
+    if (a.due_us >= 0) corner.due_us = a.due_us + static_cast<std::int64_t>(share * static_cast<double>(b.due_us - a.due_us));
+    if (a.recordTime_s) corner.recordTime_s = *a.recordTime_s + share * *gap_s;
     corner.groundSpeed_kt = a.groundSpeed_kt + share * (b.groundSpeed_kt - a.groundSpeed_kt);
     return corner;
 }
