@@ -38,8 +38,9 @@ void lf_startCurve(SimAircraft& aircraft, const core::GroundCurve& curve, std::i
 // records. True when planned.
 bool lf_turnOntoTheRunwayAtTheCorner(SimAircraft& aircraft, std::int32_t tick);
 // Taxiing when its records stop, the next one coming back on another taxiway whose way back
-// meets the course kept at a corner ahead: the aircraft taxis on to that corner and turns there
-// (a corner sample goes in, due at a taxi's pace), then follows the records (taxi_gap_corner.cpp).
+// meets the last record's course at a corner ahead: the aircraft taxis on to that corner and
+// turns there (a corner sample goes in, between the two records while the gap is still ahead in
+// the queue, else from where the aircraft is), then follows the records (taxi_gap_corner.cpp).
 // An arrival taxiing at 30 kt on 283°, its records back 32 s later on 38.6° past a corner 185 m
 // on, held, then drove straight for the record across the corner, up to 103 m off its way.
 // True when planned.

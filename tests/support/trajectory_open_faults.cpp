@@ -20,16 +20,6 @@ const std::vector<OpenFault>& gf_openFaults() {
          "before the runway's centre line) and turns from there onto the runway on its wheels (some 20 m wide), "
          "up to 60 m off the straight way between its last taxi record and its first roll record",
          {"Outages/RollCutByAnOutageTest.RollsOnAsAnAirlinerAndNeverJumpsNorBrakes/OnItsWayOntoTheRunway"}},
-        {"track",
-         "across an outage on the ground, the records back on another taxiway 150-340 m on: an aircraft "
-         "turning when its records stopped (KLM1366 off its landing roll on 238, back on 039; or just "
-         "turned from 283 onto 328) and KLM1901 do not go by the corner where the records' ways meet, "
-         "25 m off the way through it for 2-20 s (seen once the sweep's checker read the corners from the "
-         "records' own times)",
-         {"Outages/DemoOutageSweep.*/From20sFor20s", "Outages/DemoOutageSweep.*/From20sFor25s",
-          "Outages/DemoOutageSweep.*/From25sFor20s", "Outages/DemoOutageSweep.*/From25sFor25s",
-          "Outages/DemoOutageSweep.*/From30sFor20s", "Outages/DemoOutageSweep.*/From35sFor20s",
-          "Outages/DemoOutageSweep.*/From35sFor25s", "Outages/DemoOutageSweep.*/From40sFor20s"}},
     };
     return faults;
 }

@@ -282,6 +282,69 @@ TEST_F(GroundAsAnAirliner, ATaxiWhoseRecordsComeBackPastACornerTurnsAtTheCorner)
     EXPECT_LE(nearest_m, 20.0);
 }
 
+// A taxi whose records stop and come back on another taxiway: the aircraft taxis on the last
+// record's course to where the two ways meet and turns there, as the checker's track across a
+// gap on the ground has it. Two from the demo's outage sweep, the record after a 22 s gap queued
+// while the aircraft still taxied to the last one before it (the feed runs 30 s ahead): KLM1901
+// at 15 kt on 278°, back on 328° past a corner 62 m on; KLM1366 at 30 kt on 328°, its records
+// turning onto 001° and 039° within the gap. Planned only once the aircraft had reached its last
+// record, the taxi had already curved from it toward the record after the gap (its next sample
+// but one): 30 m and 46 m off the way through the corner. And the demo's KLM1366 with the
+// service gone for 30 s, its records back 32 s on, after it passed its last record: that record
+// had just turned from 283° onto 328°, the aircraft was still joining that course (its nose on
+// 301°), and it cut the corner 146 m on, 25-32 m off the way through it for 5 s.
+struct CornerAcrossAGap {
+    const char* name;
+    std::vector<Stretch> stretches;
+    double cutFrom_s;  // no records between these times of the feed
+    double cutTo_s;
+};
+void PrintTo(const CornerAcrossAGap& c, std::ostream* os) { *os << c.name; }
+
+class TaxiCornerAcrossAGap : public GroundAsAnAirliner, public ::testing::WithParamInterface<CornerAcrossAGap> {};
+
+TEST_P(TaxiCornerAcrossAGap, TurnsAtTheCornerWhereTheWaysMeet) {
+    ScriptedFlight flight;
+    const Stretch& first = GetParam().stretches.front();
+    flight.start = lf_taxiStart(0x484a07, "KLM1707", first.courseFrom_deg, first.speedFrom_kt);
+    flight.recordEvery_s = 2.0;
+    flight.stretches = GetParam().stretches;
+    checkFeedDueTimes = true;
+    checker = testsupport::TrajectoryChecker([](double, double) { return kFieldElevation_ft; }, gf_scenarioLimits());
+    runTracks({lf_without(flight.records(), GetParam().cutFrom_s, GetParam().cutTo_s)}, 150);
+    takeAllOut();
+    std::vector<testsupport::Violation> found = checker.check(testsupport::gf_objectHistories(*link.sim));
+    std::erase_if(found, [](const testsupport::Violation& v) { return v.rule != "track"; });
+    EXPECT_EQ(summary(found), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, TaxiCornerAcrossAGap,
+    ::testing::Values(
+        CornerAcrossAGap{"AheadAtFifteenKnotsTurningFifty",
+                         {{47.0, 278.0, 278.0, 15.0, 15.0}, {2.0, 278.0, 328.0, 15.0, 15.0}, {60.0, 328.0, 328.0, 15.0, 15.0}},
+                         40.0,
+                         62.0},
+        CornerAcrossAGap{"AheadAtThirtyKnotsTurningSeventyAtTwoCorners",
+                         {{41.0, 328.0, 328.0, 30.0, 30.0},
+                          {2.0, 328.0, 361.0, 30.0, 30.0},
+                          {3.0, 1.0, 1.0, 30.0, 30.0},
+                          {2.0, 1.0, 38.6, 30.0, 30.0},
+                          {60.0, 38.6, 38.6, 30.0, 30.0}},
+                         40.0,
+                         62.0},
+        CornerAcrossAGap{"PassedWhileJoiningTheLastRecordsCourse",
+                         {{47.0, 283.0, 283.0, 30.0, 30.0},
+                          {1.0, 283.0, 328.0, 30.0, 30.0},
+                          {6.0, 328.0, 328.0, 30.0, 30.0},
+                          {2.0, 328.0, 361.0, 30.0, 30.0},
+                          {3.0, 1.0, 1.0, 30.0, 30.0},
+                          {2.0, 1.0, 38.6, 30.0, 30.0},
+                          {60.0, 38.6, 38.6, 30.0, 30.0}},
+                         48.0,
+                         80.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A taxi whose records creep about a turn round (2-4 kt, positions within 5 m, as a real arrival's
 // that stopped and turned round at 4.3 kt or less): the aircraft turns round no more than the
 // records do, at their pace, near their way. The program held 10 kt and tied knots: right to
