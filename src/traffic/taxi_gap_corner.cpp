@@ -41,8 +41,8 @@ constexpr double kGapCornerTaxiAtLeast_kt = 8.0;  // a record all but standing: 
 // The way through the corner is at most this much longer than the records' pace covers in the
 // gap: farther, the taxi turned at other corners in between (off its landing roll on 238, back
 // 22 s later at 30 kt on 039, the two ways met 780 m on and 780 m back, 1.5 km where the
-// records went 340 m; just turned from 283 onto 328, they met 490 m round where the taxi went
-// 340 m through two more corners).
+// records went 340 m; on 283, just turned off, back 22 s later on 039, they met 490 m round
+// where the taxi went 340 m through two more corners, onto 328 and 001).
 constexpr double kGapCornerReachFactor = 1.2;
 constexpr double kGapCornerMetresPerKnotSecond = core::kMetresPerNm / 3600.0;
 
