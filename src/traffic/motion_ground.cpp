@@ -407,6 +407,8 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
         lf_planSmoothStop(aircraft, tick);
         return;
     }
+    if (aircraft.phase == PhaseTaxi && !aircraft.motion.takeOffRoll && !aircraft.motion.landingRoll)
+        lf_taxiOnToTheCornerAcrossCutRecords(aircraft, tick);  // the turn at it is planned below
     if (aircraft.phase == PhaseTaxi && !aircraft.motion.takeOffRoll && !aircraft.motion.landingRoll &&
         lf_taxiOntoTheRunwayAcrossCutRecords(aircraft, tick))
         return;

@@ -37,6 +37,14 @@ void lf_startCurve(SimAircraft& aircraft, const core::GroundCurve& curve, std::i
 // 5.6 m beside its line, set off crabbing 16° across it and rolled 100-230 m behind their
 // records. True when planned.
 bool lf_turnOntoTheRunwayAtTheCorner(SimAircraft& aircraft, std::int32_t tick);
+// Taxiing when its records stop, the next one coming back on another taxiway whose way back
+// meets the last record's course at a corner ahead: the aircraft taxis on to that corner and
+// turns there (a corner sample goes in, between the two records while the gap is still ahead in
+// the queue, else from where the aircraft is), then follows the records (taxi_gap_corner.cpp).
+// An arrival taxiing at 30 kt on 283°, its records back 32 s later on 38.6° past a corner 185 m
+// on, held, then drove straight for the record across the corner, up to 103 m off its way.
+// True when planned.
+bool lf_taxiOnToTheCornerAcrossCutRecords(SimAircraft& aircraft, std::int32_t tick);
 
 // The traffic clock's tick being run.
 std::int32_t lf_currentTick();

@@ -108,10 +108,24 @@ double distanceToSilentEnd_m(const TrajectoryPoint& point, const ReportedPoint& 
 constexpr double kGroundGap_s = 10.0;
 constexpr double kCornerTurn_rad = 45.0 * 0.017453292519943295;
 constexpr double kCornerFarthest_m = 1000.0;
+// A corner whose way (on from the one record, back from the other) is longer than this much more
+// than the records' pace covers in the gap is not where the taxi turned: it turned at other
+// corners in between. Off its landing roll on 238 and back 22 s later at 30 kt on 039, the two
+// ways met 780 m on and 780 m back where the records went 340 m (the taxi had turned off onto
+// 283, 328, 001 and 039); just turned onto 283, 490 m round where the taxi went 340 m through
+// two more corners. A taxi holds about its records' speed: a fifth more is the most it went.
+constexpr double kCornerReachFactor = 1.2;
+
+// The time between two records: by their due times, else by their own; none when not known.
+std::optional<double> secondsBetween(const ReportedPoint& a, const ReportedPoint& b) {
+    if (a.due_us >= 0 && b.due_us >= 0) return static_cast<double>(b.due_us - a.due_us) * 1e-6;
+    if (a.due_us < 0 && b.due_us < 0 && a.recordTime_s && b.recordTime_s) return *b.recordTime_s - *a.recordTime_s;
+    return std::nullopt;
+}
 
 std::optional<ReportedPoint> cornerAcrossGroundGap(const ReportedPoint& a, const ReportedPoint& b) {
-    if (a.airborne || b.airborne || a.due_us < 0 || b.due_us - a.due_us <= static_cast<std::int64_t>(kGroundGap_s * 1e6))
-        return std::nullopt;
+    const std::optional<double> gap_s = secondsBetween(a, b);
+    if (a.airborne || b.airborne || !gap_s || *gap_s <= kGroundGap_s) return std::nullopt;
     const double ta = a.track_deg * core::kRadiansPerDegree;
     const double tb = b.track_deg * core::kRadiansPerDegree;
     if (angleBetween(ta, tb) <= kCornerTurn_rad) return std::nullopt;
@@ -124,11 +138,14 @@ std::optional<ReportedPoint> cornerAcrossGroundGap(const ReportedPoint& a, const
     const double along = (toN * std::sin(tb) - toE * std::cos(tb)) / det;
     const double back = (std::cos(ta) * toE - std::sin(ta) * toN) / det;
     if (along <= 0.0 || back <= 0.0 || along > kCornerFarthest_m || back > kCornerFarthest_m) return std::nullopt;
+    const double pace_kt = std::max({a.groundSpeed_kt, b.groundSpeed_kt, 1.0});
+    if (along + back > kCornerReachFactor * pace_kt * kMetresPerKt_s * *gap_s) return std::nullopt;
     ReportedPoint corner = a;
     corner.lat_deg = a.lat_deg + along * std::cos(ta) / kMetresPerDegreeLat;
     corner.lon_deg = a.lon_deg + along * std::sin(ta) / (kMetresPerDegreeLat * flat.cosLat);
     const double share = along / (along + back);
-    corner.due_us = a.due_us + static_cast<std::int64_t>(share * static_cast<double>(b.due_us - a.due_us));
+    if (a.due_us >= 0) corner.due_us = a.due_us + static_cast<std::int64_t>(share * static_cast<double>(b.due_us - a.due_us));
+    if (a.recordTime_s) corner.recordTime_s = *a.recordTime_s + share * *gap_s;
     corner.groundSpeed_kt = a.groundSpeed_kt + share * (b.groundSpeed_kt - a.groundSpeed_kt);
     return corner;
 }

@@ -172,6 +172,9 @@ struct ReportedPoint {
     std::int64_t due_us = -1;  // the simulator time the aircraft is due there; -1: not known
     double track_deg = 0.0;
     std::optional<double> verticalRate_fpm;  // in the air, where the record gives one
+    // The record's own time, for a track whose due times are not known (a test that checks none):
+    // the gaps in the records, and the corners across them on the ground, are read from it.
+    std::optional<double> recordTime_s;
 };
 
 struct TrajectoryLimits {

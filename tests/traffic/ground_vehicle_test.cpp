@@ -234,6 +234,117 @@ INSTANTIATE_TEST_SUITE_P(
                   110}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The demo's KLM1366, an arrival taxiing at 30 kt on 283° whose records stop for 32 s and come
+// back on 38.6°: the way on from its last record and the way back from the first new one meet
+// at a corner 185 m on, where the real taxi turned 115° right. The aircraft taxis on to that
+// corner, turns there at a taxi's rates and follows the new records, as the checker's track
+// across a gap on the ground has it. The motion went on 72 m slowing to 7 kt, held, then drove
+// straight for the new record at 15 kt, cutting the corner by up to 103 m, 25 m off the track
+// for 35 s.
+TEST_F(GroundAsAnAirliner, ATaxiWhoseRecordsComeBackPastACornerTurnsAtTheCorner) {
+    ScriptedFlight flight;
+    flight.start = lf_taxiStart(0x484a06, "KLM1706", 283.0, 30.0);
+    flight.recordEvery_s = 2.0;
+    flight.stretches = {{48.0, 283.0, 283.0, 30.0, 30.0}, {5.0, 283.0, 398.6, 30.0, 30.0}, {60.0, 38.6, 38.6, 30.0, 30.0}};
+    const auto records = lf_without(flight.records(), 40.0, 72.0);
+    const auto after = std::find_if(records.begin(), records.end(),
+                                    [](const feed::LiveTrafficRecord& r) { return r.recordTime_s > kStart_s + 40.0 + 1e-6; });
+    ASSERT_TRUE(after != records.begin() && after != records.end());
+    const feed::LiveTrafficRecord& last = *(after - 1);
+    // The corner, in metres east and north of the last record: last + a·course = after − c·track.
+    const double cosLat = std::cos(last.lat_deg * core::kRadiansPerDegree);
+    const double metresPerDegree = 60.0 * core::kMetresPerNm;
+    const auto east_m = [&](double lon_deg) { return (lon_deg - last.lon_deg) * cosLat * metresPerDegree; };
+    const auto north_m = [&](double lat_deg) { return (lat_deg - last.lat_deg) * metresPerDegree; };
+    const double course = last.track_deg * core::kRadiansPerDegree;
+    const double track = after->track_deg * core::kRadiansPerDegree;
+    const double det = std::cos(course) * std::sin(track) - std::sin(course) * std::cos(track);
+    const double a_m = (north_m(after->lat_deg) * std::sin(track) - east_m(after->lon_deg) * std::cos(track)) / det;
+    ASSERT_NEAR(a_m, 185.0, 5.0);
+    const double cornerEast_m = a_m * std::sin(course);
+    const double cornerNorth_m = a_m * std::cos(course);
+
+    checkFeedDueTimes = true;
+    checker = testsupport::TrajectoryChecker([](double, double) { return kFieldElevation_ft; }, gf_scenarioLimits());
+    runTracks({records}, 130);
+    takeAllOut();
+    const std::vector<testsupport::ObjectHistory> histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1U);
+    // Its way, as the checker's track rule holds it (late on its records after the gap, it
+    // catches up as a taxi does: that is the position rule's, as in any outage).
+    std::vector<testsupport::Violation> found = checker.check(histories);
+    std::erase_if(found, [](const testsupport::Violation& v) { return v.rule != "track"; });
+    EXPECT_EQ(summary(found), "");
+    // Round the corner on a taxi's turn: its curve passes some 16 m inside a 115° corner.
+    double nearest_m = 1e9;
+    for (const testsupport::TrajectoryPoint& p : histories.front().points)
+        nearest_m = std::min(nearest_m, std::hypot(east_m(p.lon_deg) - cornerEast_m, north_m(p.lat_deg) - cornerNorth_m));
+    EXPECT_LE(nearest_m, 20.0);
+}
+
+// A taxi whose records stop and come back on another taxiway: the aircraft taxis on the last
+// record's course to where the two ways meet and turns there, as the checker's track across a
+// gap on the ground has it. Two from the demo's outage sweep, the record after a 22 s gap queued
+// while the aircraft still taxied to the last one before it (the feed runs 30 s ahead): KLM1901
+// at 15 kt on 278°, back on 328° past a corner 62 m on; KLM1366 at 30 kt on 328°, its records
+// turning onto 001° and 039° within the gap. Planned only once the aircraft had reached its last
+// record, the taxi had already curved from it toward the record after the gap (its next sample
+// but one): 30 m and 46 m off the way through the corner. And the demo's KLM1366 with the
+// service gone for 30 s, its records back 32 s on, after it passed its last record: that record
+// had just turned from 283° onto 328°, the aircraft was still joining that course (its nose on
+// 301°), and it cut the corner 146 m on, 25-32 m off the way through it for 5 s.
+struct CornerAcrossAGap {
+    const char* name;
+    std::vector<Stretch> stretches;
+    double cutFrom_s;  // no records between these times of the feed
+    double cutTo_s;
+};
+void PrintTo(const CornerAcrossAGap& c, std::ostream* os) { *os << c.name; }
+
+class TaxiCornerAcrossAGap : public GroundAsAnAirliner, public ::testing::WithParamInterface<CornerAcrossAGap> {};
+
+TEST_P(TaxiCornerAcrossAGap, TurnsAtTheCornerWhereTheWaysMeet) {
+    ScriptedFlight flight;
+    const Stretch& first = GetParam().stretches.front();
+    flight.start = lf_taxiStart(0x484a07, "KLM1707", first.courseFrom_deg, first.speedFrom_kt);
+    flight.recordEvery_s = 2.0;
+    flight.stretches = GetParam().stretches;
+    checkFeedDueTimes = true;
+    checker = testsupport::TrajectoryChecker([](double, double) { return kFieldElevation_ft; }, gf_scenarioLimits());
+    runTracks({lf_without(flight.records(), GetParam().cutFrom_s, GetParam().cutTo_s)}, 150);
+    takeAllOut();
+    std::vector<testsupport::Violation> found = checker.check(testsupport::gf_objectHistories(*link.sim));
+    std::erase_if(found, [](const testsupport::Violation& v) { return v.rule != "track"; });
+    EXPECT_EQ(summary(found), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, TaxiCornerAcrossAGap,
+    ::testing::Values(
+        CornerAcrossAGap{"AheadAtFifteenKnotsTurningFifty",
+                         {{47.0, 278.0, 278.0, 15.0, 15.0}, {2.0, 278.0, 328.0, 15.0, 15.0}, {60.0, 328.0, 328.0, 15.0, 15.0}},
+                         40.0,
+                         62.0},
+        CornerAcrossAGap{"AheadAtThirtyKnotsTurningSeventyAtTwoCorners",
+                         {{41.0, 328.0, 328.0, 30.0, 30.0},
+                          {2.0, 328.0, 361.0, 30.0, 30.0},
+                          {3.0, 1.0, 1.0, 30.0, 30.0},
+                          {2.0, 1.0, 38.6, 30.0, 30.0},
+                          {60.0, 38.6, 38.6, 30.0, 30.0}},
+                         40.0,
+                         62.0},
+        CornerAcrossAGap{"PassedWhileJoiningTheLastRecordsCourse",
+                         {{47.0, 283.0, 283.0, 30.0, 30.0},
+                          {1.0, 283.0, 328.0, 30.0, 30.0},
+                          {6.0, 328.0, 328.0, 30.0, 30.0},
+                          {2.0, 328.0, 361.0, 30.0, 30.0},
+                          {3.0, 1.0, 1.0, 30.0, 30.0},
+                          {2.0, 1.0, 38.6, 30.0, 30.0},
+                          {60.0, 38.6, 38.6, 30.0, 30.0}},
+                         48.0,
+                         80.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A taxi whose records creep about a turn round (2-4 kt, positions within 5 m, as a real arrival's
 // that stopped and turned round at 4.3 kt or less): the aircraft turns round no more than the
 // records do, at their pace, near their way. The program held 10 kt and tied knots: right to

@@ -169,7 +169,8 @@ protected:
             auto& points = reported[track.front().callsign];
             for (const auto& r : track)
                 points.push_back({r.lat_deg, r.lon_deg, r.groundSpeed_kt, r.airborne, -1, r.track_deg,
-                                  r.airborne ? std::optional<double>(r.verticalRate_fpm) : std::nullopt});
+                                  r.airborne ? std::optional<double>(r.verticalRate_fpm) : std::nullopt,
+                                  r.recordTime_s});
             checker.setReportedTrack(track.front().callsign, points);
         }
         std::vector<std::size_t> next(tracks.size(), 0);

@@ -153,6 +153,51 @@ TEST(FeedRulesAcrossAGroundGap, TakeTheWayRoundTheCornerAtTheirOwnPace) {
     }
 }
 
+// A corner whose way is longer than the records' pace covers in the gap is not where the taxi
+// turned (it turned at other corners in between): the way across the gap is the straight one.
+// The demo's KLM1366 off its landing roll on 238° at 27 kt, back 22 s later at 30 kt on 039°:
+// the two ways met 780 m on and 780 m back where the records went 340 m, and a taxi straight
+// from the one record to the other was held off that way. A corner the records' pace reaches is
+// still held: a taxi cutting a 90° corner 70 m on is off the way round it.
+ReportedPoint groundRecord(const TrajectoryPoint& p, double speed_kt, double track_deg) {
+    return ReportedPoint{p.lat_deg, p.lon_deg, speed_kt, false, p.time_us, track_deg};
+}
+
+TEST(FeedRulesAcrossAGroundGap, AreNoCornerBeyondTheRecordsReach) {
+    Flight f(kGround_ft, 238);
+    f.fly(27, 5).fly(27, 2, 39.5).fly(27, 30);  // on 238°, then straight for the record on 039°
+    std::vector<ReportedPoint> records;
+    for (std::size_t i = 0; i < f.history.points.size(); i += 100) {  // one a second
+        const TrajectoryPoint& p = f.history.points[i];
+        if (p.time_us <= 5'000'000) records.push_back(groundRecord(p, 27, 238));
+        if (p.time_us >= 27'000'000) records.push_back(groundRecord(p, 27, 38.6));
+    }
+    TrajectoryChecker check = checker();
+    check.setReportedTrack(f.history.atcId, records);
+    const auto rules = rulesOf(check.check(f.history));
+    EXPECT_EQ(std::count(rules.begin(), rules.end(), "track"), 0) << testsupport::gf_violationText(check.check(f.history));
+}
+
+TEST(FeedRulesAcrossAGroundGap, HoldACornerWithinTheRecordsReach) {
+    Flight f(kGround_ft, 0);
+    f.fly(15, 5).fly(15, 1, 45).fly(15, 20);  // cutting across toward the record after the gap
+    const Flight round = Flight(kGround_ft, 0).fly(15, 13).fly(15, 2, 45).fly(15, 15);  // the way round
+    std::vector<ReportedPoint> records;
+    for (std::size_t i = 0; i < round.history.points.size(); i += 100) {
+        const TrajectoryPoint& p = round.history.points[i];
+        if (p.time_us <= 5'000'000) records.push_back(groundRecord(p, 15, 0));
+        if (p.time_us >= 26'000'000) records.push_back(groundRecord(p, 15, 90));
+    }
+    TrajectoryChecker check = checker();
+    check.setReportedTrack(f.history.atcId, records);
+    const auto rules = rulesOf(check.check(f.history));
+    EXPECT_GT(std::count(rules.begin(), rules.end(), "track"), 0);
+    check.setReportedTrack(round.history.atcId, records);
+    const auto roundRules = rulesOf(check.check(round.history));
+    EXPECT_EQ(std::count(roundRules.begin(), roundRules.end(), "track"), 0)
+        << testsupport::gf_violationText(check.check(round.history));
+}
+
 // One incident on consecutive positions is one stretch, however many positions it covers;
 // two incidents apart are two, each listed with its first time and length.
 TEST(BrokenStretches, ConsecutivePositionsOfOneRuleAreOneStretch) {

@@ -16,6 +16,8 @@ testsupport::ReportedPoint reportedPoint(const standin::ReplayRecord& record) {
     point.airborne = !record.onGround;
     point.track_deg = record.track_deg;
     if (!record.onGround) point.verticalRate_fpm = record.verticalRate_fpm;
+    // The gaps in the records, and the corners a taxi turned at across them, read from their times.
+    point.recordTime_s = record.time_s;
     return point;  // due_us stays unknown
 }
 
