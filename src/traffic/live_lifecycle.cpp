@@ -29,6 +29,7 @@
 #include "simlink/flight_plan.h"
 #include "simlink/ids.h"
 #include "simlink/sim_connection.h"
+#include "traffic/creation_clearance.h"
 #include "traffic/motion_math.h"
 #include "traffic/motion_steps.h"
 #include "traffic/removal_rules.h"
@@ -283,6 +284,7 @@ void lf_reconcileWithTraffic(SimAircraft& aircraft, std::int32_t tick) {
         return;
     }
     if (lf_holdForUser(aircraft)) return;
+    if (lf_waitForClearGround(aircraft, tick)) return;
     if (g_liveCreateQueue.size() > kMaxQueuedLiveCreates && aircraft.phase == PhaseNew) {
         lf_dropOldest(aircraft);
         return;

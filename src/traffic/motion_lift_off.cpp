@@ -36,9 +36,26 @@ double lf_stepSpeed_kt(const SimAircraft& aircraft) {
            kTicksPerHour;
 }
 
+// Where the records left the ground from their first airborne record: across an outage of the
+// service that record may be well into the climb, its speed gained since the lift-off. Up more
+// than a record's interval of climb (the service sends one every 2 s), its speed is taken back
+// by an airliner's first-climb gain over the seconds its climb took to get there. The demo's
+// DLH150, its roll's records cut at 94 kt, got its next record 459 ft up at 168.5 kt, some 11 s
+// after its records had left the ground at 150-160 kt; lifted off at 168.5 kt, it rolled on
+// 400 m beyond them, past an arrival still on the runway.
+double lf_speedWhereRecordsLeftTheGround_kt(const SimAircraft& aircraft, const TrackSample& firstAirborne) {
+    constexpr double kWellIntoTheClimb_ft = 200.0;
+    constexpr double kSlowestClimbOut_fpm = 1000.0;
+    const double height_ft = firstAirborne.alt_ft - lf_groundElevation_ft(aircraft);
+    if (height_ft <= kWellIntoTheClimb_ft) return firstAirborne.groundSpeed_kt;
+    const double climbing_s = height_ft / std::max(firstAirborne.verticalRate_fpm, kSlowestClimbOut_fpm) * 60.0;
+    return firstAirborne.groundSpeed_kt - kClimbOutGain_ktps * climbing_s;
+}
+
 // The speed an airliner lifts off at where its records turn airborne: the first airborne
-// record's (its climb-out then goes on at the records' speeds), not below 120 kt and not above
-// what a roll reaches (a record far on across an outage may be fast). Rolling on past its
+// record's, where its records left the ground (its climb-out then goes on at the records'
+// speeds), not below 120 kt and not above what a roll reaches (a record far on across an outage
+// may be fast). Rolling on past its
 // records (none airborne queued, the roll prolonged), at the floor: lifted off at once, a
 // departure whose records ended on its roll at 112 kt left the ground at 60 kt. 0 for other
 // aircraft (a light aircraft or a helicopter) and for a roll that no longer runs on (its queued
@@ -49,7 +66,8 @@ double lf_airlinerLiftOff_kt(const SimAircraft& aircraft, std::size_t from) {
     for (std::size_t i = from; i < samples.size(); ++i) {
         if (samples[i].stationary) return 0.0;
         if (samples[i].airborne)
-            return std::clamp(samples[i].groundSpeed_kt, kAirlinerLiftOffFloor_kt, kAirlinerLiftOffCeiling_kt);
+            return std::clamp(lf_speedWhereRecordsLeftTheGround_kt(aircraft, samples[i]), kAirlinerLiftOffFloor_kt,
+                              kAirlinerLiftOffCeiling_kt);
     }
     return aircraft.motion.takeOffRoll && !samples.empty() ? kAirlinerLiftOffFloor_kt : 0.0;
 }

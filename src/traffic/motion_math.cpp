@@ -102,6 +102,11 @@ double lf_prolongLandingRoll(double speed_kt) {
     return std::min(20.0, speed_kt / 2.0);
 }
 
+double lf_rollOnInSilence_kt(double speed_kt, double seconds) {
+    constexpr double kRollOutBraking_ktps = 2.0;  // the demo's roll-outs lose 1.8 kt every second
+    return std::max(lf_prolongLandingRoll(speed_kt), speed_kt - kRollOutBraking_ktps * seconds);
+}
+
 double lf_prolongAir(double speed_kt, bool approach) {
     return std::max(1.0, speed_kt * (approach ? 0.9 : 0.95));
 }

@@ -73,6 +73,12 @@ struct ProlongedSpeed {
 };
 ProlongedSpeed lf_prolongTakeOffRoll(double speed_kt);
 double lf_prolongLandingRoll(double speed_kt);
+// A landing roll's prolonged speed `seconds` on: braking as an airliner's roll-out does (2 kt
+// every second), not harder than the table above. Braked by the table alone (halved, or cut to
+// its next step), the demo's SAS1468, its records stopped at 62 kt by an outage, stopped on the
+// runway within 10 s (6-7 kt/s), 400 m short of the exit its records turned off at, and a
+// departure's take-off roll passed it 11.2 m off.
+double lf_rollOnInSilence_kt(double speed_kt, double seconds);
 // In the air: 5 % less per prolonged sample, 10 % on approach, not below 1 kt.
 double lf_prolongAir(double speed_kt, bool approach);
 

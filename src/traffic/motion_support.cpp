@@ -118,7 +118,7 @@ TrackSample lf_prolongedSample(SimAircraft& aircraft) {
             s.groundSpeed_kt = next.groundSpeed_kt;
             s.verticalRate_fpm = next.verticalRate_fpm;
         } else if (motion.landingRoll) {
-            s.groundSpeed_kt = lf_prolongLandingRoll(s.groundSpeed_kt);
+            s.groundSpeed_kt = lf_rollOnInSilence_kt(s.groundSpeed_kt, seconds);
         } else if (!lf_taxisOnInSilence(aircraft, s)) {
             s.groundSpeed_kt = 0.0;
             s.stationary = true;
