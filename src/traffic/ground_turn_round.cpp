@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "core/geo.h"
+#include "traffic/ground_turn_round_once.h"
 #include "traffic/motion_math.h"
 
 namespace traffic {
@@ -75,9 +77,16 @@ double lf_sideOfRecordsAhead(const SimAircraft& aircraft) {
     return side;
 }
 
-// How far ahead along the vehicle's nose the queued records turn back the way they came (the
-// record where the way on from it reverses), if they do: where the feed reverses on the spot.
-std::optional<double> lf_reversalAhead_m(const SimAircraft& aircraft) {
+// Where the queued records turn back the way they came ahead of the vehicle: how far along its
+// nose, and the record where the way on from it reverses.
+struct ReversalAhead {
+    double ahead_m;
+    std::size_t record;
+};
+
+// The reversal ahead along the vehicle's nose, if the records turn back: where the feed reverses
+// on the spot.
+std::optional<ReversalAhead> lf_reversalAhead(const SimAircraft& aircraft) {
     const GroundVehicle& v = aircraft.vehicle;
     const std::size_t n = std::min(aircraft.samples.size(), kReversalLookAhead);
     for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -91,7 +100,7 @@ std::optional<double> lf_reversalAhead_m(const SimAircraft& aircraft) {
             const Offset on = lf_offset(at.lat_deg, at.lon_deg, aircraft.samples[j].lat_deg, aircraft.samples[j].lon_deg);
             if (std::hypot(on.north_m, on.east_m) < kReversalWayAtLeast_m) continue;
             const double way = std::atan2(on.east_m, on.north_m);
-            if (std::fabs(lf_signedTurn(v.heading_rad, way)) > kTurnRound_rad) return ahead_m;
+            if (std::fabs(lf_signedTurn(v.heading_rad, way)) > kTurnRound_rad) return ReversalAhead{ahead_m, i};
             break;
         }
     }
@@ -105,6 +114,12 @@ std::optional<double> lf_reversalAhead_m(const SimAircraft& aircraft) {
 // The distance before the records' reversal at which the turn round begins, its loop centred
 // on the reversal.
 double lf_turnRoundBeginsBefore_m() { return 2.0 * kTurnRoundRadius_m * std::sin(kTurnRoundAway_rad); }
+
+// Where the records come back reversed after a gap the turn round is one turn, begun nearer.
+double lf_turnRoundBeginsBefore_m(const SimAircraft& aircraft, const ReversalAhead& reversal) {
+    return lf_wayBackAcrossAGap(aircraft, reversal.record) ? lf_turnRoundOnceBeginsBefore_m()
+                                                           : lf_turnRoundBeginsBefore_m();
+}
 
 // Whether the queued records go on the way the vehicle already heads (within 90° of its nose:
 // the first real move between them tells their way). A motion that stood through an outage
@@ -160,6 +175,10 @@ bool lf_startsTurningRound(SimAircraft& aircraft, double distance_m) {
         v.speed_mps < 0.0 || v.speed_mps > kTurningSpeed_mps || lf_recordsGoOnAlongTheNose(aircraft))
         return false;
     if (lf_beginsCreepingTurnRound(aircraft, turn)) return true;
+    if (const std::optional<WayBack> back = lf_recordsComeBackReversedBehind(aircraft)) {
+        lf_beginTurningRoundOnce(aircraft, *back, turn);
+        return true;
+    }
     v.turnRoundStage = 1;
     v.turnRoundSide = turn > 0.0 ? -1.0 : 1.0;  // away first, then round toward the motion's turn
     v.turnRoundLeft_rad = kTurnRoundAway_rad;
@@ -175,9 +194,9 @@ double lf_speedForTurnRoundAhead_mps(const SimAircraft& aircraft) {
     if (aircraft.vehicle.turnRoundStage != 0 || phase == PhasePushBack || phase == PhasePushedBack || phase == PhaseAtStand)
         return 1e9;
     if (aircraft.motion.linesUp || aircraft.motion.takeOffRoll) return 1e9;
-    const std::optional<double> ahead_m = lf_reversalAhead_m(aircraft);
-    if (!ahead_m) return 1e9;
-    const double toTheLoop_m = std::max(*ahead_m - lf_turnRoundBeginsBefore_m(), 0.0);
+    const std::optional<ReversalAhead> reversal = lf_reversalAhead(aircraft);
+    if (!reversal) return 1e9;
+    const double toTheLoop_m = std::max(reversal->ahead_m - lf_turnRoundBeginsBefore_m(aircraft, *reversal), 0.0);
     return std::sqrt(kTurningSpeed_mps * kTurningSpeed_mps + 2.0 * kPlannedBrake_mps2 * toTheLoop_m);
 }
 
@@ -187,15 +206,19 @@ bool lf_startsTurningRoundAhead(SimAircraft& aircraft) {
     if (v.turnRoundStage != 0 || phase == PhasePushBack || phase == PhasePushedBack || phase == PhaseAtStand) return false;
     if (aircraft.motion.linesUp || aircraft.motion.takeOffRoll) return false;
     if (v.speed_mps < kStoppedBelow_mps || v.speed_mps > kTurningSpeed_mps) return false;
-    const std::optional<double> ahead_m = lf_reversalAhead_m(aircraft);
-    if (!ahead_m) return false;
+    const std::optional<ReversalAhead> reversal = lf_reversalAhead(aircraft);
+    if (!reversal) return false;
     if (lf_recordsCreepPace_mps(aircraft)) {
         // Creeping round: the turn begins where its far side comes about the records' turn,
         // toward the side they turn to.
-        if (*ahead_m > kCreepTurnRoundBeginsWithin_m) return false;
+        if (reversal->ahead_m > kCreepTurnRoundBeginsWithin_m) return false;
         return lf_beginsCreepingTurnRound(aircraft, (lf_sideOfRecordsAhead(aircraft) >= 0.0 ? 1.0 : -1.0) * core::kPi);
     }
-    if (*ahead_m > lf_turnRoundBeginsBefore_m()) return false;
+    if (reversal->ahead_m > lf_turnRoundBeginsBefore_m(aircraft, *reversal)) return false;
+    if (const std::optional<WayBack> back = lf_wayBackAcrossAGap(aircraft, reversal->record)) {
+        lf_beginTurningRoundOnce(aircraft, *back, lf_sideOfRecordsAhead(aircraft));
+        return true;
+    }
 
     v.turnRoundStage = 1;
     v.turnRoundSide = 1.0;
@@ -233,6 +256,7 @@ void lf_driveTurnRound(SimAircraft& aircraft, SpeedChangeLimits limits) {
     else {
         v.turnRoundStage = 0;
         v.joiningTheWay = v.turnRoundPace_mps < kTurningSpeed_mps;
+        v.closingOnTheWay = std::exchange(v.turningRoundOnce, false);
     }
 }
 

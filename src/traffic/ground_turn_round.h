@@ -1,8 +1,9 @@
 #pragma once
 // The ground vehicle's turn round (ground_vehicle.h drives the vehicle). Where the feed turns
 // round on the spot the vehicle drives round on a loop about the reversal; where the records
-// creep round, it turns round once toward their side at their pace. With g_trafficMutex held
-// (the tick).
+// creep round, it turns round once toward their side at their pace; where they come back
+// reversed after a gap, it turns round once (ground_turn_round_once.h). With g_trafficMutex
+// held (the tick).
 #include <cmath>
 
 #include "core/geo.h"

@@ -8,6 +8,7 @@
 #include "airports/stand.h"
 #include "core/geo.h"
 #include "traffic/ground_turn_round.h"
+#include "traffic/ground_turn_round_once.h"
 #include "traffic/motion_math.h"
 #include "traffic/motion_steps.h"
 #include "traffic/removal_rules.h"
@@ -121,6 +122,8 @@ void lf_putOnTarget(SimAircraft& aircraft, double speed_mps) {
     v.speed_mps = speed_mps;
     v.targetSpeed_mps = std::fabs(speed_mps);
     v.fadeTicks = 0;
+    v.turningRoundOnce = false;
+    v.closingOnTheWay = false;
 }
 
 // The speed the motion's step runs at (its curve's pace, or its steps per tick); a new object
@@ -501,8 +504,10 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
         return;
     }
     // A target that sets off fast meanwhile (a roll) is followed at once.
-    if (v.turnRoundStage != 0 && (v.targetSpeed_mps > kTurnRoundLeftBehind_mps || aircraft.motion.takeOffRoll))
+    if (v.turnRoundStage != 0 && (v.targetSpeed_mps > kTurnRoundLeftBehind_mps || aircraft.motion.takeOffRoll)) {
         v.turnRoundStage = 0;
+        v.turningRoundOnce = false;
+    }
     if (v.turnRoundStage != 0 || lf_startsTurningRoundAhead(aircraft) || lf_startsTurningRound(aircraft, distance_m)) {
         const double speed = std::fabs(v.speed_mps);
         lf_driveTurnRound(aircraft, {lf_speedChangeLimit_mps(aircraft, speed, true, 0.0),
@@ -517,7 +522,8 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const double aimNorth = toTarget.north_m + lookAhead_m * std::cos(way);
     const double aimEast = toTarget.east_m + lookAhead_m * std::sin(way);
     const std::optional<LeadIn> leadIn = lf_leadIn(aircraft);
-    const double aim = leadIn ? leadIn->aim_rad : std::atan2(aimEast, aimNorth);
+    const std::optional<double> closing = lf_aimClosingOnTheWayBack_rad(v, toTarget);
+    const double aim = leadIn ? leadIn->aim_rad : closing ? *closing : std::atan2(aimEast, aimNorth);
 
     // A change between nose first and tail first waits for a stop.
     const bool reversing = v.speed_mps < 0.0 || (v.speed_mps == 0.0 && pushed);
@@ -527,7 +533,7 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     // A target just behind is waited for, the nose along its way rather than round toward it.
     const bool comesThisWay = std::fabs(lf_signedTurn(course, way)) < core::kPi / 2.0;
     const bool waitsForTarget =
-        behind_m < 0.0 &&
+        !closing && behind_m < 0.0 &&
         (distance_m < kTurnRoundBeyond_m || v.targetSpeed_mps < kStoppedBelow_mps || comesThisWay) &&
         std::fabs(lf_signedTurn(course, aim)) > kTurnFirstAbove_rad;
     const double courseError = lf_signedTurn(course, waitsForTarget ? way : aim);

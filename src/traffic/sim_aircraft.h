@@ -190,6 +190,13 @@ struct GroundVehicle {
     double turnRoundLeft_rad = 0.0;
     double turnRoundPace_mps = 0.0;  // the pace of the turn round (0: the turning speed)
     bool joiningTheWay = false;  // after a turn round where the records crept: closing on their way
+    // Turning round once where the records came back reversed after a gap, and then closing on
+    // their way from the side the turn ended on (ground_turn_round_once.h).
+    bool turningRoundOnce = false;
+    bool closingOnTheWay = false;
+    double wayBackLat_deg = 0.0;  // the records' way back: through where they reversed, along it
+    double wayBackLon_deg = 0.0;
+    double wayBack_rad = 0.0;
     // The target's position a tick ago and its speed, smoothed over a few tenths of a second.
     double targetLat_deg = 0.0;
     double targetLon_deg = 0.0;

@@ -439,6 +439,49 @@ INSTANTIATE_TEST_SUITE_P(
                           45.0, 80.0, 34.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A taxi at 12 kt on 90° whose records stop and come back after an outage heading 270° at 12 kt,
+// behind its last record: it turned round in the silence. It turns round once, at a taxi's pace
+// and radius, near its records' way, and follows them: it never circles. The demo's CLH419 (a
+// CRJ9, 32 s without records, back 160 m behind its last one: it turned round some 18 m on) was
+// driven round the loop about a reversal on the spot (60° right, 300° left, 60° right): 410° of
+// heading within 30 s, up to 62 m past its last record and 25 m off its track.
+struct ReversedBehind {
+    const char* name;
+    double turnsRoundAt_s;  // the records go on at 90° so long, then back
+    double outageFrom_s;    // the records strictly between are never served
+    double outageTo_s;
+};
+
+void PrintTo(const ReversedBehind& c, std::ostream* out) { *out << c.name; }
+
+class RecordsComeBackReversed : public GroundAsAnAirliner, public ::testing::WithParamInterface<ReversedBehind> {};
+
+TEST_P(RecordsComeBackReversed, TurnsRoundOnceNearItsWayAndFollowsThem) {
+    const ReversedBehind& c = GetParam();
+    ScriptedFlight flight;
+    flight.start = lf_taxiStart(0x484a20, "KLM1720", 90.0, 12.0);
+    flight.recordEvery_s = 2.0;
+    flight.stretches = {{c.turnsRoundAt_s, 90.0, 90.0, 12.0, 12.0}, {60.0, 270.0, 270.0, 12.0, 12.0}};
+    checker = testsupport::TrajectoryChecker([](double, double) { return kFieldElevation_ft; }, gf_scenarioLimits());
+    runTracks({lf_without(flight.records(), c.outageFrom_s, c.outageTo_s)}, 110);
+    takeAllOut();
+    const std::vector<testsupport::ObjectHistory> histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1U);
+    EXPECT_EQ(summary(checker.check(histories)), "");
+    const auto& p = histories.front().points;
+    double turned_deg = 0.0;  // either way summed: 180° round, and the turns back onto the way
+    for (std::size_t i = 1; i < p.size(); ++i)
+        turned_deg += std::fabs(std::remainder(p[i].heading_rad - p[i - 1].heading_rad, 2.0 * core::kPi)) / core::kRadiansPerDegree;
+    EXPECT_LT(turned_deg, 300.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Taxis, RecordsComeBackReversed,
+                         ::testing::Values(ReversedBehind{"TurnedRoundJustPastItsLastRecord", 41.5, 40.0, 72.0},
+                                           ReversedBehind{"BackAboutItsLastRecord", 56.0, 40.0, 72.0},
+                                           ReversedBehind{"BackAfterALongerSilence", 44.0, 40.0, 86.0},
+                                           ReversedBehind{"BackAfterAShorterSilence", 41.0, 40.0, 60.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Landed and braking, an airliner never speeds up again until it is down to a taxi: lagging its
 // target by 11 m on a fast runway exit, the vehicle caught up by going from 48 to 53 kt in the
 // turn off the runway (a real arrival's from 79 to 85 kt).

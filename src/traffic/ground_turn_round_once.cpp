@@ -1,0 +1,113 @@
+// The ground vehicle's turn round once (ground_turn_round_once.h).
+#include "traffic/ground_turn_round_once.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/geo.h"
+#include "traffic/motion_math.h"
+
+namespace traffic {
+
+namespace {
+
+// Records further apart in time than this are cut (an outage, a gap in the service's answers):
+// what the taxi did between them nobody reported.
+constexpr double kRecordsCutAfter_s = 10.0;
+constexpr double kMovesOnAtLeast_m = 2.0;
+// A record this far behind the vehicle, heading away from it, came back after a gap: further than
+// a reversal on the spot's loop reaches (2.7 turning radii), and moving faster than a creep (the
+// records of a creeping turn round have their own turn, ground_turn_round.cpp).
+constexpr double kBehindBeyond_m = 50.0;
+constexpr double kMovingAbove_kt = 5.0;
+constexpr double kReversedBeyond_rad = 120.0 * core::kRadiansPerDegree;
+// The turn round begins as the vehicle comes to where the records reversed: its far side lies a
+// turning radius beyond (an airliner's 15-20 m at its main gear).
+constexpr double kBeginsBefore_m = 2.0;
+// Back onto the way: the vehicle closes on it at this angle at most, less as it comes near, and
+// follows its target as before within this of the line, or once its target leaves that way.
+constexpr double kClosingAtMost_rad = 35.0 * core::kRadiansPerDegree;
+constexpr double kClosingLookAheadAtLeast_m = 20.0;
+constexpr double kOnTheWayWithin_m = 1.0;
+constexpr double kTargetOffTheWayBeyond_m = 15.0;
+
+// How far a point lies beside the way back, to its right positive.
+double lf_besideTheWayBack_m(const GroundVehicle& v, double lat_deg, double lon_deg) {
+    const vehicle::Offset o = vehicle::lf_offset(v.wayBackLat_deg, v.wayBackLon_deg, lat_deg, lon_deg);
+    return -o.north_m * std::sin(v.wayBack_rad) + o.east_m * std::cos(v.wayBack_rad);
+}
+
+}  // namespace
+
+// A taxi whose records stop and come back after an outage heading back the way it came (the
+// demo's CLH419 taxiing at 12 kt: 32 s without records, then 160 m behind its last record,
+// reversed) turned round somewhere in the silence; no record shows where, nor that it stood.
+// Driven round the loop about a reversal on the spot (60° away, 300° round, 60° back), the
+// simulator showed it circling 410° of heading within 30 s, 62 m past its last record.
+std::optional<WayBack> lf_wayBackAcrossAGap(const SimAircraft& aircraft, std::size_t at) {
+    const TrackSample& from = aircraft.samples[at];
+    for (std::size_t j = at + 1; j < aircraft.samples.size(); ++j) {
+        const TrackSample& on = aircraft.samples[j];
+        const vehicle::Offset way = vehicle::lf_offset(from.lat_deg, from.lon_deg, on.lat_deg, on.lon_deg);
+        if (std::hypot(way.north_m, way.east_m) < kMovesOnAtLeast_m) continue;
+        if (on.airborne || on.recordTime_s - from.recordTime_s <= kRecordsCutAfter_s) return std::nullopt;
+        return WayBack{from.lat_deg, from.lon_deg, std::atan2(way.east_m, way.north_m)};
+    }
+    return std::nullopt;
+}
+
+// The same when the motion had already run on past its last record and held before the records
+// came back (a longer silence): only records far behind it are queued. The loop began from
+// where it stood.
+std::optional<WayBack> lf_recordsComeBackReversedBehind(const SimAircraft& aircraft) {
+    if (aircraft.samples.empty()) return std::nullopt;
+    const GroundVehicle& v = aircraft.vehicle;
+    const TrackSample& next = aircraft.oldest();
+    const vehicle::Offset to = vehicle::lf_offset(v.lat_deg, v.lon_deg, next.lat_deg, next.lon_deg);
+    const double track_rad = next.track_deg * core::kRadiansPerDegree;
+    if (next.airborne || next.reportedSpeed_kt <= kMovingAbove_kt || std::hypot(to.north_m, to.east_m) < kBehindBeyond_m)
+        return std::nullopt;
+    const double toIt_rad = std::atan2(to.east_m, to.north_m);
+    const bool behind = std::fabs(vehicle::lf_signedTurn(v.heading_rad, toIt_rad)) > kReversedBeyond_rad;
+    const bool goesAway = std::fabs(vehicle::lf_signedTurn(v.heading_rad, track_rad)) > kReversedBeyond_rad;
+    if (!behind || !goesAway) return std::nullopt;
+    return WayBack{next.lat_deg, next.lon_deg, track_rad};
+}
+
+double lf_turnRoundOnceBeginsBefore_m() { return kBeginsBefore_m; }
+
+// Turns round once, as a taxi turns round on an apron or a wide taxiway: one turn of 180° on its
+// turning radius at the turning speed, then back onto its records' way (lf_aimClosingOnTheWayBack_rad).
+void lf_beginTurningRoundOnce(SimAircraft& aircraft, const WayBack& back, double side) {
+    GroundVehicle& v = aircraft.vehicle;
+    v.turnRoundStage = 3;  // the last stage alone: the turn back onto the way
+    v.turnRoundSide = side >= 0.0 ? 1.0 : -1.0;
+    v.turnRoundLeft_rad = core::kPi;
+    v.turnRoundPace_mps = vehicle::kTurningSpeed_mps;
+    v.turningRoundOnce = true;
+    v.wayBackLat_deg = back.lat_deg;
+    v.wayBackLon_deg = back.lon_deg;
+    v.wayBack_rad = back.way_rad;
+}
+
+// Round once, the vehicle is two turning radii beside its records' way, and its target may still
+// stand behind it where the records reversed (the motion turns round where it stands): it closes
+// on that way as a pilot steers back onto the centre line, wherever its target is along it.
+// Its nose kept along its target's way while the target had not come abeam, it taxied on 34 m
+// beside the records' way.
+std::optional<double> lf_aimClosingOnTheWayBack_rad(GroundVehicle& v, const vehicle::Offset& toTarget) {
+    if (!v.closingOnTheWay) return std::nullopt;
+    const double beside_m = lf_besideTheWayBack_m(v, v.lat_deg, v.lon_deg);
+    const double targetLat_deg = v.lat_deg + toTarget.north_m / vehicle::kMetresPerDegree;
+    const double targetLon_deg =
+        v.lon_deg + toTarget.east_m / (vehicle::kMetresPerDegree * std::cos(v.lat_deg * core::kRadiansPerDegree));
+    if (std::fabs(beside_m) < kOnTheWayWithin_m ||
+        std::fabs(lf_besideTheWayBack_m(v, targetLat_deg, targetLon_deg)) > kTargetOffTheWayBeyond_m) {
+        v.closingOnTheWay = false;
+        return std::nullopt;
+    }
+    const double lookAhead_m = std::max(std::fabs(beside_m) / std::tan(kClosingAtMost_rad), kClosingLookAheadAtLeast_m);
+    return lf_wrapHeading(v.wayBack_rad - std::atan2(beside_m, lookAhead_m));
+}
+
+}  // namespace traffic
