@@ -16,9 +16,11 @@ namespace {
 constexpr double kRecordsCutAfter_s = 10.0;
 constexpr double kMovesOnAtLeast_m = 2.0;
 // A record this far behind the vehicle, heading away from it, came back after a gap: further than
-// a reversal on the spot's loop reaches (2.7 turning radii), and moving faster than a creep (the
-// records of a creeping turn round have their own turn, ground_turn_round.cpp).
-constexpr double kBehindBeyond_m = 50.0;
+// a vehicle following records that reverse on the spot stands from them, and moving faster than a
+// creep (the records of a creeping turn round have their own turn, ground_turn_round.cpp). A taxi
+// held in a silence stands within its 3 s run-on's reach, 18-23 m past its last record at 12 kt,
+// so records back about that last one lie only that far behind it (50 m let it loop 420°).
+constexpr double kBehindBeyond_m = 15.0;
 constexpr double kMovingAbove_kt = 5.0;
 constexpr double kReversedBeyond_rad = 120.0 * core::kRadiansPerDegree;
 // The turn round begins as the vehicle comes to where the records reversed: its far side lies a
