@@ -5,6 +5,8 @@
 // the ground at 25-107 kt.
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <optional>
 
 #include "core/aircraft_category.h"
 #include "core/geo.h"
@@ -36,8 +38,9 @@ double lf_stepSpeed_kt(const SimAircraft& aircraft) {
            kTicksPerHour;
 }
 
-// Where the records left the ground from their first airborne record: across an outage of the
-// service that record may be well into the climb, its speed gained since the lift-off. Up more
+// Where the records left the ground from their first airborne record alone (no roll's records to
+// gain from): across an outage of the service that record may be well into the climb, its speed
+// gained since the lift-off. Up more
 // than a record's interval of climb (the service sends one every 2 s), its speed is taken back
 // by an airliner's first-climb gain over the seconds its climb took to get there. The demo's
 // DLH150, its roll's records cut at 94 kt, got its next record 459 ft up at 168.5 kt, some 11 s
@@ -52,24 +55,96 @@ double lf_speedWhereRecordsLeftTheGround_kt(const SimAircraft& aircraft, const T
     return firstAirborne.groundSpeed_kt - kClimbOutGain_ktps * climbing_s;
 }
 
+// A lift-off speed and what it was reckoned from.
+struct LiftOff {
+    double speed_kt = 0.0;
+    LiftOffAim aim = LiftOffAim::None;
+};
+
+// The gain of the take-off roll's records (knots per second) over the seconds noted, within an
+// airliner's roll; none over too short a roll.
+std::optional<double> lf_rollRecordsGain_ktps(const RollRecords& roll) {
+    constexpr double kRollGainSpan_s = 4.0;
+    constexpr double kRollGainMin_ktps = 2.0;
+    constexpr double kRollGainMax_ktps = 5.0;
+    const double span_s = roll.lastTime_s - roll.firstTime_s;
+    if (roll.firstTime_s < 0.0 || span_s < kRollGainSpan_s) return std::nullopt;
+    return std::clamp((roll.last_kt - roll.first_kt) / span_s, kRollGainMin_ktps, kRollGainMax_ktps);
+}
+
+// The climb of the airborne records from samples[first] on (feet per minute): by their
+// altitudes where the next one is airborne and later, else by the record's vertical rate.
+double lf_recordsClimb_fpm(const std::deque<TrackSample>& samples, std::size_t first) {
+    const TrackSample& up = samples[first];
+    if (first + 1 < samples.size() && samples[first + 1].airborne && samples[first + 1].recordTime_s > up.recordTime_s)
+        return (samples[first + 1].alt_ft - up.alt_ft) / (samples[first + 1].recordTime_s - up.recordTime_s) * 60.0;
+    return up.verticalRate_fpm;
+}
+
+// Changed from lifting off at the first airborne record's speed, or at once from 125 kt on:
+// across records cut by an outage of the service (the roll's last record on the ground more than
+// 10 s before the first airborne one) the roll left the ground where a climb at the records' rate
+// back from that record meets the ground, and it reached its lift-off speed there gaining as its
+// records gained. A demo's A21N whose records rolled at 3.75 kt/s to 119 kt and came back 32 s
+// later 990 ft up at 172 kt, climbing 2,500 ft/min, left the ground by them some 8 s after its
+// last roll record, near 150 kt; lifted off at once from 125 kt, it left the ground at 126 kt.
+// Not below the airliners' floor, nor above the first airborne record's speed; none without a
+// roll's records to gain from, or a climb to reckon back with.
+std::optional<double> lf_liftOffAcrossCutRecords_kt(const SimAircraft& aircraft, std::size_t first) {
+    constexpr double kSlowestClimbOut_fpm = 500.0;
+    // Further apart than the service's records ever are (2-9 s): at an even 6 s, records lift off
+    // within a record of the truth, and the aircraft lifts off with them.
+    constexpr double kCutBeforeLiftOff_s = 10.0;
+    const RollRecords& roll = aircraft.motion.rollRecords;
+    const TrackSample& up = aircraft.samples[first];
+    const double cut_s = up.recordTime_s - roll.lastTime_s;
+    const std::optional<double> gain_ktps = lf_rollRecordsGain_ktps(roll);
+    if (roll.lastTime_s < 0.0 || cut_s <= kCutBeforeLiftOff_s || !gain_ktps) return std::nullopt;
+    const double climb_fpm = std::min(lf_recordsClimb_fpm(aircraft.samples, first), kLiftOffMaxClimb_fpm);
+    if (climb_fpm < kSlowestClimbOut_fpm) return std::nullopt;
+    const double ground_ft = aircraft.motion.airportGround_ft.value_or(aircraft.alt_ft);  // rolling: about the ground's
+    const double height_ft = std::max(0.0, up.alt_ft - ground_ft);
+    const double rolled_s = std::clamp(cut_s - height_ft / climb_fpm * 60.0, 0.0, cut_s);
+    const double top_kt = std::min(kAirlinerLiftOffCeiling_kt, std::max(kAirlinerLiftOffFloor_kt, up.groundSpeed_kt));
+    return std::clamp(roll.last_kt + *gain_ktps * rolled_s, kAirlinerLiftOffFloor_kt, top_kt);
+}
+
+// Changed from the airliners' floor: rolling on past its last record (none airborne queued, the
+// roll prolonged), an airliner rotates at its type's lift-off speed, not below the floor. At
+// the floor, a demo's A21N whose records were cut at 119 kt lifted off at 126 kt, 2 s before its
+// airborne records came back at 172 kt.
+double lf_liftOffPastRecords_kt(const SimAircraft& aircraft) {
+    return std::clamp(lf_takeOffSpeed_kt(aircraft.category), kAirlinerLiftOffFloor_kt, kAirlinerLiftOffCeiling_kt);
+}
+
 // The speed an airliner lifts off at where its records turn airborne: the first airborne
-// record's, where its records left the ground (its climb-out then goes on at the records'
-// speeds), not below 120 kt and not above what a roll reaches (a record far on across an outage
-// may be fast). Rolling on past its
-// records (none airborne queued, the roll prolonged), at the floor: lifted off at once, a
-// departure whose records ended on its roll at 112 kt left the ground at 60 kt. 0 for other
-// aircraft (a light aircraft or a helicopter) and for a roll that no longer runs on (its queued
-// records stop).
-double lf_airlinerLiftOff_kt(const SimAircraft& aircraft, std::size_t from) {
-    if (!lf_isAirliner(aircraft)) return 0.0;
+// record's (its climb-out then goes on at the records' speeds), not below 120 kt and not above
+// what a roll reaches (a record far on across an outage may be fast); across records cut by an
+// outage, where they left the ground (lf_liftOffAcrossCutRecords_kt). Rolling on past its
+// records (none airborne queued, the roll prolonged), at an airliner's rotation speed
+// (lf_liftOffPastRecords_kt): lifted off at once, a departure whose records ended on its roll at
+// 112 kt left the ground at 60 kt. None for other aircraft (a light aircraft or a helicopter)
+// and for a roll that no longer runs on (its queued records stop).
+LiftOff lf_airlinerLiftOff(const SimAircraft& aircraft, std::size_t from) {
+    if (!lf_isAirliner(aircraft)) return {};
     const auto& samples = aircraft.samples;
     for (std::size_t i = from; i < samples.size(); ++i) {
-        if (samples[i].stationary) return 0.0;
-        if (samples[i].airborne)
-            return std::clamp(lf_speedWhereRecordsLeftTheGround_kt(aircraft, samples[i]), kAirlinerLiftOffFloor_kt,
-                              kAirlinerLiftOffCeiling_kt);
+        if (samples[i].stationary) return {};
+        if (!samples[i].airborne) continue;
+        if (const std::optional<double> cut_kt = lf_liftOffAcrossCutRecords_kt(aircraft, i))
+            return {*cut_kt, LiftOffAim::AcrossCutRecords};
+        return {std::clamp(lf_speedWhereRecordsLeftTheGround_kt(aircraft, samples[i]), kAirlinerLiftOffFloor_kt,
+                           kAirlinerLiftOffCeiling_kt),
+                LiftOffAim::WithRecords};
     }
-    return aircraft.motion.takeOffRoll && !samples.empty() ? kAirlinerLiftOffFloor_kt : 0.0;
+    if (!aircraft.motion.takeOffRoll || samples.empty()) return {};
+    return {lf_liftOffPastRecords_kt(aircraft), LiftOffAim::PastRecords};
+}
+
+// The speed from which the rotation check lifts off at once: with its records, the airliners'
+// floor (it lifts off as they turn airborne); else the speed reckoned (records cut or ended).
+double lf_rotatesFrom_kt(const LiftOff& liftOff) {
+    return liftOff.aim == LiftOffAim::WithRecords ? kAirlinerLiftOffFloor_kt : liftOff.speed_kt;
 }
 
 // An airliner climbing away slows no lower than its lift-off floor: an airborne record slower
@@ -149,17 +224,23 @@ double lf_liftOffClimbStep(const SimAircraft& aircraft, double categoryStep_ft, 
 // Changed from lifting off as soon as the records turn airborne: an airliner rolling slower than
 // 120 kt (its roll cut by an outage of the service, the next record 22 s on and airborne) rolls
 // on to the speed of its first airborne record, and the check is made each tick of the roll.
-// Lifted off at once, such departures left the ground at 25, 69 and 107 kt.
+// Lifted off at once, such departures left the ground at 25, 69 and 107 kt. Across records cut
+// by an outage, or past its last record, it rolls on to the speed reckoned for it there
+// (lf_airlinerLiftOff), not only to the airliners' floor.
 void lf_liftOffAtAnAirlinersSpeed(SimAircraft& aircraft, double climbStep_ft) {
-    // Waiting already, the speed of the first airborne record stays the aim: the records past it
-    // (across the outage) are faster.
-    const double waiting_kt = aircraft.motion.liftOffAt_kt;
-    const double liftOff_kt = waiting_kt > 0.0 ? waiting_kt : lf_airlinerLiftOff_kt(aircraft, 1);
-    if (liftOff_kt > 0.0 && lf_stepSpeed_kt(aircraft) < kAirlinerLiftOffFloor_kt) {
-        aircraft.motion.liftOffAt_kt = liftOff_kt;
+    MotionState& motion = aircraft.motion;
+    // Waiting already for a speed its airborne records gave, that stays the aim: the records past
+    // the first (across the outage) are faster.
+    LiftOff liftOff = lf_airlinerLiftOff(aircraft, 1);
+    if (motion.liftOffAt_kt > 0.0 && motion.liftOffAim != LiftOffAim::PastRecords)
+        liftOff = {motion.liftOffAt_kt, motion.liftOffAim};
+    if (liftOff.speed_kt > 0.0 && lf_stepSpeed_kt(aircraft) < lf_rotatesFrom_kt(liftOff)) {
+        motion.liftOffAt_kt = liftOff.speed_kt;
+        motion.liftOffAim = liftOff.aim;
         return;
     }
-    aircraft.motion.liftOffAt_kt = 0.0;
+    motion.liftOffAt_kt = 0.0;
+    motion.liftOffAim = LiftOffAim::None;
     lf_takeOff(aircraft, climbStep_ft);
     // Lifted off at once as well: the roll's leg, gaining 5 kt/s toward the first airborne
     // record, went on gaining so in the air (154 to 159 kt within a second after a lift-off).
@@ -170,15 +251,38 @@ void lf_rotateWhenFastEnough(SimAircraft& aircraft) {
     MotionState& motion = aircraft.motion;
     if (motion.liftOffAt_kt <= 0.0) return;
     // No longer a roll toward airborne records (stopped, or lifted off): nothing to wait for.
-    if (!aircraft.onGround || !motion.takeOffRoll || aircraft.phase == PhaseTakeOff ||
-        lf_airlinerLiftOff_kt(aircraft, 0) <= 0.0) {
+    const LiftOff now = lf_airlinerLiftOff(aircraft, 0);
+    if (!aircraft.onGround || !motion.takeOffRoll || aircraft.phase == PhaseTakeOff || now.speed_kt <= 0.0) {
         motion.liftOffAt_kt = 0.0;
+        motion.liftOffAim = LiftOffAim::None;
         return;
+    }
+    // Rolling on past its records when airborne ones come: it lifts off where they say.
+    if (motion.liftOffAim == LiftOffAim::PastRecords && now.aim != LiftOffAim::PastRecords) {
+        motion.liftOffAt_kt = now.speed_kt;
+        motion.liftOffAim = now.aim;
     }
     if (lf_stepSpeed_kt(aircraft) < motion.liftOffAt_kt) return;
     motion.liftOffAt_kt = 0.0;
+    motion.liftOffAim = LiftOffAim::None;
     lf_takeOff(aircraft, lf_liftOffClimbStep(aircraft, aircraft.motionFactor, 0));
     lf_climbOutAtAnAirlinersGain(aircraft, 0);
+}
+
+// The roll's records are noted from 43 kt on, each once (a prolonged copy keeps its record's
+// time), to reckon the lift-off across records cut by an outage of the service.
+void lf_noteRollRecord(SimAircraft& aircraft) {
+    if (aircraft.samples.empty()) return;
+    const TrackSample& left = aircraft.samples.front();
+    RollRecords& roll = aircraft.motion.rollRecords;
+    if (left.airborne || left.stationary || left.groundSpeed_kt < kTakeOffRollSpeed_kt || left.recordTime_s <= roll.lastTime_s)
+        return;
+    if (roll.firstTime_s < 0.0) {
+        roll.firstTime_s = left.recordTime_s;
+        roll.first_kt = left.groundSpeed_kt;
+    }
+    roll.lastTime_s = left.recordTime_s;
+    roll.last_kt = left.groundSpeed_kt;
 }
 
 }  // namespace traffic

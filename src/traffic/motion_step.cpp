@@ -39,6 +39,7 @@ void lf_leaveGroundCurve(SimAircraft& aircraft) {
 
 // In a take-off roll with the first speed at 43 kt or more: does it lift off now?
 void lf_rotationCheck(SimAircraft& aircraft) {
+    lf_noteRollRecord(aircraft);
     const auto& samples = aircraft.samples;
     if (samples.size() < 2 || samples[0].groundSpeed_kt < kTakeOffRollSpeed_kt) return;
     bool allClimbFast = true;
@@ -286,6 +287,7 @@ void lf_takeOff(SimAircraft& aircraft, double climbStep_ft) {
     motion.climbChange_ft = kClimbChange_fpmps / 6000.0 / 100.0;
     motion.runwayPoint.reset();  // the next take-off finds its own runway
     motion.runwayFromCutRecords = false;
+    motion.rollRecords = {};  // the next take-off notes its own
     lf_leaveGroundCurve(aircraft);
     if (!motion.takeOffRoll) lf_startTakeOffRoll(aircraft);
     aircraft.setPhase(PhaseTakeOff);

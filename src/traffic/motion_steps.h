@@ -175,6 +175,8 @@ double lf_liftOffClimbStep(const SimAircraft& aircraft, double categoryStep_ft, 
 void lf_liftOffAtAnAirlinersSpeed(SimAircraft& aircraft, double climbStep_ft);
 // Each tick of a take-off roll waiting for its lift-off speed: lifts off once it rolls at it.
 void lf_rotateWhenFastEnough(SimAircraft& aircraft);
+// At each sample step of a take-off roll: the ground record it leaves, noted in the roll's records.
+void lf_noteRollRecord(SimAircraft& aircraft);
 void lf_takeOff(SimAircraft& aircraft, double climbStep_ft);
 void lf_landingRollStep(SimAircraft& aircraft);
 

@@ -70,6 +70,21 @@ struct FeedSmoothing {
     double track_deg = 0.0;
 };
 
+// What the speed a take-off roll waits for to lift off was reckoned from: its first airborne
+// record (it lifts off with its records from the airliners' floor on), airborne records after
+// records cut by an outage of the service (where they left the ground), or a roll prolonged past
+// its last record (an airliner's rotation speed; an airborne record queued later reckons again).
+enum class LiftOffAim : std::uint8_t { None, WithRecords, AcrossCutRecords, PastRecords };
+
+// The first and the latest ground record of a take-off roll the aircraft reached at 43 kt and
+// more: their feed times (negative: none yet) and speeds.
+struct RollRecords {
+    double firstTime_s = -1.0;
+    double first_kt = 0.0;
+    double lastTime_s = -1.0;
+    double last_kt = 0.0;
+};
+
 struct MotionState {
     double latStep_deg = 0.0;  // per tick
     double lonStep_deg = 0.0;
@@ -109,6 +124,10 @@ struct MotionState {
     // The rotation waits for this speed (knots; 0: not waiting), checked each tick of the roll:
     // records cut by an outage of the service may turn airborne while the aircraft rolls slowly.
     double liftOffAt_kt = 0.0;
+    LiftOffAim liftOffAim = LiftOffAim::None;
+    // The take-off roll's records as the aircraft reached them (their gain carries the roll on
+    // across records cut by an outage of the service).
+    RollRecords rollRecords;
     double staticCgHeight_ft = 0.0;
     double staticPitch_rad = 0.012217304763960306;  // 0.7°
     double heightAboveGround_ft = 2500.0;

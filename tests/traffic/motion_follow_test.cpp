@@ -834,5 +834,29 @@ TEST_F(ServedFlights, ATakeOffRollCutByAnOutageLiftsOffAtAnAirlinersSpeed) {
     EXPECT_EQ(summary(violations()), "");
 }
 
+// A departure whose roll an outage cuts late (a demo's A21N): its last record on the runway at
+// 119 kt gaining 3.75 kt/s, the next 32 s later airborne 990 ft up at 172 kt, climbing
+// 2,500 ft/min. Climbed back at that rate, the records left the ground some 8 s past their last
+// roll record, near 150 kt: it rolls on to about that speed and lifts off there, then climbs
+// out within an airliner's rates. In the demo it lifted off at 126 kt, as soon as its roll
+// passed the airliners' floor.
+TEST_F(ServedFlights, ARollCutLateLiftsOffAtTheSpeedItsRecordsGive) {
+    const auto records = lf_servedRecords("take_off_roll_cut_at_119kt.csv", lf_onTheField(0x4A00F9, "KLM980", 0.0));
+    checker = lf_airlinerChecker();
+    handEvery_s = 2;
+    bufferedStart = true;
+    runTracks({records}, 160);
+    takeAllOut();
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1u) << "created again";
+    const ShownSpeeds shown = lf_shownSpeeds(histories[0], checker);
+    EXPECT_GE(shown.liftOff_kt, 140.0) << "the lift-off speed";
+    EXPECT_LE(shown.liftOff_kt, 165.0) << "the lift-off speed";
+    EXPECT_LE(shown.rollChange_ktps, 5.05) << "the roll's speed change within a second";
+    EXPECT_LE(shown.climbOutChange_ktps, 3.5) << "the climb-out's speed change within a second";
+    EXPECT_EQ(summary(violations()), "");
+    EXPECT_EQ(logText().find("jumped"), std::string::npos) << logText();
+}
+
 }  // namespace
 }  // namespace traffictest
