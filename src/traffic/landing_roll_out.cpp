@@ -2,7 +2,10 @@
 // rate they slowed at down to the pace an airliner takes its exit at, and on along the runway
 // at that pace toward its exit, rather than stopping on the runway.
 #include <algorithm>
+#include <deque>
+#include <optional>
 
+#include "core/aircraft_category.h"
 #include "traffic/motion_steps.h"
 
 namespace traffic {
@@ -11,7 +14,7 @@ namespace {
 
 constexpr double kRollOutFrom_kt = 30.0;       // a record this fast is on the runway, rolling out
 constexpr double kRollOutExit_kt = 20.0;       // an airliner leaves the runway at some 20 kt
-constexpr double kRollOutSlowestRate_ktps = 1.0;
+constexpr double kRollOutSlowestRate_ktps = 1.0;  // slower, records still landing, not rolling out
 constexpr double kRollOutFastestRate_ktps = 5.0;  // an airliner's brakes, hard
 constexpr double kRollOutUnseenRate_ktps = 2.0;   // an autobrake's; no records told their rate
 constexpr double kRollOutRateSpan_s = 6.0;        // records spanning less tell their noise
@@ -45,7 +48,10 @@ void lf_noteRollOutRate(SimAircraft& aircraft) {
 }
 
 std::optional<RunOn> lf_rollOutInSilence(const SimAircraft& aircraft, const TrackSample& last, double seconds) {
-    if (!aircraft.motion.landingRoll || last.reportedSpeed_kt < kRollOutFrom_kt) return std::nullopt;
+    // A light aircraft or a glider stops on the runway where it lands: it keeps slowing as before.
+    if (!aircraft.motion.landingRoll || last.reportedSpeed_kt < kRollOutFrom_kt || aircraft.category == core::Light ||
+        aircraft.category == core::Rotorcraft)
+        return std::nullopt;
     const double from_kt = last.groundSpeed_kt;
     if (from_kt <= kRollOutExit_kt) return RunOn{from_kt, from_kt * seconds};
     const double rate_ktps = aircraft.motion.rollOutRate_ktps > 0.0 ? aircraft.motion.rollOutRate_ktps
