@@ -204,9 +204,9 @@ TEST_F(LandingRollOutage, TheDemosArrivalNeverStandsOnTheRunway) {
 }
 
 // Open fault: when its records come back taxiing at 15 kt 690 m on, the aircraft (still rolling
-// out at 59 kt, 470 m before the exit) brakes at 4-6 kt/s to 6 kt and then follows them down the
-// runway at their 15 kt (a leg's pace held to the records'), 180 m behind, instead of rolling on
-// to the exit and catching up at a taxi's fast pace.
+// out at 60 kt, 470 m before the exit) gets the turn-off sample at the exit due 48 s later (an
+// even 19 kt), brakes at 4-6 kt/s to 6 kt and then follows them down the runway at their 15 kt,
+// 180 m behind, instead of rolling on to the exit and catching up at a taxi's fast pace.
 TEST_F(LandingRollOutage, DISABLED_TheDemosArrivalCatchesUpAtATaxisPace) {
     handEvery_s = 2.0;
     const auto records = lf_dal1201OnTheTestField();
