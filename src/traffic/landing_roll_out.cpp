@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/aircraft_category.h"
+#include "core/geo.h"
 #include "traffic/motion_steps.h"
 
 namespace traffic {
@@ -18,6 +19,7 @@ constexpr double kRollOutSlowestRate_ktps = 1.0;  // slower, records still landi
 constexpr double kRollOutFastestRate_ktps = 5.0;  // an airliner's brakes, hard
 constexpr double kRollOutUnseenRate_ktps = 2.0;   // an autobrake's; no records told their rate
 constexpr double kRollOutRateSpan_s = 6.0;        // records spanning less tell their noise
+constexpr double kRunOnToTurnOff_m = 100.0;       // nearer, the turn-off is one curve from here
 
 // The rate the queued records of the landing roll slow at, first to last of those on the runway
 // with no records cut between them.
@@ -59,6 +61,16 @@ std::optional<RunOn> lf_rollOutInSilence(const SimAircraft& aircraft, const Trac
     const double slowing_s = std::min(seconds, (from_kt - kRollOutExit_kt) / rate_ktps);
     const double to_kt = from_kt - rate_ktps * slowing_s;
     return RunOn{to_kt, (from_kt + to_kt) / 2.0 * slowing_s + to_kt * (seconds - slowing_s)};
+}
+
+// Timed as one curve from where it rolled, at the turn-off's taxi pace, the demo's DAL1201 (its
+// records back at 15 kt off the runway 470 m on) braked from 60 to 6 kt at once and crept on down
+// the runway at 15 kt, 180 m behind its records.
+bool lf_runsOnToItsTurnOff(const SimAircraft& aircraft, double toTurnOff_nm) {
+    const auto& samples = aircraft.samples;
+    return aircraft.motion.landingRoll && samples.size() >= 2 &&
+           samples[1].recordTime_s - samples[0].recordTime_s > kCutRecordsGap_s &&
+           toTurnOff_nm * core::kMetresPerNm > kRunOnToTurnOff_m;
 }
 
 }  // namespace traffic

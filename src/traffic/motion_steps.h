@@ -122,6 +122,10 @@ struct RunOn {
 std::optional<RunOn> lf_rollOutInSilence(const SimAircraft& aircraft, const TrackSample& last, double seconds);
 // At each sample step of a landing roll: the rate its queued records slow at, when they tell it.
 void lf_noteRollOutRate(SimAircraft& aircraft);
+// A landing roll whose next sample is its turn-off far down the runway, across records cut by a
+// silence, runs on straight to where the turn begins (due in proportion to the way) and turns
+// there, rather than one curve from where it rolls timed at the turn-off's taxi pace.
+bool lf_runsOnToItsTurnOff(const SimAircraft& aircraft, double toTurnOff_nm);
 
 // A jump of the feed on the ground: the second sample lies farther from the first than a taxi
 // goes in the time between their records.

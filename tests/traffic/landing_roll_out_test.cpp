@@ -203,18 +203,19 @@ TEST_F(LandingRollOutage, TheDemosArrivalNeverStandsOnTheRunway) {
     EXPECT_EQ(summary(checker.check(testsupport::gf_objectHistories(*link.sim))), "");
 }
 
-// Open fault: when its records come back taxiing at 15 kt 690 m on, the aircraft (still rolling
-// out at 60 kt, 470 m before the exit) gets the turn-off sample at the exit due 48 s later (an
-// even 19 kt), brakes at 4-6 kt/s to 6 kt and then follows them down the runway at their 15 kt,
-// 180 m behind, instead of rolling on to the exit and catching up at a taxi's fast pace.
-TEST_F(LandingRollOutage, DISABLED_TheDemosArrivalCatchesUpAtATaxisPace) {
+// Its records back taxiing at 15 kt off the runway 690 m on, the aircraft (rolling out at 60 kt,
+// 470 m before the exit) rolls on down the runway, slowing evenly, to where the records' way leaves
+// it, turns off there and catches up: its turn-off was timed as one curve from where it rolled at
+// the records' 15 kt; it braked at 4-6 kt/s to 6 kt and crept on down the runway at 15 kt, 180 m
+// behind them.
+TEST_F(LandingRollOutage, TheDemosArrivalRunsOnToItsExitAndCatchesUp) {
     handEvery_s = 2.0;
     const auto records = lf_dal1201OnTheTestField();
     runTracks({records}, 140);
     takeAllOut();
     const RollOutMeasures m = measure(records, 1.7e9 + 166.1);
-    EXPECT_LE(m.crawlOnRunway_s, 0.5);
-    EXPECT_LE(m.behind_m, 150.0);
+    EXPECT_LE(m.crawlOnRunway_s, 2.0);  // its turn off at 8 kt
+    EXPECT_LE(m.behind_m, 60.0);
 }
 
 }  // namespace
