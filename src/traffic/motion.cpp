@@ -270,6 +270,7 @@ void lf_landed(SimAircraft& aircraft) {
         motion.landingRoll = true;
         motion.landed = true;
         motion.slowestSinceLanding_kt = 1e9;
+        motion.rollOutRate_ktps = 0.0;
         motion.runwayPoint.reset();  // the runway it left is not the one it landed on
         motion.runwayFromCutRecords = false;
         motion.touchdownHeading_rad = aircraft.heading_rad;

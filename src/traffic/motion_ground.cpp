@@ -445,9 +445,10 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
     const std::int32_t toCorner = std::max(1, samples[1].dueTick - tick);
     // A wide turn: more than 45° between long, slow legs. The aircraft goes straight on to
     // where its turn begins; other turns are one curve from where it is.
-    const bool wide = turn > kWideTurn_rad && leg1_nm > kWideTurnLeg_nm && leg2_nm > kWideTurnLeg_nm &&
-                      samples[1].groundSpeed_kt <= kTakeOffRollSpeed_kt &&
-                      samples[2].dueTick - samples[1].dueTick >= kWideTurnTicks;
+    const bool wide = (turn > kWideTurn_rad && leg1_nm > kWideTurnLeg_nm && leg2_nm > kWideTurnLeg_nm &&
+                       samples[1].groundSpeed_kt <= kTakeOffRollSpeed_kt &&
+                       samples[2].dueTick - samples[1].dueTick >= kWideTurnTicks) ||
+                      lf_runsOnToItsTurnOff(aircraft, leg1_nm);
     if (wide && leg1_nm > 1.5 * lead_nm) {
         // Straight on to the start of the turn, due in proportion to the distance.
         const double back = core::gf_initialBearing(corner, here);

@@ -171,6 +171,7 @@ void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
     motion.pace_nm = lf_pace_nm(aircraft);
     motion.paceBearing_rad = lf_stepBearing_rad(aircraft);
     lf_noteSlowestSinceLanding(aircraft);
+    lf_noteRollOutRate(aircraft);
     motion.curveRunning = false;
     motion.curveBrake_m = 0.0;
     motion.holdTicks = 0;

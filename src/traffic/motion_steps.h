@@ -116,6 +116,25 @@ bool lf_prolongTrack(SimAircraft& aircraft);
 // metres beyond it the vehicle may roll out to a stop. None outside such a run-on.
 std::optional<double> lf_runOnsRollOut_m(const SimAircraft& aircraft);
 
+// The run-on of a prolonged sample: the speed it ends at (knots) and the knot-seconds it covers.
+struct RunOn {
+    double speed_kt;
+    double travel_kts;
+};
+// A landing roll whose records fell silent on the runway rolls out as they were rolling out:
+// slowing at their rate (noted at its sample steps) to an airliner's exit pace, then on at it
+// toward its exit. Prolonged as before (its speed halved each sample, its run-on at the new
+// speed), a landing roll cut at 72 kt stood on the runway 11 s after, 470 m short of where its
+// records came back off the runway 32 s later, until a departure rolled through it at 140 kt.
+// None when the roll had already slowed below a runway's pace (its records turning off).
+std::optional<RunOn> lf_rollOutInSilence(const SimAircraft& aircraft, const TrackSample& last, double seconds);
+// At each sample step of a landing roll: the rate its queued records slow at, when they tell it.
+void lf_noteRollOutRate(SimAircraft& aircraft);
+// A landing roll whose next sample is its turn-off far down the runway, across records cut by a
+// silence, runs on straight to where the turn begins (due in proportion to the way) and turns
+// there, rather than one curve from where it rolls timed at the turn-off's taxi pace.
+bool lf_runsOnToItsTurnOff(const SimAircraft& aircraft, double toTurnOff_nm);
+
 // A jump of the feed on the ground: the second sample lies farther from the first than a taxi
 // goes in the time between their records.
 bool lf_isFeedJump(const TrackSample& from, const TrackSample& to);

@@ -112,11 +112,15 @@ TrackSample lf_prolongedSample(SimAircraft& aircraft) {
         s.groundSpeed_kt = atStand ? 0.0 : s.groundSpeed_kt;
         return s;
     }
+    std::optional<double> runOn_kts;  // how far it runs on, when not at its new speed
     if (aircraft.onGround) {
         if (motion.takeOffRoll) {
             const ProlongedSpeed next = lf_prolongTakeOffRoll(s.groundSpeed_kt);
             s.groundSpeed_kt = next.groundSpeed_kt;
             s.verticalRate_fpm = next.verticalRate_fpm;
+        } else if (const std::optional<RunOn> rollOut = lf_rollOutInSilence(aircraft, s, seconds)) {
+            s.groundSpeed_kt = rollOut->speed_kt;
+            runOn_kts = rollOut->travel_kts;
         } else if (motion.landingRoll) {
             s.groundSpeed_kt = lf_rollOnInSilence_kt(s.groundSpeed_kt, seconds);
         } else if (!lf_taxisOnInSilence(aircraft, s)) {
@@ -133,7 +137,7 @@ TrackSample lf_prolongedSample(SimAircraft& aircraft) {
     } else {
         lf_flyOnAsItFlies(aircraft, s, seconds);
     }
-    const double dist_ft = s.groundSpeed_kt * core::kFeetPerNm / 3600.0 * seconds;
+    const double dist_ft = runOn_kts.value_or(s.groundSpeed_kt * seconds) * core::kFeetPerNm / 3600.0;
     const core::Position ahead = core::gf_destinationPoint(s.position(), aircraft.heading_rad, dist_ft);
     s.lat_deg = ahead.lat_deg;
     s.lon_deg = lf_wrapLongitude(ahead.lon_deg);

@@ -176,6 +176,8 @@ struct MotionState {
     // The slowest it rolled on the ground since its touchdown (knots; set at each sample step).
     double slowestSinceLanding_kt = 1e9;
     double touchdownHeading_rad = 0.0;
+    // How fast the records of its landing roll slowed (knots a second; 0: not told yet).
+    double rollOutRate_ktps = 0.0;
     bool cruiseSetUp = false;    // the cruise set-up went out for this climb
     bool approachSetUp = false;
     bool descentSetUp = false;

@@ -1,0 +1,76 @@
+// A landing roll whose records fall silent rolls out as they were rolling out: slowing at the
+// rate they slowed at down to the pace an airliner takes its exit at, and on along the runway
+// at that pace toward its exit, rather than stopping on the runway.
+#include <algorithm>
+#include <deque>
+#include <optional>
+
+#include "core/aircraft_category.h"
+#include "core/geo.h"
+#include "traffic/motion_steps.h"
+
+namespace traffic {
+
+namespace {
+
+constexpr double kRollOutFrom_kt = 30.0;       // a record this fast is on the runway, rolling out
+constexpr double kRollOutExit_kt = 20.0;       // an airliner leaves the runway at some 20 kt
+constexpr double kRollOutSlowestRate_ktps = 1.0;  // slower, records still landing, not rolling out
+constexpr double kRollOutFastestRate_ktps = 5.0;  // an airliner's brakes, hard
+constexpr double kRollOutUnseenRate_ktps = 2.0;   // an autobrake's; no records told their rate
+constexpr double kRollOutRateSpan_s = 6.0;        // records spanning less tell their noise
+constexpr double kRunOnToTurnOff_m = 100.0;       // nearer, the turn-off is one curve from here
+
+// The rate the queued records of the landing roll slow at, first to last of those on the runway
+// with no records cut between them.
+std::optional<double> lf_queuedRollOutRate_ktps(const std::deque<TrackSample>& samples) {
+    if (samples.empty() || samples[0].airborne || samples[0].stationary || samples[0].reportedSpeed_kt < kRollOutFrom_kt)
+        return std::nullopt;
+    std::size_t last = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        const TrackSample& s = samples[i];
+        if (s.airborne || s.stationary || s.reportedSpeed_kt < kRollOutFrom_kt ||
+            s.recordTime_s - samples[i - 1].recordTime_s <= 0.0 ||
+            s.recordTime_s - samples[i - 1].recordTime_s > kCutRecordsGap_s)
+            break;
+        last = i;
+    }
+    const double span_s = samples[last].recordTime_s - samples[0].recordTime_s;
+    if (span_s < kRollOutRateSpan_s) return std::nullopt;
+    return (samples[0].reportedSpeed_kt - samples[last].reportedSpeed_kt) / span_s;
+}
+
+}  // namespace
+
+void lf_noteRollOutRate(SimAircraft& aircraft) {
+    MotionState& motion = aircraft.motion;
+    if (!motion.landingRoll || !aircraft.onGround) return;
+    if (const std::optional<double> rate_ktps = lf_queuedRollOutRate_ktps(aircraft.samples))
+        motion.rollOutRate_ktps = std::clamp(*rate_ktps, kRollOutSlowestRate_ktps, kRollOutFastestRate_ktps);
+}
+
+std::optional<RunOn> lf_rollOutInSilence(const SimAircraft& aircraft, const TrackSample& last, double seconds) {
+    // A light aircraft or a glider stops on the runway where it lands: it keeps slowing as before.
+    if (!aircraft.motion.landingRoll || last.reportedSpeed_kt < kRollOutFrom_kt || aircraft.category == core::Light ||
+        aircraft.category == core::Rotorcraft)
+        return std::nullopt;
+    const double from_kt = last.groundSpeed_kt;
+    if (from_kt <= kRollOutExit_kt) return RunOn{from_kt, from_kt * seconds};
+    const double rate_ktps = aircraft.motion.rollOutRate_ktps > 0.0 ? aircraft.motion.rollOutRate_ktps
+                                                                     : kRollOutUnseenRate_ktps;
+    const double slowing_s = std::min(seconds, (from_kt - kRollOutExit_kt) / rate_ktps);
+    const double to_kt = from_kt - rate_ktps * slowing_s;
+    return RunOn{to_kt, (from_kt + to_kt) / 2.0 * slowing_s + to_kt * (seconds - slowing_s)};
+}
+
+// Timed as one curve from where it rolled, at the turn-off's taxi pace, the demo's DAL1201 (its
+// records back at 15 kt off the runway 470 m on) braked from 60 to 6 kt at once and crept on down
+// the runway at 15 kt, 180 m behind its records.
+bool lf_runsOnToItsTurnOff(const SimAircraft& aircraft, double toTurnOff_nm) {
+    const auto& samples = aircraft.samples;
+    return aircraft.motion.landingRoll && samples.size() >= 2 &&
+           samples[1].recordTime_s - samples[0].recordTime_s > kCutRecordsGap_s &&
+           toTurnOff_nm * core::kMetresPerNm > kRunOnToTurnOff_m;
+}
+
+}  // namespace traffic
