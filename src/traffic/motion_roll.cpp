@@ -232,10 +232,31 @@ RunwayPlace lf_runwayPlace(const SimAircraft& aircraft) {
             core::gf_angleDifference(aircraft.heading_rad, aircraft.motion.runwayHeading_rad)};
 }
 
+// A taxi turns a corner of at most this much; beyond it turned round on its taxiway.
+constexpr double kExitTurnAtMost_rad = 160.0 * core::kRadiansPerDegree;
+// The way through the corner at most this many times the way across from abeam the record.
+constexpr double kExitCornerWayFactor = 2.0;
+
+// The record's way back meets the runway's a little beyond abeam the record (its taxiway leaves
+// the runway at a reverse angle, more than 90° from the roll's way): that corner is where the
+// aircraft turns off, onto the records' own way. Turned off abeam the record, the stand-in's
+// arrival cut by an outage at 71-79 kt, its records back 30 s later 250 m up a taxiway on 001
+// that met the 238 runway 136-153 m past abeam, crossed the grass on 328 toward the record, 25 m
+// beside the way the records give (down the runway, then up their taxiway). Not when the corner lies far on (an arrival of the demo's outage sweep, its
+// records back on 039, 161° round: their way met the runway 780 m on and came 870 m back, where
+// the way across from abeam was 280 m; the record had turned again on its taxiway, and the
+// aircraft ran there and back).
+bool lf_turnsOffWhereItsWayMeetsTheRunway(double abeam_m, double meet_m, double back_m, double turn_rad) {
+    if (meet_m <= abeam_m || back_m <= 0.0 || turn_rad > kExitTurnAtMost_rad) return false;
+    const double acrossFromAbeam_m = back_m * std::sin(turn_rad);
+    return meet_m + back_m <= kExitCornerWayFactor * (std::max(abeam_m, 0.0) + acrossFromAbeam_m);
+}
+
 // Where the aircraft leaves its way down the runway for a record off it: where the record's
 // way back along its track meets the runway's way, or abeam the record where that lies
 // further on (a record that already turned again on its taxiway: its track crossed the runway's
-// way 700 m on, and the aircraft ran there and back). None when that is not ahead.
+// way 700 m on, and the aircraft ran there and back) unless that corner is still the records'
+// taxiway's (above). None when that is not ahead.
 std::optional<core::Position> lf_runwayExitOf(const SimAircraft& aircraft, const TrackSample& record) {
     const RollFrame frame(aircraft.position());
     const double dirE = std::sin(aircraft.motion.runwayHeading_rad);
@@ -250,7 +271,11 @@ std::optional<core::Position> lf_runwayExitOf(const SimAircraft& aircraft, const
     if (std::fabs(det) >= std::sin(kTurnOff_rad)) {
         const double meet_m = (recordE * wayN - recordN * wayE) / det;
         const double back_m = (dirE * recordN - dirN * recordE) / det;
-        if (back_m > 0.0) along_m = std::min(along_m, meet_m);
+        const double turn_rad = std::fabs(core::gf_angleDifference(track_rad, aircraft.motion.runwayHeading_rad));
+        if (lf_turnsOffWhereItsWayMeetsTheRunway(along_m, meet_m, back_m, turn_rad))
+            along_m = meet_m;
+        else if (back_m > 0.0)
+            along_m = std::min(along_m, meet_m);
     }
     if (along_m <= kTurnOff_m) return std::nullopt;
     return frame.at(along_m * dirE, along_m * dirN);
