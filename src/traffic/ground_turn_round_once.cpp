@@ -90,6 +90,8 @@ void lf_beginTurningRoundOnce(SimAircraft& aircraft, const WayBack& back, double
     v.wayBackLat_deg = back.lat_deg;
     v.wayBackLon_deg = back.lon_deg;
     v.wayBack_rad = back.way_rad;
+    v.wayBackTargetWithin_m = kTargetOffTheWayBeyond_m;
+    v.wayBackClosingAtMost_rad = kClosingAtMost_rad;
 }
 
 // Round once, the vehicle is two turning radii beside its records' way, and its target may still
@@ -104,11 +106,11 @@ std::optional<double> lf_aimClosingOnTheWayBack_rad(GroundVehicle& v, const vehi
     const double targetLon_deg =
         v.lon_deg + toTarget.east_m / (vehicle::kMetresPerDegree * std::cos(v.lat_deg * core::kRadiansPerDegree));
     if (std::fabs(beside_m) < kOnTheWayWithin_m ||
-        std::fabs(lf_besideTheWayBack_m(v, targetLat_deg, targetLon_deg)) > kTargetOffTheWayBeyond_m) {
+        std::fabs(lf_besideTheWayBack_m(v, targetLat_deg, targetLon_deg)) > v.wayBackTargetWithin_m) {
         v.closingOnTheWay = false;
         return std::nullopt;
     }
-    const double lookAhead_m = std::max(std::fabs(beside_m) / std::tan(kClosingAtMost_rad), kClosingLookAheadAtLeast_m);
+    const double lookAhead_m = std::max(std::fabs(beside_m) / std::tan(v.wayBackClosingAtMost_rad), kClosingLookAheadAtLeast_m);
     return lf_wrapHeading(v.wayBack_rad - std::atan2(beside_m, lookAhead_m));
 }
 

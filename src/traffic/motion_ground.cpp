@@ -409,6 +409,9 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
     }
     if (aircraft.phase == PhaseTaxi && !aircraft.motion.takeOffRoll && !aircraft.motion.landingRoll)
         lf_taxiOnToTheCornerAcrossCutRecords(aircraft, tick);  // the turn at it is planned below
+    if (aircraft.phase == PhaseTaxi && !aircraft.motion.landingRoll && !aircraft.motion.takeOffRoll &&
+        lf_turnTowardTheRecordAcrossAGap(aircraft, tick))
+        return;
     if (aircraft.phase == PhaseTaxi && !aircraft.motion.takeOffRoll && !aircraft.motion.landingRoll &&
         lf_taxiOntoTheRunwayAcrossCutRecords(aircraft, tick))
         return;

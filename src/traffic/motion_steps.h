@@ -45,6 +45,14 @@ bool lf_turnOntoTheRunwayAtTheCorner(SimAircraft& aircraft, std::int32_t tick);
 // on, held, then drove straight for the record across the corner, up to 103 m off its way.
 // True when planned.
 bool lf_taxiOnToTheCornerAcrossCutRecords(SimAircraft& aircraft, std::int32_t tick);
+// Taxiing when its records come back after a gap on another way 45-135° off its nose with no
+// corner ahead: a curve from along its nose toward the record on a junction's turn
+// (taxi_gap_turn.cpp). True when planned.
+bool lf_turnTowardTheRecordAcrossAGap(SimAircraft& aircraft, std::int32_t tick);
+// Whether the records on both sides of a gap on the ground are a taxi's (taxi_gap_corner.cpp):
+// neither 40 kt or faster, and the one after it slower than 30 kt or gaining no more than the
+// feed's noise on the last record's own speed (not on the silence's run-on).
+bool lf_recordsTaxiAcrossTheGap(const TrackSample& last, const TrackSample& record);
 
 // The traffic clock's tick being run.
 std::int32_t lf_currentTick();

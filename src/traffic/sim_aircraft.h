@@ -218,6 +218,10 @@ struct GroundVehicle {
     double wayBackLat_deg = 0.0;  // the records' way back: through where they reversed, along it
     double wayBackLon_deg = 0.0;
     double wayBack_rad = 0.0;
+    // Closing on that way ends once the target is this far beside it (its records left that way):
+    // a turn round's target lies on it; one turning toward a record after a gap curves off it.
+    double wayBackTargetWithin_m = 15.0;
+    double wayBackClosingAtMost_rad = 35.0 * core::kRadiansPerDegree;  // the steepest it closes on that way at
     // The target's position a tick ago and its speed, smoothed over a few tenths of a second.
     double targetLat_deg = 0.0;
     double targetLon_deg = 0.0;

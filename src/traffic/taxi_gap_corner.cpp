@@ -167,6 +167,10 @@ bool lf_cornerAhead(std::deque<TrackSample>& samples, std::size_t index) {
 
 }  // namespace
 
+bool lf_recordsTaxiAcrossTheGap(const TrackSample& last, const TrackSample& record) {
+    return lf_taxiSpeedsAcrossTheGap(std::max(last.groundSpeed_kt, last.reportedSpeed_kt), record.groundSpeed_kt);
+}
+
 bool lf_taxiOnToTheCornerAcrossCutRecords(SimAircraft& aircraft, std::int32_t tick) {
     auto& samples = aircraft.samples;
     if (samples.size() < 2) return false;

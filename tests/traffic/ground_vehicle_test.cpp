@@ -127,6 +127,9 @@ TEST_F(GroundAsAnAirliner, ATaxiThroughAnOutageChangesSpeedAsAnAirliner) {
 // ordinary taxi's pace before it holds, not at its speed: no farther than its braking to 15 kt
 // and the silence's 9 s at it (some 127 m). It taxied on at 30 kt, stopped 220 m past its last
 // record and came back across the grass, up to 190 m off the way between the records.
+double lf_metresOffTheRecords(const std::vector<feed::LiveTrafficRecord>& records, double lat_deg, double lon_deg);
+constexpr double kOnTheRecordsWayWithin_m = 25.0;  // the checker's track rule on the ground
+
 TEST_F(GroundAsAnAirliner, ATaxiWhoseRecordsStopSlowsToHoldNearItsLastRecord) {
     ScriptedFlight flight;
     flight.start = lf_taxiStart(0x484a05, "KLM1705", 328.0, 30.0);
@@ -143,8 +146,10 @@ TEST_F(GroundAsAnAirliner, ATaxiWhoseRecordsStopSlowsToHoldNearItsLastRecord) {
     ASSERT_EQ(histories.size(), 1U);
     const double course_rad = last->track_deg * core::kRadiansPerDegree;
     const double cosLat = std::cos(last->lat_deg * core::kRadiansPerDegree);
-    double past_m = 0.0;  // the farthest it went on along its course past the record
+    double past_m = 0.0;  // the farthest it went on along its course past the record, off its records' way
     for (const testsupport::TrajectoryPoint& p : histories.front().points) {
+        // Back on its records' way after the silence, it follows them wherever they go.
+        if (lf_metresOffTheRecords(records, p.lat_deg, p.lon_deg) <= kOnTheRecordsWayWithin_m) continue;
         const double east_m = (p.lon_deg - last->lon_deg) * cosLat * 60.0 * core::kMetresPerNm;
         const double north_m = (p.lat_deg - last->lat_deg) * 60.0 * core::kMetresPerNm;
         past_m = std::max(past_m, east_m * std::sin(course_rad) + north_m * std::cos(course_rad));
@@ -508,6 +513,43 @@ TEST_F(LandingRoll, NeverSpeedsUpAgainAboveATaxi) {
     }
     EXPECT_LT(slowest_kt, 50.0);
     EXPECT_LE(regained_kt, 1.0);
+}
+
+// A taxi whose records come back after an outage on another way, well off its nose, with no
+// corner ahead that the taxi can have turned at (the demo's KLM1366: 30 kt on 283°, silent 32 s,
+// back 417 m away on 38.6° at 30 kt). Its record at 30 kt was taken for a take-off roll: the
+// motion swung round on a curve through the two ways' meeting 185 m on at the silence's 15 kt,
+// and the aircraft ran 25-100 m off its records' way for 35 s. It turns toward the record at a
+// taxi's turn and closes on the way to it.
+class RecordsComeBackOnAnotherWay : public GroundAsAnAirliner {};
+
+TEST_F(RecordsComeBackOnAnotherWay, TurnsTowardThemAtATaxisTurnAndClosesOnTheirWay) {
+    ScriptedFlight before;
+    before.start = lf_taxiStart(0x484a21, "KLM1721", 283.0, 30.0);
+    before.recordEvery_s = 2.0;
+    before.stretches = {{41.0, 283.0, 283.0, 30.0, 30.0}};
+    std::vector<feed::LiveTrafficRecord> records = before.records();
+    const feed::LiveTrafficRecord last = records.back();
+    ASSERT_NEAR(last.recordTime_s, kStart_s + 40.0, 1e-6);
+    // Back 32 s later, 402.8 m north and 108.6 m east of the last record, on 38.6°.
+    const core::Position back = core::gf_destinationPoint({last.lat_deg, last.lon_deg}, std::atan2(108.6, 402.8),
+                                                          std::hypot(108.6, 402.8) / core::kMetresPerNm * core::kFeetPerNm);
+    ScriptedFlight after;
+    after.start = lf_taxiStart(0x484a21, "KLM1721", 38.62, 30.0);
+    after.start.lat_deg = back.lat_deg;
+    after.start.lon_deg = back.lon_deg;
+    after.startAfter_s = 72.0;
+    after.recordEvery_s = 2.0;
+    after.stretches = {{60.0, 38.62, 38.62, 30.0, 30.0}};
+    for (const feed::LiveTrafficRecord& r : after.records()) records.push_back(r);
+    checker = testsupport::TrajectoryChecker([](double, double) { return kFieldElevation_ft; }, gf_scenarioLimits());
+    runTracks({records}, 150);
+    takeAllOut();
+    std::vector<testsupport::Violation> found = checker.check(testsupport::gf_objectHistories(*link.sim));
+    // Late on its records after the gap, it catches up as a taxi does: that is the position
+    // rule's, as in any outage.
+    std::erase_if(found, [](const testsupport::Violation& v) { return v.rule != "track"; });
+    EXPECT_EQ(summary(found), "");
 }
 
 }  // namespace
