@@ -92,29 +92,19 @@ class LandingRollThroughAnOutage : public LandingRollOutage, public ::testing::W
 // they come back past the exit's two turns. The aircraft braked at 7 kt/s to 9 kt, crawled on
 // the runway for 6-7 s and was up to 200 m behind its records once they were back.
 TEST_P(LandingRollThroughAnOutage, RollsOutTowardItsExitInsteadOfStoppingOnTheRunway) {
-    standin::Scenario scenario = gf_demoScenarioOnTheTestField();
-    auto arrival = std::find_if(scenario.aircraft.begin(), scenario.aircraft.end(),
-                                [](const standin::ScenarioAircraft& ac) { return ac.callsign == "KLM1366"; });
-    ASSERT_NE(arrival, scenario.aircraft.end());
-    arrival->type = "B738";  // the liveries here
     const int seconds = 150;
-    const double first_s = 288.0 - arrival->phase_s - 8.0;
-    auto records = gf_standInRecords(scenario.airport, *arrival, first_s, first_s + seconds - kFeedDelay_s, 2.0);
-    const auto touchdown = std::find_if(records.begin(), records.end(),
-                                        [](const feed::LiveTrafficRecord& r) { return !r.airborne; });
-    ASSERT_NE(touchdown, records.end());
-    const double from_s = touchdown->recordTime_s + GetParam();
-    std::erase_if(records, [&](const feed::LiveTrafficRecord& r) {
-        return r.recordTime_s >= from_s && r.recordTime_s < from_s + kOutage_s;
+    const auto records = gf_demoArrivalCutOnItsRoll(seconds, GetParam(), kOutage_s);
+    // The first record after the gap: the one more than a record's interval after the one before.
+    const auto last = std::adjacent_find(records.begin(), records.end(), [](const auto& a, const auto& b) {
+        return b.recordTime_s - a.recordTime_s > 10.0;
     });
-    const auto last = std::find_if(records.begin(), records.end(),
-                                   [&](const feed::LiveTrafficRecord& r) { return r.recordTime_s >= from_s; });
     ASSERT_NE(last, records.end());
+    const auto back = last + 1;
     std::printf("  last record before the outage at %.1f kt, first after it at %.1f kt on %.0f°\n",
-                (last - 1)->groundSpeed_kt, last->groundSpeed_kt, last->track_deg);
+                last->groundSpeed_kt, back->groundSpeed_kt, back->track_deg);
     runTracks({records}, seconds);
     takeAllOut();
-    const RollOutMeasures m = measure(records, last->recordTime_s);
+    const RollOutMeasures m = measure(records, back->recordTime_s);
     std::printf("  %.1f s below %.0f kt on the runway, regained %.1f kt, %.0f m behind its records once back\n",
                 m.crawlOnRunway_s, kCrawl_kt, m.regained_kt, m.behind_m);
     EXPECT_LE(m.crawlOnRunway_s, 0.5);

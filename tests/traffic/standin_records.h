@@ -1,6 +1,7 @@
 #pragma once
 // The traffic stand-in's flights as the feed hands them to the program: its states read by the
 // feed's record parser, on the test field of the motion scenarios.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,30 @@ inline standin::Scenario gf_demoScenarioOnTheTestField() {
     scenario.airport.lon_deg = kFieldLon;
     scenario.airport.elevation_ft = kFieldElevation_ft;
     return scenario;
+}
+
+// The demo's first arrival (KLM1366, a B738 here for the test liveries) on the test field: its
+// records for `seconds` of a run from 8 s before its touchdown (the end of the stand-in's 288 s
+// final approach, 10 s before the scenario's time 0), those from `cutAfterTouchdown_s` after its
+// first record on the runway cut for `outage_s` (an outage of the service on its landing roll).
+inline std::vector<feed::LiveTrafficRecord> gf_demoArrivalCutOnItsRoll(int seconds, double cutAfterTouchdown_s,
+                                                                       double outage_s) {
+    const standin::Scenario scenario = gf_demoScenarioOnTheTestField();
+    const auto arrival = std::find_if(scenario.aircraft.begin(), scenario.aircraft.end(),
+                                      [](const standin::ScenarioAircraft& ac) { return ac.callsign == "KLM1366"; });
+    if (arrival == scenario.aircraft.end()) return {};
+    standin::ScenarioAircraft b738 = *arrival;
+    b738.type = "B738";
+    const double first_s = 288.0 - b738.phase_s - 8.0;
+    auto records = gf_standInRecords(scenario.airport, b738, first_s, first_s + seconds - kFeedDelay_s, 2.0);
+    const auto touchdown =
+        std::find_if(records.begin(), records.end(), [](const feed::LiveTrafficRecord& r) { return !r.airborne; });
+    if (touchdown == records.end()) return {};
+    const double from_s = touchdown->recordTime_s + cutAfterTouchdown_s;
+    std::erase_if(records, [&](const feed::LiveTrafficRecord& r) {
+        return r.recordTime_s >= from_s && r.recordTime_s < from_s + outage_s;
+    });
+    return records;
 }
 
 }  // namespace traffictest

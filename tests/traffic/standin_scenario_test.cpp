@@ -380,23 +380,9 @@ TEST_F(MotionScenario, TheDemosScenarioPassesTheChecker) {
 class DemoArrivalThroughAnOutage : public MotionScenario, public ::testing::WithParamInterface<double> {};
 
 TEST_P(DemoArrivalThroughAnOutage, RollsOnAndTurnsOffTheRunway) {
-    standin::Scenario scenario = gf_demoScenarioOnTheTestField();
-    auto arrival = std::find_if(scenario.aircraft.begin(), scenario.aircraft.end(),
-                                [](const standin::ScenarioAircraft& ac) { return ac.callsign == "KLM1366"; });
-    ASSERT_NE(arrival, scenario.aircraft.end());
-    arrival->type = "B738";  // the liveries here
     const int seconds = 180;
-    // Its touchdown ends the stand-in's 288 s final approach, 10 s before the scenario's time 0
-    // (the demo's first login): its records from 8 s before it.
-    const double first_s = 288.0 - arrival->phase_s - 8.0;
-    auto records = lf_recordsOf(scenario.airport, *arrival, first_s, first_s + seconds - kFeedDelay_s, 2.0);
-    const auto touchdown = std::find_if(records.begin(), records.end(),
-                                        [](const feed::LiveTrafficRecord& r) { return !r.airborne; });
-    ASSERT_NE(touchdown, records.end());
-    const double from_s = touchdown->recordTime_s + GetParam();
-    std::erase_if(records, [&](const feed::LiveTrafficRecord& r) {
-        return r.recordTime_s >= from_s && r.recordTime_s < from_s + 20.0;
-    });
+    const auto records = gf_demoArrivalCutOnItsRoll(seconds, GetParam(), 20.0);
+    ASSERT_FALSE(records.empty());
     runTracks({records}, seconds);
     EXPECT_NE(logText().find("KLM1366  landed"), std::string::npos);
     takeAllOut();
