@@ -539,6 +539,36 @@ void lf_runwayAcrossCutRecords(SimAircraft& aircraft, std::int32_t tick) {
     motion.runwayFromCutRecords = true;
 }
 
+// A roll the outages of the service leave a single record of (nothing for 24 s before it, 32 s
+// after it, then climbing away): at that record, the aircraft rolls on along the line from it to
+// the first airborne record, gaining as an airliner does, and lifts off once at its lift-off
+// speed. Too few fast records for a line, and that record the last one on the ground, the leg to
+// the airborne record ran as a taxi's at its even pace of 130 kt: the rotation check, seeing that
+// pace, lifted the demo's SAS706 off at once, while the vehicle driving it on the ground still
+// rolled at 37 kt; it left the ground at 43 kt (or, the vehicle put on the motion's pose, jumped
+// 300 m in one frame). Only where the aircraft is on that line and behind the airborne record.
+void lf_runwayFromALoneRollRecord(SimAircraft& aircraft) {
+    MotionState& motion = aircraft.motion;
+    const auto& samples = aircraft.samples;
+    const TrackSample& from = samples[0];
+    const TrackSample& record = samples[1];
+    // By its reported speed: the taxi's turn onto the runway may have run to it at a taxi's.
+    const bool rollRecord =
+        !from.airborne && !from.stationary && std::max(from.groundSpeed_kt, from.reportedSpeed_kt) >= kRollRecord_kt;
+    if (motion.runwayPoint || motion.landingRoll || !rollRecord || !record.airborne || record.stationary ||
+        record.recordTime_s - from.recordTime_s <= kCutRecordsGap_s)
+        return;
+    const double course_rad = core::gf_initialBearing(from.position(), record.position());
+    const RollFrame frame(record.position());
+    const core::Position here = aircraft.position();
+    const double ahead_m = -(std::sin(course_rad) * frame.east(here) + std::cos(course_rad) * frame.north(here));
+    const double side_m = std::cos(course_rad) * frame.east(here) - std::sin(course_rad) * frame.north(here);
+    if (ahead_m <= kRollCutAhead_m || std::fabs(side_m) > kRollOnRunway_m) return;
+    motion.runwayPoint = record.position();
+    motion.runwayHeading_rad = lf_wrapHeading(course_rad);
+    motion.runwayFromCutRecords = true;
+}
+
 // Rolling down the runway at a roll's pace, the aircraft is on its take-off roll, flagged or not:
 // only records that came while it was in the simulator flagged it, so one whose roll the
 // service's first answer showed, and whose records an outage then cut on the roll, ran it as a
@@ -557,6 +587,7 @@ bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
     auto& samples = aircraft.samples;
     if (!aircraft.onGround || samples.size() < 2 || samples[1].stationary) return false;
     lf_runwayAcrossCutRecords(aircraft, tick);
+    lf_runwayFromALoneRollRecord(aircraft);
     if (!lf_rollUnderWay(aircraft)) return false;
     lf_fitRunway(aircraft);
     if (!motion.runwayPoint) return false;
