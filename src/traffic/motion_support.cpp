@@ -113,10 +113,8 @@ TrackSample lf_prolongedSample(SimAircraft& aircraft) {
         return s;
     }
     if (aircraft.onGround) {
-        if (motion.takeOffRoll) {
-            const ProlongedSpeed next = lf_prolongTakeOffRoll(s.groundSpeed_kt);
-            s.groundSpeed_kt = next.groundSpeed_kt;
-            s.verticalRate_fpm = next.verticalRate_fpm;
+        if (lf_silentOnADeparturesRoll(aircraft, s)) {
+            lf_rollOnPastItsRecords(aircraft, s, seconds);
         } else if (motion.landingRoll) {
             s.groundSpeed_kt = lf_rollOnInSilence_kt(s.groundSpeed_kt, seconds);
         } else if (!lf_taxisOnInSilence(aircraft, s)) {
