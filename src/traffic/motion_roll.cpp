@@ -564,6 +564,36 @@ void lf_runwayAcrossCutRecords(SimAircraft& aircraft, std::int32_t tick) {
     motion.runwayFromCutRecords = true;
 }
 
+// A roll the outages of the service leave a single record of (nothing for 24 s before it, 32 s
+// after it, then climbing away): at that record, the aircraft rolls on along the line from it to
+// the first airborne record, gaining as an airliner does, and lifts off once at its lift-off
+// speed. Too few fast records for a line, and that record the last one on the ground, the leg to
+// the airborne record ran as a taxi's at its even pace of 130 kt: the rotation check, seeing that
+// pace, lifted the demo's SAS706 off at once, while the vehicle driving it on the ground still
+// rolled at 37 kt; it left the ground at 43 kt (or, the vehicle put on the motion's pose, jumped
+// 300 m in one frame). Only where the aircraft is on that line and behind the airborne record.
+void lf_runwayFromALoneRollRecord(SimAircraft& aircraft) {
+    MotionState& motion = aircraft.motion;
+    const auto& samples = aircraft.samples;
+    const TrackSample& from = samples[0];
+    const TrackSample& record = samples[1];
+    // By its reported speed: the taxi's turn onto the runway may have run to it at a taxi's.
+    const bool rollRecord =
+        !from.airborne && !from.stationary && std::max(from.groundSpeed_kt, from.reportedSpeed_kt) >= kRollRecord_kt;
+    if (motion.runwayPoint || motion.landingRoll || !rollRecord || !record.airborne || record.stationary ||
+        record.recordTime_s - from.recordTime_s <= kCutRecordsGap_s)
+        return;
+    const double course_rad = core::gf_initialBearing(from.position(), record.position());
+    const RollFrame frame(record.position());
+    const core::Position here = aircraft.position();
+    const double ahead_m = -(std::sin(course_rad) * frame.east(here) + std::cos(course_rad) * frame.north(here));
+    const double side_m = std::cos(course_rad) * frame.east(here) - std::sin(course_rad) * frame.north(here);
+    if (ahead_m <= kRollCutAhead_m || std::fabs(side_m) > kRollOnRunway_m) return;
+    motion.runwayPoint = record.position();
+    motion.runwayHeading_rad = lf_wrapHeading(course_rad);
+    motion.runwayFromCutRecords = true;
+}
+
 // Rolling down the runway at a roll's pace, the aircraft is on its take-off roll, flagged or not:
 // only records that came while it was in the simulator flagged it, so one whose roll the
 // service's first answer showed, and whose records an outage then cut on the roll, ran it as a
@@ -577,11 +607,43 @@ void lf_flagTheTakeOffRoll(SimAircraft& aircraft) {
 
 }  // namespace
 
+// The feed falling silent at a record on the ground at a roll's 43 kt or more (the roll's only
+// one across outages of the service, at 74.5 kt) finds a departure on its take-off roll, flagged
+// or not (a taxi at 30 kt is not): its track runs on as a roll's. The flag comes with the first
+// leg at a roll's pace, after the aircraft reached that record; run on as a taxi's in a silence,
+// a departure replayed from the demo's SAS706 braked from 37 to 27 kt toward a hold on the
+// runway, the roll that followed set off from a standstill while the vehicle driving it rolled
+// on, and the vehicle was put 300 m on within one frame. Not on a landing roll.
+bool lf_silentOnADeparturesRoll(const SimAircraft& aircraft, const TrackSample& last) {
+    const MotionState& motion = aircraft.motion;
+    return motion.takeOffRoll || (!motion.landingRoll && !motion.landed && !last.airborne && !last.stationary &&
+                                  std::max(last.groundSpeed_kt, last.reportedSpeed_kt) >= kTakeOffRollSpeed_kt);
+}
+
+// Changed from the speed steps past its last record (80, 110, 150 kt, each 3 s on): a take-off
+// roll runs on from the speed it is shown at, gaining as an airliner does (3-4 kt/s), up to
+// those steps. A departure replayed from the demo's SAS706, its roll's only record at 74.5 kt
+// reached at 37 kt, ran its legs to the steps at their even 80-150 kt while the vehicle driving
+// it rolled on at 37-40 kt; the rotation check, seeing the leg's pace, lifted it off there, and
+// it left the ground at 62 kt (in the demo at 43 kt). The steps' vertical rate is kept: the
+// lift-off it lets through waits for an airliner's speed (lf_liftOffAtAnAirlinersSpeed).
+void lf_rollOnPastItsRecords(const SimAircraft& aircraft, TrackSample& prolonged, double seconds) {
+    const ProlongedSpeed steps = lf_prolongTakeOffRoll(prolonged.groundSpeed_kt);
+    // From the speed the simulator shows it at: the vehicle's, which gains within an airliner's
+    // rates (the motion's legs to the prolonged samples run at their uneven pace).
+    const double pace_kt = aircraft.vehicle.active ? std::fabs(aircraft.vehicle.speed_mps) * kRollKnotsPerMps
+                                                   : aircraft.motion.pace_nm * kTicksPerHour;
+    const double rolled_kt = pace_kt + lf_rollGainAcrossCutRecords_ktps(pace_kt) * seconds;
+    prolonged.groundSpeed_kt = std::min(rolled_kt, steps.groundSpeed_kt);
+    prolonged.verticalRate_fpm = steps.verticalRate_fpm;
+}
+
 bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {
     MotionState& motion = aircraft.motion;
     auto& samples = aircraft.samples;
     if (!aircraft.onGround || samples.size() < 2 || samples[1].stationary) return false;
     lf_runwayAcrossCutRecords(aircraft, tick);
+    lf_runwayFromALoneRollRecord(aircraft);
     if (!lf_rollUnderWay(aircraft)) return false;
     lf_fitRunway(aircraft);
     if (!motion.runwayPoint) return false;

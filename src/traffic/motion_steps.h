@@ -168,6 +168,11 @@ void lf_limitRollAcceleration(SimAircraft& aircraft, std::int32_t tick);
 // the feed is there. Standing off the runway's direction, the aircraft lines up first. False
 // when the leg is left to the ground driver.
 bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick);
+// Whether the feed falling silent finds the aircraft on a departure's roll: see motion_roll.cpp.
+bool lf_silentOnADeparturesRoll(const SimAircraft& aircraft, const TrackSample& last);
+// The speed (and vertical rate) a take-off roll runs on at, `seconds` past its last record:
+// `prolonged` (a copy of that record) gets them.
+void lf_rollOnPastItsRecords(const SimAircraft& aircraft, TrackSample& prolonged, double seconds);
 // On the landing roll, while the next record is a fast one on the runway: the leg runs along the
 // centre line at the feed's speed, changing evenly within what the brakes do, as the take-off
 // roll's legs do. Run at one speed per leg, the roll stepped its speed at every record: records

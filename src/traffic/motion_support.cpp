@@ -114,10 +114,8 @@ TrackSample lf_prolongedSample(SimAircraft& aircraft) {
     }
     std::optional<double> runOn_kts;  // how far it runs on, when not at its new speed
     if (aircraft.onGround) {
-        if (motion.takeOffRoll) {
-            const ProlongedSpeed next = lf_prolongTakeOffRoll(s.groundSpeed_kt);
-            s.groundSpeed_kt = next.groundSpeed_kt;
-            s.verticalRate_fpm = next.verticalRate_fpm;
+        if (lf_silentOnADeparturesRoll(aircraft, s)) {
+            lf_rollOnPastItsRecords(aircraft, s, seconds);
         } else if (const std::optional<RunOn> rollOut = lf_rollOutInSilence(aircraft, s, seconds)) {
             s.groundSpeed_kt = rollOut->speed_kt;
             runOn_kts = rollOut->travel_kts;

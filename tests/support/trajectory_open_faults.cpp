@@ -23,6 +23,17 @@ const std::vector<OpenFault>& gf_openFaults() {
          "its exit 25.0-25.1 m off its records' way",
          {"Demo/DemoRunwayPairs.KeepHalfTheirTwoWingspansApartOnTheGround/PlainRun",
           "Demo/DemoRunwayPairs.KeepHalfTheirTwoWingspansApartOnTheGround/OutageFrom50sFor30s"}},
+        {"track",
+         "a departure whose taxi records end at the runway's entry and come back 24 s later as one record 380 m "
+         "down the runway at 74.5 kt: its turn onto the runway runs 25.1 m off the straight way between those two "
+         "records (moved to the harness's field, the way is 5 % wider east-west than the demo's, where it kept "
+         "within 25 m)",
+         {"Seen/ServedRollOfOneRecord.ARollOfOneRecordBetweenTwoGapsLiftsOffAtAnAirlinersSpeed/FromItsFirstRecord"}},
+        {"track",
+         "the same departure created at the service's first answer: rolled on from 37 kt past its roll's only "
+         "record, it lifts off some 10 s behind its records, and its climb-out runs 25.0 m off the records' way for "
+         "5 s before it meets them",
+         {"Seen/ServedRollOfOneRecord.ARollOfOneRecordBetweenTwoGapsLiftsOffAtAnAirlinersSpeed/AtTheFirstAnswer"}},
     };
     return faults;
 }

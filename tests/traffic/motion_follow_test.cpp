@@ -858,5 +858,39 @@ TEST_F(ServedFlights, ARollCutLateLiftsOffAtTheSpeedItsRecordsGive) {
     EXPECT_EQ(logText().find("jumped"), std::string::npos) << logText();
 }
 
+// A departure whose roll the outages leave a single record of (a demo's A20N): taxiing at
+// 15 kt to the runway, 24 s of nothing, one record on the runway at 74.5 kt, 32 s of nothing,
+// then airborne 244 ft up at 166 kt, climbing 2,500 ft/min. Seen from its first record, or
+// created at the service's first answer (its records handed as they come, the queue running dry
+// at that roll record): it rolls on gaining as an airliner does to an airliner's lift-off speed
+// and only then rotates, climbing out within an airliner's rates. In the demo it rolled to
+// 37 kt, held it, rotated there and left the ground at 43 kt. Here, seen from its first record,
+// the leg past that record ran at the even 139 kt its places gave while the vehicle driving it
+// rolled at 46 kt, and it was put 300 m on within one frame; created at the first answer, it
+// ran on past that record as a taxi in a silence, set off again from a standstill and was put
+// 300 m on as well.
+class ServedRollOfOneRecord : public ServedFlights, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ServedRollOfOneRecord, ARollOfOneRecordBetweenTwoGapsLiftsOffAtAnAirlinersSpeed) {
+    const auto records = lf_servedRecords("take_off_roll_one_record_between_gaps.csv", lf_onTheField(0x4A00FA, "KLM981", 0.0));
+    checker = lf_airlinerChecker();
+    handEvery_s = 2;
+    bufferedStart = GetParam();
+    runTracks({records}, 160);
+    takeAllOut();
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1u) << "created again";
+    const ShownSpeeds shown = lf_shownSpeeds(histories[0], checker);
+    EXPECT_GE(shown.liftOff_kt, 120.0) << "the lift-off speed";
+    EXPECT_LE(shown.liftOff_kt, 170.0) << "the lift-off speed";
+    EXPECT_LE(shown.rollChange_ktps, 5.05) << "the roll's speed change within a second";
+    EXPECT_LE(shown.climbOutChange_ktps, 3.5) << "the climb-out's speed change within a second";
+    EXPECT_EQ(summary(violations()), "");
+    EXPECT_EQ(logText().find("jumped"), std::string::npos) << logText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seen, ServedRollOfOneRecord, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? std::string("FromItsFirstRecord") : std::string("AtTheFirstAnswer"); });
+
 }  // namespace
 }  // namespace traffictest
