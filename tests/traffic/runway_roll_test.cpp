@@ -257,17 +257,19 @@ struct RollCutByAnOutage {
     double outageFrom_s;
     double firstSeen_s = -kDepartureRollFrom_s;  // after the roll began
     const char* openFault = nullptr;
+    double outage_s = kDepartureOutage_s;
 };
 
 void PrintTo(const RollCutByAnOutage& cut, std::ostream* os) { *os << cut.name; }
 
 std::vector<feed::LiveTrafficRecord> lf_departureCutByAnOutage(std::uint32_t hexId, const std::string& callsign,
-                                                               double outageFrom_s, double firstSeen_s) {
+                                                               double outageFrom_s, double firstSeen_s,
+                                                               double outage_s = kDepartureOutage_s) {
     std::vector<feed::LiveTrafficRecord> records;
     const double taxi_mps = 15.0 * core::kMetresPerNm / 3600.0;
     for (double t = kDepartureRollFrom_s + firstSeen_s; t <= 150.0; t += 2.0) {
         const double roll_s = t - kDepartureRollFrom_s;
-        if (roll_s >= outageFrom_s && roll_s < outageFrom_s + kDepartureOutage_s) continue;
+        if (roll_s >= outageFrom_s && roll_s < outageFrom_s + outage_s) continue;
         if (roll_s < 0.0) {  // taxiing east onto the runway's start
             feed::LiveTrafficRecord r = lf_runwayRecord(hexId, callsign, t, 0.0, 15.0);
             r.lon_deg -= (-roll_s * taxi_mps) / (kRollMetresPerDegLat * std::cos(kFieldLat * core::kRadiansPerDegree));
@@ -304,7 +306,7 @@ TEST_P(RollCutByAnOutageTest, RollsOnAsAnAirlinerAndNeverJumpsNorBrakes) {
     const std::uint32_t hex = 0x4A1020;
     const std::string cs = "KLM620";
     bufferedStart = cut.firstSeen_s > -kDepartureRollFrom_s;
-    runTracks({lf_departureCutByAnOutage(hex, cs, cut.outageFrom_s, cut.firstSeen_s)}, 210);
+    runTracks({lf_departureCutByAnOutage(hex, cs, cut.outageFrom_s, cut.firstSeen_s, cut.outage_s)}, 210);
     takeAllOut();
     const auto histories = testsupport::gf_objectHistories(*link.sim);
     ASSERT_EQ(histories.size(), 1u) << "removed and created again";
@@ -376,7 +378,13 @@ INSTANTIATE_TEST_SUITE_P(Outages, RollCutByAnOutageTest,
                                            RollCutByAnOutage{"NearItsLiftOffFirstSeenOnItsRoll", 38.0, 12.0},
                                            // The demo's TAP251: its records stop before the runway (31 m here) and
                                            // come back 42 s later one record before its lift-off.
-                                           RollCutByAnOutage{"OnItsWayOntoTheRunway", -2.0}),
+                                           RollCutByAnOutage{"OnItsWayOntoTheRunway", -2.0},
+                                           // Lined up on the runway when its records stop, back 30 s later at 120 kt
+                                           // 1 km down it.
+                                           RollCutByAnOutage{"LinedUpBackRollingHalfWay", 0.5, -kDepartureRollFrom_s,
+                                                             "the motion runs to the first roll record at the leg's even "
+                                                             "pace; the vehicle falls 300 m behind and is put on it",
+                                                             30.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
