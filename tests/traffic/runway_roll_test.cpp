@@ -379,11 +379,10 @@ INSTANTIATE_TEST_SUITE_P(Outages, RollCutByAnOutageTest,
                                            // The demo's TAP251: its records stop before the runway (31 m here) and
                                            // come back 42 s later one record before its lift-off.
                                            RollCutByAnOutage{"OnItsWayOntoTheRunway", -2.0},
-                                           // Lined up on the runway when its records stop, back 30 s later at 120 kt
-                                           // 1 km down it.
-                                           RollCutByAnOutage{"LinedUpBackRollingHalfWay", 0.5, -kDepartureRollFrom_s,
-                                                             "the motion runs to the first roll record at the leg's even "
-                                                             "pace; the vehicle falls 300 m behind and is put on it",
+                                           // At the runway's start on its centre line (0 kt, its nose still east
+                                           // from its taxi) when its records stop, back 30 s later at 120 kt 1 km
+                                           // down it.
+                                           RollCutByAnOutage{"LinedUpBackRollingHalfWay", 0.5, -kDepartureRollFrom_s, nullptr,
                                                              30.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
