@@ -388,17 +388,6 @@ double lf_rollGainLimit_ktps(double from_kt, double rateMax_ktps) {
     return from_kt < kRollSlowGainBelow_kt ? std::min(rateMax_ktps, kRollSlowGain_ktps) : rateMax_ktps;
 }
 
-// A roll set off late from a standstill across records cut by an outage gains at an airliner's
-// 4 kt/s (3 kt/s below 40 kt), short of the 5 kt/s (3.8) the vehicle driving it on the ground
-// gains at: the vehicle sets off only once the motion has drawn away from it, and must turn on
-// its wheels first where the motion pivoted. Gaining at the vehicle's own rates, the motion kept
-// the lag it took at the set-off (20 kt at 60 kt), and the vehicle fell 300 m behind before the
-// lift-off and was put on it.
-double lf_rollGainAcrossCutRecords_ktps(double from_kt) {
-    constexpr double kCutRollGain_ktps = 4.0;
-    constexpr double kCutRollSlowGain_ktps = 3.0;
-    return from_kt < kRollSlowGainBelow_kt ? kCutRollSlowGain_ktps : kCutRollGain_ktps;
-}
 
 // Standing across the runway's line (at its entry) when its records come back rolling down the
 // runway after an outage of the service, the aircraft sets off at once on a taxi's turn onto
@@ -628,35 +617,16 @@ void lf_flagTheTakeOffRoll(SimAircraft& aircraft) {
 
 }  // namespace
 
-// The feed falling silent at a record on the ground at a roll's 43 kt or more (the roll's only
-// one across outages of the service, at 74.5 kt) finds a departure on its take-off roll, flagged
-// or not (a taxi at 30 kt is not): its track runs on as a roll's. The flag comes with the first
-// leg at a roll's pace, after the aircraft reached that record; run on as a taxi's in a silence,
-// a departure replayed from the demo's SAS706 braked from 37 to 27 kt toward a hold on the
-// runway, the roll that followed set off from a standstill while the vehicle driving it rolled
-// on, and the vehicle was put 300 m on within one frame. Not on a landing roll.
-bool lf_silentOnADeparturesRoll(const SimAircraft& aircraft, const TrackSample& last) {
-    const MotionState& motion = aircraft.motion;
-    return motion.takeOffRoll || (!motion.landingRoll && !motion.landed && !last.airborne && !last.stationary &&
-                                  std::max(last.groundSpeed_kt, last.reportedSpeed_kt) >= kTakeOffRollSpeed_kt);
-}
-
-// Changed from the speed steps past its last record (80, 110, 150 kt, each 3 s on): a take-off
-// roll runs on from the speed it is shown at, gaining as an airliner does (3-4 kt/s), up to
-// those steps. A departure replayed from the demo's SAS706, its roll's only record at 74.5 kt
-// reached at 37 kt, ran its legs to the steps at their even 80-150 kt while the vehicle driving
-// it rolled on at 37-40 kt; the rotation check, seeing the leg's pace, lifted it off there, and
-// it left the ground at 62 kt (in the demo at 43 kt). The steps' vertical rate is kept: the
-// lift-off it lets through waits for an airliner's speed (lf_liftOffAtAnAirlinersSpeed).
-void lf_rollOnPastItsRecords(const SimAircraft& aircraft, TrackSample& prolonged, double seconds) {
-    const ProlongedSpeed steps = lf_prolongTakeOffRoll(prolonged.groundSpeed_kt);
-    // From the speed the simulator shows it at: the vehicle's, which gains within an airliner's
-    // rates (the motion's legs to the prolonged samples run at their uneven pace).
-    const double pace_kt = aircraft.vehicle.active ? std::fabs(aircraft.vehicle.speed_mps) * kRollKnotsPerMps
-                                                   : aircraft.motion.pace_nm * kTicksPerHour;
-    const double rolled_kt = pace_kt + lf_rollGainAcrossCutRecords_ktps(pace_kt) * seconds;
-    prolonged.groundSpeed_kt = std::min(rolled_kt, steps.groundSpeed_kt);
-    prolonged.verticalRate_fpm = steps.verticalRate_fpm;
+// A roll set off late from a standstill across records cut by an outage gains at an airliner's
+// 4 kt/s (3 kt/s below 40 kt), short of the 5 kt/s (3.8) the vehicle driving it on the ground
+// gains at: the vehicle sets off only once the motion has drawn away from it, and must turn on
+// its wheels first where the motion pivoted. Gaining at the vehicle's own rates, the motion kept
+// the lag it took at the set-off (20 kt at 60 kt), and the vehicle fell 300 m behind before the
+// lift-off and was put on it.
+double lf_rollGainAcrossCutRecords_ktps(double from_kt) {
+    constexpr double kCutRollGain_ktps = 4.0;
+    constexpr double kCutRollSlowGain_ktps = 3.0;
+    return from_kt < kRollSlowGainBelow_kt ? kCutRollSlowGain_ktps : kCutRollGain_ktps;
 }
 
 bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick) {

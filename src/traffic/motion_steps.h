@@ -168,7 +168,11 @@ void lf_limitRollAcceleration(SimAircraft& aircraft, std::int32_t tick);
 // the feed is there. Standing off the runway's direction, the aircraft lines up first. False
 // when the leg is left to the ground driver.
 bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick);
-// Whether the feed falling silent finds the aircraft on a departure's roll: see motion_roll.cpp.
+// What a roll set off late across records cut by an outage gains each second from `from_kt`:
+// see motion_roll.cpp.
+double lf_rollGainAcrossCutRecords_ktps(double from_kt);
+// Whether the feed falling silent finds the aircraft on a departure's roll: see
+// take_off_roll_silence.cpp.
 bool lf_silentOnADeparturesRoll(const SimAircraft& aircraft, const TrackSample& last);
 // The speed (and vertical rate) a take-off roll runs on at, `seconds` past its last record:
 // `prolonged` (a copy of that record) gets them.
