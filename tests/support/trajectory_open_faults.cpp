@@ -25,15 +25,12 @@ const std::vector<OpenFault>& gf_openFaults() {
           "Demo/DemoRunwayPairs.KeepHalfTheirTwoWingspansApartOnTheGround/OutageFrom50sFor30s"}},
         {"track",
          "a departure whose taxi records end at the runway's entry and come back 24 s later as one record 380 m "
-         "down the runway at 74.5 kt: its turn onto the runway runs 25.1 m off the straight way between those two "
-         "records (moved to the harness's field, the way is 5 % wider east-west than the demo's, where it kept "
-         "within 25 m)",
+         "down the runway at 74.5 kt: it leaves its taxiway 44 m short of its last taxi record and cuts across the "
+         "grass toward the roll's record on 245°, 25.1 m inside the corner where its taxi's course meets the roll's "
+         "line, joining the runway only at that record (a corner there, turned onto the line on a taxi's radius, "
+         "keeps it on its way, but then the same departure met at the service's first answer reaches 51 kt before "
+         "the roll's record and brakes back to 37 kt on the runway)",
          {"Seen/ServedRollOfOneRecord.ARollOfOneRecordBetweenTwoGapsLiftsOffAtAnAirlinersSpeed/FromItsFirstRecord"}},
-        {"track",
-         "the same departure created at the service's first answer: rolled on from 37 kt past its roll's only "
-         "record, it lifts off some 10 s behind its records, and its climb-out runs 25.0 m off the records' way for "
-         "5 s before it meets them",
-         {"Seen/ServedRollOfOneRecord.ARollOfOneRecordBetweenTwoGapsLiftsOffAtAnAirlinersSpeed/AtTheFirstAnswer"}},
     };
     return faults;
 }

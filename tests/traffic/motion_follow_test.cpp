@@ -647,17 +647,21 @@ testsupport::TrajectoryChecker lf_airlinerChecker() {
 
 // The records the traffic service's stand-in served one aircraft in a demo run
 // (tests/fixtures/motion), moved to the harness's field: the ground at its elevation, the
-// heights above it kept.
-std::vector<feed::LiveTrafficRecord> lf_servedRecords(const std::string& file, RecordSpec wanted) {
+// heights above it kept. Moved degree for degree, a way east-west grows 5 % (a degree of
+// longitude is longer at the harness's latitude) and the records' tracks no longer run along the
+// way between their places (1.25° off on a departure's 238°); `toScale` keeps the distances.
+std::vector<feed::LiveTrafficRecord> lf_servedRecords(const std::string& file, RecordSpec wanted, bool toScale = false) {
     const standin::ReplayDay day = standin::gf_loadReplay(std::string(VURN_FIXTURES) + "/motion/" + file);
     EXPECT_EQ(day.tracks.size(), 1u);
     std::vector<feed::LiveTrafficRecord> records;
     if (day.tracks.empty()) return records;
     const auto& served = day.tracks.begin()->second;
+    const double eastWestScale =
+        toScale ? std::cos(served.front().lat_deg * kRadPerDeg) / std::cos(kFieldLat * kRadPerDeg) : 1.0;
     for (const standin::ReplayRecord& r : served) {
         wanted.time_s = r.time_s;
         wanted.lat_deg = kFieldLat + (r.lat_deg - served.front().lat_deg);
-        wanted.lon_deg = kFieldLon + (r.lon_deg - served.front().lon_deg);
+        wanted.lon_deg = kFieldLon + (r.lon_deg - served.front().lon_deg) * eastWestScale;
         wanted.speed_kt = r.groundSpeed_kt;
         wanted.track_deg = r.track_deg;
         wanted.airborne = !r.onGround;
@@ -872,7 +876,10 @@ TEST_F(ServedFlights, ARollCutLateLiftsOffAtTheSpeedItsRecordsGive) {
 class ServedRollOfOneRecord : public ServedFlights, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ServedRollOfOneRecord, ARollOfOneRecordBetweenTwoGapsLiftsOffAtAnAirlinersSpeed) {
-    const auto records = lf_servedRecords("take_off_roll_one_record_between_gaps.csv", lf_onTheField(0x4A00FA, "KLM981", 0.0));
+    // To scale: moved degree for degree, its roll ran along its records' 238° while the way
+    // between their places ran on 239.25°, and it climbed out 25.0 m off that way.
+    const auto records =
+        lf_servedRecords("take_off_roll_one_record_between_gaps.csv", lf_onTheField(0x4A00FA, "KLM981", 0.0), true);
     checker = lf_airlinerChecker();
     handEvery_s = 2;
     bufferedStart = GetParam();
