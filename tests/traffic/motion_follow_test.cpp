@@ -726,6 +726,28 @@ protected:
         takeAllOut();
         return summary(violations());
     }
+
+    // Flies the served records as a departure handed every 2 s (from its first record, or
+    // created at the service's first answer) and holds its take-off to an airliner's: one
+    // object, never jumped, a lift-off within the speeds given, the roll and the climb-out
+    // within an airliner's gains, and no broken rule.
+    void expectAnAirlinersTakeOff(const std::vector<feed::LiveTrafficRecord>& records, bool firstAnswer,
+                                  double liftOffFrom_kt, double liftOffTo_kt) {
+        checker = lf_airlinerChecker();
+        handEvery_s = 2;
+        bufferedStart = firstAnswer;
+        runTracks({records}, 160);
+        takeAllOut();
+        const auto histories = testsupport::gf_objectHistories(*link.sim);
+        ASSERT_EQ(histories.size(), 1u) << "created again";
+        const ShownSpeeds shown = lf_shownSpeeds(histories[0], checker);
+        EXPECT_GE(shown.liftOff_kt, liftOffFrom_kt) << "the lift-off speed";
+        EXPECT_LE(shown.liftOff_kt, liftOffTo_kt) << "the lift-off speed";
+        EXPECT_LE(shown.rollChange_ktps, 5.05) << "the roll's speed change within a second";
+        EXPECT_LE(shown.climbOutChange_ktps, 3.5) << "the climb-out's speed change within a second";
+        EXPECT_EQ(summary(violations()), "");
+        EXPECT_EQ(logText().find("jumped"), std::string::npos) << logText();
+    }
 };
 
 // A departure taxiing at 15 kt whose records turn 90° onto the runway at once and roll on from
@@ -845,21 +867,8 @@ TEST_F(ServedFlights, ATakeOffRollCutByAnOutageLiftsOffAtAnAirlinersSpeed) {
 // out within an airliner's rates. In the demo it lifted off at 126 kt, as soon as its roll
 // passed the airliners' floor.
 TEST_F(ServedFlights, ARollCutLateLiftsOffAtTheSpeedItsRecordsGive) {
-    const auto records = lf_servedRecords("take_off_roll_cut_at_119kt.csv", lf_onTheField(0x4A00F9, "KLM980", 0.0));
-    checker = lf_airlinerChecker();
-    handEvery_s = 2;
-    bufferedStart = true;
-    runTracks({records}, 160);
-    takeAllOut();
-    const auto histories = testsupport::gf_objectHistories(*link.sim);
-    ASSERT_EQ(histories.size(), 1u) << "created again";
-    const ShownSpeeds shown = lf_shownSpeeds(histories[0], checker);
-    EXPECT_GE(shown.liftOff_kt, 140.0) << "the lift-off speed";
-    EXPECT_LE(shown.liftOff_kt, 165.0) << "the lift-off speed";
-    EXPECT_LE(shown.rollChange_ktps, 5.05) << "the roll's speed change within a second";
-    EXPECT_LE(shown.climbOutChange_ktps, 3.5) << "the climb-out's speed change within a second";
-    EXPECT_EQ(summary(violations()), "");
-    EXPECT_EQ(logText().find("jumped"), std::string::npos) << logText();
+    expectAnAirlinersTakeOff(lf_servedRecords("take_off_roll_cut_at_119kt.csv", lf_onTheField(0x4A00F9, "KLM980", 0.0)),
+                             true, 140.0, 165.0);
 }
 
 // A departure whose roll the outages leave a single record of (a demo's A20N): taxiing at
@@ -878,22 +887,9 @@ class ServedRollOfOneRecord : public ServedFlights, public ::testing::WithParamI
 TEST_P(ServedRollOfOneRecord, ARollOfOneRecordBetweenTwoGapsLiftsOffAtAnAirlinersSpeed) {
     // To scale: moved degree for degree, its roll ran along its records' 238° while the way
     // between their places ran on 239.25°, and it climbed out 25.0 m off that way.
-    const auto records =
-        lf_servedRecords("take_off_roll_one_record_between_gaps.csv", lf_onTheField(0x4A00FA, "KLM981", 0.0), true);
-    checker = lf_airlinerChecker();
-    handEvery_s = 2;
-    bufferedStart = GetParam();
-    runTracks({records}, 160);
-    takeAllOut();
-    const auto histories = testsupport::gf_objectHistories(*link.sim);
-    ASSERT_EQ(histories.size(), 1u) << "created again";
-    const ShownSpeeds shown = lf_shownSpeeds(histories[0], checker);
-    EXPECT_GE(shown.liftOff_kt, 120.0) << "the lift-off speed";
-    EXPECT_LE(shown.liftOff_kt, 170.0) << "the lift-off speed";
-    EXPECT_LE(shown.rollChange_ktps, 5.05) << "the roll's speed change within a second";
-    EXPECT_LE(shown.climbOutChange_ktps, 3.5) << "the climb-out's speed change within a second";
-    EXPECT_EQ(summary(violations()), "");
-    EXPECT_EQ(logText().find("jumped"), std::string::npos) << logText();
+    expectAnAirlinersTakeOff(
+        lf_servedRecords("take_off_roll_one_record_between_gaps.csv", lf_onTheField(0x4A00FA, "KLM981", 0.0), true),
+        GetParam(), 120.0, 170.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seen, ServedRollOfOneRecord, ::testing::Values(true, false),
