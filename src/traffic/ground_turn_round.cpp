@@ -139,6 +139,19 @@ bool lf_recordsGoOnAlongTheNose(const SimAircraft& aircraft) {
     return false;
 }
 
+// Where the records come back reversed after an outage near where the vehicle held, it turns
+// round once whatever way the motion's leg from its last record to them runs (back beside the
+// hold, or a few metres ahead of it, that leg turns little or not at all). True when begun.
+bool lf_turnsRoundOnceNearItsHold(SimAircraft& aircraft, bool targetStands, double distance_m, double turn_rad) {
+    const GroundVehicle& v = aircraft.vehicle;
+    if (!targetStands || distance_m > kTurnWithTargetWithin_m || v.speed_mps < 0.0 || v.speed_mps > kTurningSpeed_mps)
+        return false;
+    const std::optional<NearWayBack> near = lf_recordsComeBackReversedNearItsHold(aircraft, turn_rad);
+    if (!near) return false;
+    lf_beginTurningRoundOnce(aircraft, near->back, near->side);
+    return true;
+}
+
 }  // namespace
 
 // The speed at which the vehicle turns toward a target far off its nose: its tightest turn's, but
@@ -171,6 +184,7 @@ bool lf_startsTurningRound(SimAircraft& aircraft, double distance_m) {
     if (aircraft.motion.linesUp || aircraft.motion.takeOffRoll) return false;
     const bool targetStands = aircraft.motion.holdTicks > 0 || v.targetSpeed_mps < kStoppedBelow_mps;
     const double turn = lf_signedTurn(v.heading_rad, aircraft.motion.targetHeading_rad);
+    if (lf_turnsRoundOnceNearItsHold(aircraft, targetStands, distance_m, turn)) return true;
     if (!targetStands || std::fabs(turn) <= kTurnRound_rad || distance_m > kTurnWithTargetWithin_m ||
         v.speed_mps < 0.0 || v.speed_mps > kTurningSpeed_mps || lf_recordsGoOnAlongTheNose(aircraft))
         return false;

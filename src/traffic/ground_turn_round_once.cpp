@@ -23,6 +23,8 @@ constexpr double kMovesOnAtLeast_m = 2.0;
 constexpr double kBehindBeyond_m = 15.0;
 constexpr double kMovingAbove_kt = 5.0;
 constexpr double kReversedBeyond_rad = 120.0 * core::kRadiansPerDegree;
+// Records back this far or more to one side of the vehicle's nose lie on that side.
+constexpr double kAsideAtLeast_m = 1.0;
 // The turn round begins as the vehicle comes to where the records reversed: its far side lies a
 // turning radius beyond (an airliner's 15-20 m at its main gear).
 constexpr double kBeginsBefore_m = 2.0;
@@ -74,6 +76,34 @@ std::optional<WayBack> lf_recordsComeBackReversedBehind(const SimAircraft& aircr
     const bool goesAway = std::fabs(vehicle::lf_signedTurn(v.heading_rad, track_rad)) > kReversedBeyond_rad;
     if (!behind || !goesAway) return std::nullopt;
     return WayBack{next.lat_deg, next.lon_deg, track_rad};
+}
+
+// The same where the records come back reversed near where the vehicle held, within the reach
+// above: 10 m behind its hold (a taxi at 12 kt, 46 s without records), inside those 15 m, it was
+// driven round the loop about a reversal on the spot and circled 420° of heading, 30 m and more
+// off its records' way; back beside it or a few metres ahead, the motion's way from its last
+// record to them tells no reversal at all.
+// The records' times tell it instead: cut by an outage between the record the motion's leg set
+// off from and the next one (a taxi reversing on the spot sends records 2 s apart), the next one
+// moving faster than a creep and heading back the way the vehicle's nose points. It turns round
+// toward the side they lie on (the way back then lies nearest after its turn), else toward the
+// motion's turn.
+std::optional<NearWayBack> lf_recordsComeBackReversedNearItsHold(const SimAircraft& aircraft, double motionTurn_rad) {
+    if (aircraft.samples.empty()) return std::nullopt;
+    const GroundVehicle& v = aircraft.vehicle;
+    const TrackSample& next = aircraft.oldest();
+    const double legFrom_s = aircraft.motion.legFromRecordTime_s;
+    if (next.airborne || next.reportedSpeed_kt <= kMovingAbove_kt || legFrom_s < 0.0 ||
+        next.recordTime_s - legFrom_s <= kRecordsCutAfter_s)
+        return std::nullopt;
+    const vehicle::Offset to = vehicle::lf_offset(v.lat_deg, v.lon_deg, next.lat_deg, next.lon_deg);
+    const double track_rad = next.track_deg * core::kRadiansPerDegree;
+    if (std::hypot(to.north_m, to.east_m) >= kBehindBeyond_m ||
+        std::fabs(vehicle::lf_signedTurn(v.heading_rad, track_rad)) <= kReversedBeyond_rad)
+        return std::nullopt;
+    const double aside_m = -to.north_m * std::sin(v.heading_rad) + to.east_m * std::cos(v.heading_rad);
+    const double side = std::fabs(aside_m) >= kAsideAtLeast_m ? aside_m : motionTurn_rad;
+    return NearWayBack{WayBack{next.lat_deg, next.lon_deg, track_rad}, side};
 }
 
 double lf_turnRoundOnceBeginsBefore_m() { return kBeginsBefore_m; }

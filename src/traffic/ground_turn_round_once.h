@@ -24,6 +24,14 @@ std::optional<WayBack> lf_wayBackAcrossAGap(const SimAircraft& aircraft, std::si
 // Where the records the motion runs to next came back after a gap far behind the vehicle and go
 // away from it (the way it came): their way. None where they do not.
 std::optional<WayBack> lf_recordsComeBackReversedBehind(const SimAircraft& aircraft);
+// Where those records came back reversed after a gap near where the vehicle held (nearer than
+// the above tells them from records reversing on the spot; the gap tells them here): their way,
+// and the side the vehicle turns round to (to the right positive). None where they did not.
+struct NearWayBack {
+    WayBack back;
+    double side;
+};
+std::optional<NearWayBack> lf_recordsComeBackReversedNearItsHold(const SimAircraft& aircraft, double motionTurn_rad);
 // How far before the records' reversal the turn round once begins.
 double lf_turnRoundOnceBeginsBefore_m();
 // Begins the turn round once toward `side` (to the right positive), to close on `back` after it.

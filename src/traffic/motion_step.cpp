@@ -227,7 +227,9 @@ void lf_moveOnGround(SimAircraft& aircraft, std::int32_t tick) {
         else
             lf_airConfiguration(aircraft, lf_changeAirSpeedGradually(aircraft, tick, ticks));
     }
-    if (!aircraft.samples.empty()) aircraft.samples.pop_front();
+    if (aircraft.samples.empty()) return;
+    motion.legFromRecordTime_s = aircraft.samples.front().recordTime_s;
+    aircraft.samples.pop_front();
 }
 
 void lf_groundStep(SimAircraft& aircraft) {

@@ -165,6 +165,9 @@ struct MotionState {
     bool curveOntoTheRunway = false;
     // Ticks the aircraft stands turning before it moves on along the leg (a reversal).
     std::int32_t holdTicks = 0;
+    // The feed's time of the record the ground leg under way set off from (negative: none yet):
+    // records cut by an outage are told by it once that record has left the queue.
+    double legFromRecordTime_s = -1.0;
     double pace_nm = 0.0;  // per tick when the sample step began; 0 standing
     double paceBearing_rad = 0.0;  // the way it moved then (with a pace)
     double headingDiff_deg = 0.0;
