@@ -450,11 +450,17 @@ INSTANTIATE_TEST_SUITE_P(
 // CRJ9, 32 s without records, back 160 m behind its last one: it turned round some 18 m on) was
 // driven round the loop about a reversal on the spot (60° right, 300° left, 60° right): 410° of
 // heading within 30 s, up to 62 m past its last record and 25 m off its track.
+// After 46 s without records the taxi holds some 3 m past its last one; records back inside the
+// 15 m that tell a turn round from records reversing on the spot (10 or 5 m behind its hold, 3 m
+// ahead of it, or back before it held) were driven round that loop: 420-494° of heading, and the
+// track rule broken. Back beside its hold (4 m to a side) it turns round toward them.
 struct ReversedBehind {
     const char* name;
     double turnsRoundAt_s;  // the records go on at 90° so long, then back
     double outageFrom_s;    // the records strictly between are never served
     double outageTo_s;
+    double besideAfter_m = 0.0;  // the records after the outage this far to the right of the way out
+    int runFor_s = 110;          // long enough for the records after the outage to be shown
 };
 
 void PrintTo(const ReversedBehind& c, std::ostream* out) { *out << c.name; }
@@ -468,7 +474,14 @@ TEST_P(RecordsComeBackReversed, TurnsRoundOnceNearItsWayAndFollowsThem) {
     flight.recordEvery_s = 2.0;
     flight.stretches = {{c.turnsRoundAt_s, 90.0, 90.0, 12.0, 12.0}, {60.0, 270.0, 270.0, 12.0, 12.0}};
     checker = testsupport::TrajectoryChecker([](double, double) { return kFieldElevation_ft; }, gf_scenarioLimits());
-    runTracks({lf_without(flight.records(), c.outageFrom_s, c.outageTo_s)}, 110);
+    std::vector<feed::LiveTrafficRecord> records = lf_without(flight.records(), c.outageFrom_s, c.outageTo_s);
+    for (feed::LiveTrafficRecord& r : records) {
+        if (r.recordTime_s < kStart_s + c.outageTo_s - 1e-6) continue;
+        const core::Position p = core::gf_destinationPoint({r.lat_deg, r.lon_deg}, core::kPi, c.besideAfter_m / 0.3048);
+        r.lat_deg = p.lat_deg;
+        r.lon_deg = p.lon_deg;
+    }
+    runTracks({records}, c.runFor_s);
     takeAllOut();
     const std::vector<testsupport::ObjectHistory> histories = testsupport::gf_objectHistories(*link.sim);
     ASSERT_EQ(histories.size(), 1U);
@@ -477,6 +490,7 @@ TEST_P(RecordsComeBackReversed, TurnsRoundOnceNearItsWayAndFollowsThem) {
     double turned_deg = 0.0;  // either way summed: 180° round, and the turns back onto the way
     for (std::size_t i = 1; i < p.size(); ++i)
         turned_deg += std::fabs(std::remainder(p[i].heading_rad - p[i - 1].heading_rad, 2.0 * core::kPi)) / core::kRadiansPerDegree;
+    std::printf("  turned %.0f° of heading\n", turned_deg);
     EXPECT_LT(turned_deg, 300.0);
 }
 
@@ -484,7 +498,17 @@ INSTANTIATE_TEST_SUITE_P(Taxis, RecordsComeBackReversed,
                          ::testing::Values(ReversedBehind{"TurnedRoundJustPastItsLastRecord", 41.5, 40.0, 72.0},
                                            ReversedBehind{"BackAboutItsLastRecord", 56.0, 40.0, 72.0},
                                            ReversedBehind{"BackAfterALongerSilence", 44.0, 40.0, 86.0},
-                                           ReversedBehind{"BackAfterAShorterSilence", 41.0, 40.0, 60.0}),
+                                           ReversedBehind{"BackAfterAShorterSilence", 41.0, 40.0, 60.0},
+                                           ReversedBehind{"BackTenMetresBehindItsHold", 63.9, 40.0, 86.0, 0.0, 150},
+                                           ReversedBehind{"BackTenMetresBehindItsHoldAndBesideIt", 63.9, 40.0, 86.0, 4.0, 150},
+                                           ReversedBehind{"BackFiveMetresBehindItsHold", 64.3, 40.0, 86.0, 0.0, 150},
+                                           ReversedBehind{"BackFiveMetresBehindItsHoldAndBesideIt", 64.3, 40.0, 86.0, -4.0, 150},
+                                           ReversedBehind{"BackAtItsHold", 64.7, 40.0, 86.0, 0.0, 150},
+                                           ReversedBehind{"BackBesideItsHoldToTheRight", 64.7, 40.0, 86.0, 4.0, 150},
+                                           ReversedBehind{"BackBesideItsHoldToTheLeft", 64.7, 40.0, 86.0, -4.0, 150},
+                                           ReversedBehind{"BackThreeMetresAheadOfItsHold", 65.0, 40.0, 86.0, 0.0, 150},
+                                           ReversedBehind{"BackAheadOfItsHoldAndBesideIt", 65.0, 40.0, 86.0, 4.0, 150},
+                                           ReversedBehind{"BackBehindItBeforeItHeld", 57.0, 40.0, 72.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Landed and braking, an airliner never speeds up again until it is down to a taxi: lagging its
