@@ -72,6 +72,40 @@ std::optional<double> lf_rollRecordsGain_ktps(const RollRecords& roll) {
     return std::clamp((roll.last_kt - roll.first_kt) / span_s, kRollGainMin_ktps, kRollGainMax_ktps);
 }
 
+// Changed from the step it runs this tick: an airliner rotates at the speed the simulator shows
+// it at, the vehicle's where one drives it on the ground. The leg past a roll's last record runs
+// at its end speed from its first step: a demo's A21N replayed, its records cut at 119 kt and
+// reached at 130 kt (catching up on them), stepped at 141.8 kt while the vehicle rolled at
+// 129.8 kt, and the rotation check, reading the step, lifted it off there (shown at 136 kt over
+// its last second on the ground).
+double lf_rollingSpeed_kt(const SimAircraft& aircraft) {
+    constexpr double kKnotsPerMps = 3600.0 / core::kMetresPerNm;
+    if (aircraft.onGround && aircraft.vehicle.active) return std::fabs(aircraft.vehicle.speed_mps) * kKnotsPerMps;
+    return lf_stepSpeed_kt(aircraft);
+}
+
+// Changed from rotating as soon as it rolls at its type's speed: rolling on past its last roll
+// record (none airborne queued yet), an airliner rotates no sooner than its records' roll, run on
+// at their own gain from the last of them, reaches that speed. Having caught up on its records,
+// an aircraft reaches their last one faster than they were there: the same A21N, gaining 5 kt/s
+// on from 130 kt, rolled at its type's 140 kt 2 s past its last roll record, where its records'
+// roll (3.75 kt/s) was at 127 kt and left the ground near 150 kt 6 s later; its airborne records
+// came back 0.03 s before it reached 140 kt, and with the first of them lost it lifted off at
+// 142 kt before they came. No wait without a gain of its roll's records, nor beyond the airliners' ceiling.
+bool lf_aheadOfItsRecordsRoll(const SimAircraft& aircraft, double rotation_kt) {
+    const RollRecords& roll = aircraft.motion.rollRecords;
+    const std::optional<double> gain_ktps = lf_rollRecordsGain_ktps(roll);
+    if (!gain_ktps || lf_rollingSpeed_kt(aircraft) >= kAirlinerLiftOffCeiling_kt) return false;
+    const double since_s = std::max(0, lf_currentTick() - roll.lastTick) / 100.0;
+    return roll.last_kt + *gain_ktps * since_s < rotation_kt;
+}
+
+// Whether the aircraft rolls fast enough to rotate, from `from_kt`, toward the lift-off aimed at.
+bool lf_fastEnoughToRotate(const SimAircraft& aircraft, double from_kt, LiftOffAim aim) {
+    if (lf_rollingSpeed_kt(aircraft) < from_kt) return false;
+    return aim != LiftOffAim::PastRecords || !lf_aheadOfItsRecordsRoll(aircraft, from_kt);
+}
+
 // The climb of the airborne records from samples[first] on (feet per minute): by their
 // altitudes where the next one is airborne and later, else by the record's vertical rate.
 double lf_recordsClimb_fpm(const std::deque<TrackSample>& samples, std::size_t first) {
@@ -234,7 +268,7 @@ void lf_liftOffAtAnAirlinersSpeed(SimAircraft& aircraft, double climbStep_ft) {
     LiftOff liftOff = lf_airlinerLiftOff(aircraft, 1);
     if (motion.liftOffAt_kt > 0.0 && motion.liftOffAim != LiftOffAim::PastRecords)
         liftOff = {motion.liftOffAt_kt, motion.liftOffAim};
-    if (liftOff.speed_kt > 0.0 && lf_stepSpeed_kt(aircraft) < lf_rotatesFrom_kt(liftOff)) {
+    if (liftOff.speed_kt > 0.0 && !lf_fastEnoughToRotate(aircraft, lf_rotatesFrom_kt(liftOff), liftOff.aim)) {
         motion.liftOffAt_kt = liftOff.speed_kt;
         motion.liftOffAim = liftOff.aim;
         return;
@@ -262,7 +296,7 @@ void lf_rotateWhenFastEnough(SimAircraft& aircraft) {
         motion.liftOffAt_kt = now.speed_kt;
         motion.liftOffAim = now.aim;
     }
-    if (lf_stepSpeed_kt(aircraft) < motion.liftOffAt_kt) return;
+    if (!lf_fastEnoughToRotate(aircraft, motion.liftOffAt_kt, motion.liftOffAim)) return;
     motion.liftOffAt_kt = 0.0;
     motion.liftOffAim = LiftOffAim::None;
     lf_takeOff(aircraft, lf_liftOffClimbStep(aircraft, aircraft.motionFactor, 0));
@@ -283,6 +317,7 @@ void lf_noteRollRecord(SimAircraft& aircraft) {
     }
     roll.lastTime_s = left.recordTime_s;
     roll.last_kt = left.groundSpeed_kt;
+    roll.lastTick = lf_currentTick();
 }
 
 }  // namespace traffic

@@ -77,12 +77,14 @@ struct FeedSmoothing {
 enum class LiftOffAim : std::uint8_t { None, WithRecords, AcrossCutRecords, PastRecords };
 
 // The first and the latest ground record of a take-off roll the aircraft reached at 43 kt and
-// more: their feed times (negative: none yet) and speeds.
+// more: their feed times (negative: none yet) and speeds, and the tick the aircraft reached the
+// latest.
 struct RollRecords {
     double firstTime_s = -1.0;
     double first_kt = 0.0;
     double lastTime_s = -1.0;
     double last_kt = 0.0;
+    std::int32_t lastTick = 0;
 };
 
 struct MotionState {

@@ -102,7 +102,9 @@
 //              within a second, a climb-out stepped 16 kt down where two legs met
 // 26 take-off speed change  on a take-off roll (the ground run a lift-off ends) the speed
 //              changes within any second by at most 5 kt: an airliner's roll gains 3-5 kt/s;
-//              rolls catching up gained 7-7.7 kt/s
+//              rolls catching up gained 7-7.7 kt/s. Read over the program's ticks, as the
+//              speeds are: frames of 31-37 ms carrying 3-4 ticks made a roll gaining 5.00 kt per
+//              second of ticks read 5.28 kt within 1.03 s
 // 27 lift-off speed  an airliner lifts off at 120 kt at least, and, where the records show their
 //              own lift-off, at three quarters of the first airborne record's speed at least
 //              (both only where the records lift off at an airliner's speed: a helicopter or a

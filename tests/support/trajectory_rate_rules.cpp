@@ -99,6 +99,28 @@ void TrajectoryChecker::checkAirSpeedChange(const Shown& history, std::vector<Vi
 // The speeds are read from positions a frame apart: a roll gaining 5 kt/s evenly reads 5.0-5.05 kt
 // per second, which is no fault.
 constexpr double kRollSpeedReadingSlack_kt = 0.1;
+
+namespace {
+
+// Changed from the simulator time between the windows' ends: the time between the middles of the
+// two ground speed samples compared (each over the samples' span up to its point), on the
+// program's ticks where the points carry them, as the samples' speeds are read. A sample's
+// frames carry 3 or 4 ticks each (31-37 ms), so two samples a simulator second apart may stand
+// for speeds 1.05 s of ticks apart: the demo's SAS706, its roll gaining 5.00 kt per second of
+// ticks, read 5.28 kt within 1.03 s (5.11 kt/s).
+double sampleSpan_s(const std::vector<TrajectoryPoint>& points, const std::vector<std::size_t>& sampleStart,
+                    std::size_t a, std::size_t i, double tick_s) {
+    const TrajectoryPoint& aStart = points[sampleStart[a]];
+    const TrajectoryPoint& iStart = points[sampleStart[i]];
+    const bool ticked = aStart.tick >= 0 && points[a].tick >= aStart.tick && iStart.tick >= aStart.tick &&
+                        points[i].tick >= iStart.tick;
+    if (ticked)
+        return static_cast<double>((points[i].tick + iStart.tick) - (points[a].tick + aStart.tick)) / 2.0 * tick_s;
+    return seconds((points[i].time_us + iStart.time_us) - (points[a].time_us + aStart.time_us)) / 2.0;
+}
+
+}  // namespace
+
 void TrajectoryChecker::checkTakeOffSpeedChange(const Shown& history, std::vector<Violation>& out) const {
     const auto& points = history.points;
     std::vector<char> takeOffRun(points.size(), 0);
@@ -108,19 +130,18 @@ void TrajectoryChecker::checkTakeOffSpeedChange(const Shown& history, std::vecto
         else takeOffRun[i] = liftOffAhead ? 1 : 0;
     }
     const std::vector<double>& speed_kt = history.groundSample_kt;
+    const std::vector<std::size_t> sampleStart = pointsBefore(points, microseconds(limits_.speedSample_s));
     const std::vector<std::size_t>& secondBefore = history.secondBefore;
     for (std::size_t i = 1; i < points.size(); ++i) {
         const std::size_t a = secondBefore[i];
         if (a == i || takeOffRun[i] == 0 || takeOffRun[a] == 0) continue;
         if (speed_kt[i] == kNoSpeed || speed_kt[a] == kNoSpeed) continue;
-        // Over the window's own length: frames of 33 ms make it 1.03 s, over which an even
-        // 5 kt/s reads 5.15 kt.
-        const double window_s = std::max(1.0, seconds(points[i].time_us - points[a].time_us));
-        if (std::fabs(speed_kt[i] - speed_kt[a]) / window_s > limits_.takeOffSpeedChange_kt + kRollSpeedReadingSlack_kt)
+        const double span_s = sampleSpan_s(points, sampleStart, a, i, limits_.tick_s);
+        if (span_s <= 0.0) continue;
+        if (std::fabs(speed_kt[i] - speed_kt[a]) / span_s > limits_.takeOffSpeedChange_kt + kRollSpeedReadingSlack_kt)
             add(out, history, points[i], "take-off speed change",
                 fmt::format("{:.1f} kt to {:.1f} kt within {:.2f} s on a take-off roll (limit {:.0f} kt)", speed_kt[a],
-                            speed_kt[i], seconds(points[i].time_us - points[a].time_us),
-                            limits_.takeOffSpeedChange_kt));
+                            speed_kt[i], span_s, limits_.takeOffSpeedChange_kt));
     }
 }
 

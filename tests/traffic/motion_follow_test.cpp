@@ -865,10 +865,27 @@ TEST_F(ServedFlights, ATakeOffRollCutByAnOutageLiftsOffAtAnAirlinersSpeed) {
 // 2,500 ft/min. Climbed back at that rate, the records left the ground some 8 s past their last
 // roll record, near 150 kt: it rolls on to about that speed and lifts off there, then climbs
 // out within an airliner's rates. In the demo it lifted off at 126 kt, as soon as its roll
-// passed the airliners' floor.
+// passed the airliners' floor. To scale (moved degree for degree, its roll's legs ran 5 % long):
+// it reached its last roll record at 130 kt, catching up, and the leg past it stepped at 141.8 kt
+// from its first step while the vehicle driving it rolled at 129.8 kt; the rotation check read
+// the step and lifted it off at the type's 140 kt, shown at 136.4 kt over its last second on the
+// ground.
 TEST_F(ServedFlights, ARollCutLateLiftsOffAtTheSpeedItsRecordsGive) {
-    expectAnAirlinersTakeOff(lf_servedRecords("take_off_roll_cut_at_119kt.csv", lf_onTheField(0x4A00F9, "KLM980", 0.0)),
+    expectAnAirlinersTakeOff(lf_servedRecords("take_off_roll_cut_at_119kt.csv", lf_onTheField(0x4A00F9, "KLM980", 0.0), true),
                              true, 140.0, 165.0);
+}
+
+// The same departure with its first airborne record lost as well (the cut 34 s long, its records
+// back 1,074 ft up at 173 kt; traced back, they left the ground near 150 kt again): rolling on
+// past its records with none airborne queued yet, it rotates no sooner than its records' roll,
+// run on at their 3.75 kt/s, reaches the type's lift-off speed, and the airborne records, back by
+// then, set the speed. Rotated as soon as the vehicle driving it rolled at the type's 140 kt
+// (2 s past its last roll record, its records' roll at 127 kt), it left the ground at 142 kt
+// before they came back.
+TEST_F(ServedFlights, ARollCutLongerLiftsOffNoSoonerThanItsRecordsRoll) {
+    auto records = lf_servedRecords("take_off_roll_cut_at_119kt.csv", lf_onTheField(0x4A00F9, "KLM980", 0.0), true);
+    records.erase(std::find_if(records.begin(), records.end(), [](const feed::LiveTrafficRecord& r) { return r.airborne; }));
+    expectAnAirlinersTakeOff(records, true, 145.0, 165.0);
 }
 
 // A departure whose roll the outages leave a single record of (a demo's A20N): taxiing at

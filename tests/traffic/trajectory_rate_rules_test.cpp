@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/trajectory_checker.h"
@@ -35,6 +37,37 @@ struct RateCase {
 Flight takeOff(double gain_ktps, double liftOff_kt) {
     Flight f(kGround_ft, 90);
     f.fly(0, 1).accelerate(0, liftOff_kt, liftOff_kt / gain_ktps).fly(liftOff_kt, 5, 0, 1500);
+    return f;
+}
+
+// The frames the simulator showed the demo's SAS706 in on its take-off roll (150.1-151.4 s of a
+// 180 s run): each frame's milliseconds and the program's ticks it carried.
+constexpr std::pair<int, int> kDemoRollFrames[] = {
+    {33, 3}, {68, 7}, {32, 3}, {36, 4}, {30, 2}, {36, 4}, {31, 4}, {36, 3}, {31, 3}, {37, 4}, {31, 3}, {36, 4}, {30, 3}, {36, 3},
+    {30, 3}, {36, 4}, {31, 3}, {36, 3}, {36, 4}, {31, 3}, {33, 3}, {33, 4}, {33, 3}, {36, 4}, {31, 3}, {31, 3}, {36, 3}, {33, 4},
+    {36, 3}, {31, 3}, {31, 4}, {36, 3}, {31, 3}, {36, 4}, {31, 3}, {36, 3}, {31, 4}, {37, 3}, {31, 3}, {31, 4}};
+
+// A take-off roll gaining evenly per second of the program's ticks from 40 to 150 kt, shown in
+// the demo's frames, then a lift-off and a climb.
+Flight takeOffInTheDemosFrames(double gain_ktps) {
+    Flight f(kGround_ft, 90);
+    f.stampTicks().fly(40, 1);
+    double speed_kt = 40.0;
+    for (std::size_t frame = 0; speed_kt < 150.0; ++frame) {
+        const auto [ms, ticks] = kDemoRollFrames[frame % std::size(kDemoRollFrames)];
+        double way_ft = 0.0;
+        for (int t = 0; t < ticks; ++t) {
+            speed_kt += gain_ktps * 0.01;
+            way_ft += speed_kt * core::kFeetPerNm / 3600.0 * 0.01;
+        }
+        const core::Position next = core::gf_destinationPoint({f.now.lat_deg, f.now.lon_deg}, f.now.heading_rad, way_ft);
+        f.now.lat_deg = next.lat_deg;
+        f.now.lon_deg = next.lon_deg;
+        f.now.tick += ticks - 1;
+        f.now.time_us += ms * 1000 - kTick_us;
+        f.tick();
+    }
+    f.fly(150, 5, 0, 1500);
     return f;
 }
 
@@ -87,6 +120,11 @@ const std::vector<RateCase>& rateCases() {
          },
          {"take-off speed change"}},
         {"LiftingOffAt107Knots", [] { return takeOff(4, 107).history; }, {"lift-off speed"}},
+        // 26 read over the program's ticks, as the speeds are: the demo's SAS706 rolled at 5.00 kt
+        // per second of its ticks and read 5.28 kt within 1.03 s of frames carrying 3-4 ticks.
+        {"TakeOffRollGainingFiveKnotsPerSecondInTheDemosFrames", [] { return takeOffInTheDemosFrames(5.0).history; }, {}},
+        {"TakeOffRollGainingSixKnotsPerSecondInTheDemosFrames", [] { return takeOffInTheDemosFrames(6.0).history; },
+         {"take-off speed change"}},
     };
     return cases;
 }
