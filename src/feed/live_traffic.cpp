@@ -70,7 +70,8 @@ void lf_processMember(RtTrafficClient& client, const nlohmann::json& member, con
 }
 
 // Every aircraft of one object of the answer, in key order, then the hand-over.
-void lf_processAircraftObject(RtTrafficClient& client, const nlohmann::json* aircraft, int delay_s) {
+void lf_processAircraftObject(RtTrafficClient& client, const nlohmann::json* aircraft, int delay_s,
+                              traffic::BatchRoute route) {
     if (aircraft != nullptr && aircraft->is_object()) {
         const LiveFilter filter = currentFilter(client);
         for (const auto& [key, member] : aircraft->items()) {
@@ -79,7 +80,7 @@ void lf_processAircraftObject(RtTrafficClient& client, const nlohmann::json* air
         }
     }
     client.liveCount = static_cast<std::int64_t>(client.liveRecords.size());
-    traffic::gf_updateFromTrafficRecords(client.liveRecords, delay_s);
+    traffic::gf_updateFromTrafficRecords(client.liveRecords, delay_s, route);
 }
 
 bool isEmptyData(const nlohmann::json& answer) {
@@ -87,9 +88,23 @@ bool isEmptyData(const nlohmann::json& answer) {
     return data == answer.end() || data->is_null() || (data->is_structured() && data->empty());
 }
 
+// The delay of the first answer's snapshot handed `counter`-th (0: buffer_4, the oldest): the
+// regular answers' delay less the snapshot's age, 6 to 30 s, so that the first answer runs on
+// the regular answers' clock. Handed 0 to 24 s on, the newest snapshot's records were due 24 s
+// after their time and the regular answers' 30 s: the feed's clock took the first regular answer
+// as 6 s late and started again, while the aircraft created from the first answer kept their
+// records due 6 s early against the later ones; two arrivals on one runway lost their spacing,
+// a departure rolling through an arrival that still rolled 110 m behind its records.
+int lf_firstAnswerSnapshotDelay_s(int counter) {
+    return kRegularDelay_s - kBufferTime_s * (kBufferCount - 1 - counter);
+}
+
+// The oldest snapshot fills the buffer its aircraft are created from; the others are matched.
 void lf_processBuffer(RtTrafficClient& client, const nlohmann::json& data, int& counter, const std::string& name) {
     const auto buffer = data.is_object() ? data.find(name) : data.end();
-    lf_processAircraftObject(client, buffer != data.end() ? &*buffer : nullptr, kBufferTime_s * counter);
+    lf_processAircraftObject(client, buffer != data.end() ? &*buffer : nullptr,
+                             lf_firstAnswerSnapshotDelay_s(counter),
+                             counter == 0 ? traffic::BatchRoute::CreationBuffer : traffic::BatchRoute::Matching);
     ++counter;
 }
 
@@ -231,7 +246,7 @@ bool lf_trafficPass(RtTrafficClient& client, int& status) {
             client.trafficInterval_ms = gf_jsonIntervalOrDefault(answer.json, "rrl");
             const auto data = answer.json.find("data");
             const bool hasData = data != answer.json.end() && !data->empty();
-            lf_processAircraftObject(client, hasData ? &*data : nullptr, kRegularDelay_s);
+            lf_processAircraftObject(client, hasData ? &*data : nullptr, kRegularDelay_s, traffic::BatchRoute::Matching);
             return true;
         }
         if (answer.status == 406) {

@@ -14,9 +14,10 @@
 namespace traffic {
 
 // A batch handed up to this much later than the feed's clock says is a late answer (a slow
-// service, a busy machine). Later than that, the service's time base changed (the buffered
-// snapshots of its first answer run 6 s ahead of the regular answers; an answer after an
-// outage may hold old records): the clock starts again from that batch.
+// service, a busy machine). Later than that, the service's time base changed (an answer after
+// an outage may hold old records): the clock starts again from that batch. The snapshots of the
+// service's first answer are handed on the regular answers' clock (live_traffic.cpp), so that
+// the first regular answer does not start it again.
 inline constexpr double kLateAnswer_s = 5.0;
 // Late answers move the clock later by this share of the time between answers: a clock set early
 // by an answer handed while the ticks were held up (the main loop catches up on them) comes back,

@@ -45,7 +45,7 @@ void lf_stampDueTicks(std::vector<feed::LiveTrafficRecord>& records, std::int32_
     }
 }
 
-void gf_updateFromTrafficRecords(std::vector<feed::LiveTrafficRecord>& records, int delay_s) {
+void gf_updateFromTrafficRecords(std::vector<feed::LiveTrafficRecord>& records, int delay_s, BatchRoute route) {
     if (records.empty()) {
         feed::g_rtTrafficClient.feedTime_s.store(0.0);
         core::g_feedDataTime.store(0.0);
@@ -53,7 +53,7 @@ void gf_updateFromTrafficRecords(std::vector<feed::LiveTrafficRecord>& records, 
     }
     std::lock_guard lock(g_trafficBufferMutex);
     lf_stampOnFeedClock(records, g_trafficTickCount.load(), delay_s, g_feedClock);
-    if (delay_s > 0) {
+    if (route == BatchRoute::Matching) {
         g_handedBatches.push_back(std::exchange(records, {}));
         return;
     }

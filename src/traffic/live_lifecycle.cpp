@@ -106,9 +106,8 @@ bool lf_holdForUser(SimAircraft& aircraft) {
 
 // An arrival first seen shortly before its touchdown has air samples followed by ground
 // samples. It appears in the air and lands as the feed shows it: dropping its air samples put
-// a real one, first seen about 30 s before its touchdown, on the runway at 122 kt. (A queue of
-// ground samples followed by air samples, a departure seen in its roll, still appears in the
-// air.)
+// a real one, first seen about 30 s before its touchdown, on the runway at 122 kt. (A departure
+// seen on its roll: lf_isDepartureOnItsRoll.)
 bool lf_isArrivalInTheAir(const SimAircraft& aircraft) {
     const auto& samples = aircraft.samples;
     if (!samples.front().airborne) return false;
@@ -116,6 +115,23 @@ bool lf_isArrivalInTheAir(const SimAircraft& aircraft) {
     for (const TrackSample& s : samples) {
         if (landed && s.airborne) return false;
         landed = landed || !s.airborne;
+    }
+    return true;
+}
+
+// A departure first seen on its take-off roll has ground samples, the first at a roll's speed,
+// followed by air samples. It appears on its roll and lifts off as its records do. The service's
+// first answer is due on the regular answers' clock, 30 s after its records' time, by when a
+// lift-off within those 30 s is queued too: dropped down to its air samples, a departure of the
+// first answer seen 28 s before its lift-off beside the user's field was never shown.
+bool lf_isDepartureOnItsRoll(const SimAircraft& aircraft) {
+    const auto& samples = aircraft.samples;
+    const TrackSample& first = samples.front();
+    if (first.airborne || first.stationary || first.groundSpeed_kt < kTakeOffRollSpeed_kt) return false;
+    bool lifted = false;
+    for (const TrackSample& s : samples) {
+        if (lifted && !s.airborne) return false;
+        lifted = lifted || s.airborne;
     }
     return true;
 }
@@ -279,7 +295,7 @@ void lf_reconcileWithTraffic(SimAircraft& aircraft, std::int32_t tick) {
                                          [](const TrackSample& t) { return t.airborne; });
     const bool anyGround = std::any_of(aircraft.samples.begin(), aircraft.samples.end(),
                                        [](const TrackSample& t) { return !t.airborne; });
-    if (anyAirborne && anyGround && !lf_isArrivalInTheAir(aircraft)) {
+    if (anyAirborne && anyGround && !lf_isArrivalInTheAir(aircraft) && !lf_isDepartureOnItsRoll(aircraft)) {
         lf_dropOldest(aircraft);
         return;
     }

@@ -40,12 +40,12 @@ extern std::vector<ParkedAircraft> g_parkedAircraft;
 
 // --- under g_trafficBufferMutex
 extern std::mutex g_trafficBufferMutex;
-extern std::vector<feed::LiveTrafficRecord> g_trafficBuffer;  // at most one delay-0 batch
+extern std::vector<feed::LiveTrafficRecord> g_trafficBuffer;  // at most one first answer's oldest snapshot
 extern std::uint64_t g_trafficBufferPending;   // records still to be taken
 extern std::int64_t g_trafficDrainCounter;     // ticks since the last drain began
 extern bool g_trafficBufferFast;               // more than 150 pending: two per tick
-extern bool g_trafficBuffering;                // a delay-0 batch may enter
-// Batches with a positive delay, due ticks stamped, waiting for the next tick.
+extern bool g_trafficBuffering;                // the first answer's oldest snapshot may enter
+// Batches for the matching, due ticks stamped, waiting for the next tick.
 extern std::vector<std::vector<feed::LiveTrafficRecord>> g_handedBatches;
 extern FeedClock g_feedClock;  // the hand-over's: when the batches' records are due
 

@@ -33,6 +33,7 @@ void resetProcessState() {
     traffic::g_handedBatches.clear();
     traffic::g_trafficBuffer.clear();
     traffic::g_trafficBuffering = false;
+    traffic::g_feedClock = {};  // each test's first batch sets the feed's clock
 }
 
 }  // namespace

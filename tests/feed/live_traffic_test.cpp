@@ -70,20 +70,21 @@ TEST_F(LiveTrafficTest, TheFirstRequestHandsFiveSnapshotsOnSoThatTimeRunsForward
     ASSERT_EQ(traffic.size(), 1u);
     EXPECT_EQ(traffic[0].body, fmt::format("GUID={}&{}&querytype=locationtraffic&toffset=0&buffercount=5&buffertime=6",
                                            client.guid(), boxFields()));
-    // buffer_4, the oldest snapshot (24 s before buffer_0), goes first with delay 0 into the
-    // buffer; the other four follow with delays 6, 12, 18 and 24 s. Every record is then due
-    // 24 s after its own time: the five snapshots play back in time order.
+    // buffer_4, the oldest snapshot (24 s before buffer_0), goes first with delay 6 s into the
+    // buffer; the other four follow with delays 12, 18, 24 and 30 s. Every record is then due
+    // 30 s after its own time, as a regular answer's: the five snapshots play back in time order.
     const auto buffered = bufferedBatch();
     ASSERT_EQ(buffered.size(), 1u);
     EXPECT_EQ(buffered[0].hexId, kAirlinerHexId);
     EXPECT_DOUBLE_EQ(buffered[0].recordTime_s, kServiceNow_s - 24.0);
+    EXPECT_EQ(buffered[0].dueTick, 600);
     const auto batches = handedBatches();
     ASSERT_EQ(batches.size(), 4u);
     for (std::size_t i = 0; i < batches.size(); ++i) {
         ASSERT_EQ(batches[i].size(), 1u) << i;
         const feed::LiveTrafficRecord& record = batches[i][0];
         EXPECT_DOUBLE_EQ(record.recordTime_s, kServiceNow_s - 24.0 + 6.0 * double(i + 1));
-        EXPECT_EQ(record.dueTick, 600 * int(i + 1));
+        EXPECT_EQ(record.dueTick, 600 * int(i + 2));
     }
     EXPECT_EQ(client.trafficInterval_ms.load(), 1700);
     EXPECT_EQ(clock_.sleepCount(), sleepsBefore + 1);
@@ -101,6 +102,34 @@ TEST_F(LiveTrafficTest, TheFirstRequestHandsFiveSnapshotsOnSoThatTimeRunsForward
     EXPECT_TRUE(feed::gf_takeCollectedTrafficIds().callsigns.empty());
 }
 
+// The first answer's records and those of the regular answer after it are due as far apart as
+// their times: one clock. Played back 6 s ahead of the regular answers, the first answer had
+// the feed's clock start again at the first regular answer (6 s late), and the aircraft created
+// from it kept records due 6 s early against the later ones: two arrivals on one runway lost
+// their spacing, a departure rolling through an arrival still 110 m behind its records.
+TEST_F(LiveTrafficTest, TheFirstAnswerAndTheRegularAnswersAfterItRunOnOneClock) {
+    int status = 0;
+    ASSERT_TRUE(feed::lf_requestBufferedTraffic(client, status));
+    const auto first = handedBatches();
+    ASSERT_FALSE(first.empty());
+    const feed::LiveTrafficRecord newest = first.back().at(0);  // buffer_0's airliner
+    {
+        std::lock_guard lock(traffic::g_trafficBufferMutex);
+        traffic::g_handedBatches.clear();
+    }
+    // The first regular answer, 2 s later.
+    service_.setClock([] { return kServiceNow_s + 2.0; });
+    traffic::g_trafficTickCount = 200;
+    ASSERT_TRUE(feed::lf_trafficPass(client, status));
+    const auto regular = handedBatches();
+    ASSERT_EQ(regular.size(), 1u);
+    const feed::LiveTrafficRecord next = regular[0].at(0);
+    ASSERT_EQ(next.hexId, newest.hexId);
+    ASSERT_GT(next.recordTime_s, newest.recordTime_s);
+    EXPECT_EQ(next.dueTick - newest.dueTick, std::lround(100.0 * (next.recordTime_s - newest.recordTime_s)));
+    EXPECT_EQ(newest.dueTick, 3000) << "buffer_0 is due as a regular answer: 30 s on";
+}
+
 TEST_F(LiveTrafficTest, AMissingOrEmptySnapshotStillTakesItsTurn) {
     json data = {{"buffer_0", {{"4ca7b4", airlinerAt(100.0)}}},
                  {"buffer_1", {{"4ca7b4", airlinerAt(94.0)}}},
@@ -113,7 +142,7 @@ TEST_F(LiveTrafficTest, AMissingOrEmptySnapshotStillTakesItsTurn) {
     EXPECT_TRUE(bufferedBatch().empty());  // buffer_4 is missing
     std::vector<std::int32_t> due;
     for (const auto& batch : handedBatches()) due.push_back(batch.at(0).dueTick);
-    EXPECT_EQ(due, (std::vector<std::int32_t>{600, 1800, 2400}));  // buffer_2 empty: no 1200
+    EXPECT_EQ(due, (std::vector<std::int32_t>{1200, 2400, 3000}));  // buffer_2 empty: no 1800
 }
 
 // What real answers hold: integral times, position sources with the provider's prefix, a
@@ -349,7 +378,7 @@ TEST_F(LiveTrafficTest, ARecordWithoutTimeInASnapshotLeavesTheOthersOnTime) {
     const auto batches = handedBatches();
     ASSERT_EQ(batches.size(), 1u);
     ASSERT_EQ(batches[0].size(), 2u);
-    for (const auto& record : batches[0]) EXPECT_EQ(record.dueTick, 2400) << record.hexId;  // buffer_0: 24 s
+    for (const auto& record : batches[0]) EXPECT_EQ(record.dueTick, 3000) << record.hexId;  // buffer_0: 30 s
 }
 
 }  // namespace

@@ -12,26 +12,8 @@
 namespace testsupport {
 
 const std::vector<OpenFault>& gf_openFaults() {
-    // A fault found and not yet mended is listed here, with the tests that show it.
-    static const std::vector<OpenFault> faults{
-        {"ground pass",
-         "two arrivals of the service's first answer 6 s apart on one runway: the first answer runs on a clock some "
-         "6 s earlier than the answers after it, and both roll out ahead of their records; the first takes its "
-         "lead back crawling at the end of its roll before it turns off (its roll's legs keep to its own clock, the "
-         "record it reached due when it got there), the second keeps its lead and rolls past it 25 m off. Braked "
-         "back to its records above 60-80 kt, the second kept clear, but an arrival of the outage sweep then cut "
-         "its exit 25.0-25.1 m off its records' way",
-         {"Demo/DemoRunwayPairs.KeepHalfTheirTwoWingspansApartOnTheGround/PlainRun",
-          "Demo/DemoRunwayPairs.KeepHalfTheirTwoWingspansApartOnTheGround/OutageFrom50sFor30s"}},
-        {"track",
-         "a departure whose taxi records end at the runway's entry and come back 24 s later as one record 380 m "
-         "down the runway at 74.5 kt: it leaves its taxiway 44 m short of its last taxi record and cuts across the "
-         "grass toward the roll's record on 245°, 25.1 m inside the corner where its taxi's course meets the roll's "
-         "line, joining the runway only at that record (a corner there, turned onto the line on a taxi's radius, "
-         "keeps it on its way, but then the same departure met at the service's first answer reaches 51 kt before "
-         "the roll's record and brakes back to 37 kt on the runway)",
-         {"Seen/ServedRollOfOneRecord.ARollOfOneRecordBetweenTwoGapsLiftsOffAtAnAirlinersSpeed/FromItsFirstRecord"}},
-    };
+    // A fault found and not yet mended is listed here, with the tests that show it (none today).
+    static const std::vector<OpenFault> faults{};
     return faults;
 }
 

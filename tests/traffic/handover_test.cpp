@@ -115,17 +115,29 @@ TEST_F(FeedClockHandOver, ALastingLatenessIsTakenUpSlowly) {
 
 TEST_F(TrafficTest, TheFiveBufferedSnapshotsAreDueSixSecondsApart) {
     tickTo(400);
-    // The first answer's five snapshots, handed together at one tick.
-    const int delays[] = {0, 6, 12, 18, 24};
+    // The first answer's five snapshots, handed together at one tick on the regular answers'
+    // clock: the oldest 6 s on, the newest 30 s on, as a regular answer.
+    const int delays[] = {6, 12, 18, 24, 30};
     for (int delay : delays) hand({gf_record({.hexId = 0x400000u + static_cast<std::uint32_t>(delay),
                                               .callsign = "KLM" + std::to_string(100 + delay)})},
-                                  delay);
-    // Delay 0 waits in the buffer; the others are matched on the next tick.
+                                  delay, delay == 6 ? traffic::BatchRoute::CreationBuffer : traffic::BatchRoute::Matching);
+    // The oldest waits in the buffer; the others are matched on the next tick.
     ASSERT_EQ(traffic::g_trafficBuffer.size(), 1u);
-    EXPECT_EQ(traffic::g_trafficBuffer[0].dueTick, 400);
+    EXPECT_EQ(traffic::g_trafficBuffer[0].dueTick, 1000);
     tick();
     ASSERT_EQ(traffic::g_liveAircraft.size(), 4u);
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(traffic::g_liveAircraft[i].oldest().dueTick, 400 + 600 * (int(i) + 1));
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(traffic::g_liveAircraft[i].oldest().dueTick, 400 + 600 * (int(i) + 2));
+}
+
+TEST_F(TrafficTest, TheFeedsMarkNotTheDelaySendsABatchToTheBuffer) {
+    hand({gf_record({.hexId = 1})}, 6, traffic::BatchRoute::CreationBuffer);
+    hand({gf_record({.hexId = 2})}, 0, traffic::BatchRoute::Matching);
+    std::lock_guard lock(traffic::g_trafficBufferMutex);
+    ASSERT_EQ(traffic::g_trafficBuffer.size(), 1u);
+    EXPECT_EQ(traffic::g_trafficBuffer[0].hexId, 1u);
+    EXPECT_EQ(traffic::g_trafficBuffer[0].dueTick, 600);
+    ASSERT_EQ(traffic::g_handedBatches.size(), 1u);
+    EXPECT_EQ(traffic::g_handedBatches[0].at(0).hexId, 2u);
 }
 
 TEST_F(TrafficTest, BatchesHandedWhileNoFlightRunsAreMatchedWithoutPilingUp) {
@@ -138,9 +150,9 @@ TEST_F(TrafficTest, BatchesHandedWhileNoFlightRunsAreMatchedWithoutPilingUp) {
     EXPECT_EQ(traffic::g_trafficTickCount.load(), 0) << "the traffic clock stands";
 }
 
-TEST_F(TrafficTest, ADelayZeroBatchEntersOnlyAnEmptyBufferWhileBuffering) {
-    hand({gf_record({.hexId = 1}), gf_record({.hexId = 2})}, 0);
-    hand({gf_record({.hexId = 3})}, 0);  // the buffer is occupied: dropped
+TEST_F(TrafficTest, TheFirstAnswersOldestSnapshotEntersOnlyAnEmptyBufferWhileBuffering) {
+    hand({gf_record({.hexId = 1}), gf_record({.hexId = 2})},  0, traffic::BatchRoute::CreationBuffer);
+    hand({gf_record({.hexId = 3})},  0, traffic::BatchRoute::CreationBuffer);  // the buffer is occupied: dropped
     {
         std::lock_guard lock(traffic::g_trafficBufferMutex);
         ASSERT_EQ(traffic::g_trafficBuffer.size(), 2u);
@@ -148,17 +160,17 @@ TEST_F(TrafficTest, ADelayZeroBatchEntersOnlyAnEmptyBufferWhileBuffering) {
         traffic::g_trafficBuffer.clear();
     }
     traffic::gf_setTrafficBuffering(false);
-    hand({gf_record({.hexId = 4})}, 0);
+    hand({gf_record({.hexId = 4})},  0, traffic::BatchRoute::CreationBuffer);
     EXPECT_TRUE(traffic::g_trafficBuffer.empty());
     std::vector<feed::LiveTrafficRecord> batch{gf_record({.hexId = 5})};
-    traffic::gf_updateFromTrafficRecords(batch, 30);
+    traffic::gf_updateFromTrafficRecords(batch, 30, traffic::BatchRoute::Matching);
     EXPECT_TRUE(batch.empty()) << "the client's vector is emptied";
 }
 
 TEST_F(TrafficTest, TheBufferDrainsFromItsEndStartingAfterTwoHundredTicks) {
     std::vector<feed::LiveTrafficRecord> batch;
     for (std::uint32_t i = 1; i <= 3; ++i) batch.push_back(gf_record({.hexId = i, .callsign = "KLM10" + std::to_string(i)}));
-    hand(batch, 0);
+    hand(batch,  0, traffic::BatchRoute::CreationBuffer);
     // The drain counter passes 200 on the 201st tick; 210 is the first multiple of ten above.
     tick(209);
     EXPECT_EQ(traffic::g_trafficBufferPending, 0u);
@@ -172,7 +184,7 @@ TEST_F(TrafficTest, TheBufferDrainsFromItsEndStartingAfterTwoHundredTicks) {
     EXPECT_TRUE(traffic::g_trafficBuffer.empty());
     EXPECT_EQ(traffic::g_trafficBufferPending, 0u);
     // Drained, the buffer takes the next batch.
-    hand({gf_record({.hexId = 9})}, 0);
+    hand({gf_record({.hexId = 9})},  0, traffic::BatchRoute::CreationBuffer);
     EXPECT_EQ(traffic::g_trafficBuffer.size(), 1u);
 }
 
@@ -187,7 +199,7 @@ TEST_F(TrafficTest, MoreThanOneHundredFiftyPendingAreTakenTwoPerTick) {
         std::vector<feed::LiveTrafficRecord> batch;
         // Records of one aircraft: each is matched, none adds a second aircraft.
         for (std::uint32_t i = 0; i < c.size; ++i) batch.push_back(gf_record({.hexId = 7, .time_s = 1000.0 + i}));
-        hand(batch, 0);
+        hand(batch,  0, traffic::BatchRoute::CreationBuffer);
         tick(210);
         ASSERT_EQ(traffic::g_trafficBufferPending, c.size);
         tick(c.ticksToEmpty - 1);

@@ -210,8 +210,9 @@ protected:
 
     // The service's first answer, as the feed reader hands it when the program starts: five
     // snapshots 6 s apart up to the start, each aircraft's latest record at its snapshot's time,
-    // the oldest due at once and each younger one 6 s later. The records between the snapshots
-    // are never handed.
+    // on the regular answers' clock: the newest due with the feed's delay, each older one 6 s
+    // earlier; the oldest goes into the buffer its aircraft are created from. The records
+    // between the snapshots are never handed.
     static constexpr int kBufferedSnapshots = 5;
     static constexpr double kBufferedSnapshotEvery_s = 6.0;
     void handFirstAnswer(const std::vector<std::vector<feed::LiveTrafficRecord>>& tracks, double start_s,
@@ -229,9 +230,10 @@ protected:
                 batch.push_back(tracks[f][latest]);
             }
             if (batch.empty()) continue;
-            const int delay_s = static_cast<int>((kBufferedSnapshots - 1 - k) * kBufferedSnapshotEvery_s);
+            const int delay_s = feedDelay_s - static_cast<int>(k * kBufferedSnapshotEvery_s);
             if (checkFeedDueTimes) noteDueTimes(tracks, handed, batch, reported, delay_s);
-            hand(batch, delay_s);
+            hand(batch, delay_s,
+                 k == kBufferedSnapshots - 1 ? traffic::BatchRoute::CreationBuffer : traffic::BatchRoute::Matching);
         }
     }
 

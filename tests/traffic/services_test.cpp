@@ -61,7 +61,7 @@ TEST_F(TrafficTest, TheCallsignQueryShowsTheObjectOfAnAircraftInTheSimulator) {
 
 TEST_F(TrafficTest, TheResetEmptiesTheTrafficAndPutsBackTheStartValues) {
     hand({gf_record({})}, 30);
-    hand({gf_record({.hexId = 0x484009})}, 0);
+    hand({gf_record({.hexId = 0x484009})}, 0, traffic::BatchRoute::CreationBuffer);
     tick();
     traffic::g_removeQueue.push_back(7);
     traffic::g_unmatchedList.insert("DLH B77W");

@@ -35,7 +35,9 @@ TEST_F(TrafficTest, ReaderLinkAndWindowMeetTheTickWithoutARace) {
                                              .time_s = 1000.0 + 2.0 * batch,
                                              .lat_deg = 52.0 + 0.001 * batch,
                                              .lon_deg = 4.0 + 0.01 * i}));
-            traffic::gf_updateFromTrafficRecords(records, batch % 3 == 0 ? 0 : 1);
+            traffic::gf_updateFromTrafficRecords(
+                records, batch % 3 == 0 ? 0 : 1,
+                batch % 3 == 0 ? traffic::BatchRoute::CreationBuffer : traffic::BatchRoute::Matching);
             std::this_thread::yield();
         }
         ++finished;

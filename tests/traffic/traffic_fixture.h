@@ -132,8 +132,9 @@ protected:
         while (traffic::g_trafficTickCount.load() < target) traffic::gf_trafficSimTick();
     }
 
-    void hand(std::vector<feed::LiveTrafficRecord> records, int delay_s) {
-        traffic::gf_updateFromTrafficRecords(records, delay_s);
+    void hand(std::vector<feed::LiveTrafficRecord> records, int delay_s,
+              traffic::BatchRoute route = traffic::BatchRoute::Matching) {
+        traffic::gf_updateFromTrafficRecords(records, delay_s, route);
     }
 
     std::string logText() {
