@@ -24,12 +24,6 @@ constexpr double kLiftOffMinClimb_ft = 0.1;       // per tick, 600 ft/min
 // and a roll gaining 5 kt/s reads 2.5 kt below its speed over that second. Rotated at 120.0 kt,
 // a departure rolled its last second on the ground at 117.4 kt.
 constexpr double kAirlinerLiftOffFloor_kt = 125.0;
-// Rolling on past its records, it rotates this much above its type's lift-off speed, as at the
-// floor above: its last second on the ground reads below the speed it rotates at. Rotated at its
-// type's 140 kt, a departure of the service's first answer whose roll's records were cut at
-// 119 kt (its airborne records back 3.5 s after it reached the last roll record) left the
-// ground at 138.7 kt over its last second, below the speed its type and its records give.
-constexpr double kRotationAboveLastSecond_kt = 5.0;
 constexpr double kAirlinerLiftOffCeiling_kt = 180.0;
 constexpr double kClimbOutGain_ktps = 2.0;          // an airliner gains 1-3 kt/s in its first climb
 
@@ -154,8 +148,7 @@ std::optional<double> lf_liftOffAcrossCutRecords_kt(const SimAircraft& aircraft,
 // the floor, a demo's A21N whose records were cut at 119 kt lifted off at 126 kt, 2 s before its
 // airborne records came back at 172 kt.
 double lf_liftOffPastRecords_kt(const SimAircraft& aircraft) {
-    return std::clamp(lf_takeOffSpeed_kt(aircraft.category) + kRotationAboveLastSecond_kt, kAirlinerLiftOffFloor_kt,
-                      kAirlinerLiftOffCeiling_kt);
+    return std::clamp(lf_takeOffSpeed_kt(aircraft.category), kAirlinerLiftOffFloor_kt, kAirlinerLiftOffCeiling_kt);
 }
 
 // The speed an airliner lifts off at where its records turn airborne: the first airborne
