@@ -16,6 +16,7 @@
 #include "closest_pass.h"
 #include "core/geo.h"
 #include "scenario.h"
+#include "start_clearance.h"
 
 namespace {
 
@@ -130,6 +131,53 @@ TEST(StandInDemoLayout, NoTwoFlightsOnTheGroundComeNearerThanHalfTheirTwoWingspa
                                           b.callsign, t, room_m + limit_m, limit_m);
                 }
             }
+    }
+    EXPECT_GT(closestRoom_m, 0.0) << "closest: " << closest;
+}
+
+}  // namespace
+
+namespace {
+
+// The flights counted from the stand-in's start against the periodic ones, for starts at every
+// point of the periodic flights' common period: begun at one hour of the day, the demo's service
+// landed KLM449 at 98 kt through KLM1366 rolling out at 42 kt ahead of it on the runway (0.7 m).
+TEST(StandInDemoLayout, TheFlightsOfTheStartKeepClearOfThePeriodicOnesWhateverTheHourOfTheStart) {
+    const standin::Scenario scenario =
+        standin::gf_loadScenario(std::string(VURN_RT_STANDIN_SCENARIOS) + "/eham.json");
+    const trajectorycheck::Wingspans spans =
+        trajectorycheck::gf_readWingspans(kRoot / "demo" / "sources" / "dbase.source.xml");
+    constexpr double kCommonPeriod_s = 1800.0;  // the arrivals' and departures' 900 s, the taxis' 600 s
+    const double startOfDay_s = 1.7e9 - std::fmod(1.7e9, kCommonPeriod_s);
+    std::string closest;
+    double closestRoom_m = 1e9;
+    for (double hour_s = 0.0; hour_s < kCommonPeriod_s; hour_s += 50.0) {
+        const double start_s = startOfDay_s + hour_s;
+        const double shift_s = standin::gf_periodicClockShift_s(scenario, start_s);
+        for (double t = -100.0; t < 900.0; t += 0.5) {
+            for (const standin::ScenarioAircraft& own : scenario.aircraft) {
+                if (!own.fromStart) continue;
+                const auto ownState = standin::gf_stateAt(scenario.airport, own, t);
+                if (!ownState.reported || !ownState.onGround) continue;
+                for (const standin::ScenarioAircraft& other : scenario.aircraft) {
+                    if (other.fromStart || other.kind == standin::FlightKind::Parked) continue;
+                    const auto otherState = standin::gf_stateAt(scenario.airport, other, start_s + t + shift_s);
+                    if (!otherState.reported || !otherState.onGround) continue;
+                    const double limit_m = (trajectorycheck::gf_wingspanOfTitle(spans, own.type) +
+                                            trajectorycheck::gf_wingspanOfTitle(spans, other.type)) /
+                                           2.0;
+                    const double room_m = core::gf_distanceNm({ownState.lat_deg, ownState.lon_deg},
+                                                              {otherState.lat_deg, otherState.lon_deg}) *
+                                              core::kMetresPerNm -
+                                          limit_m;
+                    if (room_m < closestRoom_m) {
+                        closestRoom_m = room_m;
+                        closest = fmt::format("{} and {} at {:.1f} s of a start {:.0f} s into the period: {:.1f} m apart (limit {:.1f} m)",
+                                              own.callsign, other.callsign, t, hour_s, room_m + limit_m, limit_m);
+                    }
+                }
+            }
+        }
     }
     EXPECT_GT(closestRoom_m, 0.0) << "closest: " << closest;
 }

@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include "served_log.h"
+#include "start_clearance.h"
 
 namespace standin {
 
@@ -97,12 +98,14 @@ int RtStandIn::start(int port) {
     {
         std::lock_guard lock(mutex_);
         start_s_.store(now_s_());
+        periodicShift_s_.store(gf_periodicClockShift_s(scenario_, start_s_.load()));
     }
     return server_.start(port);
 }
 
 AircraftState RtStandIn::stateAt(const ScenarioAircraft& aircraft, double snapshot_s) const {
-    return gf_stateAt(scenario_.airport, aircraft, aircraft.fromStart ? snapshot_s - start_s_.load() : snapshot_s);
+    return gf_stateAt(scenario_.airport, aircraft,
+                      aircraft.fromStart ? snapshot_s - start_s_.load() : snapshot_s + periodicShift_s_.load());
 }
 
 void RtStandIn::stop() { server_.stop(); }
@@ -201,6 +204,7 @@ std::string RtStandIn::answerFor(const ReceivedRequest& request) {
         if (fromFirstLogin_ && !loginSeen_) {
             loginSeen_ = true;
             start_s_.store(now_s);
+            periodicShift_s_.store(gf_periodicClockShift_s(scenario_, now_s));
         }
         const std::string key = text(request, "license");
         if (key.empty() || (!acceptedKey_.empty() && key != acceptedKey_))

@@ -118,6 +118,8 @@ private:
     std::function<double()> now_s_;
     // The scenario's clock: set by start(), or by the first login (countScenarioFromFirstLogin).
     std::atomic<double> start_s_{0.0};
+    // The periodic flights' clock moved on from the epoch's (gf_periodicClockShift_s).
+    std::atomic<double> periodicShift_s_{0.0};
     bool fromFirstLogin_ = false;
     bool loginSeen_ = false;
     std::optional<ReplayDay> replay_;  // set before start, read by the server's threads
