@@ -171,6 +171,10 @@ bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick);
 // What a roll set off late across records cut by an outage gains each second from `from_kt`:
 // see motion_roll.cpp.
 double lf_rollGainAcrossCutRecords_ktps(double from_kt);
+// Whether a departure whose records come back rolling down the runway after an outage, the
+// next one `side_m` right of where it is, has no taxi's turn onto the runway left to make: see
+// runway_turn_left.cpp.
+bool lf_noTurnOntoTheRunwayLeft(const SimAircraft& aircraft, const TrackSample& record, double side_m);
 // Whether the feed falling silent finds the aircraft on a departure's roll: see
 // take_off_roll_silence.cpp.
 bool lf_silentOnADeparturesRoll(const SimAircraft& aircraft, const TrackSample& last);
