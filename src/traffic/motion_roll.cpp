@@ -633,7 +633,8 @@ bool lf_planLandingRollLeg(SimAircraft& aircraft, std::int32_t tick) {
     auto& samples = aircraft.samples;
     if (!aircraft.onGround || !motion.landingRoll || samples.size() < 2) return false;
     lf_turnOffAcrossCutRecords(aircraft, tick);
-    if (!lf_isRollRecord(samples[1]) || samples[1].recordTime_s <= samples[0].recordTime_s || motion.pace_nm <= 0.0)
+    if ((!lf_isRollRecord(samples[1]) && !lf_rollsOutToASlowRecordAcrossACut(aircraft)) ||
+        samples[1].recordTime_s <= samples[0].recordTime_s || motion.pace_nm <= 0.0)
         return false;
     lf_fitRunway(aircraft, motion.touchdownHeading_rad);
     if (!motion.runwayPoint) return false;

@@ -142,6 +142,10 @@ void lf_noteRollOutRate(SimAircraft& aircraft);
 // silence, runs on straight to where the turn begins (due in proportion to the way) and turns
 // there, rather than one curve from where it rolls timed at the turn-off's taxi pace.
 bool lf_runsOnToItsTurnOff(const SimAircraft& aircraft, double toTurnOff_nm);
+// A landing roll whose records come back after a cut still on the runway but slower than a
+// roll's record: the leg to that record is the roll's, braking evenly to its speed (see
+// landing_roll_out.cpp).
+bool lf_rollsOutToASlowRecordAcrossACut(const SimAircraft& aircraft);
 
 // A jump of the feed on the ground: the second sample lies farther from the first than a taxi
 // goes in the time between their records.

@@ -414,6 +414,52 @@ TEST_F(RunwayRoll, ADepartureBehindItsRecordsAtTheRunwaysCornerRollsOnAsAnAirlin
     EXPECT_EQ(summary(violations()), "");
 }
 
+// The demo's KLM195 (an E190) rolling out after its touchdown, slowing 1.8 kt/s: an outage of the
+// service cuts its records at 68.6 kt; they come back 22 s later still on the runway at 28.3 kt
+// 549 m on, slowing on to 20.9 kt, and turn off onto a taxiway 45° to the right at 15 kt. It
+// rolls out as they do, never gaining, and turns off with them. The leg to the record back, slower
+// than a roll's record, ran as a taxi's at its even 48 kt: the aircraft braked at once from 68.6
+// to 39 kt, gained again to 48 kt and held it, came to the exit at 34 kt and swung 25 m wide of
+// its records' turn.
+TEST_F(RunwayRoll, ALandingRollCutByAnOutageRollsOutAsItsRecordsDoWhenTheyComeBackSlowOnTheRunway) {
+    const std::uint32_t hex = 0x4A1023;
+    const std::string cs = "KLM623";
+    // Seconds from the last record before the cut, metres north (down the runway) and east of the
+    // field, 3 km north of it (clear of the user's approach path).
+    struct Fact {
+        double t_s, north_m, east_m, speed_kt, track_deg = 0.0;
+    };
+    std::vector<Fact> facts{{-28.03, -1360.3, 0.0, 120.02}, {-22.03, -1006.8, 0.0, 109.02}, {-20.02, -896.2, 0.0, 105.34},
+                            {-18.02, -789.4, 0.0, 101.66},  {-16.02, -686.6, 0.0, 97.99},   {-14.01, -587.5, 0.0, 94.32},
+                            {-12.01, -492.3, 0.0, 90.65},   {-10.01, -400.8, 0.0, 86.98},   {-8.01, -313.0, 0.0, 83.31},
+                            {-6.01, -229.1, 0.0, 79.64},    {-4.0, -148.9, 0.0, 75.97},     {-2.0, -72.6, 0.0, 72.30},
+                            {0.0, 0.0, 0.0, 68.63},         {22.01, 548.7, 0.0, 28.27},     {24.02, 576.0, 0.0, 24.60},
+                            {26.02, 599.4, 0.0, 20.93}};
+    for (int i = 0; i < 20; ++i) facts.push_back({28.02 + 2.0 * i, 612.9 + 10.9 * i, 8.2 + 10.9 * i, 15.0, 45.0});
+    const double cosLat = std::cos(kFieldLat * core::kRadiansPerDegree);
+    std::vector<feed::LiveTrafficRecord> records;
+    for (const Fact& f : facts) {
+        feed::LiveTrafficRecord r = lf_runwayRecord(hex, cs, 60.0 + f.t_s, 3000.0 + f.north_m, f.speed_kt);
+        r.lon_deg += f.east_m / (kRollMetresPerDegLat * cosLat);
+        r.track_deg = f.track_deg;
+        records.push_back(r);
+    }
+    runTracks({records}, 120);
+    takeAllOut();
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1u) << "removed and created again";
+    // Each second on the runway, down to its exit's 30 kt: no faster than the second before.
+    double worstGain_kt = 0.0;
+    std::optional<double> before_kt;
+    for (const RollSecond& s : lf_rollSeconds(histories[0], checker)) {
+        if (before_kt && *before_kt < 30.0) break;
+        if (before_kt) worstGain_kt = std::max(worstGain_kt, s.speed_kt - *before_kt);
+        before_kt = s.speed_kt;
+    }
+    EXPECT_LE(worstGain_kt, 0.5) << "gained on its landing roll";
+    EXPECT_EQ(summary(violations()), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Outages, RollCutByAnOutageTest,
                          ::testing::Values(RollCutByAnOutage{"AsItRollsOff", 2.0}, RollCutByAnOutage{"EarlyOnItsRoll", 8.0},
                                            RollCutByAnOutage{"NearItsLiftOffFirstSeenOnItsRoll", 38.0, 12.0},
