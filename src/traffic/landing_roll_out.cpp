@@ -7,6 +7,7 @@
 
 #include "core/aircraft_category.h"
 #include "core/geo.h"
+#include "traffic/motion_math.h"
 #include "traffic/motion_steps.h"
 
 namespace traffic {
@@ -71,6 +72,20 @@ bool lf_runsOnToItsTurnOff(const SimAircraft& aircraft, double toTurnOff_nm) {
     return aircraft.motion.landingRoll && samples.size() >= 2 &&
            samples[1].recordTime_s - samples[0].recordTime_s > kCutRecordsGap_s &&
            toTurnOff_nm * core::kMetresPerNm > kRunOnToTurnOff_m;
+}
+
+// Rolling out when an outage of the service cut its records, which come back still on the runway
+// slower than the roll's records (below 30 kt, short of its exit): the leg to that record is the
+// landing roll's, along the runway and braking evenly to the record's speed across the cut. Run
+// as a taxi's leg at its even pace, the demo's KLM195 (cut at 68.6 kt, back 22 s later at 28.3 kt
+// 549 m on) braked at once to the leg's 48 kt and held it, came to its exit at 34 kt where its
+// records turned off at 21 kt, and swung 25 m wide of their turn off the runway.
+bool lf_rollsOutToASlowRecordAcrossACut(const SimAircraft& aircraft) {
+    const auto& samples = aircraft.samples;
+    if (!aircraft.motion.landingRoll || samples.size() < 2) return false;
+    const TrackSample& next = samples[1];
+    return !next.airborne && !next.stationary && next.recordTime_s - samples[0].recordTime_s > kCutRecordsGap_s &&
+           next.groundSpeed_kt < aircraft.motion.pace_nm * kTicksPerHour;
 }
 
 }  // namespace traffic

@@ -519,27 +519,6 @@ double lf_fastestRollTo_s(double from_kt, double record_kt, double ahead_m) {
     return gain_s + (ahead_kts - gain_kts) / std::max(record_kt, 1.0);
 }
 
-// The taxi's turn onto the runway across cut records (motion_ground.cpp) takes a record more
-// than this off the nose, and only where the nose's course meets the record's way back ahead.
-constexpr double kTaxiTurnsOntoTheRunway_rad = 45.0 * core::kRadiansPerDegree;
-
-// Standing on the runway's centre line at its start when an outage of the service cut its
-// records, which come back rolling far down the runway, the aircraft has no turn onto the runway
-// left for a taxi to make (lined up, or its nose across the line where it stands): its roll is
-// the runway's, set off at once from where it stands at an airliner's gain, turning on its
-// wheels. Left to the taxi's rules, a departure standing at 0 kt on the centre line with its nose
-// still east from its taxi, its records back 32 s later at 120 kt 1 km down the north runway,
-// ran to that record at the taxi leg's even 66 kt from its first tick; the vehicle that drives it
-// on the ground, gaining as an airliner does, fell 300 m behind and was put on it within a frame.
-bool lf_noTurnOntoTheRunwayLeft(const SimAircraft& aircraft, const TrackSample& record, double side_m) {
-    if (aircraft.motion.pace_nm > 0.0) return false;  // still taxiing: the taxi's turn takes it on
-    const double off_rad = core::gf_angleDifference(aircraft.heading_rad, record.track_deg * core::kRadiansPerDegree);
-    if (std::fabs(off_rad) <= kTaxiTurnsOntoTheRunway_rad) return true;
-    // Along the nose to the record's way (the right of it falls by sin(heading - track) a metre).
-    const double toTheLine_m = -side_m / std::sin(aircraft.heading_rad - record.track_deg * core::kRadiansPerDegree);
-    return toTheLine_m <= kRollCreatedHere_m;
-}
-
 // Standing at the runway or early on its roll when an outage of the service cut its records,
 // which come back with it climbing away, the aircraft has no runway line from its records (too
 // few of them were fast on the ground): the line runs along the first record after the cut,
@@ -654,7 +633,8 @@ bool lf_planLandingRollLeg(SimAircraft& aircraft, std::int32_t tick) {
     auto& samples = aircraft.samples;
     if (!aircraft.onGround || !motion.landingRoll || samples.size() < 2) return false;
     lf_turnOffAcrossCutRecords(aircraft, tick);
-    if (!lf_isRollRecord(samples[1]) || samples[1].recordTime_s <= samples[0].recordTime_s || motion.pace_nm <= 0.0)
+    if ((!lf_isRollRecord(samples[1]) && !lf_rollsOutToASlowRecordAcrossACut(aircraft)) ||
+        samples[1].recordTime_s <= samples[0].recordTime_s || motion.pace_nm <= 0.0)
         return false;
     lf_fitRunway(aircraft, motion.touchdownHeading_rad);
     if (!motion.runwayPoint) return false;

@@ -142,6 +142,10 @@ void lf_noteRollOutRate(SimAircraft& aircraft);
 // silence, runs on straight to where the turn begins (due in proportion to the way) and turns
 // there, rather than one curve from where it rolls timed at the turn-off's taxi pace.
 bool lf_runsOnToItsTurnOff(const SimAircraft& aircraft, double toTurnOff_nm);
+// A landing roll whose records come back after a cut still on the runway but slower than a
+// roll's record: the leg to that record is the roll's, braking evenly to its speed (see
+// landing_roll_out.cpp).
+bool lf_rollsOutToASlowRecordAcrossACut(const SimAircraft& aircraft);
 
 // A jump of the feed on the ground: the second sample lies farther from the first than a taxi
 // goes in the time between their records.
@@ -171,6 +175,10 @@ bool lf_planTakeOffRollLeg(SimAircraft& aircraft, std::int32_t tick);
 // What a roll set off late across records cut by an outage gains each second from `from_kt`:
 // see motion_roll.cpp.
 double lf_rollGainAcrossCutRecords_ktps(double from_kt);
+// Whether a departure whose records come back rolling down the runway after an outage, the
+// next one `side_m` right of where it is, has no taxi's turn onto the runway left to make: see
+// runway_turn_left.cpp.
+bool lf_noTurnOntoTheRunwayLeft(const SimAircraft& aircraft, const TrackSample& record, double side_m);
 // Whether the feed falling silent finds the aircraft on a departure's roll: see
 // take_off_roll_silence.cpp.
 bool lf_silentOnADeparturesRoll(const SimAircraft& aircraft, const TrackSample& last);

@@ -68,6 +68,16 @@ double lf_slowestOnTheRollAfter(const std::vector<RollSecond>& seconds, double r
     return slowest;
 }
 
+// The longest step between two frames the simulator showed.
+double lf_longestFrame_m(const std::vector<testsupport::TrajectoryPoint>& points) {
+    double longest_m = 0.0;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        longest_m = std::max(longest_m, core::gf_distanceNm({points[i - 1].lat_deg, points[i - 1].lon_deg},
+                                                            {points[i].lat_deg, points[i].lon_deg}) *
+                                            core::kMetresPerNm);
+    return longest_m;
+}
+
 class RunwayRoll : public MotionScenario {
 protected:
     void SetUp() override {
@@ -310,13 +320,7 @@ TEST_P(RollCutByAnOutageTest, RollsOnAsAnAirlinerAndNeverJumpsNorBrakes) {
     takeAllOut();
     const auto histories = testsupport::gf_objectHistories(*link.sim);
     ASSERT_EQ(histories.size(), 1u) << "removed and created again";
-    const auto& points = histories[0].points;
-    double longestFrame_m = 0.0;
-    for (std::size_t i = 1; i < points.size(); ++i)
-        longestFrame_m = std::max(longestFrame_m, core::gf_distanceNm({points[i - 1].lat_deg, points[i - 1].lon_deg},
-                                                                      {points[i].lat_deg, points[i].lon_deg}) *
-                                                      core::kMetresPerNm);
-    EXPECT_LE(longestFrame_m, 5.0) << "jumped within a frame";
+    EXPECT_LE(lf_longestFrame_m(histories[0].points), 5.0) << "jumped within a frame";
     // Each second on the ground once it rolls at 40 kt, up to its lift-off: no slower than the second before.
     double worstFall_kt = 0.0;
     std::optional<double> before_kt;
@@ -370,6 +374,89 @@ TEST_F(RunwayRoll, ADepartureHeldBeforeTheRunwayInASilenceTurnsOntoItAtOnceWhenI
     ASSERT_TRUE(setOff_s.has_value()) << "never set off";
     EXPECT_LE(*setOff_s, rollBack_s + 2.0) << "stood while its roll's records were back";
     EXPECT_LE(farthestBeside_m, 15.0) << "turned onto the runway far beside its centre line";
+    EXPECT_EQ(summary(violations()), "");
+}
+
+// The demo's KLM1901 (a B77W, replayed from its served records): it taxis at 15 kt onto a
+// runway 90° to its left; its records turn onto the runway at once (1.2 kt at the corner), then
+// roll 8.7, 16.2 and 23.7 kt 2 s apart; an outage of the service cuts them for 32 s; they come
+// back rolling at 144 kt 1.4 km down the runway, and climb away 2 s later. Stopped at the corner
+// and turned where it stood, it came onto the runway's line some 10 s behind its records; the
+// leg to the record 1.4 km on ran at its even 100 kt, and the vehicle that drives it on the
+// ground, gaining as an airliner does, fell 300 m behind and was put on it within one frame.
+TEST_F(RunwayRoll, ADepartureBehindItsRecordsAtTheRunwaysCornerRollsOnAsAnAirlinerWhenTheyComeBackFarDownIt) {
+    const std::uint32_t hex = 0x4A1022;
+    const std::string cs = "KLM622";
+    // Seconds from the corner's record, metres north (down the runway) and east of the corner.
+    struct Fact {
+        double t_s, north_m, east_m, speed_kt, height_ft = 0.0, verticalRate_fpm = 0.0;
+    };
+    std::vector<Fact> facts;
+    for (double t = -60.0; t < -1.0; t += 2.0) facts.push_back({t, 0.0, t * 15.0 * core::kMetresPerNm / 3600.0, 15.0});
+    for (const Fact& f : {Fact{0.0, 0.0, 0.0, 1.2}, Fact{2.0, 5.1, 0.0, 8.71}, Fact{4.01, 17.9, 0.0, 16.22},
+                          Fact{6.01, 38.5, 0.0, 23.72}, Fact{38.03, 1418.6, 0.0, 143.81}})
+        facts.push_back(f);
+    for (int i = 0; i < 25; ++i)  // climbing away at 2,500 ft/min, gaining 0.5 kt/s from 160 kt
+        facts.push_back({40.03 + 2.0 * i, 1572.4 + 166.5 * i, 0.0, 160.18 + i, 50.0 + 83.3 * i, 2500.0});
+    const double cosLat = std::cos(kFieldLat * core::kRadiansPerDegree);
+    std::vector<feed::LiveTrafficRecord> records;
+    for (const Fact& f : facts) {
+        feed::LiveTrafficRecord r = lf_runwayRecord(hex, cs, 60.0 + f.t_s, f.north_m, f.speed_kt, f.height_ft, f.verticalRate_fpm);
+        r.lon_deg += f.east_m / (kRollMetresPerDegLat * cosLat);
+        r.track_deg = f.t_s < 0.0 ? 90.0 : 0.0;
+        records.push_back(r);
+    }
+    runTracks({records}, 170);
+    takeAllOut();
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1u) << "removed and created again";
+    EXPECT_LE(lf_longestFrame_m(histories[0].points), 5.0) << "jumped within a frame";
+    EXPECT_EQ(summary(violations()), "");
+}
+
+// The demo's KLM195 (an E190) rolling out after its touchdown, slowing 1.8 kt/s: an outage of the
+// service cuts its records at 68.6 kt; they come back 22 s later still on the runway at 28.3 kt
+// 549 m on, slowing on to 20.9 kt, and turn off onto a taxiway 45° to the right at 15 kt. It
+// rolls out as they do, never gaining, and turns off with them. The leg to the record back, slower
+// than a roll's record, ran as a taxi's at its even 48 kt: the aircraft braked at once from 68.6
+// to 39 kt, gained again to 48 kt and held it, came to the exit at 34 kt and swung 25 m wide of
+// its records' turn.
+TEST_F(RunwayRoll, ALandingRollCutByAnOutageRollsOutAsItsRecordsDoWhenTheyComeBackSlowOnTheRunway) {
+    const std::uint32_t hex = 0x4A1023;
+    const std::string cs = "KLM623";
+    // Seconds from the last record before the cut, metres north (down the runway) and east of the
+    // field, 3 km north of it (clear of the user's approach path).
+    struct Fact {
+        double t_s, north_m, east_m, speed_kt, track_deg = 0.0;
+    };
+    std::vector<Fact> facts{{-28.03, -1360.3, 0.0, 120.02}, {-22.03, -1006.8, 0.0, 109.02}, {-20.02, -896.2, 0.0, 105.34},
+                            {-18.02, -789.4, 0.0, 101.66},  {-16.02, -686.6, 0.0, 97.99},   {-14.01, -587.5, 0.0, 94.32},
+                            {-12.01, -492.3, 0.0, 90.65},   {-10.01, -400.8, 0.0, 86.98},   {-8.01, -313.0, 0.0, 83.31},
+                            {-6.01, -229.1, 0.0, 79.64},    {-4.0, -148.9, 0.0, 75.97},     {-2.0, -72.6, 0.0, 72.30},
+                            {0.0, 0.0, 0.0, 68.63},         {22.01, 548.7, 0.0, 28.27},     {24.02, 576.0, 0.0, 24.60},
+                            {26.02, 599.4, 0.0, 20.93}};
+    for (int i = 0; i < 20; ++i) facts.push_back({28.02 + 2.0 * i, 612.9 + 10.9 * i, 8.2 + 10.9 * i, 15.0, 45.0});
+    const double cosLat = std::cos(kFieldLat * core::kRadiansPerDegree);
+    std::vector<feed::LiveTrafficRecord> records;
+    for (const Fact& f : facts) {
+        feed::LiveTrafficRecord r = lf_runwayRecord(hex, cs, 60.0 + f.t_s, 3000.0 + f.north_m, f.speed_kt);
+        r.lon_deg += f.east_m / (kRollMetresPerDegLat * cosLat);
+        r.track_deg = f.track_deg;
+        records.push_back(r);
+    }
+    runTracks({records}, 120);
+    takeAllOut();
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1u) << "removed and created again";
+    // Each second on the runway, down to its exit's 30 kt: no faster than the second before.
+    double worstGain_kt = 0.0;
+    std::optional<double> before_kt;
+    for (const RollSecond& s : lf_rollSeconds(histories[0], checker)) {
+        if (before_kt && *before_kt < 30.0) break;
+        if (before_kt) worstGain_kt = std::max(worstGain_kt, s.speed_kt - *before_kt);
+        before_kt = s.speed_kt;
+    }
+    EXPECT_LE(worstGain_kt, 0.5) << "gained on its landing roll";
     EXPECT_EQ(summary(violations()), "");
 }
 
