@@ -23,14 +23,6 @@ const std::vector<OpenFault>& gf_openFaults() {
          "its exit 25.0-25.1 m off its records' way",
          {"Demo/DemoRunwayPairs.KeepHalfTheirTwoWingspansApartOnTheGround/PlainRun",
           "Demo/DemoRunwayPairs.KeepHalfTheirTwoWingspansApartOnTheGround/OutageFrom50sFor30s"}},
-        {"track",
-         "a departure whose taxi records end at the runway's entry and come back 24 s later as one record 380 m "
-         "down the runway at 74.5 kt: it leaves its taxiway 44 m short of its last taxi record and cuts across the "
-         "grass toward the roll's record on 245°, 25.1 m inside the corner where its taxi's course meets the roll's "
-         "line, joining the runway only at that record (a corner there, turned onto the line on a taxi's radius, "
-         "keeps it on its way, but then the same departure met at the service's first answer reaches 51 kt before "
-         "the roll's record and brakes back to 37 kt on the runway)",
-         {"Seen/ServedRollOfOneRecord.ARollOfOneRecordBetweenTwoGapsLiftsOffAtAnAirlinersSpeed/FromItsFirstRecord"}},
     };
     return faults;
 }
