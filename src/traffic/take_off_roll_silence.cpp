@@ -30,9 +30,9 @@ bool lf_silentOnADeparturesRoll(const SimAircraft& aircraft, const TrackSample& 
 
 // The queue run on past such a record: a roll's run-on, which ends in no hold. Read as a silent
 // taxi's run-on (lf_runOnsRollOut_m), whose end the vehicle brakes to stop at, it braked a
-// departure replayed from the demo's SAS706 from 51 to 36 kt on the runway toward the end of its
-// first sample past its roll's only record (74.5 kt), while the motion ran on at 63 kt, and
-// left it 120 m behind.
+// departure replayed from the demo's SAS706 on the runway, toward the end of its first sample
+// past its roll's only record (74.5 kt), from 38 to 29 kt (from 51 to 36 kt after another turn
+// onto the runway, while the motion ran on at 63 kt and left it 120 m behind).
 bool lf_runsOnAsADeparturesRoll(const SimAircraft& aircraft) {
     return !aircraft.samples.empty() && lf_silentOnADeparturesRoll(aircraft, aircraft.samples.back());
 }
