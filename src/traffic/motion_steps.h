@@ -45,12 +45,13 @@ double lf_taxiCornerLead_m(double turn_rad);
 // taxi's corner, and sets off on its roll down the runway's line (runway_turn_across_gap.cpp).
 // True when planned: a curve onto the runway, a sample where the roll begins.
 bool lf_taxiOntoTheRunwayAcrossCutRecords(SimAircraft& aircraft, std::int32_t tick);
-// The next queued record is the last taxi record before such a gap: the turn onto the runway is
-// planned there, where the taxi's course meets the runway (lf_taxiOntoTheRunwayAcrossCutRecords),
-// and no ordinary corner curve rounds that record toward the roll's. Rounded there while the
-// gap was still ahead in the queue, the demo's SAS706 (its taxi on 328 meeting the runway on 238
-// 32 m past that record) left its taxiway 44 m short of the record and cut across the grass on
-// 245°, 25.1 m inside the corner, joining the runway only at its roll's record 380 m on.
+// The next queued record is a departure's last taxi record before such a gap: the turn onto the
+// runway is planned there, where the taxi's course meets the runway
+// (lf_taxiOntoTheRunwayAcrossCutRecords), and no ordinary corner curve rounds that record toward
+// the roll's. Rounded there while the gap was still ahead in the queue, the demo's SAS706 (its
+// taxi on 328 meeting the runway on 238 32 m past that record) left its taxiway 44 m short of
+// the record and cut across the grass on 245°, 25.1 m inside the corner, joining the runway only
+// at its roll's record 380 m on.
 bool lf_turnWaitsForTheGapsRecord(const SimAircraft& aircraft);
 // Taxiing when its records stop, the next one coming back on another taxiway whose way back
 // meets the last record's course at a corner ahead: the aircraft taxis on to that corner and

@@ -58,6 +58,12 @@ bool lf_rollsAfterTheGap(const TrackSample& last, const TrackSample& record) {
            record.recordTime_s - last.recordTime_s > kCutRecordsGap_s;
 }
 
+// A departure's roll after the gap: faster than its taxi by more than the feed's noise (an
+// arrival's taxi at 30 kt across a gap holds its pace; its corner is the taxi's own).
+bool lf_departureRollsAfterTheGap(const TrackSample& last, const TrackSample& record) {
+    return record.groundSpeed_kt > last.groundSpeed_kt + kGapRollGainSeen_kt;
+}
+
 // The curve onto the runway ends on the runway's line a taxi's corner lead past where the
 // course meets it, and the taxi goes on straight along the line to where the roll begins. A
 // curve straight to where the roll begins, far down the runway, is no taxi's turn: the demo's
@@ -74,7 +80,8 @@ double lf_curveAlongTheRunway_m(double turn_rad, double toTheRollStart_m) {
 bool lf_turnWaitsForTheGapsRecord(const SimAircraft& aircraft) {
     const auto& samples = aircraft.samples;
     if (aircraft.phase != PhaseTaxi || aircraft.motion.takeOffRoll || aircraft.motion.landingRoll ||
-        samples.size() < 3 || !lf_rollsAfterTheGap(samples[1], samples[2]))
+        aircraft.motion.landed || samples.size() < 3 || !lf_rollsAfterTheGap(samples[1], samples[2]) ||
+        !lf_departureRollsAfterTheGap(samples[1], samples[2]))
         return false;
     const double course_rad = samples[1].track_deg * core::kRadiansPerDegree;
     const double turn = std::fabs(core::gf_angleDifference(course_rad, samples[2].track_deg * core::kRadiansPerDegree));
@@ -120,7 +127,7 @@ bool lf_taxiOntoTheRunwayAcrossCutRecords(SimAircraft& aircraft, std::int32_t ti
     const double straight_m = meet->back_m - roll_m - curveAlong_m;
     const std::int32_t due = curveDue + (straight_m > 0.0 ? lf_ticksFor(straight_m / core::kMetresPerNm, taxi_kt) : 0);
     // A departure's: its roll gains on the taxi (an arrival's cut landing roll does not).
-    const bool departure = record.groundSpeed_kt > from.groundSpeed_kt + kGapRollGainSeen_kt;
+    const bool departure = lf_departureRollsAfterTheGap(from, record);
     TrackSample rollStart = record;
     rollStart.lat_deg = start.lat_deg;
     rollStart.lon_deg = start.lon_deg;
