@@ -41,13 +41,6 @@ constexpr double kBehindNose_rad = 90.0 * core::kRadiansPerDegree;
 constexpr std::int32_t kWideTurnTicks = 600;
 // A record nearer than this to a standing aircraft is within the feed's scatter.
 constexpr double kSetOffTurnMin_m = 15.0;
-// Across a gap in the records, the take-off roll is planned on this gain (an airliner's 3-5 kt/s
-// below 40 kt), beginning no nearer the turn onto the runway than this share of the way along it.
-constexpr double kGapRollGain_ktps = 3.4;
-constexpr double kGapRollStartShare = 0.75;
-constexpr double kGapTaxi_kt = 8.0;  // stopped at the last record: sets off at a taxi's speed
-constexpr double kGapRollRecord_kt = 30.0;  // a record this fast lies on the runway, rolling
-constexpr double kGapRollGainSeen_kt = 5.0;  // faster than the taxi by more than the feed's noise
 constexpr double kMaxAlignControl_nm = 20.0 / core::kMetresPerNm;
 constexpr double kMaxTurnLead_nm = 35.0 / core::kMetresPerNm;
 constexpr double kFastestTurnStep_rad = 0.2 * core::kRadiansPerDegree;  // the quickest category's
@@ -241,71 +234,6 @@ bool lf_setOffOnATurn(SimAircraft& aircraft, std::int32_t tick) {
     return true;
 }
 
-// Taxiing toward the runway when the records stop, the next one rolling down it (it lined up
-// and began its roll in the gap): the aircraft taxis on along its course, turns onto the runway
-// where that record's way back meets its course, and sets off on its roll there, so as to be at
-// the record's speed where the record is at its time, gaining as an airliner does. A real
-// departure taxiing at 9 kt on 017, 35 s later rolling at 44 kt on 121, was stopped, turned where
-// it stood toward the record, crawled 28 s on a diagonal and lifted off 13 s late. True when
-// planned: a curve onto the runway to where the roll begins, a sample put there.
-bool lf_taxiOntoTheRunwayAcrossCutRecords(SimAircraft& aircraft, std::int32_t tick) {
-    auto& samples = aircraft.samples;
-    if (samples.size() < 2 || samples[1].stationary) return false;
-    const TrackSample& from = samples[0];
-    const TrackSample& record = samples[1];
-    if (record.airborne || record.groundSpeed_kt < kGapRollRecord_kt || record.recordTime_s - from.recordTime_s <= kCutRecordsGap_s)
-        return false;
-    const core::Position here = aircraft.position();
-    const core::Position to = record.position();
-    const double dist_m = core::gf_distanceNm(here, to) * core::kMetresPerNm;
-    const double track = record.track_deg * core::kRadiansPerDegree;
-    if (std::fabs(core::gf_angleDifference(aircraft.heading_rad, track)) <= kMaxAlignTurn_rad) return false;
-    // Where the course meets the record's way back: here + a·course = to − c·track, a, c > 0.
-    const double bearing = core::gf_initialBearing(here, to);
-    const double toN = dist_m * std::cos(bearing);
-    const double toE = dist_m * std::sin(bearing);
-    const double nN = std::cos(aircraft.heading_rad);
-    const double nE = std::sin(aircraft.heading_rad);
-    const double tN = std::cos(track);
-    const double tE = std::sin(track);
-    const double det = nN * tE - nE * tN;
-    if (std::fabs(det) < 0.2) return false;
-    const double a = (toN * tE - toE * tN) / det;
-    const double c = (nN * toE - nE * toN) / det;
-    if (a <= 0.0 || c <= 0.0) return false;
-    // The roll from the taxi's speed to the record's, on an airliner's gain, ends at the record;
-    // it begins on the runway, past the turn onto it.
-    const double taxi_kt = std::max(from.groundSpeed_kt, kGapTaxi_kt);
-    const double rollFull_kts = (record.groundSpeed_kt * record.groundSpeed_kt - taxi_kt * taxi_kt) / (2.0 * kGapRollGain_ktps);
-    const double roll_m = std::min(rollFull_kts * core::kMetresPerNm / 3600.0, kGapRollStartShare * c);
-    const core::Position joint = core::gf_destinationPoint(here, aircraft.heading_rad, a / core::kMetresPerNm * core::kFeetPerNm);
-    const core::Position start = core::gf_destinationPoint(to, track + core::kPi, roll_m / core::kMetresPerNm * core::kFeetPerNm);
-    const core::GroundCurve curve = lf_curveThrough(here, joint, start);
-    const double curve_m = lf_curveLength_m(curve);
-    // Due as soon as the taxi gets there at its speed; the roll from there takes the time left
-    // to the record. Timed to begin the roll when an airliner's gain must, the curve was run at
-    // a crawl of 4 kt from its first tick, and the vehicle driving it, carried on at 9 kt outside
-    // the turn, swung its nose 30° past the runway's heading to meet it again.
-    const std::int32_t due = tick + lf_ticksFor(curve_m / core::kMetresPerNm, taxi_kt);
-    // A departure's: its roll gains on the taxi (an arrival's cut landing roll does not).
-    const bool departure = record.groundSpeed_kt > from.groundSpeed_kt + kGapRollGainSeen_kt;
-    TrackSample rollStart = record;
-    rollStart.lat_deg = start.lat_deg;
-    rollStart.lon_deg = start.lon_deg;
-    rollStart.groundSpeed_kt = taxi_kt;
-    rollStart.recordTime_s = record.recordTime_s - (record.dueTick - due) / 100.0;
-    rollStart.dueTick = due;
-    samples.insert(samples.begin() + 1, rollStart);
-    lf_keepOrder(samples);
-    lf_startCurve(aircraft, curve, due - tick);
-    aircraft.motion.curveOntoTheRunway = departure;
-    const double turn = std::fabs(core::gf_angleDifference(aircraft.heading_rad, track));
-    aircraft.angleStep = std::clamp(2.0 * turn / (due - tick), aircraft.angleStepDefault,
-                                    std::max(kFastestTurnStep_rad, aircraft.angleStepDefault));
-    aircraft.motion.targetHeading_rad = track;
-    return true;
-}
-
 // A taxiing aircraft that has already passed its next sample (the feed's positions scatter by
 // 10 m, and a curve round a corner ends on the next leg, past the corner's record) goes on to
 // the sample after it. Turned round toward it, a real taxi at 15 kt stopped after a 90° turn
@@ -426,6 +354,7 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
     if (aircraft.phase != PhaseToStand && lf_alignWithHeading(aircraft, tick)) return;
     if (samples.size() < 3 || samples[1].stationary) return;
     if (lf_isFeedJump(samples[1], samples[2])) return;  // no corner: the aircraft is created again there
+    if (lf_turnWaitsForTheGapsRecord(aircraft)) return;
     const core::Position here = aircraft.position();
     const core::Position corner = samples[1].position();
     const core::Position after = samples[2].position();

@@ -37,6 +37,22 @@ void lf_startCurve(SimAircraft& aircraft, const core::GroundCurve& curve, std::i
 // 5.6 m beside its line, set off crabbing 16° across it and rolled 100-230 m behind their
 // records. True when planned.
 bool lf_turnOntoTheRunwayAtTheCorner(SimAircraft& aircraft, std::int32_t tick);
+// The lead before and after a corner of a taxi's curve that turns by `turn_rad` on an
+// airliner's tightest taxi turn (some 25 m at its main gear), 45 m at most: runway_turn_on.cpp.
+double lf_taxiCornerLead_m(double turn_rad);
+// Taxiing toward the runway when the records stop, the next one rolling down it: the aircraft
+// taxis on along its course, turns onto the runway where that record's way back meets it, on a
+// taxi's corner, and sets off on its roll down the runway's line (runway_turn_across_gap.cpp).
+// True when planned: a curve onto the runway, a sample where the roll begins.
+bool lf_taxiOntoTheRunwayAcrossCutRecords(SimAircraft& aircraft, std::int32_t tick);
+// The next queued record is a departure's last taxi record before such a gap: the turn onto the
+// runway is planned there, where the taxi's course meets the runway
+// (lf_taxiOntoTheRunwayAcrossCutRecords), and no ordinary corner curve rounds that record toward
+// the roll's. Rounded there while the gap was still ahead in the queue, the demo's SAS706 (its
+// taxi on 328 meeting the runway on 238 32 m past that record) left its taxiway 44 m short of
+// the record and cut across the grass on 245°, 25.1 m inside the corner, joining the runway only
+// at its roll's record 380 m on.
+bool lf_turnWaitsForTheGapsRecord(const SimAircraft& aircraft);
 // Taxiing when its records stop, the next one coming back on another taxiway whose way back
 // meets the last record's course at a corner ahead: the aircraft taxis on to that corner and
 // turns there (a corner sample goes in, between the two records while the gap is still ahead in
@@ -182,6 +198,9 @@ bool lf_noTurnOntoTheRunwayLeft(const SimAircraft& aircraft, const TrackSample& 
 // Whether the feed falling silent finds the aircraft on a departure's roll: see
 // take_off_roll_silence.cpp.
 bool lf_silentOnADeparturesRoll(const SimAircraft& aircraft, const TrackSample& last);
+// Whether the queue runs on past its last record as a departure's roll: see
+// take_off_roll_silence.cpp.
+bool lf_runsOnAsADeparturesRoll(const SimAircraft& aircraft);
 // The speed (and vertical rate) a take-off roll runs on at, `seconds` past its last record:
 // `prolonged` (a copy of that record) gets them.
 void lf_rollOnPastItsRecords(const SimAircraft& aircraft, TrackSample& prolonged, double seconds);

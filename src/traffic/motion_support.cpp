@@ -160,7 +160,7 @@ std::optional<double> lf_runOnsRollOut_m(const SimAircraft& aircraft) {
     const MotionState& motion = aircraft.motion;
     if (!aircraft.onGround || aircraft.phase != PhaseTaxi || motion.takeOffRoll || motion.landingRoll ||
         aircraft.curveCounter <= 0 || aircraft.curveCounter - 1 >= kTaxiOnUntilCounter || aircraft.samples.empty() ||
-        aircraft.samples.back().stationary)
+        aircraft.samples.back().stationary || lf_runsOnAsADeparturesRoll(aircraft))
         return std::nullopt;
     const double short_kt = std::max(0.0, kSilentTaxi_kt - aircraft.samples.back().groundSpeed_kt);
     return short_kt * kTaxiRunOn_s * core::kMetresPerNm / 3600.0;

@@ -77,13 +77,6 @@ std::optional<RunwayCorner> lf_runwayCornerAhead(const SimAircraft& aircraft) {
     return std::nullopt;
 }
 
-// The lead before and after the corner of a curve whose tightest turn is the radius given:
-// a curve through the corner with equal leads turns tightest midway, on lead·cos²(θ/2)/sin(θ/2).
-double lf_cornerLead_m(double turn_rad) {
-    const double half = std::fabs(turn_rad) / 2.0;
-    return std::min(kCornerRadius_m * std::sin(half) / (std::cos(half) * std::cos(half)), kCornerLeadAtMost_m);
-}
-
 // Metres along the runway's way from the corner.
 double lf_alongTheRunway_m(const RunwayCorner& corner, const core::Position& at) {
     const Metres m = lf_metresFrom(corner.at, at);
@@ -213,6 +206,12 @@ void lf_endTheCurveOnTheLine(SimAircraft& aircraft, const RunwayCorner& corner, 
 
 }  // namespace
 
+// A curve through the corner with equal leads turns tightest midway, on lead·cos²(θ/2)/sin(θ/2).
+double lf_taxiCornerLead_m(double turn_rad) {
+    const double half = std::fabs(turn_rad) / 2.0;
+    return std::min(kCornerRadius_m * std::sin(half) / (std::cos(half) * std::cos(half)), kCornerLeadAtMost_m);
+}
+
 bool lf_turnOntoTheRunwayAtTheCorner(SimAircraft& aircraft, std::int32_t tick) {
     MotionState& motion = aircraft.motion;
     auto& samples = aircraft.samples;
@@ -222,7 +221,7 @@ bool lf_turnOntoTheRunwayAtTheCorner(SimAircraft& aircraft, std::int32_t tick) {
     const std::optional<Joint> joint = lf_jointAhead(aircraft, *corner);
     if (!joint) return false;
     const double turn = core::gf_angleDifference(aircraft.heading_rad, corner->track_rad);
-    const double lead_m = lf_cornerLead_m(turn);
+    const double lead_m = lf_taxiCornerLead_m(turn);
     if (joint->ahead_m > lead_m + 1.0) return lf_straightOnToTheCurve(aircraft, *corner, *joint, joint->ahead_m - lead_m, tick);
     // One curve from here round the corner, ending on the runway's line as far past the joint.
     const double past_m = std::max(joint->ahead_m, lead_m);

@@ -28,6 +28,15 @@ bool lf_silentOnADeparturesRoll(const SimAircraft& aircraft, const TrackSample& 
                                   std::max(last.groundSpeed_kt, last.reportedSpeed_kt) >= kTakeOffRollSpeed_kt);
 }
 
+// The queue run on past such a record: a roll's run-on, which ends in no hold. Read as a silent
+// taxi's run-on (lf_runOnsRollOut_m), whose end the vehicle brakes to stop at, it braked a
+// departure replayed from the demo's SAS706 on the runway, toward the end of its first sample
+// past its roll's only record (74.5 kt), from 38 to 29 kt (from 51 to 36 kt after another turn
+// onto the runway, while the motion ran on at 63 kt and left it 120 m behind).
+bool lf_runsOnAsADeparturesRoll(const SimAircraft& aircraft) {
+    return !aircraft.samples.empty() && lf_silentOnADeparturesRoll(aircraft, aircraft.samples.back());
+}
+
 // Changed from the speed steps past its last record (80, 110, 150 kt, each 3 s on): a take-off
 // roll runs on from the speed it is shown at, gaining as an airliner does (3-4 kt/s), up to
 // those steps. A departure replayed from the demo's SAS706, its roll's only record at 74.5 kt

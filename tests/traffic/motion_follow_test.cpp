@@ -641,8 +641,8 @@ TEST_F(MotionFollow, ATaxiReversingSoonAfterItsCreationFacesItsRecordsTrack) {
 }
 
 // The checker with an airliner's limits (acceleration, the roll's heading) on the harness's ground.
-testsupport::TrajectoryChecker lf_airlinerChecker() {
-    return testsupport::TrajectoryChecker([](double, double) { return kFieldElevation_ft; });
+testsupport::TrajectoryChecker lf_airlinerChecker(testsupport::TrajectoryLimits limits = {}) {
+    return testsupport::TrajectoryChecker([](double, double) { return kFieldElevation_ft; }, limits);
 }
 
 // The records the traffic service's stand-in served one aircraft in a demo run
@@ -674,10 +674,12 @@ std::vector<feed::LiveTrafficRecord> lf_servedRecords(const std::string& file, R
 
 // How the speed an aircraft was shown at changed, read from its sent positions a second apart
 // (as a pilot watching sees it): the largest change within a second on the ground and in the
-// first 10 s after its lift-off, and its speed over the second it left the ground.
+// first 10 s after its lift-off, its speed over the second it left the ground, and how far its
+// take-off roll fell back from its fastest.
 struct ShownSpeeds {
     double groundChange_ktps = 0.0;
     double rollChange_ktps = 0.0;  // on the ground at a roll's 40 kt and more
+    double rollLoss_kt = 0.0;      // on the ground from 30 kt on (no taxi of a departure is that fast)
     double climbOutChange_ktps = 0.0;
     double liftOff_kt = -1.0;
 };
@@ -689,6 +691,7 @@ ShownSpeeds lf_shownSpeeds(const testsupport::ObjectHistory& h, const testsuppor
     for (const auto& p : h.points)
         if (seconds.empty() || p.time_us - seconds.back()->time_us >= 1'000'000) seconds.push_back(&p);
     double lastSpeed_kt = -1.0;
+    double fastestRoll_kt = -1.0;
     std::optional<std::int64_t> liftOff_us;
     for (std::size_t i = 1; i < seconds.size(); ++i) {
         const double span_s = (seconds[i]->time_us - seconds[i - 1]->time_us) * 1e-6;
@@ -699,6 +702,10 @@ ShownSpeeds lf_shownSpeeds(const testsupport::ObjectHistory& h, const testsuppor
         if (!onGround && !liftOff_us && i > 1) {
             liftOff_us = seconds[i]->time_us;
             out.liftOff_kt = speed_kt;
+        }
+        if (onGround && !liftOff_us && std::max(speed_kt, fastestRoll_kt) >= 30.0) {
+            fastestRoll_kt = std::max(fastestRoll_kt, speed_kt);
+            out.rollLoss_kt = std::max(out.rollLoss_kt, fastestRoll_kt - speed_kt);
         }
         if (lastSpeed_kt >= 0.0) {
             const double change_ktps = std::fabs(speed_kt - lastSpeed_kt) / span_s;
@@ -730,10 +737,14 @@ protected:
     // Flies the served records as a departure handed every 2 s (from its first record, or
     // created at the service's first answer) and holds its take-off to an airliner's: one
     // object, never jumped, a lift-off within the speeds given, the roll and the climb-out
-    // within an airliner's gains, and no broken rule.
+    // within an airliner's gains, a roll that never slows, and no broken rule (on the ground
+    // within the cross-track distance given of its records' way).
     void expectAnAirlinersTakeOff(const std::vector<feed::LiveTrafficRecord>& records, bool firstAnswer,
-                                  double liftOffFrom_kt, double liftOffTo_kt) {
-        checker = lf_airlinerChecker();
+                                  double liftOffFrom_kt, double liftOffTo_kt,
+                                  double groundCrossTrack_m = testsupport::TrajectoryLimits{}.groundCrossTrack_m) {
+        testsupport::TrajectoryLimits limits;
+        limits.groundCrossTrack_m = groundCrossTrack_m;
+        checker = lf_airlinerChecker(limits);
         handEvery_s = 2;
         bufferedStart = firstAnswer;
         runTracks({records}, 160);
@@ -744,6 +755,7 @@ protected:
         EXPECT_GE(shown.liftOff_kt, liftOffFrom_kt) << "the lift-off speed";
         EXPECT_LE(shown.liftOff_kt, liftOffTo_kt) << "the lift-off speed";
         EXPECT_LE(shown.rollChange_ktps, 5.05) << "the roll's speed change within a second";
+        EXPECT_LE(shown.rollLoss_kt, 0.5) << "an airliner's take-off roll never slows";
         EXPECT_LE(shown.climbOutChange_ktps, 3.5) << "the climb-out's speed change within a second";
         EXPECT_EQ(summary(violations()), "");
         EXPECT_EQ(logText().find("jumped"), std::string::npos) << logText();
@@ -898,7 +910,12 @@ TEST_F(ServedFlights, ARollCutLongerLiftsOffNoSoonerThanItsRecordsRoll) {
 // the leg past that record ran at the even 139 kt its places gave while the vehicle driving it
 // rolled at 46 kt, and it was put 300 m on within one frame; created at the first answer, it
 // ran on past that record as a taxi in a silence, set off again from a standstill and was put
-// 300 m on as well.
+// 300 m on as well. Its turn onto the runway keeps to a taxi's corner, within 13 m of where its
+// taxi's course meets the runway: rounding its last taxi record toward the roll's, it cut across
+// the grass 25.1 m inside that corner, and curved straight to where its roll began, 95 m down
+// the runway, 15-20 m inside. Its roll never slows: taking the run-on past the roll's record for
+// a silent taxi's run-on to a hold, the vehicle driving it braked on the runway from 38 to 29 kt
+// (4.5-9 kt below its fastest; from 51 to 36 kt after another turn onto the runway).
 class ServedRollOfOneRecord : public ServedFlights, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ServedRollOfOneRecord, ARollOfOneRecordBetweenTwoGapsLiftsOffAtAnAirlinersSpeed) {
@@ -906,7 +923,7 @@ TEST_P(ServedRollOfOneRecord, ARollOfOneRecordBetweenTwoGapsLiftsOffAtAnAirliner
     // between their places ran on 239.25°, and it climbed out 25.0 m off that way.
     expectAnAirlinersTakeOff(
         lf_servedRecords("take_off_roll_one_record_between_gaps.csv", lf_onTheField(0x4A00FA, "KLM981", 0.0), true),
-        GetParam(), 120.0, 170.0);
+        GetParam(), 120.0, 170.0, 13.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seen, ServedRollOfOneRecord, ::testing::Values(true, false),
