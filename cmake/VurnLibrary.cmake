@@ -28,8 +28,10 @@ function(vurn_runtime_path out path)
 endfunction()
 
 # One test program per subsystem: every tests/<name>/*.cpp file.
+# SHARD_COST: the shards' COST for ctest, which starts the costliest tests first (a clean build
+# has no times of an earlier run to go by): see vurn_test_shards.
 function(vurn_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARD_COST" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp")
   if(NOT sources)
     return()
@@ -47,7 +49,7 @@ function(vurn_tests name)
   # A test may take minutes under the sanitizers or Wine on two cores (the demo's whole scenario: about
   # 2 min under ThreadSanitizer); a hang still fails.
   if(VURN_TEST_SHARDS GREATER 0)
-    vurn_test_shards(${name}_tests ${VURN_TEST_SHARDS})
+    vurn_test_shards(${name}_tests ${VURN_TEST_SHARDS} ${ARG_SHARD_COST})
   else()
     gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
   endif()
@@ -61,11 +63,18 @@ endfunction()
 # Each shard prints only what failed. VURN_TEST_SHARDS_EXCLUDE is left out: the Windows window
 # tests that read their pixels back from the display have an entry of their own (GuiWin32.all,
 # tests/CMakeLists.txt).
+# A program whose shards take much longer than the rest gives them a cost (an optional third
+# argument): ctest -j then starts them first and fills the cores with the short ones at the end,
+# instead of starting them last in the order of the programs, when one core ran the last long
+# shard alone for 10 s and more under each sanitizer.
 function(vurn_test_shards program count)
   math(EXPR last "${count} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${program}.shard${shard} COMMAND ${program} --gtest_filter=-${VURN_TEST_SHARDS_EXCLUDE})
     set_tests_properties(${program}.shard${shard} PROPERTIES TIMEOUT 600
                          ENVIRONMENT "GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${shard};GTEST_BRIEF=1")
+    if(ARGC GREATER 2)
+      set_tests_properties(${program}.shard${shard} PROPERTIES COST ${ARGV2})
+    endif()
   endforeach()
 endfunction()

@@ -74,7 +74,8 @@ void lf_matchHandedBatches() {
 
 void lf_drainTrafficBuffer() {
     // Taken out under the buffer's lock, matched after it: the reader never waits for a match.
-    feed::LiveTrafficRecord taken[2];
+    // Made only when taken: most ticks take none, and a record is some ten strings to build.
+    std::optional<feed::LiveTrafficRecord> taken[2];
     int count = 0;
     {
         std::lock_guard lock(g_trafficBufferMutex);
@@ -92,7 +93,7 @@ void lf_drainTrafficBuffer() {
             g_trafficDrainCounter = 0;
         }
     }
-    for (int i = 0; i < count; ++i) lf_matchTrafficRecord(taken[i]);
+    for (int i = 0; i < count; ++i) lf_matchTrafficRecord(*taken[i]);
 }
 
 }  // namespace traffic

@@ -349,9 +349,13 @@ protected:
         observe = [this, callsign, stand, &farthest_m](int) {
             const traffic::SimAircraft* a = live(callsign);
             if (a == nullptr || a->phase != traffic::PhaseAtStand || a->state != traffic::StateInSim) return;
-            if (const auto shown = link.sim->object(a->objectId))
+            // Read in place: a copy of the object carries its track of thousands of positions,
+            // every tick (under AddressSanitizer 20 s of a 140 s taxi).
+            link.sim->visitObjects([&](const platform::SimObjectState& shown, bool removed) {
+                if (removed || shown.objectId != a->objectId) return;
                 farthest_m = std::max(farthest_m,
-                                      core::gf_distanceNm({shown->lat_deg, shown->lon_deg}, stand) * core::kMetresPerNm);
+                                      core::gf_distanceNm({shown.lat_deg, shown.lon_deg}, stand) * core::kMetresPerNm);
+            });
         };
     }
 

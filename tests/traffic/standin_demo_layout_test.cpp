@@ -106,14 +106,22 @@ TEST(StandInDemoLayout, NoTwoFlightsOnTheGroundComeNearerThanHalfTheirTwoWingspa
     struct OnGround {
         const standin::ScenarioAircraft* aircraft;
         core::Position at;
+        double span_m;
     };
+    // Each type's wingspan looked up once, not for every pair at every half second (a search of
+    // the whole table by words of the title: seconds of the test under AddressSanitizer).
+    std::vector<double> spans_m;
+    for (const standin::ScenarioAircraft& aircraft : scenario.aircraft)
+        spans_m.push_back(trajectorycheck::gf_wingspanOfTitle(spans, aircraft.type));
     std::string closest;
     double closestRoom_m = 1e9;
     for (double t = -24.0; t < 3600.0; t += 0.5) {
         std::vector<OnGround> onGround;
-        for (const standin::ScenarioAircraft& aircraft : scenario.aircraft) {
+        for (std::size_t k = 0; k < scenario.aircraft.size(); ++k) {
+            const standin::ScenarioAircraft& aircraft = scenario.aircraft[k];
             const auto state = standin::gf_stateAt(scenario.airport, aircraft, t);
-            if (state.reported && state.onGround) onGround.push_back({&aircraft, {state.lat_deg, state.lon_deg}});
+            if (state.reported && state.onGround)
+                onGround.push_back({&aircraft, {state.lat_deg, state.lon_deg}, spans_m[k]});
         }
         for (std::size_t i = 0; i < onGround.size(); ++i)
             for (std::size_t j = i + 1; j < onGround.size(); ++j) {
@@ -121,9 +129,7 @@ TEST(StandInDemoLayout, NoTwoFlightsOnTheGroundComeNearerThanHalfTheirTwoWingspa
                 const standin::ScenarioAircraft& b = *onGround[j].aircraft;
                 if (!a.stand.empty() && a.stand == b.stand) continue;
                 if (a.kind == standin::FlightKind::Parked && b.kind == standin::FlightKind::Parked) continue;
-                const double limit_m =
-                    (trajectorycheck::gf_wingspanOfTitle(spans, a.type) + trajectorycheck::gf_wingspanOfTitle(spans, b.type)) /
-                    2.0;
+                const double limit_m = (onGround[i].span_m + onGround[j].span_m) / 2.0;
                 const double room_m = core::gf_distanceNm(onGround[i].at, onGround[j].at) * core::kMetresPerNm - limit_m;
                 if (room_m < closestRoom_m) {
                     closestRoom_m = room_m;

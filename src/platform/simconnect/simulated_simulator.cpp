@@ -304,7 +304,7 @@ void SimulatedSimulator::visitCalls(const std::function<void(const CallRecord&)>
 
 std::vector<CallRecord> SimulatedSimulator::calls() const {
     std::lock_guard lock(mutex_);
-    return calls_;
+    return {calls_.begin(), calls_.end()};
 }
 
 void SimulatedSimulator::clearCalls() {

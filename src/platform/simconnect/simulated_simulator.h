@@ -185,7 +185,8 @@ private:
     std::map<DWORD, SimObjectState> removedStates_;
 
     std::map<std::uintptr_t, Connection> connections_;
-    std::vector<CallRecord> calls_;
+    // A deque: a run records millions of calls, which a vector would copy as it grows.
+    std::deque<CallRecord> calls_;
     std::map<std::string, int, std::less<>> failures_;
     int openCount_ = 0;
     int openAttempts_ = 0;
