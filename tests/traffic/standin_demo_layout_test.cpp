@@ -153,6 +153,9 @@ TEST(StandInDemoLayout, TheFlightsOfTheStartKeepClearOfThePeriodicOnesWhateverTh
         standin::gf_loadScenario(std::string(VURN_RT_STANDIN_SCENARIOS) + "/eham.json");
     const trajectorycheck::Wingspans spans =
         trajectorycheck::gf_readWingspans(kRoot / "demo" / "sources" / "dbase.source.xml");
+    std::vector<double> spans_m;  // each flight's, looked up once
+    for (const standin::ScenarioAircraft& aircraft : scenario.aircraft)
+        spans_m.push_back(trajectorycheck::gf_wingspanOfTitle(spans, aircraft.type));
     constexpr double kCommonPeriod_s = 1800.0;  // the arrivals' and departures' 900 s, the taxis' 600 s
     const double startOfDay_s = 1.7e9 - std::fmod(1.7e9, kCommonPeriod_s);
     std::string closest;
@@ -161,17 +164,17 @@ TEST(StandInDemoLayout, TheFlightsOfTheStartKeepClearOfThePeriodicOnesWhateverTh
         const double start_s = startOfDay_s + hour_s;
         const double shift_s = standin::gf_periodicClockShift_s(scenario, start_s);
         for (double t = -100.0; t < 900.0; t += 0.5) {
-            for (const standin::ScenarioAircraft& own : scenario.aircraft) {
+            for (std::size_t i = 0; i < scenario.aircraft.size(); ++i) {
+                const standin::ScenarioAircraft& own = scenario.aircraft[i];
                 if (!own.fromStart) continue;
                 const auto ownState = standin::gf_stateAt(scenario.airport, own, t);
                 if (!ownState.reported || !ownState.onGround) continue;
-                for (const standin::ScenarioAircraft& other : scenario.aircraft) {
+                for (std::size_t j = 0; j < scenario.aircraft.size(); ++j) {
+                    const standin::ScenarioAircraft& other = scenario.aircraft[j];
                     if (other.fromStart || other.kind == standin::FlightKind::Parked) continue;
                     const auto otherState = standin::gf_stateAt(scenario.airport, other, start_s + t + shift_s);
                     if (!otherState.reported || !otherState.onGround) continue;
-                    const double limit_m = (trajectorycheck::gf_wingspanOfTitle(spans, own.type) +
-                                            trajectorycheck::gf_wingspanOfTitle(spans, other.type)) /
-                                           2.0;
+                    const double limit_m = (spans_m[i] + spans_m[j]) / 2.0;
                     const double room_m = core::gf_distanceNm({ownState.lat_deg, ownState.lon_deg},
                                                               {otherState.lat_deg, otherState.lon_deg}) *
                                               core::kMetresPerNm -
