@@ -39,9 +39,11 @@ protected:
 // The demo's TRA5312 (a B738), an arrival taxiing at 30 kt on 36.9° whose service went for 30 s:
 // its records came back 32 s on, standing at its stand 86 m on, 35° left of its course. The
 // aircraft ran on past its last record at 30 kt, slowing at 3 kt/s, then turned left at 20 kt
-// toward the stand when its record came: 25.1 m off its records' way for 1.7 s. A pilot taxiing
-// who has lost his clearance slows promptly, and toward a stand well off his nose turns on a
-// taxi's radius at a taxi's pace. Its neighbours: 15 and 30 kt, the stand 30-60° off, 50-120 m on.
+// toward the stand when its record came: 25.1 m off its records' way for 1.7 s. Here it overran
+// its motion (held 23 m past the record) by 35 m, 29 m off the way, waited there for it and crept
+// up beside the stand. A pilot taxiing who has lost his clearance slows promptly, and toward a
+// stand well off his nose turns on a taxi's radius at a taxi's pace. Its neighbours: 15 and
+// 30 kt, the stand 30-60° off, 50-120 m on (its lead-in along the way to it).
 TEST_P(StandAcrossASilence, TaxisToTheStandNearItsRecordsWay) {
     const StandAcross& c = GetParam();
     constexpr double kCourse_deg = 36.9;
