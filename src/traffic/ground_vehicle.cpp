@@ -313,14 +313,15 @@ double lf_wantedSpeed_mps(const GroundVehicle& v, double behind_m, double course
 // the vehicle settles there: only its stationary samples count (braked to the stand's record,
 // the vehicle stood a few centimetres short with its nose 1° off the stand's, and settling
 // swung it round at once). The end of a silent taxi's run-on, where the motion is then held,
-// counts as a stop too (lf_runOnsRollOut_m).
+// counts as a stop too, and so does the end of a taxi's queued records, past which it would run
+// on and be held (lf_standsPastItsQueuedRecords_m).
 bool lf_motionStandsAt(const SimAircraft& aircraft, std::size_t i) {
     const std::deque<TrackSample>& samples = aircraft.samples;
     const TrackSample& s = samples[i];
     if (s.stationary) return true;
     if (aircraft.phase == PhaseToStand || aircraft.phase == PhaseAtStand || s.airborne) return false;
     if (s.reportedSpeed_kt <= 0.0) return true;
-    if (i + 1 >= samples.size()) return lf_runOnsRollOut_m(aircraft).has_value();
+    if (i + 1 >= samples.size()) return lf_standsPastItsQueuedRecords_m(aircraft).has_value();
     const TrackSample& next = samples[i + 1];
     const double legTime_s = (next.dueTick - s.dueTick) * kTick_s;
     if (legTime_s <= 0.0) return false;
@@ -339,7 +340,8 @@ double lf_speedToStopAhead_mps(const SimAircraft& aircraft, double course_rad) {
         const Offset to = lf_offset(v.lat_deg, v.lon_deg, s.lat_deg, s.lon_deg);
         const double ahead_m = to.north_m * std::cos(course_rad) + to.east_m * std::sin(course_rad);
         if (ahead_m < 0.0 || std::hypot(to.north_m, to.east_m) > kStopAheadWithin_m) return 1e9;
-        const double rollOut_m = i + 1 == aircraft.samples.size() ? lf_runOnsRollOut_m(aircraft).value_or(0.0) : 0.0;
+        const double rollOut_m =
+            i + 1 == aircraft.samples.size() ? lf_standsPastItsQueuedRecords_m(aircraft).value_or(0.0) : 0.0;
         return std::sqrt(2.0 * kPlannedBrake_mps2 * (ahead_m + rollOut_m));
     }
     return 1e9;

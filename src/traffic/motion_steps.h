@@ -139,6 +139,12 @@ bool lf_prolongTrack(SimAircraft& aircraft);
 // Taxiing on in a silence toward its last queued sample, where the motion is then held: the
 // metres beyond it the vehicle may roll out to a stop. None outside such a run-on.
 std::optional<double> lf_runOnsRollOut_m(const SimAircraft& aircraft);
+// How far a taxi's motion runs on past its last record if the feed falls silent there (the
+// run-on of the sample the silence prolongs it with): none for a taxi that stops at its record.
+double lf_taxiRunOnPastItsRecord_m(const TrackSample& last);
+// Where a taxi's motion stands if no record comes after its queued ones: the metres beyond the
+// last queued sample (taxi_silence_ahead.cpp). None where it would not stand there.
+std::optional<double> lf_standsPastItsQueuedRecords_m(const SimAircraft& aircraft);
 
 // The run-on of a prolonged sample: the speed it ends at (knots) and the knot-seconds it covers.
 struct RunOn {

@@ -166,6 +166,11 @@ std::optional<double> lf_runOnsRollOut_m(const SimAircraft& aircraft) {
     return short_kt * kTaxiRunOn_s * core::kMetresPerNm / 3600.0;
 }
 
+double lf_taxiRunOnPastItsRecord_m(const TrackSample& last) {
+    if (last.stationary || last.groundSpeed_kt < kTaxiOnAbove_kt) return 0.0;
+    return std::min(last.groundSpeed_kt, kSilentTaxi_kt) * kTaxiRunOn_s * core::kMetresPerNm / 3600.0;
+}
+
 std::int32_t lf_currentTick() { return g_trafficTickCount.load(); }
 
 void lf_removeAircraft(SimAircraft& aircraft) {

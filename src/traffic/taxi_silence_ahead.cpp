@@ -1,0 +1,38 @@
+// A taxi coming up to the end of its queued records. The feed runs some 30 s ahead of the
+// aircraft, so a taxi whose queued records end within its braking reach has had no record for
+// some 20 s or more: its clearance is lost, and a pilot who has lost his slows promptly.
+#include <optional>
+
+#include "traffic/motion_steps.h"
+
+namespace traffic {
+
+namespace {
+
+// Faster on the ground is a runway's roll, whose silence has rules of its own.
+constexpr double kTaxiBelow_kt = 40.0;
+
+}  // namespace
+
+// Where the silence has begun, the motion taxis on toward its run-on's end and is held there
+// (lf_runOnsRollOut_m). Before it, with the feed still to come, the end of the queue is where the
+// motion will run on from and be held if nothing comes: the vehicle brakes for that hold as for
+// any stop ahead, and is at a taxi's pace when its last record comes. Braking only once the
+// motion ran on past that record, the demo's TRA5312 (a B738 taxiing at 30 kt on 036.9°, its
+// service gone for 30 s) ran on past its last record slowing at 3 kt/s and was still at 20 kt
+// when its records came back standing on its stand 86 m on, 35° left of its course: it turned
+// toward the stand 35 m past its last record, 25.1 m off the way between the two; in a test of
+// it the vehicle overran its held motion by 35 m, then waited there for it.
+std::optional<double> lf_standsPastItsQueuedRecords_m(const SimAircraft& aircraft) {
+    if (const std::optional<double> rollOut = lf_runOnsRollOut_m(aircraft)) return rollOut;
+    const MotionState& motion = aircraft.motion;
+    if (aircraft.curveCounter != 0 || !aircraft.onGround || aircraft.phase != PhaseTaxi || motion.takeOffRoll ||
+        motion.landingRoll || aircraft.samples.empty())
+        return std::nullopt;
+    const TrackSample& last = aircraft.samples.back();
+    if (last.airborne || last.groundSpeed_kt >= kTaxiBelow_kt || lf_silentOnADeparturesRoll(aircraft, last))
+        return std::nullopt;
+    return lf_taxiRunOnPastItsRecord_m(last);
+}
+
+}  // namespace traffic
