@@ -3,6 +3,7 @@
 // its ground and air halves, the ground driver, take-off, prolonging a silent track and the
 // client events they send. With g_trafficMutex held (the tick).
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -139,6 +140,12 @@ bool lf_prolongTrack(SimAircraft& aircraft);
 // Taxiing on in a silence toward its last queued sample, where the motion is then held: the
 // metres beyond it the vehicle may roll out to a stop. None outside such a run-on.
 std::optional<double> lf_runOnsRollOut_m(const SimAircraft& aircraft);
+
+// Taxiing toward its last queued samples while its records are silent (the last record before
+// the silence, or the silence's run-on past it): the most it comes there at and runs on at, a
+// corner's pace, whatever way the records come back on (taxi_silence_pace.cpp). None on a roll,
+// standing at the end, or while records come.
+std::optional<double> lf_paceIntoASilence_kt(const SimAircraft& aircraft);
 
 // The run-on of a prolonged sample: the speed it ends at (knots) and the knot-seconds it covers.
 struct RunOn {
