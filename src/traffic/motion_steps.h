@@ -146,6 +146,9 @@ std::optional<double> lf_runOnsRollOut_m(const SimAircraft& aircraft);
 // corner's pace, whatever way the records come back on (taxi_silence_pace.cpp). None on a roll,
 // standing at the end, or while records come.
 std::optional<double> lf_paceIntoASilence_kt(const SimAircraft& aircraft);
+// A record after a gap coming while the taxi runs on in its silence ends the run-on where the
+// aircraft is, on the next tick, the way to the record planned from there (taxi_silence_pace.cpp).
+void lf_endTaxiRunOnForARecordAfterAGap(SimAircraft& aircraft, const TrackSample& n);
 
 // The run-on of a prolonged sample: the speed it ends at (knots) and the knot-seconds it covers.
 struct RunOn {
