@@ -552,7 +552,8 @@ TEST_F(LandingRoll, NeverSpeedsUpAgainAboveATaxi) {
 //   answer with that record coming only as the aircraft reached its last one (the demo replayed
 //   with the service gone at 50 s or 60 s for 30 s): come at 29 kt, it turned 30 m wide of the
 //   way between the records, closed on it with its nose swung on to 43° and swung back on
-//   331-348° across it, 25.1 m off its records' track.
+//   331-348° across it, 25.1 m off its records' track; that answer coming 14 s after it passed
+//   its last record, held past it, it turned from the hold as wide.
 struct BackOnAnotherWay {
     const char* name;
     double lastRecord_s;  // the last record before the silence, on 283° at 30 kt from the start
@@ -603,7 +604,8 @@ TEST_P(RecordsComeBackOnAnotherWay, TurnsTowardThemAtATaxisTurnAndClosesOnTheirW
 
 INSTANTIATE_TEST_SUITE_P(Gaps, RecordsComeBackOnAnotherWay,
                          ::testing::Values(BackOnAnotherWay{"FarOffAfterThirtyTwoSeconds", 40.0, 72.0, 402.8, 108.6},
-                                           BackOnAnotherWay{"NorthAfterTwentySecondsJustOffTheRunway", 22.0, 42.0, 257.6, -7.4, 10.0}),
+                                           BackOnAnotherWay{"NorthAfterTwentySecondsJustOffTheRunway", 22.0, 42.0, 257.6, -7.4, 10.0},
+                                           BackOnAnotherWay{"NorthAfterTwentySecondsHeldPastItsLastRecord", 22.0, 42.0, 257.6, -7.4, 24.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
