@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/geo.h"
 #include "traffic/motion_math.h"
@@ -39,6 +40,35 @@ constexpr double kTargetOffTheWayBeyond_m = 15.0;
 double lf_besideTheWayBack_m(const GroundVehicle& v, double lat_deg, double lon_deg) {
     const vehicle::Offset o = vehicle::lf_offset(v.wayBackLat_deg, v.wayBackLon_deg, lat_deg, lon_deg);
     return -o.north_m * std::sin(v.wayBack_rad) + o.east_m * std::cos(v.wayBack_rad);
+}
+
+// How far ahead along the way its point lies, from the vehicle; none unless the way ends there.
+std::optional<double> lf_wayEndAhead_m(const GroundVehicle& v) {
+    if (!v.wayBackEndsThere) return std::nullopt;
+    const vehicle::Offset to = vehicle::lf_offset(v.lat_deg, v.lon_deg, v.wayBackLat_deg, v.wayBackLon_deg);
+    return to.north_m * std::cos(v.wayBack_rad) + to.east_m * std::sin(v.wayBack_rad);
+}
+
+// A way that ends at its point ahead (the record after a gap in a taxi's records, the way to it
+// from the last one before): the vehicle closes on it no steeper than straight toward that
+// record, and holds it on to there, as a pilot taxiing across a gap takes the taxiways' corners
+// on a taxi's radius and heads for where the records are, never swinging past the way and back.
+// The demo's KLM1366, back 258 m north on 038.6° after 20 s of silence as it reached its last
+// record at 29 kt on 283°, turned off its course 30 m wide of the way and closed on it at the 45°
+// that serves a turn-off overshot far from its record: its nose swung on to 43°, past the way's
+// 358°, then, on the way, it followed the motion's curve, swinging back to 331-348° across it:
+// 25.1 m off its records' track, between the way and the corner. Turning off from on the way (the
+// vehicle behind the motion's run-on), it took up that curve at once, 25 m beside the way.
+double lf_closingNoSteeperThanTowardItsEnd_rad(const GroundVehicle& v, double closing_rad) {
+    const std::optional<double> ahead_m = lf_wayEndAhead_m(v);
+    if (!ahead_m || *ahead_m <= 0.0) return closing_rad;  // past it: the way on is the record's own
+    const double towardIt_rad = std::fabs(std::atan2(lf_besideTheWayBack_m(v, v.lat_deg, v.lon_deg), *ahead_m));
+    return std::clamp(closing_rad, -towardIt_rad, towardIt_rad);
+}
+
+bool lf_holdsTheWayToItsEnd(const GroundVehicle& v) {
+    const std::optional<double> ahead_m = lf_wayEndAhead_m(v);
+    return ahead_m && *ahead_m > 0.0;
 }
 
 }  // namespace
@@ -122,6 +152,7 @@ void lf_beginTurningRoundOnce(SimAircraft& aircraft, const WayBack& back, double
     v.wayBack_rad = back.way_rad;
     v.wayBackTargetWithin_m = kTargetOffTheWayBeyond_m;
     v.wayBackClosingAtMost_rad = kClosingAtMost_rad;
+    v.wayBackEndsThere = false;
 }
 
 // Round once, the vehicle is two turning radii beside its records' way, and its target may still
@@ -135,13 +166,13 @@ std::optional<double> lf_aimClosingOnTheWayBack_rad(GroundVehicle& v, const vehi
     const double targetLat_deg = v.lat_deg + toTarget.north_m / vehicle::kMetresPerDegree;
     const double targetLon_deg =
         v.lon_deg + toTarget.east_m / (vehicle::kMetresPerDegree * std::cos(v.lat_deg * core::kRadiansPerDegree));
-    if (std::fabs(beside_m) < kOnTheWayWithin_m ||
+    if ((std::fabs(beside_m) < kOnTheWayWithin_m && !lf_holdsTheWayToItsEnd(v)) ||
         std::fabs(lf_besideTheWayBack_m(v, targetLat_deg, targetLon_deg)) > v.wayBackTargetWithin_m) {
         v.closingOnTheWay = false;
         return std::nullopt;
     }
     const double lookAhead_m = std::max(std::fabs(beside_m) / std::tan(v.wayBackClosingAtMost_rad), kClosingLookAheadAtLeast_m);
-    return lf_wrapHeading(v.wayBack_rad - std::atan2(beside_m, lookAhead_m));
+    return lf_wrapHeading(v.wayBack_rad - lf_closingNoSteeperThanTowardItsEnd_rad(v, std::atan2(beside_m, lookAhead_m)));
 }
 
 }  // namespace traffic

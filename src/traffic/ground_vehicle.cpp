@@ -124,6 +124,7 @@ void lf_putOnTarget(SimAircraft& aircraft, double speed_mps) {
     v.fadeTicks = 0;
     v.turningRoundOnce = false;
     v.closingOnTheWay = false;
+    v.wayBackEndsThere = false;
 }
 
 // The speed the motion's step runs at (its curve's pace, or its steps per tick); a new object
@@ -351,20 +352,24 @@ double lf_speedToStopAhead_mps(const SimAircraft& aircraft, double course_rad) {
 // stop: the records may drop from 30 to 10 kt at a corner, which the motion's legs follow at
 // once and the vehicle cannot. Braking only when it got there, an arrival came into its stand's
 // turn at 27 kt, swung 6 m wide of it and stopped 1.5 m past its centre. No limit on a runway's
-// rolls, whose speeds the vehicle follows at their own rates.
+// rolls, whose speeds the vehicle follows at their own rates. The last record before a silence
+// and the samples before it count at a corner's pace, and so does the run-on past it
+// (lf_paceIntoASilence_kt).
 double lf_speedForSlowerAhead_mps(const SimAircraft& aircraft, double course_rad) {
     if (aircraft.phase != PhaseTaxi && aircraft.phase != PhaseToStand) return 1e9;
     const GroundVehicle& v = aircraft.vehicle;
     if (std::fabs(v.speed_mps) >= kRollAbove_mps || aircraft.motion.takeOffRoll) return 1e9;
-    double limit = 1e9;
+    // Into a silence (its last records queued, or the run-on past them), at a corner's pace.
+    const std::optional<double> silent_kt = lf_paceIntoASilence_kt(aircraft);
+    double limit = silent_kt && lf_runOnsRollOut_m(aircraft) ? *silent_kt * kMpsPerKt : 1e9;
     const std::size_t n = std::min(aircraft.samples.size(), kStopLookAhead);
-    for (std::size_t i = 1; i < n; ++i) {
+    for (std::size_t i = silent_kt ? 0 : 1; i < n; ++i) {  // the leg's own target too, into a silence
         const TrackSample& s = aircraft.samples[i];
         if (s.airborne) break;
         const Offset to = lf_offset(v.lat_deg, v.lon_deg, s.lat_deg, s.lon_deg);
         const double ahead_m = to.north_m * std::cos(course_rad) + to.east_m * std::sin(course_rad);
         if (ahead_m < 0.0 || std::hypot(to.north_m, to.east_m) > kStopAheadWithin_m) continue;
-        const double speed = s.groundSpeed_kt * kMpsPerKt;
+        const double speed = std::min(silent_kt.value_or(1e9), s.groundSpeed_kt) * kMpsPerKt;
         limit = std::min(limit, std::sqrt(speed * speed + 2.0 * kPlannedBrake_mps2 * ahead_m));
     }
     return limit;

@@ -299,6 +299,7 @@ void lf_endTaxiHoldInSilence(SimAircraft& aircraft, const TrackSample& n) {
 void lf_append(SimAircraft& aircraft, TrackSample n) {
     auto& samples = aircraft.samples;
     lf_endTaxiHoldInSilence(aircraft, n);
+    lf_endTaxiRunOnForARecordAfterAGap(aircraft, n);
     const TrackSample& m = samples.back();
     if (!n.airborne && !m.stationary && !m.airborne) {
         // A stop (N stationary) reported while the way to it is still queued (the feed runs

@@ -3,6 +3,7 @@
 // its ground and air halves, the ground driver, take-off, prolonging a silent track and the
 // client events they send. With g_trafficMutex held (the tick).
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -145,6 +146,15 @@ double lf_taxiRunOnPastItsRecord_m(const TrackSample& last);
 // Where a taxi's motion stands if no record comes after its queued ones: the metres beyond the
 // last queued sample (taxi_silence_ahead.cpp). None where it would not stand there.
 std::optional<double> lf_standsPastItsQueuedRecords_m(const SimAircraft& aircraft);
+
+// Taxiing toward its last queued samples while its records are silent (the last record before
+// the silence, or the silence's run-on past it): the most it comes there at and runs on at, a
+// corner's pace, whatever way the records come back on (taxi_silence_pace.cpp). None on a roll,
+// standing at the end, or while records come.
+std::optional<double> lf_paceIntoASilence_kt(const SimAircraft& aircraft);
+// A record after a gap coming while the taxi runs on in its silence ends the run-on where the
+// aircraft is, on the next tick, the way to the record planned from there (taxi_silence_pace.cpp).
+void lf_endTaxiRunOnForARecordAfterAGap(SimAircraft& aircraft, const TrackSample& n);
 
 // The run-on of a prolonged sample: the speed it ends at (knots) and the knot-seconds it covers.
 struct RunOn {

@@ -227,6 +227,8 @@ struct GroundVehicle {
     // a turn round's target lies on it; one turning toward a record after a gap curves off it.
     double wayBackTargetWithin_m = 15.0;
     double wayBackClosingAtMost_rad = 35.0 * core::kRadiansPerDegree;  // the steepest it closes on that way at
+    // The way ends at that point (the record after a gap), ahead: it closes no steeper than toward it.
+    bool wayBackEndsThere = false;
     // The target's position a tick ago and its speed, smoothed over a few tenths of a second.
     double targetLat_deg = 0.0;
     double targetLon_deg = 0.0;

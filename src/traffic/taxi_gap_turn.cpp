@@ -41,6 +41,7 @@ void lf_closeOnTheWayToTheRecord(GroundVehicle& v, const core::Position& from, c
     v.wayBack_rad = core::gf_initialBearing(from, record);
     v.wayBackTargetWithin_m = kGapTurnTargetWithin_m;
     v.wayBackClosingAtMost_rad = kGapTurnClosingAtMost_rad;
+    v.wayBackEndsThere = true;
 }
 
 }  // namespace

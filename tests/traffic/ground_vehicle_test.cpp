@@ -540,34 +540,60 @@ TEST_F(LandingRoll, NeverSpeedsUpAgainAboveATaxi) {
 }
 
 // A taxi whose records come back after an outage on another way, well off its nose, with no
-// corner ahead that the taxi can have turned at (the demo's KLM1366: 30 kt on 283°, silent 32 s,
-// back 417 m away on 38.6° at 30 kt). Its record at 30 kt was taken for a take-off roll: the
-// motion swung round on a curve through the two ways' meeting 185 m on at the silence's 15 kt,
-// and the aircraft ran 25-100 m off its records' way for 35 s. It turns toward the record at a
-// taxi's turn and closes on the way to it.
-class RecordsComeBackOnAnotherWay : public GroundAsAnAirliner {};
+// corner ahead that the taxi can have turned at (the way round through where the ways meet is
+// longer than the records' pace covers in the gap), at 30 kt on both sides. It turns toward the
+// record at a taxi's turn and closes on the way to it, as the checker's track across a gap on
+// the ground has it (the straight way between the records):
+// - the demo's KLM1366 on 283°, silent 32 s, back 417 m away on 38.6°: its record at 30 kt was
+//   taken for a take-off roll, the motion swung round on a curve through the two ways' meeting
+//   185 m on at the silence's 15 kt, and the aircraft ran 25-100 m off its records' way for 35 s;
+// - the same just turned off its landing roll onto 283°, silent 20 s, back 258 m north on 38.6°
+//   (its records went 283° -> 328° -> 001° -> 038.6° through corners in the gap), the service's
+//   answer with that record coming only as the aircraft reached its last one (the demo replayed
+//   with the service gone at 50 s or 60 s for 30 s): come at 29 kt, it turned 30 m wide of the
+//   way between the records, closed on it with its nose swung on to 43° and swung back on
+//   331-348° across it, 25.1 m off its records' track; that answer coming 14 s after it passed
+//   its last record, held past it, it turned from the hold as wide.
+struct BackOnAnotherWay {
+    const char* name;
+    double lastRecord_s;  // the last record before the silence, on 283° at 30 kt from the start
+    double backAfter_s;   // the first after it, on 38.62° at 30 kt
+    double backNorth_m;   // where that one lies from the last before it
+    double backEast_m;
+    double backHandedLate_s = 0.0;  // the service's answers since the last come this late (an outage)
+};
+void PrintTo(const BackOnAnotherWay& c, std::ostream* os) { *os << c.name; }
 
-TEST_F(RecordsComeBackOnAnotherWay, TurnsTowardThemAtATaxisTurnAndClosesOnTheirWay) {
+class RecordsComeBackOnAnotherWay : public GroundAsAnAirliner, public ::testing::WithParamInterface<BackOnAnotherWay> {};
+
+TEST_P(RecordsComeBackOnAnotherWay, TurnsTowardThemAtATaxisTurnAndClosesOnTheirWay) {
+    const BackOnAnotherWay& c = GetParam();
     ScriptedFlight before;
     before.start = lf_taxiStart(0x484a21, "KLM1721", 283.0, 30.0);
     before.recordEvery_s = 2.0;
-    before.stretches = {{41.0, 283.0, 283.0, 30.0, 30.0}};
+    before.stretches = {{c.lastRecord_s + 1.0, 283.0, 283.0, 30.0, 30.0}};
     std::vector<feed::LiveTrafficRecord> records = before.records();
     const feed::LiveTrafficRecord last = records.back();
-    ASSERT_NEAR(last.recordTime_s, kStart_s + 40.0, 1e-6);
-    // Back 32 s later, 402.8 m north and 108.6 m east of the last record, on 38.6°.
-    const core::Position back = core::gf_destinationPoint({last.lat_deg, last.lon_deg}, std::atan2(108.6, 402.8),
-                                                          std::hypot(108.6, 402.8) / core::kMetresPerNm * core::kFeetPerNm);
+    ASSERT_NEAR(last.recordTime_s, kStart_s + c.lastRecord_s, 1e-6);
+    const core::Position back =
+        core::gf_destinationPoint({last.lat_deg, last.lon_deg}, std::atan2(c.backEast_m, c.backNorth_m),
+                                  std::hypot(c.backEast_m, c.backNorth_m) / core::kMetresPerNm * core::kFeetPerNm);
     ScriptedFlight after;
     after.start = lf_taxiStart(0x484a21, "KLM1721", 38.62, 30.0);
     after.start.lat_deg = back.lat_deg;
     after.start.lon_deg = back.lon_deg;
-    after.startAfter_s = 72.0;
+    after.startAfter_s = c.backAfter_s;
     after.recordEvery_s = 2.0;
     after.stretches = {{60.0, 38.62, 38.62, 30.0, 30.0}};
     for (const feed::LiveTrafficRecord& r : after.records()) records.push_back(r);
+    handLate_ticks = [&c, every_s = handEvery_s](int batch) {
+        const double hand_s = batch * every_s;
+        return hand_s > c.lastRecord_s && hand_s < c.backAfter_s + c.backHandedLate_s
+                   ? static_cast<int>(std::lround((c.backAfter_s + c.backHandedLate_s - hand_s) * 100.0))
+                   : 0;
+    };
     checker = testsupport::TrajectoryChecker([](double, double) { return kFieldElevation_ft; }, gf_scenarioLimits());
-    runTracks({records}, 150);
+    runTracks({records}, static_cast<int>(c.backAfter_s) + 78);
     takeAllOut();
     std::vector<testsupport::Violation> found = checker.check(testsupport::gf_objectHistories(*link.sim));
     // Late on its records after the gap, it catches up as a taxi does: that is the position
@@ -575,6 +601,12 @@ TEST_F(RecordsComeBackOnAnotherWay, TurnsTowardThemAtATaxisTurnAndClosesOnTheirW
     std::erase_if(found, [](const testsupport::Violation& v) { return v.rule != "track"; });
     EXPECT_EQ(summary(found), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Gaps, RecordsComeBackOnAnotherWay,
+                         ::testing::Values(BackOnAnotherWay{"FarOffAfterThirtyTwoSeconds", 40.0, 72.0, 402.8, 108.6},
+                                           BackOnAnotherWay{"NorthAfterTwentySecondsJustOffTheRunway", 22.0, 42.0, 257.6, -7.4, 10.0},
+                                           BackOnAnotherWay{"NorthAfterTwentySecondsHeldPastItsLastRecord", 22.0, 42.0, 257.6, -7.4, 24.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace traffictest
