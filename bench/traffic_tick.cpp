@@ -49,7 +49,7 @@ void lf_fillTraffic(std::uint32_t count) {
     catalogue::g_largeTypes = {"B738"};
     std::vector<feed::LiveTrafficRecord> first;
     for (std::uint32_t i = 0; i < count; ++i) first.push_back(lf_record(i, 0));
-    traffic::gf_updateFromTrafficRecords(first, 30);
+    traffic::gf_updateFromTrafficRecords(first, 30, traffic::BatchRoute::Matching);
     traffic::gf_trafficSimTick();
     std::lock_guard lock(traffic::g_trafficMutex);
     for (auto& aircraft : traffic::g_liveAircraft) {
@@ -87,7 +87,7 @@ void BM_TrafficTick(benchmark::State& state) {
             std::vector<feed::LiveTrafficRecord> batch;
             for (std::uint32_t i = 0; i < count; ++i) batch.push_back(lf_record(i, step));
             ++step;
-            traffic::gf_updateFromTrafficRecords(batch, 30);
+            traffic::gf_updateFromTrafficRecords(batch, 30, traffic::BatchRoute::Matching);
         }
         if (tick % 20 == 0) lf_answerInRange(count);
         const auto start = std::chrono::steady_clock::now();
