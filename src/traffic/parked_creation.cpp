@@ -14,6 +14,7 @@
 #include "core/thread_random.h"
 #include "simlink/sim_queues.h"
 #include "traffic/live_lifecycle.h"
+#include "traffic/parked_make_place.h"
 #include "traffic/parking_state.h"
 #include "traffic/removal_rules.h"
 #include "traffic/static_parking.h"
@@ -140,6 +141,12 @@ void lf_fillStaticParking() {
     aircraft.standLon_deg = stand->longitude;
     aircraft.standHeading_rad = stand->heading;
     aircraft.cargoStand = stand->cargo;
+    if (const SimAircraft* arrival = lf_arrivalLeadingOnto(aircraft)) {
+        if (core::LOG.value())
+            core::g_logger.logf("{:8}: no static parking for {}, live aircraft {} taxiing onto it", stand->id,
+                                position.callsign, arrival->callsign);
+        return;
+    }
     if (!catalogue::gf_matchLiveryParked(aircraft, stand->id, stand->cargo)) return;
     aircraft.fromParkedTraffic = position.fromParkedTraffic;
     aircraft.parkedSince = lf_slotsBack(core::gf_currentWeekSlot(), position.age).packed();

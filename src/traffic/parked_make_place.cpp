@@ -121,6 +121,17 @@ void lf_makePlaceAlongRecords(SimAircraft& aircraft) {
             lf_makePlace(parked, aircraft);
 }
 
+// The service's parked aircraft join the static parking again after an outage of the service:
+// the demo's TRA6107 was put on stand E10 while the live TRA5312's records, back after the
+// outage, already stood on it. The arrival's records make place only as they come (once per new
+// record), so the one placed after them stayed, and the arrival taxied into it. Its stand is
+// the arrival's: the parked one is not placed there.
+const SimAircraft* lf_arrivalLeadingOnto(const ParkedAircraft& parked) {
+    for (const SimAircraft& live : g_liveAircraft)
+        if (live.state != StateRemoving && lf_taxiesIn(live) && lf_recordsPassNear(live, parked)) return &live;
+    return nullptr;
+}
+
 // Where the queued records end within the way the vehicle needs to stop (the records stopped
 // coming: an outage of the service, the aircraft's last records) the vehicle, at speed or ahead
 // of its target, runs on past their end; a parked aircraft within the limit of that way, on along

@@ -401,6 +401,38 @@ TEST_F(StaticParking, TheFillerCreatesOneAircraftPerPosition) {
     EXPECT_TRUE(traffic::g_staticPositions.empty());
 }
 
+// After an outage of the service its parked aircraft join the static parking again: the demo's
+// TRA6107 was put on stand E10 while the live TRA5312's records, back after the outage, already
+// stood on it, and the arrival taxied into it. The stand a live arrival's records lead onto stays
+// clear; a stand 200 m beyond their end takes its parked aircraft.
+TEST_F(StaticParking, TheFillerLeavesClearTheStandALiveArrivalsRecordsLeadOnto) {
+    standsInARow(3);
+    SimAircraft& arrival = addLive("TRA5312", traffic::StateInSim);
+    arrival.phase = traffic::PhaseTaxi;
+    arrival.previousPhase = traffic::PhaseAirborne;
+    arrival.onGround = true;
+    for (const double east_nm : {0.054, 0.108}) {
+        traffic::TrackSample sample = arrival.samples.back();
+        sample.lat_deg = lf_east(east_nm).lat_deg;
+        sample.lon_deg = lf_east(east_nm).lon_deg;
+        sample.stationary = east_nm == 0.108;
+        arrival.samples.push_back(sample);
+    }
+    StaticPosition p;
+    p.airline = "KLM";
+    p.type = "B738";
+    p.callsign = "KLM1234";
+    p.stays = true;
+    for (const std::uint32_t standId : {2U, 3U}) {
+        p.standId = standId;
+        traffic::g_staticPositions.push_back(p);
+        traffic::lf_fillStaticParking();
+    }
+    ASSERT_EQ(traffic::g_parkedAircraft.size(), 1U);
+    EXPECT_EQ(traffic::g_parkedAircraft[0].standId, 3U);
+    EXPECT_TRUE(logged("S2      : no static parking for KLM1234, live aircraft TRA5312 taxiing onto it"));
+}
+
 TEST_F(StaticParking, TheStandLimitRemovesTheLongestStandingLiveAircraft) {
     standsInARow(12);
     core::g_mainWindow.maxPark.store(3);
