@@ -380,7 +380,7 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
     const bool wide = (turn > kWideTurn_rad && leg1_nm > kWideTurnLeg_nm && leg2_nm > kWideTurnLeg_nm &&
                        samples[1].groundSpeed_kt <= kTakeOffRollSpeed_kt &&
                        samples[2].dueTick - samples[1].dueTick >= kWideTurnTicks) ||
-                      lf_runsOnToItsTurnOff(aircraft, leg1_nm);
+                      lf_runsOnToItsTurnOff(aircraft, leg1_nm) || lf_turnsAtAGapsCorner(samples);
     if (wide && leg1_nm > 1.5 * lead_nm) {
         // Straight on to the start of the turn, due in proportion to the distance.
         const double back = core::gf_initialBearing(corner, here);

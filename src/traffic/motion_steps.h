@@ -62,6 +62,8 @@ bool lf_turnWaitsForTheGapsRecord(const SimAircraft& aircraft);
 // on, held, then drove straight for the record across the corner, up to 103 m off its way.
 // True when planned.
 bool lf_taxiOnToTheCornerAcrossCutRecords(SimAircraft& aircraft, std::int32_t tick);
+// The next sample is the corner put in across a gap (taxi_gap_corner.cpp).
+bool lf_turnsAtAGapsCorner(const std::deque<TrackSample>& samples);
 // Taxiing when its records come back after a gap on another way 45-135° off its nose with no
 // corner ahead: a curve from along its nose toward the record on a junction's turn
 // (taxi_gap_turn.cpp). True when planned.

@@ -167,6 +167,19 @@ bool lf_cornerAhead(std::deque<TrackSample>& samples, std::size_t index) {
 
 }  // namespace
 
+// A gap's corner is turned where the turn begins, on a taxi's lead before it, however short
+// the way on from it to the record after the gap: taken as one curve from where the aircraft
+// was, the demo's DAL1201, taxiing at 15 kt on 283° to a corner 182 m on, its records back 30 s
+// later on 333° 50 m past it, swung round on a curve from its last record and cut the corner
+// 25 m inside its records' way. The corner's sample carries the record's time, and the record
+// is the next sample.
+bool lf_turnsAtAGapsCorner(const std::deque<TrackSample>& samples) {
+    if (samples.size() < 3) return false;
+    const TrackSample& corner = samples[1];
+    return !corner.recordPosition && !corner.stationary && corner.recordTime_s == samples[2].recordTime_s &&
+           corner.track_deg != samples[2].track_deg;
+}
+
 bool lf_recordsTaxiAcrossTheGap(const TrackSample& last, const TrackSample& record) {
     return lf_taxiSpeedsAcrossTheGap(std::max(last.groundSpeed_kt, last.reportedSpeed_kt), record.groundSpeed_kt);
 }

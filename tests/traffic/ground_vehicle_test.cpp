@@ -297,7 +297,10 @@ TEST_F(GroundAsAnAirliner, ATaxiWhoseRecordsComeBackPastACornerTurnsAtTheCorner)
 // but one): 30 m and 46 m off the way through the corner. And the demo's KLM1366 with the
 // service gone for 30 s, its records back 32 s on, after it passed its last record: that record
 // had just turned from 283° onto 328°, the aircraft was still joining that course (its nose on
-// 301°), and it cut the corner 146 m on, 25-32 m off the way through it for 5 s.
+// 301°), and it cut the corner 146 m on, 25-32 m off the way through it for 5 s. And the demo's
+// DAL1201 at 15 kt on 283°, its records back 30 s later on 333°, 50 m past a corner 182 m on,
+// just as it reached its last record: with the way on from the corner shorter than a wide turn's,
+// it swung round on one curve from its last record and cut the corner 25 m inside.
 struct CornerAcrossAGap {
     const char* name;
     std::vector<Stretch> stretches;
@@ -347,7 +350,11 @@ INSTANTIATE_TEST_SUITE_P(
                           {2.0, 1.0, 38.6, 30.0, 30.0},
                           {60.0, 38.6, 38.6, 30.0, 30.0}},
                          48.0,
-                         80.0}),
+                         80.0},
+        CornerAcrossAGap{"ReachedItsLastRecordAsTheRecordAfterTheGapCame",
+                         {{63.0, 283.0, 283.0, 15.0, 15.0}, {2.0, 283.0, 333.0, 15.0, 15.0}, {60.0, 333.0, 333.0, 15.0, 15.0}},
+                         40.0,
+                         70.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A taxi whose records creep about a turn round (2-4 kt, positions within 5 m, as a real arrival's
