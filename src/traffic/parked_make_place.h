@@ -5,6 +5,7 @@
 // arrival takes its stand) before the arrival comes near. With g_trafficMutex held (the tick).
 #include <cstdint>
 
+#include "traffic/parked_aircraft.h"
 #include "traffic/sim_aircraft.h"
 
 namespace traffic {
