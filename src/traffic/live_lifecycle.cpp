@@ -128,12 +128,8 @@ bool lf_isDepartureOnItsRoll(const SimAircraft& aircraft) {
     const auto& samples = aircraft.samples;
     const TrackSample& first = samples.front();
     if (first.airborne || first.stationary || first.groundSpeed_kt < kTakeOffRollSpeed_kt) return false;
-    bool lifted = false;
-    for (const TrackSample& s : samples) {
-        if (lifted && !s.airborne) return false;
-        lifted = lifted || s.airborne;
-    }
-    return true;
+    // Its ground samples all before its air samples: none on the ground again.
+    return std::is_partitioned(samples.begin(), samples.end(), [](const TrackSample& s) { return !s.airborne; });
 }
 
 std::size_t lf_countInState(std::uint32_t state) {

@@ -12,6 +12,9 @@
 namespace traffic {
 
 inline constexpr std::int32_t kMinLegTicks = 25;               // a sample is reached over 25 ticks at least
+// An airliner's pace round a taxiway's corner, and the most a taxi whose records fell silent goes
+// on at: at it the tightest turn a taxi makes, some 20°/s, is a 20-25 m radius at the main gear.
+inline constexpr double kTaxiCornerPace_kt = 15.0;
 inline constexpr double kTakeOffRollSpeed_kt = 43.0;           // both samples at this: the roll begins
 inline constexpr double kStationaryNear_deg = 0.00015;         // closer than this repeats the position
 inline constexpr double kMovingNear_kt = 3.0;                  // a near record this fast still moves,

@@ -32,7 +32,7 @@ constexpr double kMinObjectId = 3;
 constexpr double kOwnAirportReach_nm = 10.0;  // an airport's elevation holds around its runways
 constexpr double kTaxiOnAbove_kt = 5.0;        // slower, a taxi that stops at its last record
 constexpr std::int32_t kTaxiOnUntilCounter = 10;  // one prolonged sample: some 3 s
-constexpr double kSilentTaxi_kt = 15.0;  // an ordinary taxi's pace: a taxi whose records stop goes on no faster
+constexpr double kSilentTaxi_kt = kTaxiCornerPace_kt;  // a taxi whose records stop goes on no faster
 constexpr double kTaxiRunOn_s = 3.0;     // the run-on of a taxi whose records stop
 constexpr std::size_t kScatterLookAhead = 6;                    // samples: 12 s at the service's cadence
 

@@ -36,7 +36,6 @@ constexpr double kGapCornerFarthest_m = 1000.0;
 constexpr double kGapCornerRoll_kt = 40.0;
 constexpr double kGapCornerRollGaining_kt = 30.0;
 constexpr double kGapCornerGainSeen_kt = 5.0;
-constexpr double kGapCornerTurnPace_kt = 15.0;  // an airliner's pace round a taxiway's corner
 constexpr double kGapCornerTaxiAtLeast_kt = 8.0;  // a record all but standing: timed at a taxi's pace
 // The way through the corner is at most this much longer than the records' pace covers in the
 // gap: farther, the taxi turned at other corners in between (off its landing roll on 238, back
@@ -132,7 +131,7 @@ bool lf_cornerFromHere(SimAircraft& aircraft, std::int32_t tick) {
     const double ahead_rad = core::gf_angleDifference(core::gf_initialBearing(here, corner->at), aircraft.heading_rad);
     if (toCorner_m < kGapCornerNearest_m || std::fabs(ahead_rad) > kGapCornerJoiningCourse_rad) return false;
     const double pace_kt = lf_gapPace_kt(last, record);
-    const double turn_kt = std::min(pace_kt, kGapCornerTurnPace_kt);
+    const double turn_kt = std::min(pace_kt, kTaxiCornerPace_kt);
     const std::int32_t cornerDue = tick + lf_ticksFor(toCorner_m / core::kMetresPerNm, turn_kt);
     const std::int32_t recordDue = cornerDue + lf_ticksFor(corner->back_m / core::kMetresPerNm, pace_kt);
     TrackSample sample = lf_cornerSample(last, record, *corner, turn_kt);
@@ -156,7 +155,7 @@ bool lf_cornerAhead(std::deque<TrackSample>& samples, std::size_t index) {
     const std::optional<GapCorner> corner = lf_gapCornerOf(last, record, last.position());
     if (!corner || corner->along_m < kGapCornerBeyondRecord_m) return false;
     const double pace_kt = lf_gapPace_kt(last, record);
-    TrackSample sample = lf_cornerSample(last, record, *corner, std::min(pace_kt, kGapCornerTurnPace_kt));
+    TrackSample sample = lf_cornerSample(last, record, *corner, std::min(pace_kt, kTaxiCornerPace_kt));
     const double share = corner->along_m / (corner->along_m + corner->back_m);
     sample.dueTick = last.dueTick + std::max<std::int32_t>(
                                         1, static_cast<std::int32_t>(std::lround(share * (record.dueTick - last.dueTick))));
