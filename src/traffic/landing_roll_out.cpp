@@ -2,6 +2,7 @@
 // rate they slowed at down to the pace an airliner takes its exit at, and on along the runway
 // at that pace toward its exit, rather than stopping on the runway.
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <optional>
 
@@ -21,6 +22,7 @@ constexpr double kRollOutFastestRate_ktps = 5.0;  // an airliner's brakes, hard
 constexpr double kRollOutUnseenRate_ktps = 2.0;   // an autobrake's; no records told their rate
 constexpr double kRollOutRateSpan_s = 6.0;        // records spanning less tell their noise
 constexpr double kRunOnToTurnOff_m = 100.0;       // nearer, the turn-off is one curve from here
+constexpr double kAlongTheRunway_rad = 8.0 * core::kRadiansPerDegree;  // a record's track this near: on along it
 
 // The rate the queued records of the landing roll slow at, first to last of those on the runway
 // with no records cut between them.
@@ -86,6 +88,22 @@ bool lf_rollsOutToASlowRecordAcrossACut(const SimAircraft& aircraft) {
     const TrackSample& next = samples[1];
     return !next.airborne && !next.stationary && next.recordTime_s - samples[0].recordTime_s > kCutRecordsGap_s &&
            next.groundSpeed_kt < aircraft.motion.pace_nm * kTicksPerHour;
+}
+
+// A landing roll passes a record of its roll (30 kt or more, on along the runway) on the runway's
+// line: no taxi's corner there toward the record after it, which the roll leaves the runway for
+// where that record's way meets it (lf_turnOffAcrossCutRecords). Cornered as a taxi, an arrival
+// first seen on its roll (its records 6 s apart, then an outage; the record after it on a
+// taxiway 94 m right of the runway 480 m on) curved 11° off the runway at 89 kt and rolled on
+// 8 m beside its line.
+bool lf_passesARollRecordOnTheRunway(const SimAircraft& aircraft) {
+    const MotionState& motion = aircraft.motion;
+    const auto& samples = aircraft.samples;
+    if (!motion.landingRoll || !motion.runwayPoint || samples.size() < 2) return false;
+    const TrackSample& record = samples[1];
+    return !record.airborne && !record.stationary && record.groundSpeed_kt >= kRollOutFrom_kt &&
+           std::fabs(core::gf_angleDifference(record.track_deg * core::kRadiansPerDegree, motion.runwayHeading_rad)) <=
+               kAlongTheRunway_rad;
 }
 
 }  // namespace traffic

@@ -248,7 +248,13 @@ namespace {
 // An arrival first seen on its landing roll (its first records fast on the ground, and slowing)
 // rolls out as one that touched down: along the runway at the feed's speed, braking as an
 // airliner does. Taken for a taxi, one created from the service's trail of records 6 s apart ran
-// each record's leg at one speed and braked from 85 to 58 kt within a second.
+// each record's leg at one speed and braked from 85 to 58 kt within a second. It has landed, as
+// one that touched down: once slowed to a taxi it taxis no faster (not counted landed, the demo's
+// KLM1366, its records back after an outage 390 m off on a taxiway, slowed to 20 kt at the
+// runway's end and then taxied to them at 64 kt). Its runway is the line it is seen rolling
+// along, refined once three of its roll's records are queued (with two queued, then the outage,
+// the same KLM1366 had no runway to roll out along and was led straight at its record 94 m right
+// of it 480 m on, 11° off the runway at 78 kt).
 void lf_rollOutIfFirstSeenRolling(SimAircraft& aircraft) {
     const auto& samples = aircraft.samples;
     if (samples.size() < 2) return;
@@ -257,7 +263,10 @@ void lf_rollOutIfFirstSeenRolling(SimAircraft& aircraft) {
     if (first.airborne || next.airborne || first.stationary || next.stationary) return;
     if (first.groundSpeed_kt < kTakeOffRollSpeed_kt || next.groundSpeed_kt >= first.groundSpeed_kt) return;
     aircraft.motion.landingRoll = true;
+    aircraft.motion.landed = true;
     aircraft.motion.touchdownHeading_rad = aircraft.heading_rad;
+    aircraft.motion.runwayPoint = aircraft.position();
+    aircraft.motion.runwayHeading_rad = aircraft.heading_rad;
 }
 
 }  // namespace

@@ -28,9 +28,12 @@ std::optional<double> lf_landedPaceCap_kt(const SimAircraft& aircraft) {
     return std::max(kTaxiTop_kt, motion.slowestSinceLanding_kt);
 }
 
+// A landing roll has no pace before its first leg (one first seen on its roll, just created):
+// taken for a stop, it held the roll to 30 kt from 122 kt, braking at 7 kt/s.
 void lf_noteSlowestSinceLanding(SimAircraft& aircraft) {
     MotionState& motion = aircraft.motion;
-    if (!motion.landed || motion.takeOffRoll || !aircraft.onGround) return;
+    if (!motion.landed || motion.takeOffRoll || !aircraft.onGround || (motion.landingRoll && motion.pace_nm <= 0.0))
+        return;
     motion.slowestSinceLanding_kt = std::min(motion.slowestSinceLanding_kt, motion.pace_nm * kTicksPerHour);
 }
 

@@ -354,7 +354,7 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
     if (aircraft.phase != PhaseToStand && lf_alignWithHeading(aircraft, tick)) return;
     if (samples.size() < 3 || samples[1].stationary) return;
     if (lf_isFeedJump(samples[1], samples[2])) return;  // no corner: the aircraft is created again there
-    if (lf_turnWaitsForTheGapsRecord(aircraft)) return;
+    if (lf_turnWaitsForTheGapsRecord(aircraft) || lf_passesARollRecordOnTheRunway(aircraft)) return;
     const core::Position here = aircraft.position();
     const core::Position corner = samples[1].position();
     const core::Position after = samples[2].position();

@@ -180,6 +180,8 @@ bool lf_runsOnToItsTurnOff(const SimAircraft& aircraft, double toTurnOff_nm);
 // roll's record: the leg to that record is the roll's, braking evenly to its speed (see
 // landing_roll_out.cpp).
 bool lf_rollsOutToASlowRecordAcrossACut(const SimAircraft& aircraft);
+// A landing roll passes a record of its roll on along the runway: no taxi's corner at it.
+bool lf_passesARollRecordOnTheRunway(const SimAircraft& aircraft);
 
 // A jump of the feed on the ground: the second sample lies farther from the first than a taxi
 // goes in the time between their records.

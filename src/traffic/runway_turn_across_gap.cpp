@@ -75,6 +75,15 @@ double lf_curveAlongTheRunway_m(double turn_rad, double toTheRollStart_m) {
     return std::min(lf_taxiCornerLead_m(turn_rad), toTheRollStart_m);
 }
 
+// An arrival off its landing roll whose records taxi on both sides of the gap, not gaining (a
+// fast taxi's 27 kt, back at 30 kt on a taxiway heading back beside the runway): no runway to
+// turn onto, the turn toward the record is a taxi's (lf_turnTowardTheRecordAcrossAGap). Taken
+// for a roll's runway, the demo's KLM1366 was led to a corner 39 m past its record along their
+// way, ran out 27 m beyond it and swung back 25 m off its records' way.
+bool lf_arrivalTaxisAcrossTheGap(const SimAircraft& aircraft, const TrackSample& last, const TrackSample& record) {
+    return aircraft.motion.landed && lf_recordsTaxiAcrossTheGap(last, record) && !lf_departureRollsAfterTheGap(last, record);
+}
+
 }  // namespace
 
 bool lf_turnWaitsForTheGapsRecord(const SimAircraft& aircraft) {
@@ -102,7 +111,7 @@ bool lf_taxiOntoTheRunwayAcrossCutRecords(SimAircraft& aircraft, std::int32_t ti
     if (samples.size() < 2 || samples[1].stationary) return false;
     const TrackSample& from = samples[0];
     const TrackSample& record = samples[1];
-    if (!lf_rollsAfterTheGap(from, record)) return false;
+    if (!lf_rollsAfterTheGap(from, record) || lf_arrivalTaxisAcrossTheGap(aircraft, from, record)) return false;
     const core::Position here = aircraft.position();
     const double track = record.track_deg * core::kRadiansPerDegree;
     const double turn = std::fabs(core::gf_angleDifference(aircraft.heading_rad, track));

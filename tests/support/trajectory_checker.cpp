@@ -44,6 +44,32 @@ std::optional<double> distanceToCornerWay_m(double px, double py, double ax, dou
     return std::min(distanceToSegment_m(px, py, ax, ay, cx, cy), distanceToSegment_m(px, py, cx, cy, bx, by));
 }
 
+// A landing roll cut on the ground (its record 40 kt or more, the next one slower) rolls out
+// along the runway before it turns off toward the next record: as far as the gentlest braking
+// takes it down to an exit's pace, and it may turn off anywhere on the way. The aircraft is
+// then within the triangle of the record, that roll-out's end and the next record. Off its roll
+// at 78 kt and back 54 s later on a taxiway 350 m beside the runway and 164 m on, an arrival
+// that rolled out 400 m at its records' braking and turned back lay 170 m off the corner abeam
+// the record; kept near the straight line, it left the runway at 84 kt.
+constexpr double kRollOutFrom_kt = 40.0;
+constexpr double kRollOutExit_kt = 20.0;
+constexpr double kRollOutGentlest_ktps = 1.5;
+
+std::optional<double> distanceToRollOut_m(double px, double py, double ax, double ay, double aCourse_rad, double bx,
+                                          double by, const ReportedPoint& a, const ReportedPoint& b) {
+    if (a.groundSpeed_kt < kRollOutFrom_kt || b.groundSpeed_kt >= a.groundSpeed_kt) return std::nullopt;
+    const double from_mps = a.groundSpeed_kt * kMetresPerKt_s;
+    const double exit_mps = kRollOutExit_kt * kMetresPerKt_s;
+    const double rollOut_m = (from_mps * from_mps - exit_mps * exit_mps) / (2.0 * kRollOutGentlest_ktps * kMetresPerKt_s);
+    const double cx = ax + rollOut_m * std::sin(aCourse_rad), cy = ay + rollOut_m * std::cos(aCourse_rad);
+    // Inside the triangle: on one side of all three edges.
+    const auto side = [&](double x0, double y0, double x1, double y1) { return (x1 - x0) * (py - y0) - (y1 - y0) * (px - x0); };
+    const double s1 = side(ax, ay, cx, cy), s2 = side(cx, cy, bx, by), s3 = side(bx, by, ax, ay);
+    if ((s1 >= 0.0 && s2 >= 0.0 && s3 >= 0.0) || (s1 <= 0.0 && s2 <= 0.0 && s3 <= 0.0)) return 0.0;
+    return std::min({distanceToSegment_m(px, py, ax, ay, cx, cy), distanceToSegment_m(px, py, cx, cy, bx, by),
+                     distanceToSegment_m(px, py, bx, by, ax, ay)});
+}
+
 // The distance from the point (px, py in the flat metres of its latitude) to the records' leg
 // from record i to the next (the last record alone for the last), with the corner way across a
 // cut on the ground.
@@ -63,6 +89,7 @@ double distanceToLeg_m(double px, double py, const Flat& flat, const std::vector
     const double into = course_rad(i > 0 ? i - 1 : i, i, a.track_deg);
     const double outOf = course_rad(i + 1, i + 2, b.track_deg);
     if (const auto corner_m = distanceToCornerWay_m(px, py, ax, ay, into, bx, by, outOf)) best = std::min(best, *corner_m);
+    if (const auto rollOut_m = distanceToRollOut_m(px, py, ax, ay, into, bx, by, a, b)) best = std::min(best, *rollOut_m);
     return best;
 }
 

@@ -27,7 +27,10 @@
 //              aircraft for a moment: it is not removed at once); across ground records cut by an
 //              outage (further apart than 5 s of their speed) it may also go on along the first
 //              one's way and turn off toward the next one where its way out meets it, or abeam
-//              it (the ways the records' positions went, else their tracks). Where the ground
+//              it (the ways the records' positions went, else their tracks); from a landing
+//              roll's record (40 kt or more, the next one slower) it may roll out along that way
+//              as far as braking at 1.5 kt/s takes it down to 20 kt and turn off anywhere on it
+//              (the triangle of the record, that end and the next record). Where the ground
 //              records reverse on the spot (the way on turns more than 120° from the way in), the
 //              turn round: within 50 m of that record, where a loop of an airliner's 15-20 m
 //              turning radius reaches (2.7 radii beyond where it begins to turn), no airliner

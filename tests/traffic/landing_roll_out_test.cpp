@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ constexpr double kOutage_s = 30.0;
 constexpr double kOffTheRunway_deg = 5.0;   // its nose off the runway's direction: turning off
 constexpr double kCrawl_kt = 10.0;          // slower on the runway: held up on it
 constexpr double kStanding_kt = 2.0;
+constexpr double kTaxisOffAt_kt = 30.0;    // faster, an airliner keeps to the runway's line
 
 struct RollOutMeasures {
     double crawlOnRunway_s = 0.0;     // below a crawl on the runway, from the touchdown until it turns off
@@ -207,6 +209,117 @@ TEST_F(LandingRollOutage, TheDemosArrivalRunsOnToItsExitAndCatchesUp) {
     EXPECT_LE(m.crawlOnRunway_s, 2.0);  // its turn off at 8 kt
     EXPECT_LE(m.behind_m, 60.0);
 }
+
+// The demo's KLM1366 (an E190, here a B738) as the service served it in a replay: it touches
+// down at 122 kt and brakes at 3.7 kt/s, its records 6 s apart; an outage cuts them at 78 kt on
+// the runway; they come back 54 s later taxiing at 30 kt on 38.6°, 390 m away on a taxiway 350 m
+// right of the runway's line, heading back up beside it. In other replays it was first seen on
+// its roll (the service's first answer), or a record of its exit, 94 m right of the runway 480 m
+// on at 30 kt, came between. An airliner rolls out along the runway, leaves it only at a taxi's
+// speed and never taxis faster again.
+struct ServedKlm1366 {
+    const char* name;
+    double firstSeen_s;     // its records from this one on
+    bool recordBeforeTheCut;  // one more of its roll, at 71 kt, 2 s after the 78 kt one
+    bool recordOnItsExit;
+};
+
+void PrintTo(const ServedKlm1366& c, std::ostream* os) { *os << c.name; }
+
+constexpr ServedRecord kKlm1366[] = {
+    {-24.0, 52.3157109, 4.8079215, 430, 150.00, 238.00, -800, true},
+    {-18.0, 52.3135029, 4.8021429, 350, 150.00, 238.00, -800, true},
+    {-12.0, 52.3112949, 4.7963643, 270, 150.00, 238.00, -800, true},
+    {-6.0, 52.3090869, 4.7905857, 190, 150.00, 238.00, -800, true},
+    {0.0, 52.3068789, 4.7848071, 110, 150.00, 238.00, -800, true},
+    {6.0, 52.3046709, 4.7790285, 30, 150.00, 238.00, -800, true},
+    {12.0, 52.3025877, 4.7735765, 0, 122.19, 238.00, 0, false},
+    {18.0, 52.3009509, 4.7692928, 0, 100.19, 238.00, 0, false},
+    {24.0, 52.2996380, 4.7658567, 0, 78.19, 238.00, 0, false},
+};
+constexpr ServedRecord kKlm1366BeforeTheCut{26.0, 52.2992715, 4.7648975, 0, 70.84, 238.00, 0, false};
+constexpr ServedRecord kKlm1366OnItsExit{48.0, 52.2980704, 4.7591534, 0, 30.00, 327.99, 0, false};
+constexpr ServedRecord kKlm1366Back{78.1, 52.3015418, 4.7610968, 0, 30.00, 38.62, 0, false};
+constexpr double kKlm1366StepNorth_deg = 0.0002172, kKlm1366StepEast_deg = 0.0002838;  // 2 s at 30 kt on 38.62°
+
+std::vector<feed::LiveTrafficRecord> lf_klm1366OnTheTestField(const ServedKlm1366& c) {
+    constexpr double kLat0 = 52.2996380, kLon0 = 4.7658567;  // its 78 kt record: the field's centre
+    const double eastScale = std::cos(kLat0 * core::kRadiansPerDegree) / std::cos(kFieldLat * core::kRadiansPerDegree);
+    std::vector<ServedRecord> served;
+    for (const ServedRecord& r : kKlm1366)
+        if (r.time_s >= c.firstSeen_s) served.push_back(r);
+    if (c.recordBeforeTheCut) served.push_back(kKlm1366BeforeTheCut);
+    if (c.recordOnItsExit) served.push_back(kKlm1366OnItsExit);
+    for (int i = 0; i <= 20; ++i) {
+        ServedRecord r = kKlm1366Back;
+        r.time_s += 2.0 * i;
+        r.lat_deg += kKlm1366StepNorth_deg * i;
+        r.lon_deg += kKlm1366StepEast_deg * i;
+        served.push_back(r);
+    }
+    std::vector<feed::LiveTrafficRecord> records;
+    for (const ServedRecord& r : served) {
+        records.push_back(gf_record({.hexId = 0x484a13, .callsign = "KLM1366", .model = "B738", .time_s = 1.7e9 + 100.0 + r.time_s,
+                                     .lat_deg = kFieldLat + r.lat_deg - kLat0,
+                                     .lon_deg = kFieldLon + (r.lon_deg - kLon0) * eastScale,
+                                     .alt_ft = r.airborne ? kFieldElevation_ft + r.height_ft : 0.0, .speed_kt = r.speed_kt,
+                                     .track_deg = r.track_deg, .airborne = r.airborne, .origin = "EGLL",
+                                     .destination = "EDXX"}));
+        records.back().verticalRate_fpm = r.verticalRate_fpm;
+    }
+    return records;
+}
+
+class LandingRollBackOnATaxiway : public LandingRollOutage, public ::testing::WithParamInterface<ServedKlm1366> {};
+
+// Before: led straight at its record 94 m right of the runway it swerved 11° off the runway at
+// 78 kt; first seen on its roll it taxied to its records at 64 kt, and, its roll's last leg timed
+// from where it stood to a record 650 m off, ran at 550 kt and was put back 300 m in a frame.
+TEST_P(LandingRollBackOnATaxiway, RollsOutAlongTheRunwayAndLeavesItAtATaxisSpeed) {
+    handEvery_s = 2.0;
+    runTracks({lf_klm1366OnTheTestField(GetParam())}, 170);
+    takeAllOut();
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1U) << "removed and created again";
+    const auto& p = histories.front().points;
+    // The runway's line: through its 78 kt record (the field's centre) on 238°. Until it first
+    // slows to a taxi's speed it rolls along that line; after, it never gains above that speed.
+    const double runway_rad = 238.0 * core::kRadiansPerDegree;
+    const double cosLat = std::cos(kFieldLat * core::kRadiansPerDegree);
+    double widest_m = 0.0, offTheNose_deg = 0.0, slowest_kt = 1e9, regained_kt = 0.0;
+    bool landed = false;
+    for (std::size_t i = 50; i < p.size(); i += 5) {
+        const double kt = speedAt_kt(p, i);
+        landed = landed || (p[i].alt_ft < kFieldElevation_ft + 15.0 && kt > 60.0);
+        if (!landed) continue;
+        slowest_kt = std::min(slowest_kt, kt);
+        if (slowest_kt <= kTaxisOffAt_kt) {
+            regained_kt = std::max(regained_kt, kt - kTaxisOffAt_kt);
+            continue;
+        }
+        const double east_m = (p[i].lon_deg - kFieldLon) * 60.0 * core::kMetresPerNm * cosLat;
+        const double north_m = (p[i].lat_deg - kFieldLat) * 60.0 * core::kMetresPerNm;
+        widest_m = std::max(widest_m, std::fabs(north_m * std::sin(runway_rad) - east_m * std::cos(runway_rad)));
+        offTheNose_deg = std::max(offTheNose_deg, std::fabs(std::remainder(p[i].heading_rad - runway_rad, core::kTwoPi)) /
+                                                      core::kRadiansPerDegree);
+    }
+    EXPECT_TRUE(landed);
+    EXPECT_LE(widest_m, 3.0) << "left the runway's line faster than a taxi";
+    EXPECT_LE(offTheNose_deg, 3.0) << "turned off the runway faster than a taxi";
+    EXPECT_LE(regained_kt, 2.0) << "taxied faster than a taxi after its landing roll";
+    EXPECT_EQ(summary(checker.check(histories)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outages, LandingRollBackOnATaxiway,
+    ::testing::Values(ServedKlm1366{"FromItsApproach", -24.0, false, false},
+                      ServedKlm1366{"FromItsApproachARecordOnItsExit", -24.0, false, true},
+                      ServedKlm1366{"FromItsApproachARecordMoreOfItsRoll", -24.0, true, false},
+                      ServedKlm1366{"FirstSeenOnItsRoll", 12.0, false, false},
+                      ServedKlm1366{"FirstSeenOnItsRollARecordOnItsExit", 12.0, false, true},
+                      ServedKlm1366{"FirstSeenOnItsRollARecordMoreOfItsRoll", 12.0, true, false},
+                      ServedKlm1366{"FirstSeenLateOnItsRollARecordOnItsExit", 18.0, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace traffictest

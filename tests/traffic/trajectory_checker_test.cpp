@@ -558,6 +558,36 @@ TEST(TrajectoryTrack, AcrossACutWhoseRecordLiesBehindTheWingTheTrackAllowsALoopW
     }
 }
 
+// An outage of the service cut a landing roll's records at 78 kt on the runway heading east; the
+// first record after it lies on a taxiway some 370 m to the right, heading back south-west. The
+// aircraft rolls out down the runway, braking, some 310 m, turns off right and taxis to the
+// record: it keeps to the track, though it rolled out 150 m past the corner abeam the record.
+// Rolling on 1.3 km at its landing speed, farther than any braking takes it, it strays.
+TEST(TrajectoryTrack, AcrossALandingRollsCutTheTrackAllowsItsRollOutDownTheRunway) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> rollOut;  // kt, s
+        bool passes;
+    };
+    for (const Case& c : {Case{"rolling out 310 m", {{70, 4}, {50, 4}, {30, 4}}, true},
+                          Case{"rolling on 1.3 km", {{78, 33}}, false}}) {
+        Flight f(kGround_ft, 90);
+        f.fly(78, 2);
+        const TrajectoryPoint start = f.history.points.front();
+        const TrajectoryPoint lastBeforeTheCut = f.history.points.back();
+        for (const auto& [speed_kt, seconds] : c.rollOut) f.fly(speed_kt, seconds);
+        f.fly(20, 120 / 14.7, 14.7).fly(20, 35);
+        const TrajectoryPoint firstAfterTheCut = f.history.points.back();
+        TrajectoryChecker checker_ = checker();
+        checker_.setReportedTrack("TST1", {{start.lat_deg, start.lon_deg, 81.0, false, -1, 90.0},
+                                           {lastBeforeTheCut.lat_deg, lastBeforeTheCut.lon_deg, 78.0, false, -1, 90.0},
+                                           {firstAfterTheCut.lat_deg, firstAfterTheCut.lon_deg, 20.0, false, -1, 210.0}});
+        std::vector<std::string> rules = rulesOf(checker_.check(f.history));
+        std::erase_if(rules, [](const std::string& rule) { return rule != "track"; });
+        EXPECT_EQ(rules.empty(), c.passes) << c.name;
+    }
+}
+
 // The catch-up jumps are counted apart from the broken rules, each with its ticks.
 TEST(TrajectoryCatchUp, JumpsThatTheirTicksAccountForAreReportedApart) {
     Flight f(5000, 90);
