@@ -581,10 +581,10 @@ INSTANTIATE_TEST_SUITE_P(
         // start due after the record back; the records after it, bunched a tick apart, were run to
         // at 330 kt, and once off the ground it gained 9 kt/s to 259 kt, 900 m ahead of its records.
         RecordsBackFarDownTheRunway{"RecordsStop8sBeforeTheCorner", -8.0, {}, 30.0, 1100.0, 130.0},
-        // At the corner at 5 kt, lined up: the run-on past its last record went on along its
-        // nose, east across the runway, 8 m past the corner.
-        RecordsBackFarDownTheRunway{"RecordsAtTheCornerAt5kt", -2.0, {{0.0, 0.0, 0.0, 5.0, 0.0}}, 38.0, 1418.6, 144.0,
-                                    "it runs on past its last record across the runway and rolls 25 m off its records' way"},
+        // At the corner at 5 kt, turned onto the runway: run on past that record along its nose,
+        // east across the runway, it stood 8 m past the corner, turned onto the runway from there
+        // and rolled 30 m beside its centre line, 25 m off its records' way.
+        RecordsBackFarDownTheRunway{"RecordsTurnAtTheCornerAt5kt", -2.0, {{0.0, 0.0, 0.0, 5.0, 0.0}}, 38.0, 1418.6, 144.0},
         // Mid-turn at 8 kt, 45° round: the run-on went on along its nose across the runway's line.
         RecordsBackFarDownTheRunway{"RecordsStopMidTurn", -2.0, {{0.0, 3.0, -3.0, 8.0, 45.0}}, 38.0, 1418.6, 144.0,
                                     "run on across the runway's line, it stands 2.7 s after its roll's records are back"},
