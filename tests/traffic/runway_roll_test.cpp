@@ -588,9 +588,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Mid-turn at 8 kt, 45° round: the run-on went on along its nose across the runway's line.
         RecordsBackFarDownTheRunway{"RecordsStopMidTurn", -2.0, {{0.0, 3.0, -3.0, 8.0, 45.0}}, 38.0, 1418.6, 144.0,
                                     "run on across the runway's line, it stands 2.7 s after its roll's records are back"},
-        // Back at 100 kt 0.8 km on before the aircraft reached its corner record.
-        RecordsBackFarDownTheRunway{"RecordsBackBeforeItReachesTheCorner", -2.0, {{0.0, 0.0, 0.0, 1.2, 0.0}}, 27.0, 800.0, 100.0,
-                                    "its roll holds 70 kt for 10 s, slowing by 3 kt, and gains again"}),
+        // Standing at the corner, lined up; back 27 s later at 100 kt 0.8 km on, before the aircraft
+        // got to the corner. The leg from the corner to that record ran as a taxi's at its even
+        // 57 kt; the vehicle driving it, gaining as an airliner does, came up with it at 71 kt and
+        // slowed to 67 kt for 10 s on its roll before it gained again.
+        RecordsBackFarDownTheRunway{"RecordsBackBeforeItReachesTheCorner", -2.0, {{0.0, 0.0, 0.0, 1.2, 0.0}}, 27.0, 800.0, 100.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
