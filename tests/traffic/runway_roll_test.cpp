@@ -585,6 +585,10 @@ INSTANTIATE_TEST_SUITE_P(
         // east across the runway, it stood 8 m past the corner, turned onto the runway from there
         // and rolled 30 m beside its centre line, 25 m off its records' way.
         RecordsBackFarDownTheRunway{"RecordsTurnAtTheCornerAt5kt", -2.0, {{0.0, 0.0, 0.0, 5.0, 0.0}}, 38.0, 1418.6, 144.0},
+        // At the corner at 15 kt, still on its taxiway's course across the runway.
+        RecordsBackFarDownTheRunway{"RecordsReachTheCornerAt15kt", 0.0, {}, 38.0, 1418.6, 144.0,
+                                    "run on 23 m across the runway past its last record, it turns onto the runway 43 m beside "
+                                    "its centre line and rolls 25 m off its records' way for 18 s"},
         // Mid-turn at 8 kt, 45° round: the run-on went on along its nose across the runway's line.
         RecordsBackFarDownTheRunway{"RecordsStopMidTurn", -2.0, {{0.0, 3.0, -3.0, 8.0, 45.0}}, 38.0, 1418.6, 144.0,
                                     "run on across the runway's line, it stands 2.7 s after its roll's records are back"},
