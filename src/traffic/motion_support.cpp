@@ -121,7 +121,7 @@ TrackSample lf_prolongedSample(SimAircraft& aircraft) {
             runOn_kts = rollOut->travel_kts;
         } else if (motion.landingRoll) {
             s.groundSpeed_kt = lf_rollOnInSilence_kt(s.groundSpeed_kt, seconds);
-        } else if (!lf_taxisOnInSilence(aircraft, s)) {
+        } else if (!lf_taxisOnInSilence(aircraft, s) || lf_silentWhereItsRecordsTurn(aircraft, s)) {
             s.groundSpeed_kt = 0.0;
             s.stationary = true;
             return s;

@@ -84,6 +84,18 @@ bool lf_arrivalTaxisAcrossTheGap(const SimAircraft& aircraft, const TrackSample&
     return aircraft.motion.landed && lf_recordsTaxiAcrossTheGap(last, record) && !lf_departureRollsAfterTheGap(last, record);
 }
 
+// The taxi on down the runway to where an airliner's roll would begin gets there only once the
+// record is due: the records rolled off in the gap as soon as they were on the runway, and the
+// aircraft, behind them whatever it does, sets off on its roll where it comes onto the runway's
+// line. Planned to taxi on at 15 kt for 240 m down the runway first, a departure whose records
+// stopped 62 m before the corner and came back 38 s later at 130 kt 1.1 km down the runway was
+// given a roll start due after that record (the motion's roll ran on past the record to it), the
+// records after it, bunched a tick apart, were run to at 330 kt, and once off the ground it
+// gained 9 kt/s, 259 kt and 900 m ahead of its records.
+bool lf_rollsFromTheLineBehindTheRecord(std::int32_t rollStartDue, const TrackSample& record) {
+    return rollStartDue >= record.dueTick;
+}
+
 }  // namespace
 
 bool lf_turnWaitsForTheGapsRecord(const SimAircraft& aircraft) {
@@ -122,9 +134,8 @@ bool lf_taxiOntoTheRunwayAcrossCutRecords(SimAircraft& aircraft, std::int32_t ti
     // it begins on the runway, past the turn onto it.
     const double taxi_kt = std::max(from.groundSpeed_kt, kGapTaxi_kt);
     const double rollFull_kts = (record.groundSpeed_kt * record.groundSpeed_kt - taxi_kt * taxi_kt) / (2.0 * kGapRollGain_ktps);
-    const double roll_m = std::min(rollFull_kts * core::kMetresPerNm / 3600.0, kGapRollStartShare * meet->back_m);
+    double roll_m = std::min(rollFull_kts * core::kMetresPerNm / 3600.0, kGapRollStartShare * meet->back_m);
     const core::Position joint = lf_ahead(here, aircraft.heading_rad, meet->ahead_m);
-    const core::Position start = lf_ahead(record.position(), track + core::kPi, roll_m);
     const double curveAlong_m = lf_curveAlongTheRunway_m(turn, meet->back_m - roll_m);
     const core::Position curveEnd = lf_ahead(joint, track, curveAlong_m);
     const core::GroundCurve curve = lf_curveThrough(here, joint, curveEnd);
@@ -133,8 +144,14 @@ bool lf_taxiOntoTheRunwayAcrossCutRecords(SimAircraft& aircraft, std::int32_t ti
     // a crawl of 4 kt from its first tick, and the vehicle driving it, carried on at 9 kt outside
     // the turn, swung its nose 30° past the runway's heading to meet it again.
     const std::int32_t curveDue = tick + lf_ticksFor(lf_curveLength_m(curve) / core::kMetresPerNm, taxi_kt);
-    const double straight_m = meet->back_m - roll_m - curveAlong_m;
-    const std::int32_t due = curveDue + (straight_m > 0.0 ? lf_ticksFor(straight_m / core::kMetresPerNm, taxi_kt) : 0);
+    double straight_m = meet->back_m - roll_m - curveAlong_m;
+    std::int32_t due = curveDue + (straight_m > 0.0 ? lf_ticksFor(straight_m / core::kMetresPerNm, taxi_kt) : 0);
+    if (lf_rollsFromTheLineBehindTheRecord(due, record)) {
+        roll_m = meet->back_m - curveAlong_m;
+        straight_m = 0.0;
+        due = curveDue;
+    }
+    const core::Position start = lf_ahead(record.position(), track + core::kPi, roll_m);
     // A departure's: its roll gains on the taxi (an arrival's cut landing roll does not).
     const bool departure = lf_departureRollsAfterTheGap(from, record);
     TrackSample rollStart = record;

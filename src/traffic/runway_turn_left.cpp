@@ -32,6 +32,16 @@ bool lf_recordsDrawTheRunway(const SimAircraft& aircraft) {
     return rolling >= kRollRecordsForLine;
 }
 
+// Taxiing across the record's way where its nose meets it (at its last record, the runway's
+// corner: the records turned onto the runway there), or past it, the aircraft has no turn onto
+// the runway left for the taxi's rule either, which takes only a way that its course meets
+// ahead: the roll's rule takes it on. Left to the taxi leg, a departure whose records stopped at
+// the corner at 1 kt, their roll back 27 s later at 100 kt 800 m down the runway before the
+// aircraft got to the corner, ran that leg at its even 57 kt from the corner, while the vehicle
+// driving it, gaining as an airliner does, came up with it at 71 kt and slowed to 67 kt for
+// 10 s on its take-off roll before it gained again.
+bool lf_taxiesOnTheRunwaysLine(double toTheLine_m) { return toTheLine_m <= kOnTheLine_m; }
+
 }  // namespace
 
 // Standing on the runway's centre line at its start when an outage of the service cut its
@@ -51,11 +61,11 @@ bool lf_recordsDrawTheRunway(const SimAircraft& aircraft) {
 bool lf_noTurnOntoTheRunwayLeft(const SimAircraft& aircraft, const TrackSample& record, double side_m) {
     const double off_rad = core::gf_angleDifference(aircraft.heading_rad, record.track_deg * core::kRadiansPerDegree);
     const bool alongTheRecordsWay = std::fabs(off_rad) <= kTaxiTurnsOntoTheRunway_rad;
-    if (aircraft.motion.pace_nm > 0.0) return alongTheRecordsWay && !lf_recordsDrawTheRunway(aircraft);
+    if (aircraft.motion.pace_nm > 0.0 && alongTheRecordsWay) return !lf_recordsDrawTheRunway(aircraft);
     if (alongTheRecordsWay) return true;
     // Along the nose to the record's way (the right of it falls by sin(heading - track) a metre).
     const double toTheLine_m = -side_m / std::sin(aircraft.heading_rad - record.track_deg * core::kRadiansPerDegree);
-    return toTheLine_m <= kOnTheLine_m;
+    return aircraft.motion.pace_nm > 0.0 ? lf_taxiesOnTheRunwaysLine(toTheLine_m) : toTheLine_m <= kOnTheLine_m;
 }
 
 }  // namespace traffic

@@ -1,7 +1,10 @@
 // A taxi coming up to the end of its queued records. The feed runs some 30 s ahead of the
 // aircraft, so a taxi whose queued records end within its braking reach has had no record for
 // some 20 s or more: its clearance is lost, and a pilot who has lost his slows promptly.
+#include <cmath>
 #include <optional>
+
+#include "core/geo.h"
 
 #include "traffic/motion_steps.h"
 
@@ -11,8 +14,30 @@ namespace {
 
 // Faster on the ground is a runway's roll, whose silence has rules of its own.
 constexpr double kTaxiBelow_kt = 40.0;
+// A last record turned this far off the way the taxi came to it is a corner: the records turn there.
+constexpr double kCornerTurn_rad = 45.0 * core::kRadiansPerDegree;
+
+// The way the taxi comes to its last queued record: the track of the record before it, or the
+// aircraft's heading when that record is the only one left.
+double lf_wayToTheLastRecord_rad(const SimAircraft& aircraft) {
+    const auto& samples = aircraft.samples;
+    return samples.size() >= 2 ? samples[samples.size() - 2].track_deg * core::kRadiansPerDegree : aircraft.heading_rad;
+}
 
 }  // namespace
+
+// Records that fall silent where they turn a corner (onto the runway, 90° round at 5 kt) leave
+// the taxi there: the way on past that record is no way it was going, neither along the nose nor
+// along the record's new track (the turn is the corner's, its radius the vehicle's). Run on along
+// its nose, a departure whose records turned onto a runway heading north at its corner at 5 kt,
+// then stopped for 36 s and came back rolling 1.4 km down it, ran on 8 m east across the runway's
+// centre line, turned onto the runway from there when its roll's records came back, and rolled
+// 30 m beside the centre line, 25 m off its records' way.
+bool lf_silentWhereItsRecordsTurn(const SimAircraft& aircraft, const TrackSample& last) {
+    if (last.stationary || aircraft.samples.empty()) return false;
+    const double turn = core::gf_angleDifference(lf_wayToTheLastRecord_rad(aircraft), last.track_deg * core::kRadiansPerDegree);
+    return std::fabs(turn) > kCornerTurn_rad;
+}
 
 // Where the silence has begun, the motion taxis on toward its run-on's end and is held there
 // (lf_runOnsRollOut_m). Before it, with the feed still to come, the end of the queue is where the
@@ -32,7 +57,7 @@ std::optional<double> lf_standsPastItsQueuedRecords_m(const SimAircraft& aircraf
     const TrackSample& last = aircraft.samples.back();
     if (last.airborne || last.groundSpeed_kt >= kTaxiBelow_kt || lf_silentOnADeparturesRoll(aircraft, last))
         return std::nullopt;
-    return lf_taxiRunOnPastItsRecord_m(last);
+    return lf_silentWhereItsRecordsTurn(aircraft, last) ? 0.0 : lf_taxiRunOnPastItsRecord_m(last);
 }
 
 }  // namespace traffic

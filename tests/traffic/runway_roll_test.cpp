@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <ostream>
@@ -472,6 +473,131 @@ INSTANTIATE_TEST_SUITE_P(Outages, RollCutByAnOutageTest,
                                            RollCutByAnOutage{"LinedUpBackRollingHalfWay", 0.5, -kDepartureRollFrom_s, nullptr,
                                                              30.0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+
+// A departure whose records stop as it taxis east at 15 kt toward a runway heading north, at its
+// corner or before it (an outage of the service), and come back rolling far down the runway,
+// gaining 3.75 kt/s to 150 kt, then climbing away at 2,500 ft/min from 160 kt. Seconds from the
+// corner's record (the taxi's records run up to `taxiUntil_s`), metres north (down the runway) and
+// east of the corner.
+struct RecordsBackFarDownTheRunway {
+    const char* name;
+    double taxiUntil_s;
+    std::vector<std::array<double, 5>> atTheCorner;  // seconds, north, east, kt, track°
+    double back_s, backNorth_m, back_kt;
+    const char* openFault = nullptr;
+};
+
+void PrintTo(const RecordsBackFarDownTheRunway& c, std::ostream* os) { *os << c.name; }
+
+std::vector<feed::LiveTrafficRecord> lf_recordsBackFarDownTheRunway(const RecordsBackFarDownTheRunway& c) {
+    const std::uint32_t hex = 0x4A1030;
+    const std::string cs = "KLM630";
+    const double cosLat = std::cos(kFieldLat * core::kRadiansPerDegree);
+    std::vector<feed::LiveTrafficRecord> records;
+    const auto add = [&](double t_s, double north_m, double east_m, double speed_kt, double track_deg, double height_ft = 0.0) {
+        feed::LiveTrafficRecord r = lf_runwayRecord(hex, cs, 60.0 + t_s, north_m, speed_kt, height_ft, height_ft > 0.0 ? 2500.0 : 0.0);
+        r.lon_deg += east_m / (kRollMetresPerDegLat * cosLat);
+        r.track_deg = track_deg;
+        records.push_back(r);
+    };
+    for (double t = -60.0; t <= c.taxiUntil_s + 1e-6; t += 2.0) add(t, 0.0, t * 15.0 * core::kMetresPerNm / 3600.0, 15.0, 90.0);
+    for (const auto& [t_s, north_m, east_m, speed_kt, track_deg] : c.atTheCorner) add(t_s, north_m, east_m, speed_kt, track_deg);
+    double t = c.back_s, north_m = c.backNorth_m, speed_kt = c.back_kt, height_ft = 0.0;
+    add(t, north_m, 0.0, speed_kt, 0.0);
+    while (t < c.back_s + 60.0) {
+        const double next_kt = height_ft > 0.0 ? speed_kt + 1.0 : speed_kt + 7.5;
+        north_m += (speed_kt + next_kt) * core::kMetresPerNm / 3600.0;
+        t += 2.0;
+        speed_kt = height_ft == 0.0 && next_kt >= 150.0 ? 160.0 : next_kt;
+        if (speed_kt >= 160.0) height_ft += 2500.0 / 30.0;
+        add(t, north_m, 0.0, speed_kt, 0.0, std::max(height_ft > 0.0 ? 50.0 : 0.0, height_ft));
+    }
+    return records;
+}
+
+class RecordsBackFarDownTheRunwayTest : public RunwayRoll, public ::testing::WithParamInterface<RecordsBackFarDownTheRunway> {};
+
+// What a pilot holding short sees once its roll's records are back: the aircraft sets off at once
+// (within 2 s of their coming), rolls gaining as an airliner does and never slows once at 40 kt,
+// lifts off at an airliner's speed, and climbs away behind its records (it cannot be where
+// records that jumped 1.1-1.4 km on put it), never ahead of them; one object that never jumps,
+// and every rule of the checker kept.
+TEST_P(RecordsBackFarDownTheRunwayTest, SetsOffAtOnceAndRollsAndClimbsAwayAsAnAirlinerBehindThem) {
+    const RecordsBackFarDownTheRunway& c = GetParam();
+    if (c.openFault != nullptr) GTEST_SKIP() << "open fault: " << c.openFault;
+    const std::vector<feed::LiveTrafficRecord> records = lf_recordsBackFarDownTheRunway(c);
+    runTracks({records}, 170);
+    takeAllOut();
+    const auto histories = testsupport::gf_objectHistories(*link.sim);
+    ASSERT_EQ(histories.size(), 1u) << "removed and created again";
+    const auto& points = histories[0].points;
+    EXPECT_LE(lf_longestFrame_m(points), 5.0) << "jumped within a frame";
+    // The harness's clock is the records' time less the first record's; batches every 2 s.
+    const double handedBack_s = std::ceil((60.0 + c.back_s) / 2.0 - 1e-9) * 2.0;
+    const auto at = [&](double t_s) {
+        const auto p = std::lower_bound(points.begin(), points.end(), t_s,
+                                        [](const testsupport::TrajectoryPoint& q, double t) { return q.time_us * 1e-6 < t; });
+        return p == points.end() ? points.back() : *p;
+    };
+    const auto metres = [](const testsupport::TrajectoryPoint& a, const testsupport::TrajectoryPoint& b) {
+        return core::gf_distanceNm({a.lat_deg, a.lon_deg}, {b.lat_deg, b.lon_deg}) * core::kMetresPerNm;
+    };
+    const testsupport::TrajectoryPoint stood = at(handedBack_s);
+    EXPECT_GT(metres(stood, at(handedBack_s + 2.0)), 1.0) << "stood still after its roll's records were back";
+    // Each second from then on, up to the lift-off: no slower than the fastest before once at 40 kt.
+    double worstFall_kt = 0.0;
+    double fastest_kt = 0.0;
+    std::optional<double> liftOff_kt;
+    for (double t_s = handedBack_s + 1.0; t_s < points.back().time_us * 1e-6 && !liftOff_kt; t_s += 1.0) {
+        const double speed_kt = metres(at(t_s - 1.0), at(t_s)) / core::kMetresPerNm * 3600.0;
+        if (!checker.onGround(histories[0], at(t_s))) liftOff_kt = speed_kt;
+        else if (fastest_kt >= 40.0) worstFall_kt = std::max(worstFall_kt, fastest_kt - speed_kt);
+        fastest_kt = std::max(fastest_kt, speed_kt);
+    }
+    EXPECT_LE(worstFall_kt, 0.5) << "slowed on its take-off roll";
+    ASSERT_TRUE(liftOff_kt.has_value()) << "never lifted off";
+    EXPECT_GE(*liftOff_kt, 120.0) << "lifted off below an airliner's speed";
+    // Where each airborne record is due (its time and the feed's delay), the aircraft is not ahead of it.
+    double farthestAhead_m = 0.0;
+    for (const feed::LiveTrafficRecord& r : records) {
+        const double due_s = r.recordTime_s - records.front().recordTime_s + kFeedDelay_s;
+        if (!r.airborne || due_s > points.back().time_us * 1e-6) continue;
+        farthestAhead_m = std::max(farthestAhead_m, (at(due_s).lat_deg - r.lat_deg) * kRollMetresPerDegLat);
+    }
+    EXPECT_LE(farthestAhead_m, 0.0) << "ahead of its records in the air";
+    EXPECT_EQ(summary(violations()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outages, RecordsBackFarDownTheRunwayTest,
+    ::testing::Values(
+        // Standing at the corner, lined up; back 38 s later at 144 kt 1.4 km down the runway.
+        RecordsBackFarDownTheRunway{"RecordsStandAtTheCorner", -2.0, {{0.0, 0.0, 0.0, 1.2, 0.0}}, 38.0, 1418.6, 144.0},
+        // Still taxiing 4 s (31 m) before the corner; back 38 s later at 144 kt 1.4 km on.
+        RecordsBackFarDownTheRunway{"RecordsStop4sBeforeTheCorner", -4.0, {}, 34.0, 1418.6, 144.0},
+        // Still taxiing 8 s (62 m) before the corner; back 38 s later at 130 kt 1.1 km on. Planned to
+        // taxi on at 15 kt for 240 m down the runway before its roll, the aircraft was given a roll
+        // start due after the record back; the records after it, bunched a tick apart, were run to
+        // at 330 kt, and once off the ground it gained 9 kt/s to 259 kt, 900 m ahead of its records.
+        RecordsBackFarDownTheRunway{"RecordsStop8sBeforeTheCorner", -8.0, {}, 30.0, 1100.0, 130.0},
+        // At the corner at 5 kt, turned onto the runway: run on past that record along its nose,
+        // east across the runway, it stood 8 m past the corner, turned onto the runway from there
+        // and rolled 30 m beside its centre line, 25 m off its records' way.
+        RecordsBackFarDownTheRunway{"RecordsTurnAtTheCornerAt5kt", -2.0, {{0.0, 0.0, 0.0, 5.0, 0.0}}, 38.0, 1418.6, 144.0},
+        // At the corner at 15 kt, still on its taxiway's course across the runway.
+        RecordsBackFarDownTheRunway{"RecordsReachTheCornerAt15kt", 0.0, {}, 38.0, 1418.6, 144.0,
+                                    "run on 23 m across the runway past its last record, it turns onto the runway 43 m beside "
+                                    "its centre line and rolls 25 m off its records' way for 18 s"},
+        // Mid-turn at 8 kt, 45° round: the run-on went on along its nose across the runway's line.
+        RecordsBackFarDownTheRunway{"RecordsStopMidTurn", -2.0, {{0.0, 3.0, -3.0, 8.0, 45.0}}, 38.0, 1418.6, 144.0,
+                                    "run on across the runway's line, it stands 2.7 s after its roll's records are back"},
+        // Standing at the corner, lined up; back 27 s later at 100 kt 0.8 km on, before the aircraft
+        // got to the corner. The leg from the corner to that record ran as a taxi's at its even
+        // 57 kt; the vehicle driving it, gaining as an airliner does, came up with it at 71 kt and
+        // slowed to 67 kt for 10 s on its roll before it gained again.
+        RecordsBackFarDownTheRunway{"RecordsBackBeforeItReachesTheCorner", -2.0, {{0.0, 0.0, 0.0, 1.2, 0.0}}, 27.0, 800.0, 100.0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace traffictest
