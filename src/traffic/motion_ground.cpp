@@ -340,7 +340,7 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
     if (aircraft.phase == PhaseTaxi && !aircraft.motion.landingRoll && !aircraft.motion.takeOffRoll &&
         lf_turnTowardTheRecordAcrossAGap(aircraft, tick))
         return;
-    if (aircraft.phase == PhaseTaxi && !aircraft.motion.takeOffRoll && !aircraft.motion.landingRoll &&
+    if (aircraft.phase == PhaseTaxi && lf_taxiesToItsRunway(aircraft) && !aircraft.motion.landingRoll &&
         lf_taxiOntoTheRunwayAcrossCutRecords(aircraft, tick))
         return;
     if (aircraft.phase == PhaseTaxi && !aircraft.motion.landingRoll && lf_turnOntoTheRunwayAtTheCorner(aircraft, tick)) return;

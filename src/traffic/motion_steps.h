@@ -54,6 +54,14 @@ bool lf_taxiOntoTheRunwayAcrossCutRecords(SimAircraft& aircraft, std::int32_t ti
 // the record and cut across the grass on 245°, 25.1 m inside the corner, joining the runway only
 // at its roll's record 380 m on.
 bool lf_turnWaitsForTheGapsRecord(const SimAircraft& aircraft);
+// Not on its take-off roll yet, or flagged for it while it still taxis toward the runway: the
+// roll's records, queued 30 s ahead, flag the roll as they come, and with an outage of the
+// service shorter than that they came while the taxi's records before the gap were still ahead.
+// The taxi's turn onto the runway across the gap is then still its to plan: rounded toward the
+// roll's record instead, the demo's KLM1901 (its records stopped 46 m before the runway's corner
+// and came back 22 s later at 63 kt 274 m down the runway) left its taxiway 42 m before its last
+// record and rolled up beside the runway on the grass, 25 m off its records' way.
+bool lf_taxiesToItsRunway(const SimAircraft& aircraft);
 // Taxiing when its records stop, the next one coming back on another taxiway whose way back
 // meets the last record's course at a corner ahead: the aircraft taxis on to that corner and
 // turns there (a corner sample goes in, between the two records while the gap is still ahead in

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/geo.h"
+#include "traffic/ground_vehicle.h"
 #include "traffic/motion_math.h"
 #include "traffic/motion_steps.h"
 
@@ -98,9 +99,16 @@ bool lf_rollsFromTheLineBehindTheRecord(std::int32_t rollStartDue, const TrackSa
 
 }  // namespace
 
+bool lf_taxiesToItsRunway(const SimAircraft& aircraft) {
+    const auto& samples = aircraft.samples;
+    return !aircraft.motion.takeOffRoll ||
+           (!samples.empty() && !samples[0].airborne && samples[0].groundSpeed_kt < kTakeOffRollSpeed_kt &&
+            std::fabs(lf_vehicleSpeed_kt(aircraft)) < kTakeOffRollSpeed_kt);
+}
+
 bool lf_turnWaitsForTheGapsRecord(const SimAircraft& aircraft) {
     const auto& samples = aircraft.samples;
-    if (aircraft.phase != PhaseTaxi || aircraft.motion.takeOffRoll || aircraft.motion.landingRoll ||
+    if (aircraft.phase != PhaseTaxi || !lf_taxiesToItsRunway(aircraft) || aircraft.motion.landingRoll ||
         aircraft.motion.landed || samples.size() < 3 || !lf_rollsAfterTheGap(samples[1], samples[2]) ||
         !lf_departureRollsAfterTheGap(samples[1], samples[2]))
         return false;

@@ -596,7 +596,10 @@ INSTANTIATE_TEST_SUITE_P(
         // got to the corner. The leg from the corner to that record ran as a taxi's at its even
         // 57 kt; the vehicle driving it, gaining as an airliner does, came up with it at 71 kt and
         // slowed to 67 kt for 10 s on its roll before it gained again.
-        RecordsBackFarDownTheRunway{"RecordsBackBeforeItReachesTheCorner", -2.0, {{0.0, 0.0, 0.0, 1.2, 0.0}}, 27.0, 800.0, 100.0}),
+        RecordsBackFarDownTheRunway{"RecordsBackBeforeItReachesTheCorner", -2.0, {{0.0, 0.0, 0.0, 1.2, 0.0}}, 27.0, 800.0, 100.0},
+        // The demo's KLM1901: still taxiing 46 m before the corner; back 22 s later at 63 kt, 274 m
+        // down the runway.
+        RecordsBackFarDownTheRunway{"RecordsStop6sBeforeTheCornerBackSoonAt63kt", -6.0, {}, 16.0, 274.0, 63.2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
