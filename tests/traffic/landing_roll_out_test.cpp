@@ -165,20 +165,32 @@ constexpr ServedRecord kDal1201[] = {
     {90.1, 52.2926420, 4.7433236, 0, 15.00, 283.00, 0, false},
 };
 
-// Moved to the test field, the shape kept (east metres as they were).
-std::vector<feed::LiveTrafficRecord> lf_dal1201OnTheTestField() {
-    constexpr double kLat0 = 52.2953665, kLon0 = 4.7546822;
-    const double eastScale = std::cos(kLat0 * core::kRadiansPerDegree) / std::cos(kFieldLat * core::kRadiansPerDegree);
+// Served records moved to the test field, the one at `origin` on the field's centre, the shape
+// kept (east metres as they were).
+struct ServedFlight {
+    std::uint32_t hexId;
+    const char* callsign;
+    core::Position origin;
+};
+
+std::vector<feed::LiveTrafficRecord> lf_onTheTestField(const ServedFlight& flight, const std::vector<ServedRecord>& served) {
+    const double eastScale =
+        std::cos(flight.origin.lat_deg * core::kRadiansPerDegree) / std::cos(kFieldLat * core::kRadiansPerDegree);
     std::vector<feed::LiveTrafficRecord> records;
-    for (const ServedRecord& r : kDal1201)
-        records.push_back(gf_record({.hexId = 0x484a10, .callsign = "KLM1201", .model = "B738", .time_s = 1.7e9 + 100.0 + r.time_s,
-                                     .lat_deg = kFieldLat + r.lat_deg - kLat0,
-                                     .lon_deg = kFieldLon + (r.lon_deg - kLon0) * eastScale,
+    for (const ServedRecord& r : served) {
+        records.push_back(gf_record({.hexId = flight.hexId, .callsign = flight.callsign, .model = "B738",
+                                     .time_s = 1.7e9 + 100.0 + r.time_s, .lat_deg = kFieldLat + r.lat_deg - flight.origin.lat_deg,
+                                     .lon_deg = kFieldLon + (r.lon_deg - flight.origin.lon_deg) * eastScale,
                                      .alt_ft = r.airborne ? kFieldElevation_ft + r.height_ft : 0.0, .speed_kt = r.speed_kt,
                                      .track_deg = r.track_deg, .airborne = r.airborne, .origin = "EGLL",
                                      .destination = "EDXX"}));
-    for (std::size_t i = 0; i < records.size(); ++i) records[i].verticalRate_fpm = kDal1201[i].verticalRate_fpm;
+        records.back().verticalRate_fpm = r.verticalRate_fpm;
+    }
     return records;
+}
+
+std::vector<feed::LiveTrafficRecord> lf_dal1201OnTheTestField() {
+    return lf_onTheTestField({0x484a10, "KLM1201", {52.2953665, 4.7546822}}, {std::begin(kDal1201), std::end(kDal1201)});
 }
 
 TEST_F(LandingRollOutage, TheDemosArrivalNeverStandsOnTheRunway) {
@@ -243,8 +255,6 @@ constexpr ServedRecord kKlm1366Back{78.1, 52.3015418, 4.7610968, 0, 30.00, 38.62
 constexpr double kKlm1366StepNorth_deg = 0.0002172, kKlm1366StepEast_deg = 0.0002838;  // 2 s at 30 kt on 38.62°
 
 std::vector<feed::LiveTrafficRecord> lf_klm1366OnTheTestField(const ServedKlm1366& c) {
-    constexpr double kLat0 = 52.2996380, kLon0 = 4.7658567;  // its 78 kt record: the field's centre
-    const double eastScale = std::cos(kLat0 * core::kRadiansPerDegree) / std::cos(kFieldLat * core::kRadiansPerDegree);
     std::vector<ServedRecord> served;
     for (const ServedRecord& r : kKlm1366)
         if (r.time_s >= c.firstSeen_s) served.push_back(r);
@@ -257,17 +267,8 @@ std::vector<feed::LiveTrafficRecord> lf_klm1366OnTheTestField(const ServedKlm136
         r.lon_deg += kKlm1366StepEast_deg * i;
         served.push_back(r);
     }
-    std::vector<feed::LiveTrafficRecord> records;
-    for (const ServedRecord& r : served) {
-        records.push_back(gf_record({.hexId = 0x484a13, .callsign = "KLM1366", .model = "B738", .time_s = 1.7e9 + 100.0 + r.time_s,
-                                     .lat_deg = kFieldLat + r.lat_deg - kLat0,
-                                     .lon_deg = kFieldLon + (r.lon_deg - kLon0) * eastScale,
-                                     .alt_ft = r.airborne ? kFieldElevation_ft + r.height_ft : 0.0, .speed_kt = r.speed_kt,
-                                     .track_deg = r.track_deg, .airborne = r.airborne, .origin = "EGLL",
-                                     .destination = "EDXX"}));
-        records.back().verticalRate_fpm = r.verticalRate_fpm;
-    }
-    return records;
+    // Its 78 kt record on the field's centre.
+    return lf_onTheTestField({0x484a13, "KLM1366", {52.2996380, 4.7658567}}, served);
 }
 
 class LandingRollBackOnATaxiway : public LandingRollOutage, public ::testing::WithParamInterface<ServedKlm1366> {};

@@ -488,12 +488,7 @@ TEST(TrajectoryTrack, AcrossRecordsCutOnTheGroundTheTrackMayGoOnAndTurnWhereTheW
         TrajectoryChecker checker_ = checker();
         checker_.setReportedTrack("TST1", {{start.lat_deg, start.lon_deg, c.speed_kt, false, -1, 90.0},
                                            {end.lat_deg, end.lon_deg, c.speed_kt, false, -1, 0.0}});
-        const auto track = [](const std::vector<testsupport::Violation>& violations) {
-            std::vector<std::string> rules = rulesOf(violations);
-            std::erase_if(rules, [](const std::string& rule) { return rule != "track"; });
-            return rules;
-        };
-        EXPECT_EQ(track(checker_.check(f.history)).empty(), c.passes) << c.speed_kt << " kt";
+        EXPECT_NE(breaksTrack(checker_.check(f.history)), c.passes) << c.speed_kt << " kt";
     }
 }
 
@@ -552,9 +547,7 @@ TEST(TrajectoryTrack, AcrossACutWhoseRecordLiesBehindTheWingTheTrackAllowsALoopW
         checker_.setReportedTrack("TST1", {{start.lat_deg, start.lon_deg, 27.3, false, -1, 90.0},
                                            {lastBeforeTheCut.lat_deg, lastBeforeTheCut.lon_deg, 27.3, false, -1, 90.0},
                                            {firstAfterTheCut.lat_deg, firstAfterTheCut.lon_deg, 10.0, false, -1, 200.0}});
-        std::vector<std::string> rules = rulesOf(checker_.check(f.history));
-        std::erase_if(rules, [](const std::string& rule) { return rule != "track"; });
-        EXPECT_EQ(rules.empty(), c.passes) << c.name;
+        EXPECT_NE(breaksTrack(checker_.check(f.history)), c.passes) << c.name;
     }
 }
 
@@ -582,9 +575,7 @@ TEST(TrajectoryTrack, AcrossALandingRollsCutTheTrackAllowsItsRollOutDownTheRunwa
         checker_.setReportedTrack("TST1", {{start.lat_deg, start.lon_deg, 81.0, false, -1, 90.0},
                                            {lastBeforeTheCut.lat_deg, lastBeforeTheCut.lon_deg, 78.0, false, -1, 90.0},
                                            {firstAfterTheCut.lat_deg, firstAfterTheCut.lon_deg, 20.0, false, -1, 210.0}});
-        std::vector<std::string> rules = rulesOf(checker_.check(f.history));
-        std::erase_if(rules, [](const std::string& rule) { return rule != "track"; });
-        EXPECT_EQ(rules.empty(), c.passes) << c.name;
+        EXPECT_NE(breaksTrack(checker_.check(f.history)), c.passes) << c.name;
     }
 }
 

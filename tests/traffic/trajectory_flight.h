@@ -141,4 +141,9 @@ inline std::vector<std::string> rulesOf(const std::vector<testsupport::Violation
     return rules;
 }
 
+// Whether the track rule is among those broken.
+inline bool breaksTrack(const std::vector<testsupport::Violation>& violations) {
+    return std::any_of(violations.begin(), violations.end(), [](const auto& v) { return v.rule == "track"; });
+}
+
 }  // namespace trajectorytest
