@@ -12,6 +12,7 @@
 #include "traffic/motion_math.h"
 #include "traffic/motion_steps.h"
 #include "traffic/removal_rules.h"
+#include "traffic/stand_creep.h"
 
 namespace traffic {
 
@@ -124,6 +125,7 @@ void lf_putOnTarget(SimAircraft& aircraft, double speed_mps) {
     v.fadeTicks = 0;
     v.turningRoundOnce = false;
     v.closingOnTheWay = false;
+    v.creepsOntoItsStand = false;
     v.wayBackEndsThere = false;
 }
 
@@ -413,18 +415,25 @@ struct LeadIn {
     double toTheStopMark_m;  // along the line; none (negative) when not near the line
 };
 
-std::optional<LeadIn> lf_leadIn(const SimAircraft& aircraft) {
+bool lf_arrivesAtItsStand(const SimAircraft& aircraft) {
     const bool arriving = aircraft.phase == PhaseToStand || (aircraft.phase == PhaseAtStand && !aircraft.motion.departing);
-    if (!arriving || aircraft.standId == 0 || lf_pushedBack(aircraft)) return std::nullopt;
-    const GroundVehicle& v = aircraft.vehicle;
+    return arriving && aircraft.standId != 0 && !lf_pushedBack(aircraft);
+}
+
+std::optional<LeadIn> lf_leadIn(const SimAircraft& aircraft) {
+    if (!lf_arrivesAtItsStand(aircraft)) return std::nullopt;
     const double heading = aircraft.standHeading_rad;
-    const Offset fromStand = lf_offset(aircraft.standLat_deg, aircraft.standLon_deg, v.lat_deg, v.lon_deg);
-    const double short_m = -(fromStand.north_m * std::cos(heading) + fromStand.east_m * std::sin(heading));
-    const double right_m = -fromStand.north_m * std::sin(heading) + fromStand.east_m * std::cos(heading);
-    const double closing_rad = std::atan(right_m / kLeadInLook_m);
-    const double takenOutBefore_rad = std::max(short_m - kLeadInStraight_m, 0.0) / kTaxiTurnRadius_m;
+    const FromTheStandsLine from = lf_fromTheStandsLine(aircraft);
+    const double short_m = from.short_m;
+    const double right_m = from.right_m;
+    const double closing_rad =
+        lf_closingOnTheStandsLine_rad(aircraft.vehicle, right_m).value_or(std::atan(right_m / kLeadInLook_m));
+    const double radius_m = lf_leadInTurnRadius_m(aircraft.vehicle);
+    const double takenOutBefore_rad = std::max(short_m - kLeadInStraight_m, 0.0) / radius_m;
+    // Creeping, it stops at the mark however far beside the line it came up.
+    const bool stopsAtTheMark = std::fabs(right_m) <= kLeadInStopBeside_m || aircraft.vehicle.creepsOntoItsStand;
     return LeadIn{lf_wrapHeading(heading - std::clamp(closing_rad, -takenOutBefore_rad, takenOutBefore_rad)),
-                  std::fabs(right_m) <= kLeadInStopBeside_m ? std::max(short_m, 0.0) : -1.0};
+                  stopsAtTheMark ? std::max(short_m, 0.0) : -1.0};
 }
 
 // On its stand's line the vehicle brakes on its own rate to stop at the centre's mark: an arrival
@@ -528,6 +537,7 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     const double lookAhead_m = lf_lookAhead_m(aircraft, v, toTarget, way);
     const double aimNorth = toTarget.north_m + lookAhead_m * std::cos(way);
     const double aimEast = toTarget.east_m + lookAhead_m * std::sin(way);
+    lf_noteCreepOntoTheStand(aircraft, lf_arrivesAtItsStand(aircraft));
     const std::optional<LeadIn> leadIn = lf_leadIn(aircraft);
     const std::optional<double> closing = lf_aimClosingOnTheWayBack_rad(v, toTarget);
     const double aim = leadIn ? leadIn->aim_rad : closing ? *closing : std::atan2(aimEast, aimNorth);
@@ -540,19 +550,22 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     // A target just behind is waited for, the nose along its way rather than round toward it.
     const bool comesThisWay = std::fabs(lf_signedTurn(course, way)) < core::kPi / 2.0;
     const bool waitsForTarget =
-        !closing && behind_m < 0.0 &&
+        !closing && !v.creepsOntoItsStand && behind_m < 0.0 &&
         (distance_m < kTurnRoundBeyond_m || v.targetSpeed_mps < kStoppedBelow_mps || comesThisWay) &&
         std::fabs(lf_signedTurn(course, aim)) > kTurnFirstAbove_rad;
     const double courseError = lf_signedTurn(course, waitsForTarget ? way : aim);
 
     const double speed = std::fabs(v.speed_mps);
-    const double wanted = mustStop ? 0.0
-                                   : std::min({lf_wantedSpeed_mps(v, behind_m, courseError, waitsForTarget ? 0.0 : distance_m,
-                                                                  lf_turningSpeed_mps(aircraft)),
-                                               lf_speedToStopAhead_mps(aircraft, course), lf_speedForSlowerAhead_mps(aircraft, course),
-                                               lf_speedForTurnRoundAhead_mps(aircraft), lf_speedToStopAtTheMark_mps(leadIn),
-                                               lf_speedToHoldBehind_mps(v), lf_gainWhileTheRecordsCreep_mps(aircraft, speed),
-                                               lf_paceAfterLanding_mps(aircraft)});
+    const double taxiing = std::min({lf_wantedSpeed_mps(v, behind_m, courseError, waitsForTarget ? 0.0 : distance_m,
+                                                         lf_turningSpeed_mps(aircraft)),
+                                      lf_speedToStopAhead_mps(aircraft, course), lf_speedForSlowerAhead_mps(aircraft, course),
+                                      lf_speedForTurnRoundAhead_mps(aircraft), lf_speedToStopAtTheMark_mps(leadIn),
+                                      lf_speedToHoldBehind_mps(v), lf_gainWhileTheRecordsCreep_mps(aircraft, speed),
+                                      lf_paceAfterLanding_mps(aircraft)});
+    // Creeping onto its stand, it keeps its creep's pace, whatever its target's (stand_creep.h).
+    const double creeping =
+        std::min({lf_standCreepSpeed_mps(v), lf_speedToStopAtTheMark_mps(leadIn), lf_speedToHoldBehind_mps(v)});
+    const double wanted = mustStop ? 0.0 : v.creepsOntoItsStand ? creeping : taxiing;
     const double change = std::clamp(wanted - speed, -lf_speedChangeLimit_mps(aircraft, speed, false, behind_m),
                                      lf_speedChangeLimit_mps(aircraft, speed, true, behind_m));
     const double newSpeed = std::max(0.0, speed + change);
@@ -561,7 +574,7 @@ void lf_driveGroundVehicle(SimAircraft& aircraft) {
     v.ticksSinceARoll = newSpeed >= kRollAbove_mps ? 0 : std::min(v.ticksSinceARoll + 1, 1'000'000);
 
     // The nose turns only with motion, on the smallest turn the gear (or the tug) allows.
-    const double radius = nowReversing ? kPushTurnRadius_m : kTaxiTurnRadius_m;
+    const double radius = nowReversing ? kPushTurnRadius_m : lf_turnRadiusOntoTheStand_m(v, newSpeed);
     const double maxTurn =
         std::min({newSpeed * kTick_s / radius, kMaxTurnPerTick_rad, lf_rollTurnLimit_rad(aircraft, newSpeed)});
     if (!mustStop) v.heading_rad = lf_wrapHeading(v.heading_rad + std::clamp(courseError, -maxTurn, maxTurn));

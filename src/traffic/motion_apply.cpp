@@ -326,6 +326,7 @@ void lf_append(SimAircraft& aircraft, TrackSample n) {
     if (samples.size() == 1 && samples.front().stationary && !n.stationary)
         samples.front().dueTick = std::min(samples.front().dueTick, std::max(n.dueTick - 1, lf_currentTick() + 1));
     n.dueTick = std::max(n.dueTick, samples.back().dueTick + 1);
+    n.afterASilence = aircraft.curveCounter != 0;  // the track was prolonged, or held at its run-on's end
     aircraft.curveCounter = 0;  // the feed speaks again
     const TrackSample previous = samples.back();
     samples.push_back(n);

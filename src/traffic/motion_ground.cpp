@@ -450,22 +450,22 @@ void lf_planPathToStand(SimAircraft& aircraft, std::int32_t tick) {
 void lf_assignArrivalStand(SimAircraft& aircraft, std::int32_t tick) {
     MotionState& motion = aircraft.motion;
     auto& samples = aircraft.samples;
-    if (!samples.back().stationary || aircraft.phase != PhaseTaxi || !lf_parkAirportActive()) return;
+    const bool backStanding = lf_backStandingAfterASilence(aircraft);
+    if ((!samples.back().stationary && !backStanding) || aircraft.phase != PhaseTaxi || !lf_parkAirportActive()) return;
     const bool leftStand = aircraft.previousPhase == PhaseAtStand || aircraft.previousPhase < PhaseTaxi;
     // Stopping again after leaving its stand, never faster than a tug: towed to another stand.
     if (leftStand && !motion.takeOffRoll && motion.topSpeedSinceStand_kt <= kTowSpeed_kt) motion.towed = true;
     if (!motion.towed && leftStand) return;
     const bool turning = motion.curveRunning && !motion.smoothStop;  // a stop is no turn off the runway
-    if (!turning &&
-        ((samples.size() > 1 && samples[1].groundSpeed_kt > kSlowTaxi_kt) ||
-         core::gf_distanceNm(aircraft.position(), samples.back().position()) > kKeepTaxiing_nm))
-        return;
     const core::Position stop = samples.back().position();
-    if (stop == motion.lastStandSearch) return;
-    motion.lastStandSearch = stop;
+    const bool near = turning || !((samples.size() > 1 && samples[1].groundSpeed_kt > kSlowTaxi_kt) ||
+                                   core::gf_distanceNm(aircraft.position(), stop) > kKeepTaxiing_nm);
+    if ((!near && !backStanding) || stop == motion.lastStandSearch) return;
+    if (near) motion.lastStandSearch = stop;  // farther, looked up while it still gets onto its line
     const double radius = motion.landed && turning ? kStandSearchLanded_nm : kStandSearch_nm;
-    airports::Stand* stand = lf_standAtPosition(stop, aircraft, radius, true, SilentHolder::GivesWay,
-                                                lf_standsWithinReachOf(aircraft));
+    airports::Stand* stand =
+        lf_standAtPosition(stop, aircraft, radius, true, SilentHolder::GivesWay,
+                           near ? lf_standsWithinReachOf(aircraft) : lf_standsOntoWhoseLineItGets(aircraft));
     if (stand == nullptr || lf_standOfUser(*stand)) return;
 
     lf_clearStandForArrival(*stand, aircraft);

@@ -81,6 +81,11 @@ bool lf_turnTowardTheRecordAcrossAGap(SimAircraft& aircraft, std::int32_t tick);
 // feed's noise on the last record's own speed (not on the silence's run-on).
 bool lf_recordsTaxiAcrossTheGap(const TrackSample& last, const TrackSample& record);
 
+// The records came back after a silence of the feed standing at one place, where they stay,
+// within a landed arrival's stand search of the aircraft: its stand is looked up at once, among
+// those onto whose line it still gets, not only once it is near (stand_after_a_silence.cpp).
+bool lf_backStandingAfterASilence(const SimAircraft& aircraft);
+
 // The traffic clock's tick being run.
 std::int32_t lf_currentTick();
 // Removes an aircraft in the simulator, or drops one that is not created yet.

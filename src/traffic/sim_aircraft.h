@@ -29,6 +29,7 @@ struct TrackSample {
     double recordTime_s = 0.0;  // the feed's time of the record: its pace, whatever the due ticks became
     bool airborne = false;
     bool stationary = false;  // repeats the previous position
+    bool afterASilence = false;  // the first record after the motion ran on through a silence of the feed
     // Read over the records around it (feed_window.h): the course and turn rate its neighbours'
     // positions give, none where they tell none.
     bool windowRead = false;
@@ -251,6 +252,8 @@ struct GroundVehicle {
     // How far it may go along its nose before it holds behind a live aircraft ahead on the ground
     // (ground_separation.h); very large when none is in its way.
     double roomAhead_m = 1e9;
+    // Creeping onto its stand, whose lead-in line it cannot get onto on a taxi's turn (stand_creep.h).
+    bool creepsOntoItsStand = false;
 };
 
 struct SimAircraft : core::InjectedAircraft {

@@ -6,6 +6,7 @@
 #include "core/geo.h"
 #include "traffic/ground_turn_round.h"
 #include "traffic/ground_vehicle.h"
+#include "traffic/stand_creep.h"
 
 namespace traffic {
 
@@ -24,6 +25,10 @@ bool lf_canStillReachStand(const SimAircraft& aircraft, const airports::Stand& s
 
 std::function<bool(const airports::Stand&)> lf_standsWithinReachOf(const SimAircraft& aircraft) {
     return [&aircraft](const airports::Stand& stand) { return lf_canStillReachStand(aircraft, stand); };
+}
+
+std::function<bool(const airports::Stand&)> lf_standsOntoWhoseLineItGets(const SimAircraft& aircraft) {
+    return [&aircraft](const airports::Stand& stand) { return lf_getsOntoTheLineOf(aircraft, stand); };
 }
 
 }  // namespace traffic

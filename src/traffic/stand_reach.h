@@ -16,5 +16,8 @@ bool lf_canStillReachStand(const SimAircraft& aircraft, const airports::Stand& s
 
 // lf_canStillReachStand for the aircraft, as a stand look-up's filter.
 std::function<bool(const airports::Stand&)> lf_standsWithinReachOf(const SimAircraft& aircraft);
+// The stands onto whose lead-in line the aircraft the simulator shows still gets, before their
+// centre (stand_creep.h), as a stand look-up's filter.
+std::function<bool(const airports::Stand&)> lf_standsOntoWhoseLineItGets(const SimAircraft& aircraft);
 
 }  // namespace traffic

@@ -20,10 +20,9 @@ constexpr double kLastRecord_s = 32.0;  // the records stop after this one (ever
 struct StandAcross {
     const char* name;
     double taxi_kt;
-    double standOffTheNose_deg;  // left of the last record's course
+    double standOffTheNose_deg;  // left of the last record's course (right negative)
     double standOn_m;            // from the last record
     double backAfter_s;          // the first record on the stand, after the last moving one
-    bool linesUpOnTheStand;      // see below
 };
 
 void PrintTo(const StandAcross& c, std::ostream* os) { *os << c.name; }
@@ -43,7 +42,10 @@ protected:
 // its motion (held 23 m past the record) by 35 m, 29 m off the way, waited there for it and crept
 // up beside the stand. A pilot taxiing who has lost his clearance slows promptly, and toward a
 // stand well off his nose turns on a taxi's radius at a taxi's pace. Its neighbours: 15 and
-// 30 kt, the stand 30-60° off, 50-120 m on (its lead-in along the way to it).
+// 30 kt, the stand 30-75° off either side, 50-120 m on (its lead-in along the way to it).
+// Open: 60° off 42-45 m on, or 50 m on with its record back 4 s later (the taxi standing at its
+// silence's run-on end by then), not even a creep's turn gets it onto the stand's line: it stands
+// 15-17 m beside the stand, or on it 77° askew after 18 s 25 m off its records' way, as before.
 TEST_P(StandAcrossASilence, TaxisToTheStandNearItsRecordsWay) {
     const StandAcross& c = GetParam();
     constexpr double kCourse_deg = 36.9;
@@ -80,22 +82,26 @@ TEST_P(StandAcrossASilence, TaxisToTheStandNearItsRecordsWay) {
     ASSERT_EQ(histories.size(), 1U);
     EXPECT_EQ(summary(checker.check(histories)), "");
     // And onto the stand, not beside it: the demo's stood 17 m beside the stand, parallel to its
-    // line. Open: a stand 60° off 50 m on is not reached along its line; turned toward it some
-    // 20 m past the last record, the taxi comes up 18-24 m beside the line 25 m short of the stand,
-    // where no taxi's turn lines it up, and it stands 6-18 m beside the stand.
-    if (!c.linesUpOnTheStand) return;
+    // line. A stand 60-75° off 50 m on, its line through the last record, which the taxi had run
+    // 10-20 m past before the stand's record came: turned onto the way straight to the stand, the
+    // taxi came up 18-24 m beside the line 25 m short of the stand, where no taxi's turn lines it
+    // up, and stood 1-12 m beside the stand (75° off, 25 m off its records' way). It turns onto
+    // the line as soon as that record comes, creeping on a tighter turn where a taxi's is too wide.
     const testsupport::TrajectoryPoint& shown = histories.front().points.back();
     EXPECT_LT(core::gf_distanceNm({shown.lat_deg, shown.lon_deg}, stand) * core::kMetresPerNm, 0.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Taxis, StandAcrossASilence,
-    ::testing::Values(StandAcross{"TheDemosAt30ktThirtyFiveOffEightySixOn", 30.0, 34.7, 85.7, 32.1, true},
-                      StandAcross{"At30ktSixtyOffFiftyOn", 30.0, 60.0, 50.0, 32.0, false},
-                      StandAcross{"At30ktThirtyOffOneHundredTwentyOn", 30.0, 30.0, 120.0, 32.0, true},
-                      StandAcross{"At30ktFortyFiveOffSeventyOnLaterBack", 30.0, 45.0, 70.0, 40.0, true},
-                      StandAcross{"At15ktSixtyOffFiftyOn", 15.0, 60.0, 50.0, 32.0, false},
-                      StandAcross{"At15ktThirtyFiveOffEightySixOn", 15.0, 35.0, 86.0, 32.0, true}),
+    ::testing::Values(StandAcross{"TheDemosAt30ktThirtyFiveOffEightySixOn", 30.0, 34.7, 85.7, 32.1},
+                      StandAcross{"At30ktSixtyOffFiftyOn", 30.0, 60.0, 50.0, 32.0},
+                      StandAcross{"At30ktThirtyOffOneHundredTwentyOn", 30.0, 30.0, 120.0, 32.0},
+                      StandAcross{"At30ktFortyFiveOffSeventyOnLaterBack", 30.0, 45.0, 70.0, 40.0},
+                      StandAcross{"At15ktSixtyOffFiftyOn", 15.0, 60.0, 50.0, 32.0},
+                      StandAcross{"At15ktThirtyFiveOffEightySixOn", 15.0, 35.0, 86.0, 32.0},
+                      StandAcross{"At15ktSixtyRightFiftyOn", 15.0, -60.0, 50.0, 32.0},
+                      StandAcross{"At15ktSeventyFiveOffFiftyOn", 15.0, 75.0, 50.0, 32.0},
+                      StandAcross{"At15ktFortyFiveOffSixtyOn", 15.0, 45.0, 60.0, 32.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
