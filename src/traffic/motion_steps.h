@@ -161,8 +161,8 @@ double lf_taxiRunOnPastItsRecord_m(const TrackSample& last);
 // Where a taxi's motion stands if no record comes after its queued ones: the metres beyond the
 // last queued sample (taxi_silence_ahead.cpp). None where it would not stand there.
 std::optional<double> lf_standsPastItsQueuedRecords_m(const SimAircraft& aircraft);
-// The taxi's last queued record turns off the way it comes to it (a corner): the taxi does not
-// run on past it if the feed falls silent there (taxi_silence_ahead.cpp).
+// The taxi's last queued record turns off the way it comes to it (a corner, or mid-turn): the
+// taxi does not run on past it if the feed falls silent there (taxi_silence_ahead.cpp).
 bool lf_silentWhereItsRecordsTurn(const SimAircraft& aircraft, const TrackSample& last);
 
 // Taxiing toward its last queued samples while its records are silent (the last record before

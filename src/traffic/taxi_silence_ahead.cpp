@@ -16,12 +16,32 @@ namespace {
 constexpr double kTaxiBelow_kt = 40.0;
 // A last record turned this far off the way the taxi came to it is a corner: the records turn there.
 constexpr double kCornerTurn_rad = 45.0 * core::kRadiansPerDegree;
+// A last record turned this far off the way the taxi came to it, no corner's turn (the record
+// before's track, or the nose once it is the only one left), catches the taxi mid-turn: a
+// straight taxi's records and nose hold their way within a few degrees.
+constexpr double kMidTurn_rad = 20.0 * core::kRadiansPerDegree;
 
 // The way the taxi comes to its last queued record: the track of the record before it, or the
 // aircraft's heading when that record is the only one left.
 double lf_wayToTheLastRecord_rad(const SimAircraft& aircraft) {
     const auto& samples = aircraft.samples;
     return samples.size() >= 2 ? samples[samples.size() - 2].track_deg * core::kRadiansPerDegree : aircraft.heading_rad;
+}
+
+// How far the last queued record turned off the way the taxi came to it.
+double lf_turnAtTheLastRecord_rad(const SimAircraft& aircraft, const TrackSample& last) {
+    return std::fabs(core::gf_angleDifference(lf_wayToTheLastRecord_rad(aircraft), last.track_deg * core::kRadiansPerDegree));
+}
+
+// Records that fall silent mid-turn leave the taxi at their last record as a corner's do: its
+// nose, still swinging round, points at no way it was going. The demo's departures at the
+// runway's corner when an outage cut their records: caught 45° round onto a runway heading north
+// at 8 kt (the record before on the taxiway's 090, the last on 045, the nose on 074 as it came
+// to it), one ran on along its nose 14 m past that record, 10 m across the runway's centre line,
+// and stood there 2.7 s after its roll's records came back 1.4 km down the runway.
+bool lf_silentMidTurn(const SimAircraft& aircraft, const TrackSample& last) {
+    const double turn = lf_turnAtTheLastRecord_rad(aircraft, last);
+    return turn > kMidTurn_rad && turn <= kCornerTurn_rad;
 }
 
 }  // namespace
@@ -35,8 +55,7 @@ double lf_wayToTheLastRecord_rad(const SimAircraft& aircraft) {
 // 30 m beside the centre line, 25 m off its records' way.
 bool lf_silentWhereItsRecordsTurn(const SimAircraft& aircraft, const TrackSample& last) {
     if (last.stationary || aircraft.samples.empty()) return false;
-    const double turn = core::gf_angleDifference(lf_wayToTheLastRecord_rad(aircraft), last.track_deg * core::kRadiansPerDegree);
-    return std::fabs(turn) > kCornerTurn_rad;
+    return lf_turnAtTheLastRecord_rad(aircraft, last) > kCornerTurn_rad || lf_silentMidTurn(aircraft, last);
 }
 
 // Where the silence has begun, the motion taxis on toward its run-on's end and is held there

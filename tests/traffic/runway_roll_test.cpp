@@ -587,11 +587,12 @@ INSTANTIATE_TEST_SUITE_P(
         RecordsBackFarDownTheRunway{"RecordsTurnAtTheCornerAt5kt", -2.0, {{0.0, 0.0, 0.0, 5.0, 0.0}}, 38.0, 1418.6, 144.0},
         // At the corner at 15 kt, still on its taxiway's course across the runway.
         RecordsBackFarDownTheRunway{"RecordsReachTheCornerAt15kt", 0.0, {}, 38.0, 1418.6, 144.0,
-                                    "run on 23 m across the runway past its last record, it turns onto the runway 43 m beside "
-                                    "its centre line and rolls 25 m off its records' way for 18 s"},
-        // Mid-turn at 8 kt, 45° round: the run-on went on along its nose across the runway's line.
-        RecordsBackFarDownTheRunway{"RecordsStopMidTurn", -2.0, {{0.0, 3.0, -3.0, 8.0, 45.0}}, 38.0, 1418.6, 144.0,
-                                    "run on across the runway's line, it stands 2.7 s after its roll's records are back"},
+                                    "nothing in its records shows the runway before its roll's come back, 8 s after it "
+                                    "passed its last one: run on 23 m across the runway, it turns onto the runway 43 m "
+                                    "beside its centre line and rolls 25 m off its records' way for 18 s"},
+        // Mid-turn at 8 kt, 45° round: run on along its nose, it crossed the runway's line and stood
+        // 10 m beyond it 2.7 s after its roll's records were back.
+        RecordsBackFarDownTheRunway{"RecordsStopMidTurn", -2.0, {{0.0, 3.0, -3.0, 8.0, 45.0}}, 38.0, 1418.6, 144.0},
         // Standing at the corner, lined up; back 27 s later at 100 kt 0.8 km on, before the aircraft
         // got to the corner. The leg from the corner to that record ran as a taxi's at its even
         // 57 kt; the vehicle driving it, gaining as an airliner does, came up with it at 71 kt and
