@@ -296,21 +296,26 @@ void lf_turnOffAcrossCutRecords(SimAircraft& aircraft, std::int32_t tick) {
         !(lf_headsOff(record, motion.runwayHeading_rad) ||
           std::fabs(lf_rightOfCentreLine_m(aircraft, record.position())) > kTurnOff_m))
         return;
-    const std::optional<core::Position> exit = lf_runwayExitOf(aircraft, record);
-    if (!exit) return;
-    // Due and timed in proportion to the way: along the runway, then off it.
-    const double toExit_nm = core::gf_distanceNm(aircraft.position(), *exit);
-    const double share = toExit_nm / (toExit_nm + core::gf_distanceNm(*exit, record.position()));
+    const std::optional<core::Position> runwayExit = lf_runwayExitOf(aircraft, record);
+    if (!runwayExit) return;
+    const core::Position exit = lf_exitWithinBraking(aircraft, *runwayExit, record.groundSpeed_kt);
+    // Due and timed in proportion to the way: along the runway, then off it; no sooner than the
+    // roll brakes to the exit's pace.
+    const double toExit_nm = core::gf_distanceNm(aircraft.position(), exit);
+    const double share = toExit_nm / (toExit_nm + core::gf_distanceNm(exit, record.position()));
     TrackSample exitSample = record;
-    exitSample.lat_deg = exit->lat_deg;
-    exitSample.lon_deg = exit->lon_deg;
+    exitSample.lat_deg = exit.lat_deg;
+    exitSample.lon_deg = exit.lon_deg;
     exitSample.recordTime_s = from.recordTime_s + share * (record.recordTime_s - from.recordTime_s);
-    exitSample.dueTick = tick + std::max(1, static_cast<std::int32_t>(std::lround(share * (record.dueTick - tick))));
+    const std::int32_t braking_ticks = lf_exitBrakingTicks(toExit_nm * core::kMetresPerNm, motion.pace_nm * kTicksPerHour,
+                                                           record.groundSpeed_kt);
+    exitSample.dueTick =
+        tick + std::max({1, static_cast<std::int32_t>(std::lround(share * (record.dueTick - tick))), braking_ticks});
     samples.insert(samples.begin() + 1, exitSample);
     // The way off the runway to the record takes at least its time at the record's speed: due
     // 10 ms after the aircraft reached the turn-off, late behind its braking, the record had it
     // turn through 45° at 30 kt at once.
-    const double offRunway_nm = core::gf_distanceNm(*exit, record.position());
+    const double offRunway_nm = core::gf_distanceNm(exit, record.position());
     const std::int32_t offRunwayTicks = lf_ticksFor(offRunway_nm, std::max(samples[2].groundSpeed_kt, 1.0));
     lf_delayNextSample(samples, std::max(samples[2].dueTick, samples[1].dueTick + offRunwayTicks), 2);
 }

@@ -120,6 +120,13 @@ std::optional<core::Position> lf_firstBeyondScatter(const std::deque<TrackSample
 // scatter, had it set off 42° off the way it then went, crabbing.
 void lf_putScatterOnTheWay(std::deque<TrackSample>& samples, const core::Position& from, const core::Position& beyond);
 
+// A landing roll's turn-off across cut records, at an airliner's braking (landing_exit_pace.cpp):
+// the way from a speed to the exit's pace, the least time a way takes braking to it, and where
+// the roll turns off for an exit (further on where it cannot slow by the exit).
+double lf_exitBrakingWay_m(double from_kt, double exit_kt);
+std::int32_t lf_exitBrakingTicks(double way_m, double from_kt, double exit_kt);
+core::Position lf_exitWithinBraking(const SimAircraft& aircraft, const core::Position& exit, double exit_kt);
+
 // Later samples keep their order after the due tick of samples[1] moved.
 void lf_keepOrder(std::deque<TrackSample>& samples);
 // samples[1] (or the sample at the index) becomes due later: the moving samples after it keep

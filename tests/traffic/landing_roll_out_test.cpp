@@ -234,6 +234,12 @@ struct ServedKlm1366 {
     double firstSeen_s;     // its records from this one on
     bool recordBeforeTheCut;  // one more of its roll, at 71 kt, 2 s after the 78 kt one
     bool recordOnItsExit;
+    // As in a replay whose service could not be reached at first: a record of its 45° rapid exit
+    // came between, 66 m right of the runway's line 469 m on at 30 kt on 283°, and the first
+    // answer came this long late, so that the aircraft ran late on its roll (it flew its
+    // approach fast to catch up and rolled at 100-114 kt where its records rolled at 78).
+    bool recordOnItsRapidExit = false;
+    double firstAnswerLate_s = 0.0;
 };
 
 void PrintTo(const ServedKlm1366& c, std::ostream* os) { *os << c.name; }
@@ -251,6 +257,7 @@ constexpr ServedRecord kKlm1366[] = {
 };
 constexpr ServedRecord kKlm1366BeforeTheCut{26.0, 52.2992715, 4.7648975, 0, 70.84, 238.00, 0, false};
 constexpr ServedRecord kKlm1366OnItsExit{48.0, 52.2980704, 4.7591534, 0, 30.00, 327.99, 0, false};
+constexpr ServedRecord kKlm1366OnItsRapidExit{46.0, 52.2979154, 4.7594886, 0, 30.00, 283.00, 0, false};
 constexpr ServedRecord kKlm1366Back{78.1, 52.3015418, 4.7610968, 0, 30.00, 38.62, 0, false};
 constexpr double kKlm1366StepNorth_deg = 0.0002172, kKlm1366StepEast_deg = 0.0002838;  // 2 s at 30 kt on 38.62°
 
@@ -260,6 +267,7 @@ std::vector<feed::LiveTrafficRecord> lf_klm1366OnTheTestField(const ServedKlm136
         if (r.time_s >= c.firstSeen_s) served.push_back(r);
     if (c.recordBeforeTheCut) served.push_back(kKlm1366BeforeTheCut);
     if (c.recordOnItsExit) served.push_back(kKlm1366OnItsExit);
+    if (c.recordOnItsRapidExit) served.push_back(kKlm1366OnItsRapidExit);
     for (int i = 0; i <= 20; ++i) {
         ServedRecord r = kKlm1366Back;
         r.time_s += 2.0 * i;
@@ -278,6 +286,8 @@ class LandingRollBackOnATaxiway : public LandingRollOutage, public ::testing::Wi
 // from where it stood to a record 650 m off, ran at 550 kt and was put back 300 m in a frame.
 TEST_P(LandingRollBackOnATaxiway, RollsOutAlongTheRunwayAndLeavesItAtATaxisSpeed) {
     handEvery_s = 2.0;
+    if (const int late_ticks = static_cast<int>(std::lround(GetParam().firstAnswerLate_s * 100.0)); late_ticks > 0)
+        handLate_ticks = [late_ticks](int batch) { return batch == 0 ? late_ticks : 0; };
     runTracks({lf_klm1366OnTheTestField(GetParam())}, 170);
     takeAllOut();
     const auto histories = testsupport::gf_objectHistories(*link.sim);
@@ -319,7 +329,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ServedKlm1366{"FirstSeenOnItsRoll", 12.0, false, false},
                       ServedKlm1366{"FirstSeenOnItsRollARecordOnItsExit", 12.0, false, true},
                       ServedKlm1366{"FirstSeenOnItsRollARecordMoreOfItsRoll", 12.0, true, false},
-                      ServedKlm1366{"FirstSeenLateOnItsRollARecordOnItsExit", 18.0, false, true}),
+                      ServedKlm1366{"FirstSeenLateOnItsRollARecordOnItsExit", 18.0, false, true},
+                      ServedKlm1366{"FromItsApproachARecordOnARapidExit", 0.0, false, false, true},
+                      ServedKlm1366{"FromItsApproachRunningLateARecordOnARapidExit", 0.0, false, false, true, 12.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
