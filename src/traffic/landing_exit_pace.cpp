@@ -27,12 +27,16 @@ double lf_exitBrakingWay_m(double from_kt, double exit_kt) {
     return 0.5 * (from_kt + pace_kt) * time_s * core::kMetresPerNm / 3600.0;
 }
 
-// The time that way takes, braking evenly from from_kt to the exit's pace: sooner, a late
-// roll toward its exit was due there in proportion to the way.
+// The least time that way takes: rolling on at from_kt, then braking to the exit's pace as an
+// airliner does (evenly over the whole way where it is shorter): sooner, a late roll toward its
+// exit was due there in proportion to the way.
 std::int32_t lf_exitBrakingTicks(double way_m, double from_kt, double exit_kt) {
     const double pace_kt = std::min(exit_kt, kExitAtMost_kt);
-    const double mean_kt = std::max(0.5 * (std::max(from_kt, pace_kt) + pace_kt), 1.0);
-    return lf_ticksFor(way_m / core::kMetresPerNm, mean_kt);
+    if (from_kt <= pace_kt) return 0;
+    const double braking_m = lf_exitBrakingWay_m(from_kt, exit_kt);
+    if (way_m <= braking_m) return lf_ticksFor(way_m / core::kMetresPerNm, 0.5 * (from_kt + pace_kt));
+    return lf_ticksFor((way_m - braking_m) / core::kMetresPerNm, from_kt) +
+           static_cast<std::int32_t>(std::lround((from_kt - pace_kt) / kExitBraking_ktps * kTicksPerHour / 3600.0));
 }
 
 // Where a roll turns off for an exit: where it can slow to the exit's pace, further down the
