@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/geo.h"
 #include "traffic/motion_math.h"
@@ -85,10 +86,64 @@ void lf_moveAlongItsFirstLeg(SimAircraft& aircraft, std::int32_t creationTick) {
     aircraft.lon_deg = first.lon_deg;
 }
 
+// A first leg whose records turn a taxiway's corner: more than this between their tracks, and
+// at most this (beyond, the taxi turned round, which the queue's own way tells).
+constexpr double kFirstLegCorner_rad = 45.0 * core::kRadiansPerDegree;
+constexpr double kFirstLegCornerAtMost_rad = 160.0 * core::kRadiansPerDegree;
+
+// A taxi placed along its first leg past the corner its records turn at faces the way they go
+// on, on that way: its first record at the corner on the old course, the next past it on the
+// new one. Facing the first record's course, the demo's TRA1691 (its creation held until its
+// records had turned from 283° onto 213°, the two within the feed's scatter of each other, then
+// the service gone for 30 s) was created near the second record facing 283°, set off along its
+// nose, ran some 20 m past the corner and rejoined its records' way 25 m off it.
+void lf_facePastItsFirstLegsCorner(SimAircraft& aircraft, const TrackSample& record) {
+    auto& samples = aircraft.samples;
+    if (samples.size() < 2) return;
+    TrackSample& first = samples[0];
+    const TrackSample& next = samples[1];
+    if (first.airborne || next.airborne || first.stationary || next.stationary ||
+        first.position() == record.position())
+        return;
+    const double course = record.track_deg * core::kRadiansPerDegree;
+    const double onto = next.track_deg * core::kRadiansPerDegree;
+    const double turn = std::fabs(core::gf_angleDifference(course, onto));
+    if (turn <= kFirstLegCorner_rad || turn > kFirstLegCornerAtMost_rad) return;
+    // record + a·course = next − b·onto, a, b ≥ 0: the corner between the two records.
+    const auto offsets = [&](const core::Position& to) {
+        const double dist_m = core::gf_distanceNm(record.position(), to) * core::kMetresPerNm;
+        const double bearing = core::gf_initialBearing(record.position(), to);
+        return std::pair{dist_m * std::cos(bearing), dist_m * std::sin(bearing)};
+    };
+    const auto [toN, toE] = offsets(next.position());
+    const double det = std::cos(course) * std::sin(onto) - std::sin(course) * std::cos(onto);
+    const double a = (toN * std::sin(onto) - toE * std::cos(onto)) / det;
+    const double b = (std::cos(course) * toE - std::sin(course) * toN) / det;
+    if (a < 0.0 || b < 0.0) return;
+    const auto [placedN, placedE] = offsets(first.position());
+    if (placedN * std::cos(course) + placedE * std::sin(course) <= a) return;  // short of the corner
+    // On the way on: the point of it abeam where the leg's chord put the aircraft.
+    const double alongFromNext_m = (placedN - toN) * std::cos(onto) + (placedE - toE) * std::sin(onto);
+    const core::Position onTheWay = core::gf_destinationPoint(
+        next.position(), alongFromNext_m >= 0.0 ? onto : onto + core::kPi,
+        std::fabs(alongFromNext_m) / core::kMetresPerNm * core::kFeetPerNm);
+    first.lat_deg = onTheWay.lat_deg;
+    first.lon_deg = onTheWay.lon_deg;
+    first.track_deg = next.track_deg;
+    aircraft.lat_deg = first.lat_deg;
+    aircraft.lon_deg = first.lon_deg;
+    aircraft.heading_rad = lf_wrapHeading(onto);
+    aircraft.motion.targetHeading_rad = aircraft.heading_rad;
+}
+
 }  // namespace
 
 void lf_placeOnItsRecordsAt(SimAircraft& aircraft, std::int32_t creationTick) {
-    lf_moveAlongItsFirstLeg(aircraft, creationTick);
+    if (!aircraft.samples.empty()) {
+        const TrackSample firstRecord = aircraft.samples.front();
+        lf_moveAlongItsFirstLeg(aircraft, creationTick);
+        lf_facePastItsFirstLegsCorner(aircraft, firstRecord);
+    }
     lf_faceItsWayAtItsGround(aircraft);
 }
 
