@@ -328,6 +328,19 @@ double lf_cornerPace_kt(const SimAircraft& aircraft, double cornerSpeed_kt) {
     return std::max(cornerSpeed_kt, samples[0].groundSpeed_kt);
 }
 
+// A taxi's way into a corner longer than 150 m and three times the turn's lead (a silence's hold
+// 220 m before the runway's corner, its records back on the runway setting off): the taxi goes
+// straight on to where its turn begins, whatever the way out of the corner. Taken as one curve
+// from where it held, the demo's TAP251 turned 12° off its taxiway 190 m before the corner and
+// cut across to the runway, 25 m off its records' way; its way out was short and its records
+// bunched a tick apart (it was late), so the wide turn's own test did not take it.
+bool lf_longWayIntoTheCorner(double turn_rad, double leg1_nm, double lead_nm, const TrackSample& corner) {
+    constexpr double kLongWayIn_nm = 150.0 / core::kMetresPerNm;  // three wide turns' legs
+    constexpr double kLongerThanLeads = 3.0;
+    return turn_rad > kWideTurn_rad && leg1_nm > kLongWayIn_nm && leg1_nm > kLongerThanLeads * lead_nm &&
+           corner.groundSpeed_kt <= kTakeOffRollSpeed_kt;
+}
+
 // A taxi turn: long legs first go straight to where the turn begins; there the curve starts.
 void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
     auto& samples = aircraft.samples;
@@ -380,7 +393,8 @@ void lf_planTaxiTurn(SimAircraft& aircraft, std::int32_t tick) {
     const bool wide = (turn > kWideTurn_rad && leg1_nm > kWideTurnLeg_nm && leg2_nm > kWideTurnLeg_nm &&
                        samples[1].groundSpeed_kt <= kTakeOffRollSpeed_kt &&
                        samples[2].dueTick - samples[1].dueTick >= kWideTurnTicks) ||
-                      lf_runsOnToItsTurnOff(aircraft, leg1_nm) || lf_turnsAtAGapsCorner(samples);
+                      lf_runsOnToItsTurnOff(aircraft, leg1_nm) || lf_turnsAtAGapsCorner(samples) ||
+                      lf_longWayIntoTheCorner(turn, leg1_nm, lead_nm, samples[1]);
     if (wide && leg1_nm > 1.5 * lead_nm) {
         // Straight on to the start of the turn, due in proportion to the distance.
         const double back = core::gf_initialBearing(corner, here);

@@ -600,7 +600,10 @@ INSTANTIATE_TEST_SUITE_P(
         RecordsBackFarDownTheRunway{"RecordsBackBeforeItReachesTheCorner", -2.0, {{0.0, 0.0, 0.0, 1.2, 0.0}}, 27.0, 800.0, 100.0},
         // The demo's KLM1901: still taxiing 46 m before the corner; back 22 s later at 63 kt, 274 m
         // down the runway.
-        RecordsBackFarDownTheRunway{"RecordsStop6sBeforeTheCornerBackSoonAt63kt", -6.0, {}, 16.0, 274.0, 63.2}),
+        RecordsBackFarDownTheRunway{"RecordsStop6sBeforeTheCornerBackSoonAt63kt", -6.0, {}, 16.0, 274.0, 63.2},
+        // The demo's TAP251: still taxiing 230 m before the corner; back 32 s later setting off on
+        // the runway at 11 kt.
+        RecordsBackFarDownTheRunway{"RecordsStop30sBeforeTheCornerBackSettingOff", -30.0, {}, 2.0, 5.0, 11.3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
