@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "core/geo.h"
@@ -109,19 +110,17 @@ void lf_facePastItsFirstLegsCorner(SimAircraft& aircraft, const TrackSample& rec
     const double onto = next.track_deg * core::kRadiansPerDegree;
     const double turn = std::fabs(core::gf_angleDifference(course, onto));
     if (turn <= kFirstLegCorner_rad || turn > kFirstLegCornerAtMost_rad) return;
-    // record + a·course = next − b·onto, a, b ≥ 0: the corner between the two records.
+    // The corner between the two records, on the first's course and back along the next's track.
+    const std::optional<CourseMeetsTrack> corner = lf_courseMeetsTrack(record.position(), course, next);
+    if (!corner || corner->ahead_m < 0.0 || corner->back_m < 0.0) return;
     const auto offsets = [&](const core::Position& to) {
         const double dist_m = core::gf_distanceNm(record.position(), to) * core::kMetresPerNm;
         const double bearing = core::gf_initialBearing(record.position(), to);
         return std::pair{dist_m * std::cos(bearing), dist_m * std::sin(bearing)};
     };
     const auto [toN, toE] = offsets(next.position());
-    const double det = std::cos(course) * std::sin(onto) - std::sin(course) * std::cos(onto);
-    const double a = (toN * std::sin(onto) - toE * std::cos(onto)) / det;
-    const double b = (std::cos(course) * toE - std::sin(course) * toN) / det;
-    if (a < 0.0 || b < 0.0) return;
     const auto [placedN, placedE] = offsets(first.position());
-    if (placedN * std::cos(course) + placedE * std::sin(course) <= a) return;  // short of the corner
+    if (placedN * std::cos(course) + placedE * std::sin(course) <= corner->ahead_m) return;  // short of the corner
     // On the way on: the point of it abeam where the leg's chord put the aircraft.
     const double alongFromNext_m = (placedN - toN) * std::cos(onto) + (placedE - toE) * std::sin(onto);
     const core::Position onTheWay = core::gf_destinationPoint(

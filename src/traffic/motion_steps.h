@@ -54,6 +54,14 @@ bool lf_taxiOntoTheRunwayAcrossCutRecords(SimAircraft& aircraft, std::int32_t ti
 // the record and cut across the grass on 245°, 25.1 m inside the corner, joining the runway only
 // at its roll's record 380 m on.
 bool lf_turnWaitsForTheGapsRecord(const SimAircraft& aircraft);
+// Where a course from `here` meets a record's way back along its track:
+// here + ahead·course = record − back·track, in metres; none where the two run nearly alike.
+struct CourseMeetsTrack {
+    double ahead_m;
+    double back_m;
+};
+std::optional<CourseMeetsTrack> lf_courseMeetsTrack(const core::Position& here, double course_rad,
+                                                    const TrackSample& record);
 // Not on its take-off roll yet, or flagged for it while it still taxis toward the runway: the
 // roll's records, queued 30 s ahead, flag the roll as they come, and with an outage of the
 // service shorter than that they came while the taxi's records before the gap were still ahead.

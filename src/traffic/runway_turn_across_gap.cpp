@@ -29,29 +29,6 @@ core::Position lf_ahead(const core::Position& from, double bearing_rad, double m
     return core::gf_destinationPoint(from, bearing_rad, metres / core::kMetresPerNm * core::kFeetPerNm);
 }
 
-// Where the course meets the record's way back: here + a·course = record − c·track, metres
-// ahead (a) and back from the record (c).
-struct CourseMeetsTrack {
-    double ahead_m;
-    double back_m;
-};
-
-std::optional<CourseMeetsTrack> lf_courseMeetsTrack(const core::Position& here, double course_rad,
-                                                    const TrackSample& record) {
-    const double dist_m = core::gf_distanceNm(here, record.position()) * core::kMetresPerNm;
-    const double bearing = core::gf_initialBearing(here, record.position());
-    const double toN = dist_m * std::cos(bearing);
-    const double toE = dist_m * std::sin(bearing);
-    const double track = record.track_deg * core::kRadiansPerDegree;
-    const double nN = std::cos(course_rad);
-    const double nE = std::sin(course_rad);
-    const double tN = std::cos(track);
-    const double tE = std::sin(track);
-    const double det = nN * tE - nE * tN;
-    if (std::fabs(det) < 0.2) return std::nullopt;
-    return CourseMeetsTrack{(toN * tE - toE * tN) / det, (nN * toE - nE * toN) / det};
-}
-
 // The record after the gap rolls down the runway: fast on the ground, more than the feed's
 // noise of a gap after the last one.
 bool lf_rollsAfterTheGap(const TrackSample& last, const TrackSample& record) {
@@ -98,6 +75,22 @@ bool lf_rollsFromTheLineBehindTheRecord(std::int32_t rollStartDue, const TrackSa
 }
 
 }  // namespace
+
+std::optional<CourseMeetsTrack> lf_courseMeetsTrack(const core::Position& here, double course_rad,
+                                                    const TrackSample& record) {
+    const double dist_m = core::gf_distanceNm(here, record.position()) * core::kMetresPerNm;
+    const double bearing = core::gf_initialBearing(here, record.position());
+    const double toN = dist_m * std::cos(bearing);
+    const double toE = dist_m * std::sin(bearing);
+    const double track = record.track_deg * core::kRadiansPerDegree;
+    const double nN = std::cos(course_rad);
+    const double nE = std::sin(course_rad);
+    const double tN = std::cos(track);
+    const double tE = std::sin(track);
+    const double det = nN * tE - nE * tN;
+    if (std::fabs(det) < 0.2) return std::nullopt;
+    return CourseMeetsTrack{(toN * tE - toE * tN) / det, (nN * toE - nE * toN) / det};
+}
 
 bool lf_taxiesToItsRunway(const SimAircraft& aircraft) {
     const auto& samples = aircraft.samples;

@@ -1,5 +1,7 @@
 // An arrival whose records come back after a silence of the feed standing where they then stay:
 // its stand is the one there, and the vehicle needs it while it still has room to line up on it.
+#include <algorithm>
+
 #include "core/geo.h"
 #include "traffic/motion_math.h"
 #include "traffic/motion_steps.h"
@@ -21,15 +23,10 @@ constexpr double kSamePlaceWithin_nm = 3.0 / core::kMetresPerNm;
 bool lf_backStandingAfterASilence(const SimAircraft& aircraft) {
     const auto& samples = aircraft.samples;
     if (samples.empty() || aircraft.motion.takeOffRoll || aircraft.motion.landingRoll) return false;
-    const TrackSample& back = samples.back();
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const TrackSample& s = samples[i];
-        if (!s.afterASilence) continue;
-        return !s.airborne && s.reportedSpeed_kt < kStandingBelow_kt &&
-               core::gf_distanceNm(s.position(), back.position()) <= kSamePlaceWithin_nm &&
-               core::gf_distanceNm(aircraft.position(), s.position()) <= kStandSearchLanded_nm;
-    }
-    return false;
+    const auto first = std::find_if(samples.begin(), samples.end(), [](const TrackSample& s) { return s.afterASilence; });
+    return first != samples.end() && !first->airborne && first->reportedSpeed_kt < kStandingBelow_kt &&
+           core::gf_distanceNm(first->position(), samples.back().position()) <= kSamePlaceWithin_nm &&
+           core::gf_distanceNm(aircraft.position(), first->position()) <= kStandSearchLanded_nm;
 }
 
 }  // namespace traffic
